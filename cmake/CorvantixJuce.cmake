@@ -1,0 +1,76 @@
+# Builds the JUCE modules the system uses into one shared library, CorvantixCoreRPi,
+# and offers an interface target that gives consumers JUCE's headers and
+# definitions without compiling the module sources a second time.
+
+find_package(JUCE CONFIG REQUIRED)
+find_package(PkgConfig REQUIRED)
+
+set(CORVANTIX_JUCE_MODULES
+    juce_core
+    juce_events
+    juce_data_structures
+    juce_cryptography
+    juce_graphics
+    juce_gui_basics
+    juce_gui_extra
+    juce_opengl
+    juce_audio_basics
+    juce_audio_devices
+    juce_audio_formats)
+
+# Settings shared by the library and everything that includes JUCE headers:
+# they must agree or the classes' layouts differ across the library boundary.
+set(CORVANTIX_JUCE_DEFINITIONS
+    JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+    JUCE_STANDALONE_APPLICATION=1
+    JUCE_MODAL_LOOPS_PERMITTED=1
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_USE_DARK_SPLASH_SCREEN=0
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=1
+    JUCE_LOAD_CURL_SYMBOLS_LAZILY=0
+    JUCE_USE_XRANDR=1
+    JUCE_USE_XINERAMA=1
+    JUCE_USE_XSHM=1
+    JUCE_USE_XRENDER=1
+    JUCE_USE_XCURSOR=1
+    JUCE_ALSA=1
+    JUCE_JACK=0
+    JUCE_USE_FLAC=1
+    JUCE_USE_OGGVORBIS=1
+    JUCE_USE_MP3AUDIOFORMAT=0
+    JUCE_USE_LAME_AUDIO_FORMAT=0
+    JUCE_PLUGINHOST_VST3=0
+    JUCE_CHECK_MEMORY_LEAKS=0
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+
+foreach(module IN LISTS CORVANTIX_JUCE_MODULES)
+    list(APPEND CORVANTIX_JUCE_DEFINITIONS JUCE_MODULE_AVAILABLE_${module}=1)
+endforeach()
+
+# Debian's JUCE uses the system's codec, font and network libraries; the shared
+# library must link them itself so that its users resolve every symbol.
+pkg_check_modules(CORVANTIX_JUCE_SYSLIBS REQUIRED IMPORTED_TARGET
+    libjpeg libpng flac vorbis vorbisenc vorbisfile ogg libcurl freetype2 alsa zlib)
+
+add_library(CorvantixCoreRPi SHARED)
+set_target_properties(CorvantixCoreRPi PROPERTIES
+    OUTPUT_NAME CorvantixCoreRPi
+    LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/lib"
+    POSITION_INDEPENDENT_CODE ON)
+foreach(module IN LISTS CORVANTIX_JUCE_MODULES)
+    target_link_libraries(CorvantixCoreRPi PRIVATE juce::${module})
+endforeach()
+target_compile_definitions(CorvantixCoreRPi PRIVATE ${CORVANTIX_JUCE_DEFINITIONS})
+target_link_libraries(CorvantixCoreRPi PRIVATE PkgConfig::CORVANTIX_JUCE_SYSLIBS
+    ${CMAKE_DL_LIBS} pthread rt)
+# The module sources are third-party code: keep their warnings out of the build log.
+target_compile_options(CorvantixCoreRPi PRIVATE -w)
+target_link_options(CorvantixCoreRPi PRIVATE -Wl,--no-undefined)
+
+add_library(CorvantixJuceHeaders INTERFACE)
+target_include_directories(CorvantixJuceHeaders SYSTEM INTERFACE "${JUCE_MODULES_DIR}")
+target_compile_definitions(CorvantixJuceHeaders INTERFACE ${CORVANTIX_JUCE_DEFINITIONS}
+    $<IF:$<CONFIG:Debug>,DEBUG=1 _DEBUG=1,NDEBUG=1 _NDEBUG=1>)
+target_link_libraries(CorvantixJuceHeaders INTERFACE CorvantixCoreRPi)

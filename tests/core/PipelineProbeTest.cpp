@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+int corvantixPipelineProbe();
+TEST (PipelineProbe, Works) { EXPECT_EQ (corvantixPipelineProbe(), 12); }
