@@ -1,0 +1,648 @@
+// The word readers of the line parser: G and M codes, letter words, the
+// keywords GOTO, IF, THEN and DPRNT, N labels, comments, strings, script
+// lines and text lookups.
+
+#include "interpreter/source/LineParseCls.h"
+
+#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/source/LineParseFormat.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace Interpreter
+{
+
+namespace
+{
+    bool matchesNoCase (const char* text, int available, const char* upperWord)
+    {
+        for (int i = 0; upperWord[i] != 0; ++i)
+            if (i >= available || ToUpper (text[i]) != upperWord[i])
+                return false;
+        return true;
+    }
+
+    std::string commentValueText (double value, int format)
+    {
+        if (! std::isfinite (value))
+            return "######";
+
+        char buffer[32];
+        if (format == 0)
+        {
+            std::snprintf (buffer, sizeof (buffer), "%d", RoundInt32 (value));
+            return buffer;
+        }
+        if (format == LineParseCls::formatHex)
+        {
+            std::snprintf (buffer, sizeof (buffer), "%02X", (unsigned) RoundInt32 (value));
+            return buffer;
+        }
+        return FormatFixedTrimmed (value, format > 0 ? format : 6);
+    }
+
+    constexpr size_t maxText = LineParseCls::lineBufferSize - 1;
+}
+
+int LineParseCls::codesClash (const std::string& stored, const std::string& added, const char* tag)
+{
+    return fail (tag, "Commands '%s' and '%s' can not be used in same line", stored.c_str(), added.c_str());
+}
+
+//==============================================================================
+int LineParseCls::ReadLetter (char letter, Word word, const char* tag, bool zeroInvalid)
+{
+    if (ToUpper (peek()) != letter)
+        return failChar (tag);
+
+    if (Blk.Words[word].present)
+    {
+        const char text[2] = { letter, 0 };
+        return fail (tag, "Multiple '%s' words in one line", text);
+    }
+
+    ++ReadPos;
+    double value = 0;
+    if (ReadNumberValue (value, true, zeroInvalid) != 0)
+        return fail (tag);
+
+    Blk.Words[word] = { true, value };
+    ++WordCount;
+    return 0;
+}
+
+int LineParseCls::ReadI()
+{
+    if (ToUpper (peek()) != 'I')
+        return failChar ("ReadI");
+
+    if (WordCount == 0 && ToUpper (peek (1)) == 'F')
+    {
+        ReadPos += 2;
+        skipBlanks();
+        if (peek() != '[')
+            return fail ("ReadI", "Invalid syntax %s", "IF");
+
+        double condition = 0;
+        if (ReadNumberValue (condition, false, false) != 0)
+            return fail ("ReadI");
+
+        const bool holds = (Opts.AllowNonFinite && ! std::isfinite (condition)) ? false : std::fabs (condition) > 0.000001;
+        if (holds)
+        {
+            IfFlag = true;
+            return 0;
+        }
+
+        if (ReadEOL (false) != 0)
+            return fail ("ReadI");
+        return 0;
+    }
+
+    return ReadLetter ('I', wI, "ReadI", false);
+}
+
+int LineParseCls::ReadT()
+{
+    if (ToUpper (peek()) != 'T')
+        return failChar ("ReadT");
+
+    if (WordCount == 0 && IfFlag && matchesNoCase (LineText + ReadPos + 1, LineLength - ReadPos - 1, "HEN"))
+    {
+        ReadPos += 4;
+        skipBlanks();
+        IfFlag = false;
+        return 0;
+    }
+
+    return ReadLetter ('T', wT, "ReadT", false);
+}
+
+int LineParseCls::ReadD()
+{
+    if (ToUpper (peek()) != 'D')
+        return failChar ("ReadD");
+
+    if (WordCount == 0 && matchesNoCase (LineText + ReadPos + 1, LineLength - ReadPos - 1, "PRNT"))
+    {
+        ReadPos += 5;
+        skipBlanks();
+        if (peek() != '[')
+            return fail ("ReadD", "Invalid syntax %s", "DPRNT");
+
+        const size_t before = Blk.Comments.size();
+        if (ReadComment ('*') != 0)
+            return fail ("ReadD");
+
+        if (Blk.Comments.size() > before)
+            Blk.Comments.back() = "print," + Blk.Comments.back();
+        return 0;
+    }
+
+    return ReadLetter ('D', wD, "ReadD", false);
+}
+
+//==============================================================================
+int LineParseCls::ReadG()
+{
+    if (ToUpper (peek()) != 'G')
+        return failChar ("ReadG");
+
+    if (WordCount == 0 && matchesNoCase (LineText + ReadPos + 1, LineLength - ReadPos - 1, "OTO"))
+        return readGoto();
+
+    ++ReadPos;
+    double v = 0;
+    if (ReadNumberValue (v, true, false) != 0)
+        return fail ("ReadG");
+
+    // A value that is not a number never becomes a code (it would read as G0).
+    if (! std::isfinite (v))
+        return fail ("ReadG", "Unknown G-code '%s'", std::isnan (v) ? "G NAN" : "G INF");
+
+    const double t = v * 10.0;
+    double n = std::floor (t);
+    if (t - n > 0.999)
+        n = std::ceil (t);
+    else if (t - n > 0.001)
+        return fail ("ReadG", "Unknown G-code '%s'", GCodeText (SaturateInt32 (n)).c_str());
+
+    int code = SaturateInt32 (n);
+    const GCodeRow* row = FindGCodeRow (code);
+    if (row == nullptr)
+        return fail ("ReadG", "Unknown G-code '%s'", GCodeText (code).c_str());
+
+    const int g = row->group;
+    bool dropStoredG80 = false;
+
+    if (Blk.G[g] >= 0)
+    {
+        if (g == 1 && (Blk.G[g] == 800 || code == 800))
+        {
+            // G80 gives way to the other motion code, in either order.
+            if (code == 800)
+                code = Blk.G[g];
+            else
+                dropStoredG80 = true;
+        }
+        else
+        {
+            return codesClash (GCodeText (Blk.G[g]), GCodeText (code), "ReadG");
+        }
+    }
+
+    const std::string added = GCodeText (code);
+
+    if (Blk.M[9] >= 0)
+        return codesClash (MCodeText (Blk.M[9]), added, "ReadG");
+    if (Blk.M[10] >= 0)
+        return codesClash (MCodeText (Blk.M[10]), added, "ReadG");
+
+    if (g == 20)
+        for (int m : Blk.M)
+            if (m >= 0)
+                return codesClash (MCodeText (m), added, "ReadG");
+
+    if (code >= 60 && code <= 63)
+    {
+        for (int i = 0; i < gGroupCount; ++i)
+            if (Blk.G[i] >= 0 && ! (i == 1 && dropStoredG80))
+                return codesClash (GCodeText (Blk.G[i]), added, "ReadG");
+        for (int m : Blk.M)
+            if (m >= 0)
+                return codesClash (MCodeText (m), added, "ReadG");
+    }
+
+    if (Blk.G[1] >= 60 && Blk.G[1] <= 63 && code != Blk.G[1])
+        return codesClash (GCodeText (Blk.G[1]), added, "ReadG");
+
+    Blk.G[g] = code;
+    ++WordCount;
+    return 0;
+}
+
+int LineParseCls::readGoto()
+{
+    ReadPos += 4;
+    GotoUsed = true;
+
+    if (DuplicateLabels)
+        return fail ("ReadG", "Multiple '%s' words", "N");
+
+    skipBlanks();
+    double target = 0;
+    if (ReadNumberValue (target, false, false) != 0)
+        return fail ("ReadG");
+    if (! std::isfinite (target) || target <= 0)
+        return fail ("ReadG", "Invalid number %s", "");
+
+    const int label = RoundInt32 (target);
+
+    if (Opts.LoopLimit != 0 && GotoCount >= Opts.LoopLimit)
+    {
+        ++LimitCutoffs;
+        return -1;
+    }
+    ++GotoCount;
+
+    ContextCls::Data& frame = Calls.GetCurrent();
+    const auto known = frame.Labels.find (label);
+    if (known != frame.Labels.end())
+    {
+        frame.Line = known->second - 1;
+    }
+    else
+    {
+        SkipTarget = "~n" + std::to_string (label);
+        GotoTarget = label;
+    }
+
+    if (ReadEOL (true) != 0)
+        return fail ("ReadG");
+    return 0;
+}
+
+int LineParseCls::ReadM()
+{
+    if (ToUpper (peek()) != 'M')
+        return failChar ("ReadM");
+    ++ReadPos;
+
+    if (Blk.G[20] == 650 || Blk.M[9] > 99)
+    {
+        // The M word is an argument of a macro call or of a user M-code.
+        if (Blk.Words[wM].present)
+            return fail ("ReadM", "Multiple '%s' words in one line", "M");
+
+        double value = 0;
+        if (ReadNumberValue (value, true, false) != 0)
+            return fail ("ReadM");
+        Blk.Words[wM] = { true, value };
+        ++WordCount;
+        return 0;
+    }
+
+    int n = 0;
+    if (ReadIntegerValue (n) != 0)
+        return fail ("ReadM");
+    if (n < 0 || n > 999)
+        return fail ("ReadM", "Unknown M-code '%s'", MCodeText (n).c_str());
+
+    const std::string added = MCodeText (n);
+    const MCodeRow* row = FindMCodeRow (n);
+    const int g = row != nullptr ? row->group : 9;
+
+    if (Blk.M[g] >= 0)
+        return codesClash (MCodeText (Blk.M[g]), added, "ReadM");
+
+    if (g == 4)
+    {
+        if (Blk.M[6] >= 0)
+            return codesClash (MCodeText (Blk.M[6]), added, "ReadM");
+        if (Blk.M[5] >= 0)
+            return codesClash (MCodeText (Blk.M[5]), added, "ReadM");
+    }
+    else if ((g == 5 || g == 6) && Blk.M[4] >= 0)
+    {
+        return codesClash (MCodeText (Blk.M[4]), added, "ReadM");
+    }
+
+    if (g == 9 || g == 10)
+    {
+        // Program flow and user M-codes must be the first code of their line.
+        for (int m : Blk.M)
+            if (m >= 0)
+                return codesClash (MCodeText (m), added, "ReadM");
+        for (int gv : Blk.G)
+            if (gv >= 0)
+                return codesClash (GCodeText (gv), added, "ReadM");
+    }
+    else
+    {
+        if (Blk.M[10] >= 0)
+            return codesClash (MCodeText (Blk.M[10]), added, "ReadM");
+        if (Blk.M[9] >= 0)
+            return codesClash (MCodeText (Blk.M[9]), added, "ReadM");
+        if (Blk.G[1] >= 60 && Blk.G[1] <= 63)
+            return codesClash (GCodeText (Blk.G[1]), added, "ReadM");
+    }
+
+    Blk.M[g] = n;
+    ++Blk.MCount;
+    ++WordCount;
+    return 0;
+}
+
+int LineParseCls::ReadN()
+{
+    if (ToUpper (peek()) != 'N')
+        return failChar ("ReadN");
+
+    if (Blk.NPresent)
+        return fail ("ReadN", "Multiple '%s' words in one line", "N");
+    if (WordCount != 0 || Blk.CallKind != 0)
+        return fail ("ReadN", "'%s' should be first word in line", "N");
+
+    ++ReadPos;
+    skipBlanks();
+    int number = 0;
+    if (ReadInteger (number) != 0)
+        return fail ("ReadN");
+
+    ContextCls::Data& frame = Calls.GetCurrent();
+    const auto known = frame.Labels.find (number);
+    if (known == frame.Labels.end())
+    {
+        frame.Labels.emplace (number, frame.Line);
+    }
+    else if (known->second != frame.Line)
+    {
+        if (GotoUsed)
+            return fail ("ReadN", "Multiple '%s' words", "N");
+        DuplicateLabels = true;
+    }
+
+    if (SkipTarget.empty())
+    {
+        Blk.NPresent = true;
+        Blk.N = number;
+    }
+    else if (GotoTarget > 0 && SkipTarget == "~n" + std::to_string (number))
+    {
+        SkipTarget.clear();
+        GotoTarget = 0;
+    }
+
+    ++WordCount;
+    return 0;
+}
+
+//==============================================================================
+int LineParseCls::readLineEnd (int start) const
+{
+    int p = start;
+    while (p < LineLength && LineText[p] != 0 && LineText[p] != '\n' && LineText[p] != '\r')
+        ++p;
+    return p;
+}
+
+int LineParseCls::ReadComment (char substitute)
+{
+    const char c = peek();
+
+    if (c == ';' || c == '/')
+    {
+        ++ReadPos;
+        if (peek() == '/')
+            ++ReadPos;
+
+        const int end = readLineEnd (ReadPos);
+        addText (Blk.LineComments, std::string (LineText + ReadPos, (size_t) (end - ReadPos)));
+        ReadPos = end;
+        ++WordCount;
+        return 0;
+    }
+
+    if (c == '(' || c == '[')
+    {
+        if (ReadCommentBracket (substitute) != 0)
+            return 1;
+        ++WordCount;
+        return 0;
+    }
+
+    return failChar ("ReadComment");
+}
+
+int LineParseCls::ReadCommentBracket (char substitute)
+{
+    const char open = peek();
+    const char close = open == '(' ? ')' : ']';
+    ++ReadPos;
+
+    std::string text;
+    int level = 1;
+
+    for (;;)
+    {
+        if (atEnd())
+            return fail ("ReadComment", "Unclosed comment");
+
+        const char c = peek();
+
+        if (c == '#')
+        {
+            double value = 0;
+            int index = -1, format = formatNone;
+            if (ReadParameter (value, index, format, false) != 0)
+                return fail ("ReadComment");
+
+            // #100[53]: two digits in brackets, the second gives the decimals.
+            if (peek() == '[' && IsDigit (peek (1)) && IsDigit (peek (2)) && peek (3) == ']')
+            {
+                format = peek (2) - '0';
+                ReadPos += 4;
+            }
+
+            text += commentValueText (value, format);
+        }
+        else
+        {
+            ++ReadPos;
+
+            if (c == open)
+                ++level;
+            else if (c == close && --level == 0)
+                break;
+
+            if (substitute != 0 && c == substitute)
+            {
+                LineText[ReadPos - 1] = ' ';
+                text += ' ';
+            }
+            else
+            {
+                text += c;
+            }
+        }
+
+        if (text.size() > maxText)
+            return fail ("ReadComment", "Comment too long");
+    }
+
+    addText (Blk.Comments, text);
+    return 0;
+}
+
+int LineParseCls::ReadOptional()
+{
+    if (peek() != '/')
+        return failChar ("ReadOptional");
+
+    if (peek (1) != '/' && Opts.BlockDeleteEnabled && WordCount == 0)
+    {
+        ++ReadPos;
+        return 0;
+    }
+
+    return ReadComment (0);
+}
+
+int LineParseCls::ReadEOL (bool onlyComments)
+{
+    for (;;)
+    {
+        skipBlanks();
+        if (atEnd())
+            return 0;
+
+        const char c = peek();
+
+        if (c == '(' || c == '/' || c == ';')
+        {
+            if (ReadComment (0) != 0)
+                return fail ("ReadEOL");
+            continue;
+        }
+
+        if (c == '[')
+        {
+            const int start = ReadPos;
+            int level = 1;
+            ++ReadPos;
+            while (level > 0)
+            {
+                if (atEnd())
+                {
+                    const std::string skipped (LineText + start, (size_t) (ReadPos - start));
+                    fail ("ReadExpressionSkip", "Unclosed expression '%s'", skipped.c_str());
+                    return fail ("ReadEOL");
+                }
+                const char d = LineText[ReadPos++];
+                if (d == '[')
+                    ++level;
+                else if (d == ']')
+                    --level;
+            }
+            continue;
+        }
+
+        if (onlyComments)
+            return fail ("ReadEOL", "Only comment allowed");
+        ++ReadPos;
+    }
+}
+
+int LineParseCls::ReadString (std::string& text, char stop, bool allowLetters, bool allowDigits, bool allowOther,
+                              bool substitute)
+{
+    text.clear();
+
+    while (text.size() < (size_t) lineBufferSize)
+    {
+        if (atEnd() || ReadPos >= lineBufferSize)
+            break;
+
+        const char c = peek();
+
+        if (c == stop || (stop == ' ' && IsBlank (c)))
+        {
+            ++ReadPos;
+            break;
+        }
+
+        const bool letter = IsLetter (c);
+        const bool digit = IsDigit (c);
+
+        if ((letter && ! allowLetters) || (digit && ! allowDigits))
+            return fail ("ReadString", "Invalid string");
+
+        if (c == '#' && substitute)
+        {
+            double value = 0;
+            int index = -1, format = formatNone;
+            if (ReadParameter (value, index, format, false) != 0)
+                return fail ("ReadString");
+            text += commentValueText (value, format);
+            if (text.size() > maxText)
+                return fail ("ReadString", "Invalid string");
+            continue;
+        }
+
+        if (! letter && ! allowOther && ! (digit || IsBlank (c) || c == '-' || c == '.' || c == '_'))
+            return fail ("ReadString", "Invalid string");
+
+        text += c;
+        ++ReadPos;
+    }
+
+    return 0;
+}
+
+int LineParseCls::ReadScriptBlock()
+{
+    if (peek() != '!')
+        return failChar ("ReadScriptBlock");
+    if (WordCount != 0)
+        return fail ("ReadScriptBlock", "! should be first character in script line");
+
+    ++ReadPos;
+
+    if (peek() == '}')
+        return failChar ("ReadScriptBlock");
+
+    if (peek() == '{')
+    {
+        ++ReadPos;
+        Blk.ScriptComplete = false;
+        TextState = 2;
+    }
+    else
+    {
+        Blk.ScriptComplete = true;
+    }
+    return 0;
+}
+
+int LineParseCls::ReadScriptLine()
+{
+    skipBlanks();
+    const int end = readLineEnd (ReadPos);
+    addText (Blk.ScriptLines, std::string (LineText + ReadPos, (size_t) (end - ReadPos)));
+    ReadPos = end;
+    ++WordCount;
+    return 0;
+}
+
+int LineParseCls::ReadLookupValue()
+{
+    if (CmdSink == nullptr)
+    {
+        // In simulation the lookup and the rest of the line are passed over.
+        ReadPos = LineLength;
+        return 0;
+    }
+
+    const std::string rest (LineText + ReadPos, (size_t) (LineLength - ReadPos));
+    const size_t open = rest.find ("$<");
+    const size_t close = open == std::string::npos ? std::string::npos : rest.find ('>', open + 2);
+
+    std::string stored;
+    if (close == std::string::npos || State == nullptr || ! State->GetNamedText (rest.substr (open + 2, close - open - 2), stored))
+        return fail ("ReadLookupValue", "Invalid string");
+
+    // A stored text can name itself; a bound on replacements keeps the line from looping.
+    if (++lookupsThisLine > 64)
+        return fail ("ReadLookupValue", "Too many text lookups in one line");
+    if (stored.size() >= (size_t) lineBufferSize)
+        return fail ("ReadLookupValue", "line too long");
+
+    std::memcpy (LineText, stored.data(), stored.size());
+    LineText[stored.size()] = 0;
+    LineLength = (int) stored.size();
+    ReadPos = 0;
+    return 0;
+}
+
+} // namespace Interpreter

@@ -1,0 +1,426 @@
+#include "interpreter/source/SourceBuffer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+namespace Interpreter
+{
+
+namespace
+{
+    bool isTerminator (char c) { return c == '\r' || c == '\n'; }
+
+    /** Where a block may end when its last line did not finish within the
+        reserve: just after the last CR or LF, taking the second byte of a CR LF
+        or LF CR pair along so that a pair is never split between blocks.
+        Gives 0 when the bytes hold no terminator at all. */
+    int cutAfterLastTerminator (const char* bytes, int count)
+    {
+        for (int p = count - 1; p >= 0; --p)
+        {
+            if (! isTerminator (bytes[p]))
+                continue;
+
+            int cut = p + 1;
+            if (cut < count && isTerminator (bytes[cut]) && bytes[cut] != bytes[p])
+                ++cut;
+            // The byte before p may be the first half of a pair ending at p: that is fine.
+            return cut;
+        }
+        return 0;
+    }
+}
+
+SourceBuffer::SourceBuffer() = default;
+
+SourceBuffer::SourceBuffer (uint16_t reserve)
+    : lineReserve (reserve),
+      blockSize ((uint16_t) (65535 - reserve))
+{
+}
+
+SourceBuffer::~SourceBuffer() = default;
+
+void SourceBuffer::Clear()
+{
+    blocks.clear();
+    blocks.shrink_to_fit();
+    lines.clear();
+    lines.shrink_to_fit();
+    size = 0;
+    position = 0;
+    readBlock = 0;
+    readOffset = 0;
+    utf8 = false;
+    allocationFailed = false;
+    longestLine = 0;
+}
+
+bool SourceBuffer::SetPosition (int newPosition)
+{
+    if (newPosition == position)
+        return true;
+
+    if (newPosition != 0)
+        throw std::invalid_argument ("Invalid position!");
+
+    position = 0;
+    readBlock = 0;
+    readOffset = 0;
+    return true;
+}
+
+bool SourceBuffer::IsEnd()
+{
+    while (readBlock < (int) blocks.size() && readOffset >= blocks[(size_t) readBlock].size)
+    {
+        ++readBlock;
+        readOffset = 0;
+    }
+    return readBlock >= (int) blocks.size();
+}
+
+int SourceBuffer::Read (char* buffer, int bufferSize)
+{
+    if (buffer == nullptr || bufferSize <= 0)
+        return 0;
+
+    int copied = 0;
+
+    while (copied < bufferSize && readBlock < (int) blocks.size())
+    {
+        const Block& b = blocks[(size_t) readBlock];
+        const int available = b.size - readOffset;
+
+        if (available <= 0)
+        {
+            ++readBlock;
+            readOffset = 0;
+            continue;
+        }
+
+        const int n = std::min (available, bufferSize - copied);
+        std::memcpy (buffer + copied, b.data.get() + readOffset, (size_t) n);
+        readOffset += n;
+        copied += n;
+        position += n;
+    }
+
+    return copied;
+}
+
+std::string SourceBuffer::GetLine (int n)
+{
+    if (n < 0 || n >= (int) lines.size())
+        return {};
+
+    const LineEntry& e = lines[(size_t) n];
+    return std::string (blocks[e.block].data.get() + e.offset, e.length);
+}
+
+int SourceBuffer::GetLineText (int n, char* buffer, int bufferSize)
+{
+    if (buffer == nullptr)
+        return -1;
+
+    if (n < 0 || n >= (int) lines.size() || lines[(size_t) n].length >= bufferSize)
+    {
+        if (bufferSize > 0)
+            buffer[0] = 0;
+        return -1;
+    }
+
+    const LineEntry& e = lines[(size_t) n];
+    std::memcpy (buffer, blocks[e.block].data.get() + e.offset, e.length);
+    buffer[e.length] = 0;
+    return e.length;
+}
+
+bool SourceBuffer::appendBlock (const char* data, int blockBytes)
+{
+    try
+    {
+        Block b;
+        b.data.reset (new char[(size_t) std::max (blockBytes, 1)]);
+        std::memcpy (b.data.get(), data, (size_t) blockBytes);
+        b.size = blockBytes;
+        blocks.push_back (std::move (b));
+        return true;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+}
+
+int SourceBuffer::AddBlock (const char* data, int blockBytes)
+{
+    if (data == nullptr || blockBytes < 0 || (int) blocks.size() >= maxBlocks)
+        return -1;
+
+    if (! appendBlock (data, blockBytes))
+        return -1;
+
+    size += blockBytes;
+    return size;
+}
+
+bool SourceBuffer::buildLineTable()
+{
+    try
+    {
+        lines.clear();
+        longestLine = 0;
+
+        for (size_t bi = 0; bi < blocks.size(); ++bi)
+        {
+            const char* bytes = blocks[bi].data.get();
+            const int count = blocks[bi].size;
+            int pos = 0;
+
+            while (pos < count)
+            {
+                const int start = pos;
+                while (pos < count && ! isTerminator (bytes[pos]))
+                    ++pos;
+
+                const int length = pos - start;
+                lines.push_back ({ (uint16_t) length, (uint16_t) start, (uint16_t) bi });
+                longestLine = std::max (longestLine, length);
+
+                if (pos < count)
+                {
+                    const char first = bytes[pos++];
+                    if (pos < count && isTerminator (bytes[pos]) && bytes[pos] != first)
+                        ++pos;
+                }
+            }
+        }
+
+        lines.shrink_to_fit();
+        return true;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+}
+
+int SourceBuffer::BuildLineTable (bool isUtf8)
+{
+    utf8 = isUtf8;
+    return buildLineTable() ? size : -1;
+}
+
+int SourceBuffer::LoadFromFileName (const std::string& utf8Path)
+{
+    return LoadFromFile (std::fopen (utf8Path.c_str(), "rb"));
+}
+
+int SourceBuffer::LoadFromFile (std::FILE* file)
+{
+    Clear();
+
+    if (file == nullptr)
+        return -1;
+
+    auto fail = [this, file] (int result)
+    {
+        std::fclose (file);
+        Clear();
+        return result;
+    };
+
+    std::fseek (file, 0, SEEK_SET);
+    unsigned char bom[3] = { 0, 0, 0 };
+    if (std::fread (bom, 1, 3, file) == 3 && bom[0] == 0xEF && bom[1] == 0xBB && bom[2] == 0xBF)
+    {
+        utf8 = true;
+    }
+    else
+    {
+        utf8 = false;
+        std::clearerr (file);
+        std::fseek (file, 0, SEEK_SET);
+    }
+    const bool isUtf8 = utf8;
+
+    std::unique_ptr<char[]> scratch;
+    try
+    {
+        scratch.reset (new char[(size_t) blockSize + lineReserve]);
+    }
+    catch (const std::bad_alloc&)
+    {
+        const int r = fail (-1);
+        allocationFailed = true;
+        return r;
+    }
+
+    int total = 0;
+
+    for (;;)
+    {
+        if ((int) blocks.size() >= maxBlocks)
+            return fail (0);
+
+        int n = (int) std::fread (scratch.get(), 1, blockSize, file);
+        if (n <= 0)
+            break;
+
+        if (n == blockSize)
+        {
+            // Finish the block's last line so that no line spans two blocks.
+            const int lineRead = lineReserve - 1;
+            int m = 0;
+            bool reachedLineFeed = false;
+
+            while (m < lineRead)
+            {
+                const int c = std::fgetc (file);
+                if (c == EOF)
+                {
+                    if (std::ferror (file))
+                        return fail (0);
+                    break;
+                }
+
+                scratch[(size_t) (n + m++)] = (char) c;
+                if (c == '\n')
+                {
+                    reachedLineFeed = true;
+                    break;
+                }
+            }
+            n += m;
+
+            if (! reachedLineFeed && m == lineRead)
+            {
+                int cut = cutAfterLastTerminator (scratch.get(), n);
+
+                if (cut > 0)
+                {
+                    if (cut == n && scratch[(size_t) (n - 1)] == '\r')
+                    {
+                        // The block ends on a CR: a following LF belongs to it.
+                        const int c = std::fgetc (file);
+                        if (c == '\n')
+                            scratch[(size_t) n++] = '\n', cut = n;
+                        else if (c != EOF)
+                            std::ungetc (c, file);
+                    }
+
+                    const int back = n - cut;
+                    if (back > 0 && std::fseek (file, -(long) back, SEEK_CUR) != 0)
+                        return fail (0);
+                    n = cut;
+                }
+            }
+        }
+
+        if (! appendBlock (scratch.get(), n))
+            return fail (0);
+
+        total += n;
+    }
+
+    std::fclose (file);
+    blocks.shrink_to_fit();
+    size = total;
+    utf8 = isUtf8;
+
+    if (! buildLineTable())
+        return -1;
+
+    return size;
+}
+
+int SourceBuffer::LoadFromMemory (const char* data, int dataSize, bool isUtf8)
+{
+    Clear();
+
+    if (data == nullptr || dataSize <= 0)
+        return 0;
+
+    int pos = 0;
+    int total = 0;
+
+    while (pos < dataSize)
+    {
+        if ((int) blocks.size() >= maxBlocks)
+        {
+            Clear();
+            return 0;
+        }
+
+        const int rest = dataSize - pos;
+        int take = 0;
+
+        if (rest <= blockSize)
+        {
+            take = rest;
+        }
+        else
+        {
+            take = blockSize;
+            bool finished = false;
+
+            // Finish the line from the following input, up to and including its LF.
+            while (take < blockSize + lineReserve && pos + take < dataSize)
+            {
+                const char c = data[pos + take];
+                if (c == 0)
+                {
+                    finished = true;
+                    break;
+                }
+                ++take;
+                if (c == '\n')
+                {
+                    finished = true;
+                    break;
+                }
+            }
+
+            if (! finished && pos + take < dataSize)
+            {
+                // No LF within the reserve (a text ended by CR alone): end the
+                // block after its last terminator instead of refusing the text.
+                const int cut = cutAfterLastTerminator (data + pos, take);
+                if (cut == 0)
+                {
+                    Clear();
+                    return 0;
+                }
+                take = cut;
+                if (data[pos + take - 1] == '\r' && pos + take < dataSize && data[pos + take] == '\n')
+                    ++take;
+            }
+        }
+
+        if (! appendBlock (data + pos, take))
+        {
+            Clear();
+            return 0;
+        }
+
+        pos += take;
+        total += take;
+    }
+
+    blocks.shrink_to_fit();
+    size = total;
+
+    if (! buildLineTable())
+    {
+        Clear();
+        return 0;
+    }
+
+    utf8 = isUtf8;
+    return size;
+}
+
+} // namespace Interpreter

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "interpreter/source/SourceCls.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Interpreter
+{
+
+/** Program text held in memory blocks of about 64 KB with a table of lines.
+
+    This is the source for files and memory texts: loading costs one pass over
+    the bytes and one pass to index them, and line n is reached in constant time
+    without an allocation per line. Each block holds whole lines (a producer of
+    blocks always ends a block at a line end), so a line never spans blocks; a
+    line table entry gives a line's block, offset and length. The text is
+    read-only between loads. Importers also use it directly to read their input
+    files line by line. */
+class SourceBuffer : public SourceCls
+{
+public:
+    /** The default line reserve: the most bytes added to a full block to finish its line. */
+    static constexpr uint16_t defaultLineReserve = 512;
+    static constexpr int maxBlocks = 65535;
+
+    SourceBuffer();
+    explicit SourceBuffer (uint16_t lineReserve);
+    ~SourceBuffer() override;
+
+    int GetSize() override { return size; }
+    int GetPosition() override { return position; }
+    bool SetPosition (int newPosition) override;
+    bool IsEnd() override;
+    int Read (char* buffer, int bufferSize) override;
+
+    void Clear() override;
+    int GetLineCount() override { return (int) lines.size(); }
+    std::string GetLine (int n) override;
+    int GetLineText (int n, char* buffer, int bufferSize) override;
+    bool IsUtf8() override { return utf8; }
+    int LoadFromMemory (const char* data, int dataSize, bool isUtf8) override;
+    int LoadFromFile (std::FILE* file) override;
+
+    /** Opens a file by its UTF-8 path and loads it; a file that cannot be opened gives -1. */
+    int LoadFromFileName (const std::string& utf8Path);
+
+    /** Appends a ready block of whole lines; gives the new size, -1 for null data. */
+    int AddBlock (const char* data, int blockBytes);
+    /** Indexes the blocks added with AddBlock; sets the UTF-8 flag; gives the size or -1. */
+    int BuildLineTable (bool isUtf8);
+
+    bool AllocationFailed() const { return allocationFailed; }
+    uint16_t GetLineReserve() const { return lineReserve; }
+    uint16_t GetBlockSize() const { return blockSize; }
+    int GetBlockCount() const { return (int) blocks.size(); }
+
+private:
+    struct Block
+    {
+        std::unique_ptr<char[]> data;
+        int size = 0;
+    };
+
+    struct LineEntry
+    {
+        uint16_t length;
+        uint16_t offset;
+        uint16_t block;
+    };
+
+    bool appendBlock (const char* data, int blockBytes);
+    bool buildLineTable();
+
+    uint16_t lineReserve = defaultLineReserve;
+    uint16_t blockSize = (uint16_t) (65535 - defaultLineReserve);
+    bool utf8 = false;
+    int size = 0;
+    int position = 0;
+    int readBlock = 0;
+    int readOffset = 0;
+    std::vector<Block> blocks;
+    bool allocationFailed = false;
+    std::vector<LineEntry> lines;
+};
+
+} // namespace Interpreter

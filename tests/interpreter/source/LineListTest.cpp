@@ -1,0 +1,155 @@
+#include "interpreter/source/LineListCls.h"
+
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+using Interpreter::LineListCls;
+
+namespace
+{
+    struct TempText
+    {
+        juce::TemporaryFile temp { ".nc" };
+        explicit TempText (const std::string& bytes)
+        {
+            if (bytes.empty())
+                temp.getFile().create(); // replaceWithData deletes the file for no bytes
+            else
+                temp.getFile().replaceWithData (bytes.data(), bytes.size());
+        }
+        std::wstring path() const { return temp.getFile().getFullPathName().toWideCharPointer(); }
+    };
+}
+
+TEST (LineStore, EmptyStoreAnswersNothing)
+{
+    LineListCls store;
+    char buf[8] = "x";
+    EXPECT_EQ (store.GetLineCount(), 0);
+    EXPECT_EQ (store.GetLine (0), "");
+    EXPECT_EQ (store.GetLineText (0, buf, 8), -1);
+    EXPECT_STREQ (buf, "");
+    EXPECT_TRUE (store.IsEnd());
+    EXPECT_EQ (store.GetSize(), 0);
+    EXPECT_FALSE (store.IsUtf8());
+    EXPECT_EQ (store.GetText (1000), "");
+    EXPECT_EQ (store.SaveToFile (L"/tmp/never-written.nc"), -1);
+    EXPECT_TRUE (store.IsLineAddAllowed());
+}
+
+TEST (LineStore, LongLinesAreRejectedWithTheirLineNumber)
+{
+    TempText tooLong ("G0 X1\nG1 Y2\n(" + std::string (511, 'a') + ")\n");
+    LineListCls store;
+    EXPECT_EQ (store.LoadFromFile (tooLong.path()), -1);
+    EXPECT_EQ (store.GetLoadStatus(), LineListCls::LoadStatus::lineTooLong);
+    EXPECT_EQ (store.GetRejectedLine(), 2);
+    EXPECT_EQ (store.GetLineCount(), 0);
+    EXPECT_TRUE (store.GetFileName().empty());
+
+    TempText exact (std::string (512, 'b') + "\nG0\n");
+    EXPECT_GT (store.LoadFromFile (exact.path()), 0);
+    EXPECT_EQ (store.GetLoadStatus(), LineListCls::LoadStatus::ok);
+    EXPECT_EQ (store.GetFileName(), exact.path());
+    char buf[512];
+    EXPECT_EQ (store.GetLineText (0, buf, 512), -1);
+    EXPECT_EQ (store.GetLineText (1, buf, 512), 2);
+
+    EXPECT_EQ (store.LoadFromFile (L"/nonexistent/dir/x.nc"), -1);
+    EXPECT_EQ (store.GetLoadStatus(), LineListCls::LoadStatus::cannotOpen);
+}
+
+TEST (LineStore, AddedLinesAndReadOnlyText)
+{
+    TempText empty ("");
+    LineListCls loaded;
+    EXPECT_EQ (loaded.LoadFromFile (empty.path()), 0);
+    EXPECT_FALSE (loaded.IsLineAddAllowed());
+    EXPECT_EQ (loaded.AddLine ("G0"), -1);
+
+    LineListCls store;
+    EXPECT_EQ (store.AddLine ("G0 X1"), 6);
+    EXPECT_EQ (store.AddLine (""), 7);
+    EXPECT_EQ (store.AddLineBuffer (3, "M30xyz"), 11);
+    EXPECT_EQ (store.GetLineCount(), 3);
+    EXPECT_EQ (store.GetText (1 << 20), "G0 X1\n\nM30\n");
+    EXPECT_EQ (store.AddLineFormat ("G1 X%d", 5), 17);
+    EXPECT_EQ (store.GetLine (3), "G1 X5");
+
+    // The bounded wide conversion keeps what fits and marks the cut.
+    std::wstring wide (300, L'\u00e9'); // two UTF-8 bytes each
+    store.AddLineW (wide.c_str());
+    const std::string cut = store.GetLine (4);
+    EXPECT_EQ (cut.size(), 511u);
+    EXPECT_EQ (cut.back(), '~');
+    store.AddLineW (wide);
+    EXPECT_EQ (store.GetLine (5).size(), 600u);
+
+    EXPECT_EQ (store.GetText (0), "G0 X1\n\nM30\nG1 X5\n" + cut + "\n" + store.GetLine (5) + "\nERROR: MEMORY LIMIT");
+}
+
+TEST (LineStore, CopyAndSaveKeepEveryLine)
+{
+    LineListCls lines;
+    for (int i = 0; i < 100000; ++i)
+        lines.AddLine ("G1 X" + std::to_string (i));
+    lines.SetFileName (L"prog.nc");
+
+    LineListCls copy;
+    EXPECT_EQ (copy.CopyFrom (&lines), lines.GetSize());
+    ASSERT_EQ (copy.GetLineCount(), 100000);
+    EXPECT_EQ (copy.GetLine (99999), "G1 X99999");
+    EXPECT_TRUE (copy.GetFileName().empty());
+    EXPECT_FALSE (copy.IsUtf8());
+    EXPECT_FALSE (copy.IsLineAddAllowed());
+
+    juce::TemporaryFile out (".nc");
+    const std::wstring path = out.getFile().getFullPathName().toWideCharPointer();
+    EXPECT_EQ (copy.SaveToFile (path), lines.GetSize());
+    LineListCls back;
+    EXPECT_EQ (back.LoadFromFile (path), lines.GetSize());
+    EXPECT_EQ (back.GetLine (12345), "G1 X12345");
+
+    EXPECT_EQ (copy.CopyFrom (nullptr), 0);
+    EXPECT_EQ (copy.GetLineCount(), 0);
+}
+
+TEST (LineStore, ReadingWhileAnotherThreadLoadsIsSafe)
+{
+    std::string text;
+    for (int i = 0; i < 2000; ++i)
+        text += "G1 X" + std::to_string (i) + "\n";
+
+    LineListCls store;
+    store.LoadFromMemory (text.data(), (int) text.size(), L"a", false);
+
+    std::atomic<bool> stop { false };
+    std::thread reader ([&]
+    {
+        char buf[512];
+        while (! stop.load())
+        {
+            const int n = store.GetLineCount();
+            store.GetLineText (n / 2, buf, 512);
+            store.GetText (1 << 20);
+            store.GetFileName();
+        }
+    });
+
+    for (int i = 0; i < 200; ++i)
+    {
+        if (i % 2 == 0)
+            store.LoadFromMemory (text.data(), (int) text.size(), L"b", false);
+        else
+            store.AddLine ("G0");
+        store.Clear();
+    }
+
+    stop = true;
+    reader.join();
+    SUCCEED();
+}

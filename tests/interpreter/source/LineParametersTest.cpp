@@ -1,0 +1,262 @@
+#include "ParserFixture.h"
+
+#include <gtest/gtest.h>
+
+using Interpreter::LineParseCls;
+using ParserTest::Parser;
+
+TEST (ParserParameters, StoresUnsetValuesAndImmediateWrites)
+{
+    Parser p;
+
+    // #0..#999 are locals of the frame, #1000 and up global; #<123> global, #<99> local.
+    ASSERT_EQ (p.run ({ "#999 = 1", "#1000 = 2", "#<999> = 3", "#<99> = 4", "#<_g> = 5", "#<Depth> = 6" }), -1);
+    EXPECT_TRUE (std::isnan (p.global ("999")) || p.global ("999") == 3); // "999" is the global #<999>
+    EXPECT_EQ (p.global ("999"), 3);
+    EXPECT_EQ (p.global ("1000"), 2);
+    EXPECT_TRUE (std::isnan (p.global ("99")));
+    EXPECT_EQ (p.global ("_g"), 5);
+    EXPECT_TRUE (std::isnan (p.global ("depth")));
+    EXPECT_EQ (p.parser.Calls.GetCurrent().Locals.GetValue ("999", true, true, -1), 1);
+    EXPECT_EQ (p.parser.Calls.GetCurrent().Locals.GetValue ("99", true, true, -1), 4);
+    EXPECT_EQ (p.parser.Calls.GetCurrent().Locals.GetValue ("DEPTH", true, true, -1), 6);
+
+    // Unset numbered reads 0, unset named reads NaN; names ignore case.
+    ASSERT_EQ (p.run ({ "#<Depth> = 2", "#1 = [#5 + #<DEPTH>]", "#2 = DEF[#<unset>, 7]", "#3 = EXISTS[#<unset>]" }), -1);
+    EXPECT_EQ (p.parser.GetNumberedParameter (1), 2);
+    EXPECT_EQ (p.parser.GetNumberedParameter (2), 7);
+    EXPECT_EQ (p.parser.GetNumberedParameter (3), 0);
+
+    // A later item of the same line sees the new value, an earlier one the old.
+    ASSERT_EQ (p.run ({ "#1 = 5 #2 = [#1 + 1]" }), -1);
+    EXPECT_EQ (p.parser.GetNumberedParameter (2), 6);
+    p.start ({ "#1 = 2", "G1 X#1 #1 = 3 Y#1" });
+    ASSERT_EQ (p.parser.ParseLine(), 0);
+    ASSERT_EQ (p.parser.ParseLine(), 0);
+    EXPECT_EQ (p.block().Value (LineParseCls::wX), 2);
+    EXPECT_EQ (p.block().Value (LineParseCls::wY), 3);
+
+    // Indirection and computed numbers.
+    ASSERT_EQ (p.run ({ "#1 = 3", "#3 = 7", "#4 = ##1", "#2 = 9", "#5 = #[1 + 1]", "#6 = #ROUND[2.6]" }), -1);
+    EXPECT_EQ (p.parser.GetNumberedParameter (4), 7);
+    EXPECT_EQ (p.parser.GetNumberedParameter (5), 9);
+    EXPECT_EQ (p.parser.GetNumberedParameter (6), 7);
+
+    // NaN makes a named parameter unset again; numbered NaN reads back 0.
+    ASSERT_EQ (p.run ({ "#<x> = 1", "#<x> = NAN[]", "#1 = EXISTS[#<x>]", "#2 = NAN[]" }), -1);
+    EXPECT_EQ (p.parser.GetNumberedParameter (1), 0);
+    EXPECT_EQ (p.parser.GetNumberedParameter (2), 0);
+    p.parser.GetOptions().AllowNonFinite = false;
+    EXPECT_EQ (p.run ({ "#2 = NAN[]" }, true), 1);
+    EXPECT_EQ (p.message(), "Invalid number 'NAN'");
+
+    // Byte writers pick the store by number.
+    ASSERT_EQ (p.run ({ "#9 = FROMU16[100, 258]", "#8 = FROMU32[1000, 258]", "#7 = FROMS16[200, -2]" }), -1);
+    EXPECT_EQ (p.parser.GetNumberedParameter (100), 1);
+    EXPECT_EQ (p.parser.GetNumberedParameter (101), 2);
+    EXPECT_EQ (p.parser.GetNumberedParameter (9), 258);
+    EXPECT_EQ (p.global ("1002"), 1);
+    EXPECT_EQ (p.global ("1003"), 2);
+    EXPECT_EQ (p.parser.GetNumberedParameter (201), 0);
+    EXPECT_EQ (p.parser.GetNumberedParameter (7), -2);
+}
+
+TEST (ParserParameters, NamesIndexesFormatsAndErrors)
+{
+    Parser p;
+    ASSERT_EQ (p.run ({ "#<_a|2,3> = 4" }), -1);
+    EXPECT_EQ (p.state.globals.lastIndex, 2);
+
+    ASSERT_EQ (p.run ({ "#1 = 2", "#<tool#1> = 5", "#<n> = 2", "#<_x#<n,0>> = 6" }), -1);
+    EXPECT_EQ (p.parser.Calls.GetCurrent().Locals.GetValue ("tool2.000", true, true, -1), 5);
+    EXPECT_EQ (p.global ("_x2"), 6);
+
+    p.state.globals.readOnly.insert ("_locked");
+
+    struct ErrorCase
+    {
+        std::string line;
+        const char* message;
+    };
+    const std::vector<ErrorCase> errors = {
+        { "#-1 = 2", "Parameter is out of range '#-1'" },
+        { "#1 2", "Equal sign missing '#1'" },
+        { "#<a> 2", "Equal sign missing 'a'" },
+        { "#<> = 1", "Invalid parameter name" },
+        { "#<a = 1", "Unclosed parameter 'a = 1'" },
+        { "#<a,3|2> = 1", "Unclosed parameter 'a'" },
+        { "#<a|2 x> = 1", "Invalid parameter name" },
+        { "#<a|#<unset>> = 1", "Invalid number " },
+        { "#<tool#<unset>> = 1", "Parameter does not exist 'unset'" },
+        { "#<_locked> = 1", "Parameter is read only '_locked'" },
+        { "G1 X#-1", "Parameter is out of range '#-1'" },
+        { "G1 X#<>", "Invalid parameter name" },
+        { "#<" + std::string (495, 'n') + "#1>=1", "" },
+    };
+
+    for (const auto& e : errors)
+    {
+        SCOPED_TRACE (e.line);
+        const int r = p.line (e.line);
+        EXPECT_EQ (p.message(), e.message);
+        EXPECT_EQ (r, e.message[0] == 0 ? 0 : 1);
+    }
+
+    // A name made longer than the buffer by a nested value is refused, not overrun.
+    const std::string longName = "#<" + std::string (300, 'n') + "#<big>" + std::string (150, 'm') + "> = 1";
+    p.state.globals.SetValue ("big", true, true, 1e300, -1, false);
+    EXPECT_EQ (p.line ("#<_big> = 1e0"), 1); // no exponent: the rest is not a value
+    p.start ({ "#<big> = [10 ** 300]", longName });
+    ASSERT_EQ (p.parser.ParseLine(), 0);
+    EXPECT_EQ (p.parser.ParseLine(), 1);
+    EXPECT_EQ (p.message().rfind ("Unclosed parameter '", 0), 0u);
+}
+
+TEST (ParserComments, TextsSubstitutionsAndOptionalLines)
+{
+    Parser p;
+    struct CommentCase
+    {
+        std::vector<std::string> program;
+        std::vector<std::string> comments;
+        std::vector<std::string> lineComments;
+        bool blockDelete = false;
+        const char* message = "";
+    };
+
+    const std::vector<CommentCase> cases = {
+        { { "(a(b)c)" }, { "a(b)c" }, {} },
+        { { "(a[b]c)" }, { "a[b]c" }, {} },
+        { { "DPRNT[a(b]" }, { "print,a(b" }, {} },
+        { { "(abc" }, {}, {}, false, "Unclosed comment" },
+        { { "()" }, {}, {} },
+        { { ";" }, {}, {} },
+        { { ";  " }, {}, { "  " } },
+        { { ";/text" }, {}, { "text" } },
+        { { "//text" }, {}, { "text" } },
+        { { "/text" }, {}, { "text" } },
+        { { "G0 X1 / Y2" }, {}, { " Y2" } },
+        { { "#1 = 2.5", "(x=#1)" }, { "x=2.5" }, {} },
+        { { "#1 = 3", "(x=#1)" }, { "x=3" }, {} },
+        { { "#<a> = 255", "(x=#<a,X>)" }, { "x=FF" }, {} },
+        { { "(x=#<nope>)" }, { "x=######" }, {} },
+        { { "#1 = 1.23456", "(v=#1[42])" }, { "v=1.23" }, {} },
+        { { "#<depth> = 1.5", "(msg,Depth #<depth,2> mm)" }, { "msg,Depth 1.5 mm" }, {} },
+        { { "#1 = 2.125", "DPRNT[X*#1[53]]" }, { "print,X 2.125" }, {} },
+        { { "DPRNT[A*B]" }, { "print,A B" }, {} },
+        { { "IF [0] THEN (print,hi)" }, { "print,hi" }, {} },
+        { { "IF [1] THEN G1 X1 (yes)" }, { "yes" }, {} },
+        { { "(" + std::string (300, 'a') + "#<_big>)" }, {}, {}, false, "Comment too long" },
+    };
+
+    p.state.globals.SetValue ("_big", true, true, 1e300, -1, false);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.program.back());
+        p.parser.GetOptions().BlockDeleteEnabled = c.blockDelete;
+        p.start (c.program);
+        int r = 0;
+        for (size_t i = 0; i < c.program.size() && r == 0; ++i)
+            r = p.parser.ParseLine();
+        EXPECT_EQ (p.message(), c.message);
+        if (c.message[0] != 0)
+            continue;
+        EXPECT_EQ (p.block().Comments, c.comments);
+        EXPECT_EQ (p.block().LineComments, c.lineComments);
+    }
+
+    p.parser.GetOptions().BlockDeleteEnabled = true;
+    ASSERT_EQ (p.line ("/G1 X5"), 0);
+    EXPECT_EQ (p.block().Value (LineParseCls::wX), 5);
+    EXPECT_TRUE (p.block().LineComments.empty());
+}
+
+TEST (ParserComments, ScriptsLookupsAndLabels)
+{
+    Parser p;
+    ASSERT_EQ (p.line ("!print(1)"), 0);
+    EXPECT_TRUE (p.block().ScriptComplete);
+    EXPECT_EQ (p.block().ScriptLines, std::vector<std::string> { "print(1)" });
+    EXPECT_EQ (p.line ("G0 !x"), 1);
+    EXPECT_EQ (p.message(), "! should be first character in script line");
+    EXPECT_EQ (p.line ("!}"), 1);
+    EXPECT_EQ (p.message(), "Unexpected character '}'");
+
+    p.start ({ "!{", "a = 1", "  b = 2", "!}", "G0 X1" });
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ (p.parser.ParseLine(), 0);
+    EXPECT_TRUE (p.block().ScriptComplete);
+    EXPECT_EQ (p.block().ScriptLines, (std::vector<std::string> { "a = 1", "b = 2" }));
+    ASSERT_EQ (p.parser.ParseLine(), 0);
+    EXPECT_TRUE (p.block().ScriptLines.empty());
+
+    // Lookups replace the line only while a machine run is live.
+    p.state.texts["macro1"] = "G0 X1";
+    p.state.texts["self"] = "$<self>";
+    ASSERT_EQ (p.line ("$<macro1>", true), 0);
+    EXPECT_EQ (p.block().Value (LineParseCls::wX), 1);
+    EXPECT_EQ (p.line ("$<nope>", true), 1);
+    EXPECT_EQ (p.message(), "Invalid string");
+    ASSERT_EQ (p.line ("$<macro1> G1 Y2", false), 0);
+    EXPECT_FALSE (p.block().Has (LineParseCls::wY));
+    EXPECT_EQ (p.line ("$<self>", true), 1); // a text that names itself ends, not loops
+    EXPECT_EQ (p.message(), "Too many text lookups in one line");
+
+    // Labels and GOTO.
+    ASSERT_EQ (p.run ({ "#1 = 0", "N10 #1 = [#1 + 1]", "IF [#1 LT 3] GOTO 10", "G0 X#1" }), -1);
+    EXPECT_EQ (p.parser.GetNumberedParameter (1), 3);
+    EXPECT_EQ (p.parser.GotoCount, 2);
+
+    ASSERT_EQ (p.run ({ "GOTO 2.5", "#1 = 1", "N3 #2 = 2" }), -1);
+    EXPECT_EQ (p.parser.GetNumberedParameter (1), 0); // skipped
+    EXPECT_EQ (p.parser.GetNumberedParameter (2), 2);
+
+    p.parser.GetOptions().LoopLimit = 3;
+    ASSERT_EQ (p.run ({ "N1 #1 = [#1 + 1]", "GOTO 1" }), -1);
+    EXPECT_EQ (p.parser.GetNumberedParameter (1), 4);
+    EXPECT_EQ (p.parser.LimitCutoffs, 1);
+    p.parser.GetOptions().LoopLimit = 0;
+
+    EXPECT_EQ (p.run ({ "N5", "N5", "GOTO 5" }), 1);
+    EXPECT_EQ (p.message(), "Multiple 'N' words");
+    EXPECT_EQ (p.run ({ "N5", "N5", "G0 X1" }), -1); // duplicates are fine until a GOTO runs
+    EXPECT_EQ (p.run ({ "GOTO 7", "N5", "N7", "N5" }), 1);
+    EXPECT_EQ (p.message(), "Multiple 'N' words");
+    EXPECT_EQ (p.run ({ "GOTO 5 G1" }), 1);
+    EXPECT_EQ (p.message(), "Only comment allowed");
+    EXPECT_EQ (p.run ({ "GOTO 5 [1 +" }), 1);
+    EXPECT_EQ (p.message(), "Unclosed expression '[1 +'");
+}
+
+TEST (ParserRun, ProgramMarksPassesAndLongLines)
+{
+    Parser p;
+    p.start ({ "#!/usr/bin/env corvantix", "%", "G0 X1", "%", "G0 X2" });
+    int r = 0, blocks = 0;
+    while ((r = p.parser.ParseLine()) == 0)
+        ++blocks;
+    EXPECT_EQ (r, -1);
+    EXPECT_EQ (p.parser.FirstLineText, "#!/usr/bin/env corvantix");
+    EXPECT_EQ (p.parser.LinesExecuted, 4); // the second '%' ends the program
+
+    p.parser.SetRequestedRange (3, 0, 0);
+    EXPECT_EQ (p.run ({ "#1 = [#1 + 1]", "M30" }, true), -1);
+    EXPECT_EQ (p.parser.Pass, 3);
+    EXPECT_EQ (p.parser.GetNumberedParameter (1), 3);
+    p.parser.SetRequestedRange (1, 0, 0);
+
+    // A line the parser cannot hold is an error that names it, never the end of the program.
+    p.start ({ "G0 X1", std::string (600, ' ') + "G1 X2", "G0 X3" });
+    ASSERT_EQ (p.parser.ParseLine(), 0);
+    EXPECT_EQ (p.parser.ParseLine(), 1);
+    EXPECT_EQ (p.message(), "line too long");
+    int line = -1;
+    p.errors.GetErrorLine (line);
+    EXPECT_EQ (line, 1);
+
+    EXPECT_EQ (p.line ("O100 sub"), 1);
+    p.parser.GetOptions().LineLimit = 2;
+    EXPECT_EQ (p.run ({ "G0 X1", "G0 X2", "G0 X3", "G0 X4" }), -1);
+    EXPECT_EQ (p.parser.StoppedAtLine, 3);
+}

@@ -1,0 +1,134 @@
+#include "ParserFixture.h"
+
+#include <gtest/gtest.h>
+
+using Interpreter::LineParseCls;
+using ParserTest::Parser;
+
+namespace
+{
+    struct ValueCase
+    {
+        const char* expression;
+        double value;
+        const char* message = ""; ///< non-empty: the line fails with it
+        bool allowNonFinite = false;
+    };
+
+    struct ExprEcho : Interpreter::LineExpressionEvaluatorIf
+    {
+        std::string seen;
+        bool Evaluate (const std::string& text, double& value, std::string& message) override
+        {
+            seen = text;
+            if (text == "bad")
+            {
+                message = "Unknown symbol";
+                return false;
+            }
+            value = 42;
+            return true;
+        }
+    };
+}
+
+TEST (ParserValues, ExpressionsAndFunctions)
+{
+    const double nan = std::nan ("");
+    const std::vector<ValueCase> cases = {
+        { "[1 + 2 * 3]", 7 }, { "[[1 + 2] * 3]", 9 }, { "[2 ** 3 ** 2]", 64 }, { "[10 - 4 - 3]", 3 },
+        { "[1 + 2 * 3 ** 2]", 19 }, { "[7 MOD 3]", 1 }, { "[-7 MOD 3]", 2 }, { "[7 DIV 2]", 3 }, { "[-7 DIV 2]", -3 },
+        { "[1 MOD2]", 1 }, { "[1 EQ 1.0000005]", 1 }, { "[1 EQ 1.000002]", 0 }, { "[2 GE 2.0000001]", 1 },
+        { "[1 LT 2 AND 3 GT 2]", 1 }, { "[0 OR 0]", 0 }, { "[1 XOR 1]", 0 }, { "[1 NAND 1]", 0 }, { "[0 XNOR 0]", 1 },
+        { "[1 / 0]", 0, "Invalid argument for '/'" }, { "[1 DIV 0.00000000000001]", 0, "Invalid argument for '/'" },
+        { "[1 MOD 0]", nan }, { "[-8 ** 0.5]", 0, "Invalid argument for '**'" }, { "[-8 ** 2]", 64 },
+        { "[1 + ]", 0, "Invalid number " }, { "[1 FOO 2]", 0, "Unknown operator 'FOO'" }, { "[1 2]", 0, "Invalid string" },
+        { "[1 & 2]", 0, "Invalid string" }, { "[1 + 2", 0, "Missing right expression bracket" },
+        { "[sin[30]]", 0.5 }, { "[SIN [30]]", 0.5 }, { "[SiN[ 30 ]]", 0.5 }, { "[SIN[30 + 60]]", 1 },
+        { "[POW[2, 10]]", 1024 }, { "[POW[2; 10]]", 1024 }, { "[POW[2 10]]", 0, "Unexpected character '1'" },
+        { "[POW[2]]", 0, "Unexpected character ']'" }, { "[MIN[1, 2, 3]]", 0, "Missing right expression bracket" },
+        { "[ROUNDUP[2.1]]", 3 }, { "[ROUNDUP[-2.1]]", -3 }, { "[ROUNDUP[2.00000000000001]]", 2 },
+        { "[ROUND[2.5]]", 3 }, { "[ROUND[-2.5]]", -3 }, { "[FLOOR[2.99999999999999]]", 3 }, { "[ROUNDDEC[1.2345, 2]]", 1.23 },
+        { "[SQRT[-1]]", 0, "Invalid argument for 'SQRT'" }, { "[SQRT[-1]]", nan, "", true },
+        { "[NOT[0]]", 4294967295.0 }, { "[AND[-1, 255]]", 0 }, { "[SHL[1, 31]]", 2147483648.0 }, { "[SHL[1, 32]]", 0 },
+        { "[U8[-1]]", 255 }, { "[S8[255]]", -1 }, { "[S16[32768]]", -32768 }, { "[U32[-1]]", 4294967295.0 },
+        { "[TOS16[255, 255]]", -1 }, { "[TOU16[1, 2]]", 258 }, { "[TOU32[0, 0, 1, 2]]", 258 }, { "[TOU32[1, 0, 0, 0]]", 16777216 },
+        { "[HEX[ff]]", 255 }, { "[HEX[]]", 0, "Invalid number " }, { "[HEX[FFFFFFFFF]]", 4294967295.0 }, { "[BIN[1010]]", 10 },
+        { "[CHR['AB']]", 16706 }, { "[CHR[AB]]", 16706 }, { "[CHR[]]", 0 }, { "[CHR['A]", 0, "Missing right expression bracket" },
+        { "[DEF[#<unset>, 5]]", 5 }, { "[DEFNZ[0, 5]]", 5 }, { "[INC[9, 9, 1]]", 1 }, { "[INC[NAN[], 9, 1]]", 2 },
+        { "[DEC[1, 1, 9]]", 9 }, { "[EXISTS[#<_never_set>]]", 0 }, { "[EXISTS[#5]]", 1 }, { "[NOTEXISTS[#<x>]]", 1 },
+        { "[ACTIVE[]]", 0 }, { "[ATAN2[1, 1]]", 45 }, { "[ATAN2[0, 0]]", 0, "Invalid argument for 'ATAN2'" },
+        { "[ATAN[1]]", 45 }, { "[PI[] * 2]", 6.283185307179586 }, { "[E[]]", 2.718281828459045 },
+        { "[LOG10[1000]]", 3 }, { "[LOG[0]]", 0, "Invalid argument for 'LOG'" }, { "[EXP2[10]]", 1024 },
+        { "[MIN3[3, 1, 2]]", 1 }, { "[MAX3[3, 1, 2]]", 3 }, { "[TRUNC[-2.7]]", -2 }, { "[LNOT[0]]", 1 },
+        { "[TOMACHINE[5, 2]]", 205 }, { "[TOWORK[5, 9]]", 0, "Invalid argument for 'ToWork'" },
+        { "[SINX[1]]", 0, "Missing left expression bracket" }, { "[FOO [1]]", 0, "Unknown function 'FOO'" },
+        { "[FOO[1]]", 0, "Invalid string" }, { "[--2]", 2 }, { "[-[1 + 1]]", -2 }, { "[1.2.3]", 0, "Invalid string" },
+        { "[MILLISEC[12.3456]]", 346 }, { "[EXPR[bad]]", 0, "Unknown symbol" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.expression);
+        Parser p;
+        ExprEcho echo;
+        p.parser.SetExpressionEvaluator (&echo);
+        p.parser.GetOptions().AllowNonFinite = c.allowNonFinite;
+
+        const int r = p.line (c.expression);
+        EXPECT_EQ (p.message(), c.message);
+        if (c.message[0] != 0)
+        {
+            EXPECT_EQ (r, 1);
+            continue;
+        }
+        ASSERT_EQ (r, 0);
+        const double v = p.global ("_expr");
+        if (std::isnan (c.value))
+            EXPECT_TRUE (std::isnan (v));
+        else
+            EXPECT_NEAR (v, c.value, 1e-12);
+    }
+}
+
+TEST (ParserValues, NumbersIgnoreTheLocaleAndExponents)
+{
+    Parser p;
+    ASSERT_EQ (p.line ("G1 X12.345 Y-6.789 Z-.5 F1200."), 0);
+    EXPECT_DOUBLE_EQ (p.block().Value (LineParseCls::wX), 12.345);
+    EXPECT_DOUBLE_EQ (p.block().Value (LineParseCls::wY), -6.789);
+    EXPECT_DOUBLE_EQ (p.block().Value (LineParseCls::wZ), -0.5);
+    EXPECT_DOUBLE_EQ (p.block().Value (LineParseCls::wF), 1200);
+
+    ASSERT_EQ (p.line ("G1 X--2"), 0);
+    EXPECT_DOUBLE_EQ (p.block().Value (LineParseCls::wX), 2);
+
+    // No exponent, hex or inf in program-line numbers.
+    EXPECT_EQ (p.line ("G81 X1e5 R1"), 1);
+    EXPECT_EQ (p.message(), "Word 'E' without command that uses it");
+    EXPECT_EQ (p.line ("G1 X0x10"), 1);
+    EXPECT_EQ (p.line ("G1 Xinf"), 1);
+    EXPECT_EQ (p.message(), "Unknown function 'inf'");
+
+    // The whole-number rule of M codes and parameter numbers.
+    ASSERT_EQ (p.line ("M2.99995"), 0);
+    EXPECT_EQ (p.block().M[10], -1); // M3 (spindle) lands in group 3
+    EXPECT_EQ (p.block().M[3], 3);
+    ASSERT_EQ (p.line ("M3.00005"), 0);
+    EXPECT_EQ (p.line ("M3.2"), 1);
+    EXPECT_EQ (p.message(), "Invalid number ");
+}
+
+TEST (ParserValues, ExprTextKeepsFullValuesAndGivenFormats)
+{
+    Parser p;
+    ExprEcho echo;
+    p.parser.SetExpressionEvaluator (&echo);
+
+    ASSERT_EQ (p.run ({ "#1 = 2", "#2 = 0.0004", "#<h> = 255", "[EXPR[1 + #1 * #2 + #<h,X> + #<h,0> + #<h,2> + #<unset>]]" }), -1);
+    EXPECT_EQ (echo.seen, "1 + 2 * 0.0004 + FF + 255 + 255.00 + NAN");
+    EXPECT_EQ (p.global ("_expr"), 42);
+
+    ASSERT_EQ (p.run ({ "#1 = [1 / 3]", "[EXPR[#1]]" }), -1);
+    EXPECT_EQ (std::stod (echo.seen), 1.0 / 3.0);
+}

@@ -1,0 +1,246 @@
+#include "ParserFixture.h"
+
+#include <gtest/gtest.h>
+
+using Interpreter::LineParseCls;
+using ParserTest::Parser;
+
+namespace
+{
+    struct RuleCase
+    {
+        const char* line;
+        const char* message; ///< "" when the line passes
+        int plane = 0;
+        int tool = 0;
+        int motion = 10;
+        bool eWord = false;
+        int g80AsG1 = 1;
+    };
+
+    std::vector<RuleCase> ruleCases()
+    {
+        const char* same = "Commands that use same words are not allowed";
+        return {
+            // Shared words and claims.
+            { "G0 G43 H1 Z5", "" },
+            { "G31 G43 H1 Z-5", same },
+            { "G4 P1 G64", same },
+            { "G4 P1", "" },
+            { "M10 P1 M53", same },
+            { "M10 M53", "Command 'M10' without required 'P' word" },
+            { "G96 S100 G41 D1", "" },
+            { "G17 G21 G90 G1 X1", "" },
+            // Required words.
+            { "G41 X1", "" },
+            { "G41.1 X1", "Command 'G41.1' without required 'D' word" },
+            { "G31 F100", "Command 'G31' without required 'AXIS' word" },
+            { "G31 E1", "" },
+            { "G4", "Command 'G4' without required 'P' word" },
+            { "M61", "Command 'M61' without required 'Q' word" },
+            { "G76 Z1 P1 I1 J1", "Command 'G76' without required 'K' word" },
+            // Unclaimed words and the modal motion.
+            { "G80 X10", "Word 'X' without command that uses it" },
+            { "G5.3 X1", "Unexpected" },
+            { "G17 P5", "Word 'P' without command that uses it" },
+            { "M3 S1000 F200 T1", "" },
+            { "Z10", "" },
+            { "I5", "Word 'I' without command that uses it" },
+            { "I5", "", 0, 0, 20 },
+            { "M70 X1", "Commands 'M' and 'X' can not be used in same line" },
+            { "M70 I1", "Commands 'M' and '' can not be used in same line" },
+            { "M30 @5", "Commands 'M' and '@' can not be used in same line" },
+            { "M30 X1 Y2", "Commands 'M' and 'XY' can not be used in same line" },
+            { "M12 ^5", "Word '^' without command that uses it" }, // a user M-code claims the axes
+            { "M12 X5 P2", "" },
+            // Polar words and the plane.
+            { "G1 @10 ^45 Z2", "" },
+            { "G1 @10 X2", "Polar coordinates and X word not allowed" },
+            { "G1 @10 Z2", "Polar coordinates and Z word not allowed", 2 },
+            { "G1 @10 X2", "", 1 },
+            // The E word.
+            { "G1 X1 E2", "", 0, 3, 10, true },
+            { "G1 A1 E2", "Commands 'E' and 'A' can not be used in same line", 0, 3, 10, true },
+            { "G1 A1 C2 E2", "Commands 'E' and 'AC' can not be used in same line", 0, 0, 10, true },
+            { "X1 E2", "", 0, 3, 10, true },
+            // Readers: one code per group, G80 giving way, codes that stand alone.
+            { "G1 G0 X1", "Commands 'G1' and 'G0' can not be used in same line" },
+            { "G80 G1 X1", "" },
+            { "G1 G80 X1", "" },
+            { "G1.05", "Unknown G-code 'G1'" },
+            { "G1.0004", "Unknown G-code 'G1'" },
+            { "G100", "Unknown G-code 'G100'" },
+            { "G-1", "Unknown G-code 'G-1'" },
+            { "G11", "Unknown G-code 'G11'" },
+            { "G6 G90", "Commands 'G6' and 'G90' can not be used in same line" },
+            { "G90 G6", "Commands 'G90' and 'G6' can not be used in same line" },
+            { "M3 G6", "Commands 'M3' and 'G6' can not be used in same line" },
+            { "G1 X1 M30", "Commands 'G1' and 'M30' can not be used in same line" },
+            { "M30 G1", "Commands 'M30' and 'G1' can not be used in same line" },
+            { "M3 M4", "Commands 'M3' and 'M4' can not be used in same line" },
+            { "M7 M8", "" },
+            { "M8 M9", "Commands 'M8' and 'M9' can not be used in same line" },
+            { "M9 M7", "Commands 'M9' and 'M7' can not be used in same line" },
+            { "M12 M3", "Commands 'M12' and 'M3' can not be used in same line" },
+            { "M3 M100", "Commands 'M3' and 'M100' can not be used in same line" },
+            { "M100 M3", "" },
+            { "G65 P100 M5", "" },
+            { "M5 G65 P100", "Commands 'M5' and 'G65' can not be used in same line" },
+            { "M3.5", "Invalid number " },
+            { "M1000", "Unknown M-code 'M1000'" },
+            { "M12", "" },
+            { "X1 X2", "Multiple 'X' words in one line" },
+            { "x1 y2", "" },
+            { "G0 X#<nothing>", "" },
+            { "N10 G0 X1", "" },
+            { "G0 N10", "'N' should be first word in line" },
+            { "N10 N20", "Multiple 'N' words in one line" },
+            { "N1.5", "Invalid number " },
+            { "G1 X1 ~", "Invalid character" },
+            { "G1 X1 `", "Unknown character '`'" },
+            { "G1 X1 %", "Unknown character '%'" },
+            { "G1 X", "Unexpected end of line" },
+            { "G1 X+", "Invalid number " },
+            { "IF #1 G1", "Invalid syntax IF" },
+            { "DPRNT X", "Invalid syntax DPRNT" },
+            { "GOTO 0", "Invalid number " },
+            { "GOTO -5", "Invalid number " },
+            { "N10 GOTO 20", "Unknown function 'OTO'" }, // not the first item: a G word
+        };
+    }
+}
+
+TEST (ParserWordRules, LinesToExactMessages)
+{
+    for (const auto& c : ruleCases())
+    {
+        SCOPED_TRACE (c.line);
+        Parser p;
+        p.state.plane = c.plane;
+        p.state.tool = c.tool;
+        p.state.motion = c.motion;
+        p.parser.GetOptions().UseEWord = c.eWord;
+        p.parser.GetOptions().ModalG80AsG1 = c.g80AsG1;
+
+        const int r = p.line (c.line);
+        EXPECT_EQ (p.message(), c.message);
+        EXPECT_EQ (r, c.message[0] == 0 ? 0 : 1);
+    }
+}
+
+TEST (ParserWordRules, WhatTheCheckLeavesInTheRecord)
+{
+    Parser p;
+    ASSERT_EQ (p.line ("G43 H1 Z10"), 0);
+    EXPECT_EQ (p.block().G[1], LineParseCls::motionForToolOffset);
+    EXPECT_EQ (p.block().G[12], 430);
+
+    p.state.motion = 800;
+    p.parser.GetOptions().ModalG80AsG1 = 1;
+    ASSERT_EQ (p.line ("Z10"), 0);
+    EXPECT_EQ (p.block().G[1], 10);
+    p.parser.GetOptions().ModalG80AsG1 = 0;
+    ASSERT_EQ (p.line ("Z10"), 0);
+    EXPECT_EQ (p.block().G[1], 0);
+
+    p.state.motion = 20;
+    ASSERT_EQ (p.line ("X1 Y2 R5"), 0);
+    EXPECT_EQ (p.block().G[1], 20);
+
+    ASSERT_EQ (p.line ("G80 G1 X1"), 0);
+    EXPECT_EQ (p.block().G[1], 10);
+    ASSERT_EQ (p.line ("G1 G80 X1"), 0);
+    EXPECT_EQ (p.block().G[1], 10);
+    ASSERT_EQ (p.line ("G1.00005 X1"), 0);
+    EXPECT_EQ (p.block().G[1], 10);
+    ASSERT_EQ (p.line ("G0.99999 X1"), 0);
+    EXPECT_EQ (p.block().G[1], 10);
+    ASSERT_EQ (p.line ("G38.2 Z-5"), 0);
+    EXPECT_EQ (p.block().G[1], 382);
+
+    ASSERT_EQ (p.line ("M100 M3"), 0);
+    EXPECT_EQ (p.block().M[9], 100);
+    EXPECT_TRUE (p.block().Has (LineParseCls::wM));
+    EXPECT_EQ (p.block().Value (LineParseCls::wM), 3);
+    ASSERT_EQ (p.line ("G65 P100 M5"), 0);
+    EXPECT_EQ (p.block().Value (LineParseCls::wM), 5);
+    ASSERT_EQ (p.line ("M12"), 0);
+    EXPECT_EQ (p.block().M[9], 12);
+
+    // E becomes the tool's rotary axis when the option is on.
+    p.parser.GetOptions().UseEWord = true;
+    p.state.tool = 3;
+    ASSERT_EQ (p.line ("G1 X1 E2"), 0);
+    EXPECT_TRUE (p.block().Has (LineParseCls::wC));
+    EXPECT_EQ (p.block().Value (LineParseCls::wC), 2);
+    EXPECT_FALSE (p.block().Has (LineParseCls::wE));
+    p.state.tool = 7;
+    ASSERT_EQ (p.line ("G92 E4"), 0);
+    EXPECT_EQ (p.block().Value (LineParseCls::wA), 4);
+    p.state.motion = 10;
+    ASSERT_EQ (p.line ("X1 E2"), 0);
+    EXPECT_TRUE (p.block().Has (LineParseCls::wE));
+
+    // Non-finite axis values become 0, other words keep them.
+    ASSERT_EQ (p.line ("G1 X#<unset> F#<unset>"), 0);
+    EXPECT_TRUE (p.block().Has (LineParseCls::wX));
+    EXPECT_EQ (p.block().Value (LineParseCls::wX), 0.0);
+    EXPECT_TRUE (std::isnan (p.block().Value (LineParseCls::wF)));
+}
+
+TEST (ParserWordRules, NonFiniteValuesAreRefusedWhileDrivingTheMachine)
+{
+    Parser p;
+    p.parser.GetOptions().AllowNonFinite = false;
+    EXPECT_EQ (p.line ("G1 X#<unset>", true), 1);
+    EXPECT_EQ (p.message(), "Invalid number 'NAN'");
+    EXPECT_EQ (p.line ("G1 X[1/0.5] F[EXP[1000]]", true), 1);
+    EXPECT_EQ (p.message(), "Invalid number 'INF'");
+    EXPECT_EQ (p.line ("G1 X#<unset>", false), 0);
+
+    // A G value that is not a number is never taken as G0.
+    EXPECT_EQ (p.line ("G#<unset> X1"), 1);
+    EXPECT_EQ (p.message(), "Unknown G-code 'G NAN'");
+}
+
+TEST (ParserWordRules, HelpersOnTheRecord)
+{
+    Parser p;
+    ASSERT_EQ (p.line ("G1 X1 Y2 @3 P4"), 1); // P unclaimed; the record stays as read
+    EXPECT_EQ (p.parser.ClearWords ("*P"), 4);
+    EXPECT_EQ (p.parser.ClearWords ("*P"), 0);
+    EXPECT_TRUE (LineParseCls::IsGWordAllowed (20, 'R'));
+    EXPECT_FALSE (LineParseCls::IsGWordAllowed (0, 'R'));
+    EXPECT_FALSE (LineParseCls::IsGWordAllowed (110, 'X'));
+    EXPECT_TRUE (LineParseCls::IsMWordAllowed (98, 'L'));
+    EXPECT_FALSE (LineParseCls::IsMWordAllowed (12, 'P'));
+
+    LineParseCls::WordTally tally {};
+    EXPECT_EQ (p.parser.ClaimWords ("DE", tally), 0);
+    EXPECT_EQ (p.parser.ClaimWords ("D", tally), 0);  // D twice is allowed
+    EXPECT_EQ (p.parser.ClaimWords ("E", tally), 'D'); // E once D was claimed twice
+}
+
+TEST (ParserCodeTables, IndexesAndCodeTexts)
+{
+    Interpreter::BuildCodeRowIndexes();
+    EXPECT_EQ (Interpreter::MCodeRowIndex[0], 34);
+    EXPECT_EQ (Interpreter::MCodeRowIndex[20], -1);
+    EXPECT_EQ (Interpreter::GCodeRowIndex[386], -1);
+    ASSERT_GE (Interpreter::GCodeRowIndex[382], 0);
+    EXPECT_EQ (Interpreter::GCodeTable[Interpreter::GCodeRowIndex[382]].code, 382);
+    EXPECT_STREQ (Interpreter::GCodeTable[0].allowed, "XYZABCUVW@^HE");
+    EXPECT_STREQ (Interpreter::FindGCodeRow (170)->help, "G17 sets XY plane. Plane is used with arc, circle and cycle commands.");
+    EXPECT_EQ (Interpreter::FindMCodeRow (98)->group, 10);
+    EXPECT_EQ (Interpreter::FindMCodeRow (100), nullptr);
+
+    int gRows = 0;
+    for (int v = 0; v < Interpreter::GCodeIndexSize; ++v)
+        gRows += Interpreter::GCodeRowIndex[v] >= 0;
+    EXPECT_EQ (gRows, Interpreter::GCodeTableSize);
+
+    EXPECT_EQ (Interpreter::GCodeText (0), "G0");
+    EXPECT_EQ (Interpreter::GCodeText (100), "G10");
+    EXPECT_EQ (Interpreter::GCodeText (382), "G38.2");
+    EXPECT_EQ (Interpreter::MCodeText (30), "M30");
+}
