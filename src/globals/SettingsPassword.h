@@ -12,7 +12,8 @@
     hexadecimal. About 120 characters, so it fits the "password" field. */
 namespace SettingsPassword
 {
-/** Iterations for new hashes: about a tenth of a second on the target computer. */
+/** Iterations for new hashes: about 50 ms on a desktop computer, a few tenths of
+    a second on the Raspberry Pi the system runs on; only the password dialog waits. */
 constexpr uint32_t defaultIterations = 100000;
 
 /** Largest iteration count a stored hash may name; a larger one is not taken
