@@ -1,5 +1,7 @@
 #include "globals/MyGlobalsCls.h"
 
+#include "core/TextEncoding.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -95,7 +97,7 @@ void MyGlobalsCls::LogNewLine (bool force)
 
 void MyGlobalsCls::LogAppendString (const std::string& utf8, bool endLine)
 {
-    LogAppend (juce::String::fromUTF8 (utf8.data(), (int) utf8.size()), endLine);
+    LogAppend (Corvantix::StdToJuceString (utf8), endLine);
 }
 
 void MyGlobalsCls::LogPrintf (const char* format, ...)
@@ -107,7 +109,8 @@ void MyGlobalsCls::LogPrintf (const char* format, ...)
     va_end (args);
     if (n < 0)
         buffer[0] = 0;
-    LogAppend (juce::String::fromUTF8 (buffer), false);
+    // A cut may end inside a character; the decoder marks that instead of failing.
+    LogAppend (Corvantix::CharBufToJuceString (buffer, (int) std::strlen (buffer)), false);
 }
 
 void MyGlobalsCls::LogPrintfW (const wchar_t* format, ...)
@@ -199,8 +202,8 @@ void MyGlobalsCls::OnError (const std::string& statement, const std::string& mes
 {
     LogNewLine (false);
     LogAppend ("|!|b|iExpression Error:", true);
-    LogAppend ("|!  " + juce::String::fromUTF8 (statement.data(), (int) statement.size()), true);
-    LogAppend ("|!|i  " + juce::String::fromUTF8 (message.data(), (int) message.size()), true);
+    LogAppend ("|!  " + Corvantix::StdToJuceString (statement), true);
+    LogAppend ("|!|i  " + Corvantix::StdToJuceString (message), true);
 }
 
 void MyGlobalsCls::LogGCodeError (const juce::String& message, const juce::String& lineText,

@@ -1,9 +1,9 @@
 #include "globals/SettingsReader.h"
 
-#include <charconv>
+#include "core/NumberUtils.h"
+
 #include <cmath>
 #include <limits>
-#include <string>
 
 SettingsReader::SettingsReader (const juce::PropertySet& store)
 {
@@ -71,53 +71,28 @@ juce::String SettingsReader::Text (const juce::String& key, const juce::String& 
 }
 
 //==============================================================================
-namespace
-{
-/** The value's bytes after leading white space. */
-std::string trimmedStart (const juce::String& text)
-{
-    return text.trimStart().toStdString();
-}
-}
-
 int32_t SettingsReader::DecodeInt (const juce::String& text)
 {
-    const std::string s = trimmedStart (text);
-    const char* first = s.data();
-    const char* last = s.data() + s.size();
+    const auto trimmed = text.trimStart();
 
-    if (first != last && *first == '+')
-        ++first;
+    int value = 0;
+    if (Corvantix::ParseInt (trimmed.toStdString(), value))
+        return value;
 
-    long long value = 0;
-    const auto r = std::from_chars (first, last, value, 10);
-
-    if (r.ec == std::errc::result_out_of_range)
-        return (first != last && *first == '-') ? std::numeric_limits<int32_t>::min()
-                                                : std::numeric_limits<int32_t>::max();
-    if (r.ec != std::errc())
-        return 0;
-
-    return (int32_t) juce::jlimit<long long> (std::numeric_limits<int32_t>::min(),
-                                              std::numeric_limits<int32_t>::max(), value);
+    // ParseInt refuses a number beyond the 32-bit range; such a number is
+    // limited to the range, and anything else without leading digits reads 0.
+    const double d = Corvantix::StrToDouble (trimmed.toRawUTF8());
+    if (std::isfinite (d) && d > (double) std::numeric_limits<int32_t>::max())
+        return std::numeric_limits<int32_t>::max();
+    if (std::isfinite (d) && d < (double) std::numeric_limits<int32_t>::min())
+        return std::numeric_limits<int32_t>::min();
+    return 0;
 }
 
 double SettingsReader::DecodeDouble (const juce::String& text)
 {
-    const std::string s = trimmedStart (text);
-    const char* first = s.data();
-    const char* last = s.data() + s.size();
-
-    if (first != last && *first == '+')
-        ++first;
-
-    double value = 0.0;
-    const auto r = std::from_chars (first, last, value, std::chars_format::general);
-
-    if (r.ec != std::errc() || ! std::isfinite (value))
-        return 0.0;
-
-    return value;
+    const double d = Corvantix::StrToDouble (text.toRawUTF8());
+    return std::isfinite (d) ? d : 0.0;
 }
 
 uint32_t SettingsReader::DecodeColour (const juce::String& text)

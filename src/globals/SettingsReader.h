@@ -46,11 +46,12 @@ public:
     }
 
     /** Integer: optional blanks and sign, then the decimal digits up to the first
-        other character; 0 without digits. A number beyond the 32-bit range is
-        limited to it. */
+        other character (Corvantix::ParseInt); 0 without digits. A number beyond
+        the 32-bit range is limited to it. */
     static int32_t DecodeInt (const juce::String& text);
-    /** Decimal number with optional fraction and exponent after optional blanks;
-        0 when the text does not begin with a finite number. */
+    /** A number in the system's number syntax (Corvantix::StrToDouble: '.' as the
+        decimal point, optional blanks, sign, fraction and exponent); 0 when the
+        text does not begin with a finite number. */
     static double DecodeDouble (const juce::String& text);
     /** Every hexadecimal digit shifted in, every other character skipped, so that
         only the last eight digits count and the prefix and case do not matter. */
