@@ -8,6 +8,7 @@
 SettingsReader::SettingsReader (const juce::PropertySet& store)
 {
     const juce::ScopedLock sl (store.getLock());
+    // The property set offers its table only through a non-const accessor; it is only read here.
     auto& all = const_cast<juce::PropertySet&> (store).getAllProperties();
     const auto& keys = all.getAllKeys();
     const auto& texts = all.getAllValues();

@@ -94,6 +94,7 @@ juce::String SettingsUtilsCls::CreateDocumentText() const
 std::unique_ptr<juce::XmlElement> SettingsUtilsCls::createDocument() const
 {
     auto root = std::make_unique<juce::XmlElement> (rootName);
+    // The property set offers its table only through a non-const accessor; it is only read here.
     auto& all = const_cast<SettingsUtilsCls*> (this)->getAllProperties();
     const auto& keys = all.getAllKeys();
     const auto& values = all.getAllValues();

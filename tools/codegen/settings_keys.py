@@ -367,7 +367,10 @@ def write_call(r, name, field):
         return "out.Colour (%s, %s);" % (name, field)
     if r.kind in ("int", "choice"):
         return "out.Int (%s, %s);" % (name, field)
-    return "out.Double (%s, (double) %s);" % (name, field) if r.kind == "float" else "out.Double (%s, %s);" % (name, field)
+    if r.kind == "float":
+        # floats are widened to double before they are turned into text
+        return "out.Double (%s, (double) %s);" % (name, field)
+    return "out.Double (%s, %s);" % (name, field)
 
 
 def keys_array_name(r):
