@@ -1,9 +1,9 @@
 #include "expression/Evaluator.h"
 
+#include "core/StringUtils.h"
+#include "core/TextEncoding.h"
 #include "expression/ErrorException.h"
 #include "expression/parser/Parser.h"
-
-#include <juce_core/juce_core.h>
 
 namespace Corvantix::ExpressionUtils
 {
@@ -24,18 +24,6 @@ double evaluateIn (const TermRef& tree, Scope& scope, std::string& error)
         error = "Unknown error!";
     }
     return 0.0;
-}
-
-bool isWhiteSpace (char c) noexcept { return c == ' ' || (c >= 9 && c <= 13); }
-
-std::string trimmedCopy (const std::string& text)
-{
-    size_t start = 0, end = text.size();
-    while (start < end && isWhiteSpace (text[start]))
-        ++start;
-    while (end > start && isWhiteSpace (text[end - 1]))
-        --end;
-    return text.substr (start, end - start);
 }
 }
 
@@ -65,7 +53,8 @@ bool Evaluator::Execute (const std::string& text, double& value, std::string& er
     try
     {
         error.clear();
-        std::string working = trimmedCopy (text);
+        std::string working = text;
+        Corvantix::StrTrim (working);
         if (working.empty() || working.back() != ';')
             working += ';';
 
@@ -105,9 +94,9 @@ bool Evaluator::Execute (const std::string& text, double& value, std::string& er
 
 bool Evaluator::ExecuteW (const std::wstring& text, double& value, std::string& error, Callback* callback)
 {
-    // Wide strings hold one 4-byte character per element.
-    const juce::String converted (juce::CharPointer_UTF32 (reinterpret_cast<const juce::juce_wchar*> (text.c_str())));
-    return Execute (converted.toStdString(), value, error, callback);
+    std::string utf8;
+    Corvantix::WideArrayToUtf8 (text, utf8);
+    return Execute (utf8, value, error, callback);
 }
 
 bool Evaluator::Evaluate (const std::string& text, double& value, Callback* callback)

@@ -5,7 +5,7 @@
 
 #include "expression/ErrorException.h"
 #include "expression/NumberConversions.h"
-#include "expression/TempFoundation.h"
+#include "core/Random.h"
 
 #include <juce_core/juce_core.h>
 

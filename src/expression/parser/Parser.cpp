@@ -1,6 +1,7 @@
 #include "expression/parser/Parser.h"
 
-#include "expression/TempFoundation.h"
+#include "core/StringUtils.h"
+#include "core/TextScanner.h"
 #include "expression/terms/BinaryTerms.h"
 #include "expression/terms/FunctionTerm.h"
 #include "expression/terms/LeafTerms.h"

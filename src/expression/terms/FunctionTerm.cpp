@@ -1,5 +1,6 @@
 #include "expression/terms/FunctionTerm.h"
 
+#include "core/StringUtils.h"
 #include "expression/ErrorException.h"
 #include "expression/NumberConversions.h"
 #include "expression/builtins/BuiltInTable.h"
@@ -14,11 +15,7 @@ namespace
 {
 bool sameNameNoCase (const std::string& a, const char* b)
 {
-    size_t i = 0;
-    for (; i < a.size() && b[i] != 0; ++i)
-        if (AsciiLower (a[i]) != AsciiLower (b[i]))
-            return false;
-    return i == a.size() && b[i] == 0;
+    return Corvantix::StrCompareNoCase (a, b) == 0;
 }
 }
 
