@@ -4,7 +4,7 @@
 
 #include "core/Crc.h"
 #include "core/hash/Md5.h"
-#include "core/hash/Sha256.h"
+#include "core/Sha256.h"
 #include "expression/NumberConversions.h"
 #include "expression/ProfileFileResolver.h"
 #include "expression/Scope.h"
@@ -94,9 +94,41 @@ double fnRubik (BuiltInCall& call)
     return double (call.resultText.size());
 }
 
+const char hexDigits[] = "0123456789abcdef";
+
+/** A digest as lower-case hexadecimal characters without separators. */
+template <typename Digest>
+std::string toHex (const Digest& digest)
+{
+    std::string text;
+    text.reserve (digest.size() * 2);
+    for (const auto byte : digest)
+    {
+        text += hexDigits[byte >> 4];
+        text += hexDigits[byte & 15];
+    }
+    return text;
+}
+
+/** The two digests behind one interface for the file reader. */
+struct Sha256Hasher
+{
+    Corvantix::Sha256 hasher;
+    void Update (const void* data, size_t size) { hasher.Update (data, size); }
+    std::string FinishHex() { return toHex (hasher.Final()); }
+};
+
+struct Md5Hasher
+{
+    Corvantix::Md5 hasher;
+    void Update (const void* data, size_t size) { hasher.Update (data, size); }
+    std::string FinishHex() { return toHex (hasher.Finish()); }
+};
+
 double fnSha256 (BuiltInCall& call)
 {
-    call.resultText = Corvantix::Sha256::HashToHex (call.Text (0));
+    const auto& text = call.Text (0);
+    call.resultText = toHex (Corvantix::Sha256::Of (text.data(), text.size()));
     return double (call.Text (0).size());
 }
 
@@ -137,12 +169,12 @@ double hashFile (BuiltInCall& call)
             hasher.Update (buffer, size_t (n));
         }
     }
-    call.resultText = Hasher::ToHex (hasher.Finish());
+    call.resultText = hasher.FinishHex();
     return double (file.getSize());
 }
 
-double fnSha256File (BuiltInCall& call) { return hashFile<Corvantix::Sha256> (call); }
-double fnMd5File (BuiltInCall& call)    { return hashFile<Corvantix::Md5> (call); }
+double fnSha256File (BuiltInCall& call) { return hashFile<Sha256Hasher> (call); }
+double fnMd5File (BuiltInCall& call)    { return hashFile<Md5Hasher> (call); }
 
 double fnCrc16 (BuiltInCall& call)
 {
