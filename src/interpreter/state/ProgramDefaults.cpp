@@ -10,4 +10,9 @@ ProgramDefaults ProgramDefaults::FromSettings()
     return {};
 }
 
+bool OperatorUnitsAreInches()
+{
+    return false;
+}
+
 } // namespace Interpreter

@@ -33,4 +33,8 @@ struct ProgramDefaults
     static ProgramDefaults FromSettings();
 };
 
+/** True while the operator's units setting is inches: expressions then read and
+    write the named parameters in inches. */
+bool OperatorUnitsAreInches();
+
 } // namespace Interpreter
