@@ -275,6 +275,19 @@ public:
         while axisMapEnabled is clear). */
     POSITION MapAxes (const POSITION& p) const noexcept;
 
+    /** The offset sum: tool offset (while toolOffsetActive), work offset and
+        local offset, on all nine axes. */
+    POSITION OffsetSum() const noexcept;
+
+    /** The middle steps of the conversions, shared with the end-position code:
+        from machine coordinates (transformation, metamorphosis and warp already
+        undone) take off the coordinate system, its rotation, the plane rotations
+        and the scaling, leaving program coordinates plus the offsets. The centres
+        are built with the given offset sum. */
+    void RemoveCoordinateFrame (POSITION& p, const POSITION& offsets) const noexcept;
+    /** The exact inverse of RemoveCoordinateFrame. */
+    void ApplyCoordinateFrame (POSITION& p, const POSITION& offsets) const noexcept;
+
     //==============================================================================
     // Units. The member forms use this state's units; the static forms take the
     // units code first. Millimetre mode returns the input.
@@ -325,9 +338,6 @@ public:
     static constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
 private:
-    /** The offset sum: tool offset (when on), work offset and local offset. */
-    POSITION OffsetSum() const noexcept;
-
     MachineStateProviderCls* machineStateProvider = nullptr;
 };
 

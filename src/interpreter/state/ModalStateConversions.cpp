@@ -85,6 +85,38 @@ POSITION ModalStateCls::OffsetSum() const noexcept
     return sum;
 }
 
+void ModalStateCls::RemoveCoordinateFrame (POSITION& p, const POSITION& offsets) const noexcept
+{
+    p -= coordSystemOffset;
+
+    if (IsRotation (coordSystemRotation))
+        RotateCoordSystem (p, -coordSystemRotation);
+
+    if (IsRotation (rotationAngle))
+        RotateGroup (p, false, plane, VECTOR::ZeroForUndefined (rotationCentre) + offsets.GetXYZ(), -rotationAngle);
+
+    if (IsRotation (rotationAngleUVW))
+        RotateGroup (p, true, plane, VECTOR::ZeroForUndefined (rotationCentreUVW) + offsets.GetUVW(), -rotationAngleUVW);
+
+    Scaling (scaleCentre, scaleCentreUVW, scaleFactor, scaleFactorUVW, offsets).Undo (p);
+}
+
+void ModalStateCls::ApplyCoordinateFrame (POSITION& p, const POSITION& offsets) const noexcept
+{
+    Scaling (scaleCentre, scaleCentreUVW, scaleFactor, scaleFactorUVW, offsets).Apply (p);
+
+    if (IsRotation (rotationAngle))
+        RotateGroup (p, false, plane, VECTOR::ZeroForUndefined (rotationCentre) + offsets.GetXYZ(), rotationAngle);
+
+    if (IsRotation (rotationAngleUVW))
+        RotateGroup (p, true, plane, VECTOR::ZeroForUndefined (rotationCentreUVW) + offsets.GetUVW(), rotationAngleUVW);
+
+    if (IsRotation (coordSystemRotation))
+        RotateCoordSystem (p, coordSystemRotation);
+
+    p += coordSystemOffset;
+}
+
 POSITION ModalStateCls::MachineToWork (const POSITION& machine, bool useTransformation, double warpValue,
                                        bool useMeta, bool useWarp) const noexcept
 {
@@ -99,21 +131,8 @@ POSITION ModalStateCls::MachineToWork (const POSITION& machine, bool useTransfor
     if (useTransformation && transformationEnabled && transformation.IsActive())
         p = transformation.ApplyInverse (p);
 
-    p -= coordSystemOffset;
-
-    if (IsRotation (coordSystemRotation))
-        RotateCoordSystem (p, -coordSystemRotation);
-
     const POSITION offsets = OffsetSum();
-
-    if (IsRotation (rotationAngle))
-        RotateGroup (p, false, plane, VECTOR::ZeroForUndefined (rotationCentre) + offsets.GetXYZ(), -rotationAngle);
-
-    if (IsRotation (rotationAngleUVW))
-        RotateGroup (p, true, plane, VECTOR::ZeroForUndefined (rotationCentreUVW) + offsets.GetUVW(), -rotationAngleUVW);
-
-    Scaling (scaleCentre, scaleCentreUVW, scaleFactor, scaleFactorUVW, offsets).Undo (p);
-
+    RemoveCoordinateFrame (p, offsets);
     p -= offsets;
     return p;
 }
@@ -130,19 +149,7 @@ POSITION ModalStateCls::WorkToMachine (const POSITION& program, bool useTransfor
 
     POSITION p (program);
     p += offsets;
-
-    Scaling (scaleCentre, scaleCentreUVW, scaleFactor, scaleFactorUVW, offsets).Apply (p);
-
-    if (IsRotation (rotationAngle))
-        RotateGroup (p, false, plane, VECTOR::ZeroForUndefined (rotationCentre) + offsets.GetXYZ(), rotationAngle);
-
-    if (IsRotation (rotationAngleUVW))
-        RotateGroup (p, true, plane, VECTOR::ZeroForUndefined (rotationCentreUVW) + offsets.GetUVW(), rotationAngleUVW);
-
-    if (IsRotation (coordSystemRotation))
-        RotateCoordSystem (p, coordSystemRotation);
-
-    p += coordSystemOffset;
+    ApplyCoordinateFrame (p, offsets);
 
     if (useTransformation && transformationEnabled && transformation.IsActive())
         p = transformation.Apply (p);
@@ -172,18 +179,7 @@ POSITION ModalStateCls::OriginToMachine (double& angleXYZ, double& angleUVW) con
     offsets += localOffset;
 
     POSITION p (offsets);
-    Scaling (scaleCentre, scaleCentreUVW, scaleFactor, scaleFactorUVW, offsets).Apply (p);
-
-    if (IsRotation (rotationAngle))
-        RotateGroup (p, false, plane, VECTOR::ZeroForUndefined (rotationCentre) + offsets.GetXYZ(), rotationAngle);
-
-    if (IsRotation (rotationAngleUVW))
-        RotateGroup (p, true, plane, VECTOR::ZeroForUndefined (rotationCentreUVW) + offsets.GetUVW(), rotationAngleUVW);
-
-    if (IsRotation (coordSystemRotation))
-        RotateCoordSystem (p, coordSystemRotation);
-
-    p += coordSystemOffset;
+    ApplyCoordinateFrame (p, offsets);
     return p;
 }
 

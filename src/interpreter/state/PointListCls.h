@@ -55,7 +55,7 @@ public:
 
     /** Most pieces one move is cut into, so that a tiny segment length over a
         long move cannot exhaust memory. */
-    static constexpr int maxSegments = 1000000;
+    static constexpr int maxSegments = 100000;
 
 private:
     std::vector<POSITION> points;
