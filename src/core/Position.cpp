@@ -1,5 +1,8 @@
 #include "core/Position.h"
 
+#include "core/AxisLetters.h"
+#include "core/NumberUtils.h"
+
 #include <juce_core/juce_core.h>
 
 POSITION::POSITION (const char* mask) noexcept
@@ -34,4 +37,58 @@ const POSITION& POSITION::SharedOne()
 {
     static const POSITION shared (One());
     return shared;
+}
+
+POSITION POSITION::FromString (const char* text, bool* ok)
+{
+    POSITION p (Undefined());
+    bool understood = false;
+    const char* c = text != nullptr ? text : "";
+
+    for (;;)
+    {
+        const char ch = *c;
+        if (ch == '\0' || ch == '\n' || ch == '\r' || ch == '/' || ch == ';')
+        {
+            understood = true;
+            break;
+        }
+        if (ch == ' ' || ch == '\t')
+        {
+            ++c;
+            continue;
+        }
+
+        const int axis = AxisLetterToIndexAnyCase (ch);
+        if (axis < 0)
+            break;
+
+        const char* numberStart = c + 1;
+        const char* numberEnd = numberStart;
+        const double value = Corvantix::StrToDouble (numberStart, &numberEnd);
+        if (numberEnd == numberStart || ! Def (value))
+            break;
+
+        p.axes[axis] = value;
+        c = numberEnd;
+    }
+
+    if (ok != nullptr)
+        *ok = understood;
+    return p;
+}
+
+std::string POSITION::ToString() const
+{
+    std::string text;
+    for (int i = 0; i < numAxes; ++i)
+    {
+        if (! Def (axes[i]))
+            continue;
+        text += AxisIndexToLetter (i);
+        text += Corvantix::FormatDouble (axes[i], 6, false);
+        if (i != numAxes - 1)
+            text += ' ';
+    }
+    return text;
 }

@@ -33,8 +33,8 @@ namespace PositionDetail
     both sides; text output leaves undefined axes out.
 
     Positions are created and copied many times for every block the interpreter
-    runs, so everything except the two text operations is inline, works on the
-    nine numbers directly and never allocates. The destructor is virtual so that
+    runs, so the arithmetic and comparisons are inline, work on the nine numbers
+    directly and never allocate; only the two text operations allocate. The destructor is virtual so that
     positions may be owned through pointers; it is the only virtual operation.
 
     Axis masks are nine bytes in axis order, a non-zero byte selecting the axis;

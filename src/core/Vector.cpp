@@ -1,11 +1,31 @@
 #include "core/Vector.h"
 
+#include "core/NumberUtils.h"
+
 #include <cmath>
 
 namespace
 {
 constexpr double pi = 3.14159265358979323846;
 
+/** Letter and value of each defined component, a blank after the X and the Y part. */
+template <typename Format>
+std::string ComponentText (const VECTOR& v, Format format)
+{
+    std::string text;
+    const char letters[3] = { 'X', 'Y', 'Z' };
+    for (int i = 0; i < 3; ++i)
+    {
+        const double c = v.Get (i);
+        if (! Corvantix::GeomValue::IsDefined (c))
+            continue;
+        text += letters[i];
+        text += format (c);
+        if (i < 2)
+            text += ' ';
+    }
+    return text;
+}
 }
 
 double& VECTOR::SpareComponent() noexcept
@@ -15,6 +35,16 @@ double& VECTOR::SpareComponent() noexcept
     thread_local double spare = 0.0;
     spare = 0.0;
     return spare;
+}
+
+std::string VECTOR::ToString() const
+{
+    return ComponentText (*this, [] (double c) { return Corvantix::FormatDouble (c, 6, false); });
+}
+
+std::string VECTOR::ToStringShort() const
+{
+    return ComponentText (*this, [] (double c) { return Corvantix::FormatDouble (c, 6, true); });
 }
 
 double AngleOfXY (double x, double y) noexcept

@@ -417,6 +417,9 @@ private:
     static double& SpareComponent() noexcept;
 };
 
+/** The short text form of a vector for messages ("X1.5 Y-2 Z0"), as VECTOR::ToStringShort. */
+inline std::string VectorToText (const VECTOR& v) { return v.ToStringShort(); }
+
 inline VECTOR operator+ (double s, const VECTOR& a) noexcept { return a + s; }
 inline VECTOR operator* (double s, const VECTOR& a) noexcept { return a * s; }
 

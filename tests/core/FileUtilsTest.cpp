@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "core/TextEncoding.h"
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace Corvantix;
 
@@ -37,6 +44,27 @@ protected:
     std::string pathOf (const std::string& name) const
     {
         return folder.getChildFile (name).getFullPathName().toStdString();
+    }
+
+    std::string root() const { return folder.getFullPathName().toStdString(); }
+    std::wstring wideRoot() const { return Utf8ToWide (root()); }
+
+    static std::vector<std::string> sorted (const StringList& list)
+    {
+        std::vector<std::string> v;
+        for (int i = 0; i < list.GetCount(); ++i)
+            v.push_back (list.GetAt (i));
+        std::sort (v.begin(), v.end());
+        return v;
+    }
+
+    static std::vector<std::wstring> sorted (const WStringList& list)
+    {
+        std::vector<std::wstring> v;
+        for (int i = 0; i < list.GetCount(); ++i)
+            v.push_back (list.GetAt (i));
+        std::sort (v.begin(), v.end());
+        return v;
     }
 
     juce::File folder;
@@ -73,6 +101,158 @@ TEST_F (CoreFileUtils, NonAsciiNamesThroughFrameworkStrings)
     EXPECT_TRUE (folder.getChildFile (name).existsAsFile());
     EXPECT_TRUE (FileExistsUtf8 (path));
     EXPECT_TRUE (FileExists (path.toStdString()));
+}
+
+TEST_F (CoreFileUtils, WidePathsOpenTheirUtf8Names)
+{
+    const std::wstring path = wideRoot() + L"/Fr\u00e4ser \u20ac.nc";
+    FILE* f = FOpenW (path, "wb");
+    ASSERT_NE (f, nullptr);
+    std::fputs ("G0", f);
+    std::fclose (f);
+
+    EXPECT_TRUE (FileExists (root() + "/Fr\xc3\xa4ser \xe2\x82\xac.nc"));
+    EXPECT_TRUE (FileExistsW (path));
+    EXPECT_TRUE (FileExistsW (path.c_str()));
+    EXPECT_FALSE (FileExistsW (wideRoot() + L"/missing"));
+    EXPECT_FALSE (FileExistsW (static_cast<const wchar_t*> (nullptr)));
+
+    f = FOpenW (path.c_str(), "rb");
+    ASSERT_NE (f, nullptr);
+    EXPECT_EQ (std::fgetc (f), 'G');
+    std::fclose (f);
+}
+
+// A path that does not name exactly what it was given opens nothing, even for
+// writing: a zero character inside a string, a wide character that has no
+// UTF-8 form, or a wide path too long for the 4095-byte conversion, whose cut
+// form here would be the name of another file.
+TEST_F (CoreFileUtils, PathsThatWouldNameAnotherFileOpenNothing)
+{
+    const std::string withZero = root() + std::string ("/victim\0.nc", 10);
+    EXPECT_EQ (FOpen (withZero, "wb"), nullptr);
+    EXPECT_EQ (errno, EINVAL);
+    EXPECT_EQ (FOpenW (Utf8ToWide (root()) + std::wstring (L"/victim\0.nc", 10), "wb"), nullptr);
+    EXPECT_FALSE (FileExists (withZero));
+
+    const std::wstring unencodable = wideRoot() + L"/a" + static_cast<wchar_t> (0x80000000u) + L"b";
+    EXPECT_EQ (FOpenW (unencodable, "wb"), nullptr);
+    EXPECT_EQ (errno, EILSEQ);
+
+    // root/././.../victim is exactly 4095 bytes; the whole path goes on to
+    // "victim2.txt".
+    const std::string head = root() + "/";
+    std::string name = "victim";
+    size_t rest = 4095 - head.size() - name.size();
+    if (rest % 2 != 0)
+    {
+        name += "x";
+        --rest;
+    }
+    std::string padding;
+    for (size_t i = 0; i < rest / 2; ++i)
+        padding += "./";
+    ASSERT_EQ (head.size() + padding.size() + name.size(), 4095u);
+    write (name, "keep");
+
+    const std::wstring tooLong = Utf8ToWide (head + padding + name + "2.txt");
+    EXPECT_EQ (FOpenW (tooLong, "wb"), nullptr);
+    EXPECT_EQ (errno, ENAMETOOLONG);
+    EXPECT_FALSE (FileExistsW (tooLong));
+
+    uint32_t length = 0;
+    EXPECT_TRUE (GetFileLength (pathOf (name).c_str(), length, true));
+    EXPECT_EQ (length, 4u);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+}
+
+TEST_F (CoreFileUtils, ListFilesSkipsHiddenAndNonRegularEntries)
+{
+    write ("a.txt", "");
+    write (".hidden", "");
+    ASSERT_TRUE (folder.getChildFile ("sub").createDirectory().wasOk());
+    write ("sub/inner.txt", "");
+    ASSERT_EQ (symlink (pathOf ("a.txt").c_str(), pathOf ("link.txt").c_str()), 0);
+    ASSERT_EQ (mkfifo (pathOf ("pipe.txt").c_str(), 0600), 0);
+
+    StringList names;
+    ListFiles (names, root(), false);
+    EXPECT_EQ (sorted (names), (std::vector<std::string> { "a.txt" }));
+
+    // A trailing "/" is not doubled.
+    StringList full;
+    ListFiles (full, root() + "/", true);
+    EXPECT_EQ (sorted (full), (std::vector<std::string> { root() + "/a.txt" }));
+
+    StringList untouched ("keep");
+    ListFiles (untouched, pathOf ("missing"), true);
+    EXPECT_EQ (untouched.GetCount(), 1);
+}
+
+TEST_F (CoreFileUtils, ListFilesMatchesSuffixAndPrefixExactly)
+{
+    for (const char* n : { "Ab.txt", "Ab2.txt", "ab.txt", "Ab.TXT", "xAb.txt", "Ab.txt.bak" })
+        write (n, "");
+
+    StringList narrow;
+    ListFiles (narrow, root(), false, ".txt", "Ab");
+    EXPECT_EQ (sorted (narrow), (std::vector<std::string> { "Ab.txt", "Ab2.txt" }));
+
+    StringList bySuffix;
+    ListFiles (bySuffix, root(), false, ".TXT");
+    EXPECT_EQ (sorted (bySuffix), (std::vector<std::string> { "Ab.TXT" }));
+
+    WStringList wideNames;
+    ListFilesW (wideNames, wideRoot(), false, L".txt", L"Ab");
+    EXPECT_EQ (sorted (wideNames), (std::vector<std::wstring> { L"Ab.txt", L"Ab2.txt" }));
+
+    WStringList wideFull;
+    ListFilesW (wideFull, wideRoot(), true, L".txt", L"Ab");
+    EXPECT_EQ (sorted (wideFull), (std::vector<std::wstring> { wideRoot() + L"/Ab.txt", wideRoot() + L"/Ab2.txt" }));
+}
+
+TEST_F (CoreFileUtils, WideListingConvertsNonAsciiNames)
+{
+    write ("Stra\xc3\x9f" "e.nc", "");
+    WStringList names;
+    ListFilesW (names, wideRoot(), true, L".nc", L"Stra\u00df");
+    ASSERT_EQ (names.GetCount(), 1);
+    EXPECT_EQ (names.GetAt (0), wideRoot() + L"/Stra\u00dfe.nc");
+
+    FILE* f = FOpenW (names.GetAt (0), "rb");
+    ASSERT_NE (f, nullptr);
+    std::fclose (f);
+}
+
+TEST_F (CoreFileUtils, RecursiveListingWalksSubFolders)
+{
+    for (const char* d : { "one", "one/two", ".hiddenFolder", "empty" })
+        ASSERT_TRUE (folder.getChildFile (d).createDirectory().wasOk());
+    write ("top.nc", "");
+    write ("top.txt", "");
+    write ("one/mid.nc", "");
+    write ("one/two/deep.nc", "");
+    write ("one/two/.deep.nc", "");
+    write (".hiddenFolder/secret.nc", "");
+    ASSERT_EQ (symlink (pathOf ("one").c_str(), pathOf ("loop").c_str()), 0);
+
+    StringList all;
+    ListFilesRecursive (all, root() + "/", ".nc");
+    EXPECT_EQ (sorted (all), (std::vector<std::string> {
+                                 root() + "/one/mid.nc", root() + "/one/two/deep.nc", root() + "/top.nc" }));
+
+    StringList byPrefix;
+    ListFilesRecursive (byPrefix, root(), "", "deep");
+    EXPECT_EQ (sorted (byPrefix), (std::vector<std::string> { root() + "/one/two/deep.nc" }));
+
+    WStringList wide;
+    ListFilesRecursiveW (wide, wideRoot(), L".nc", L"");
+    EXPECT_EQ (sorted (wide), (std::vector<std::wstring> {
+                                  wideRoot() + L"/one/mid.nc", wideRoot() + L"/one/two/deep.nc", wideRoot() + L"/top.nc" }));
+
+    WStringList none;
+    ListFilesRecursiveW (none, wideRoot() + L"/missing");
+    EXPECT_EQ (none.GetCount(), 0);
 }
 
 TEST_F (CoreFileUtils, CopyUtf8ToBufferHasStrncpySemantics)
