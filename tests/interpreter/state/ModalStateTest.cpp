@@ -1,6 +1,7 @@
 #include "interpreter/state/ModalStateCls.h"
 
 #include "FakeMachineStateProvider.h"
+#include "globals/SettingsStruct.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,55 @@
 using Interpreter::ModalStateCls;
 using Interpreter::ProgramDefaults;
 
-TEST (InterpStateModal, ConstructionGivesTheDefaults)
+namespace
+{
+    /** Restores the global settings record that a test changed. */
+    struct SettingsRestorer
+    {
+        SettingsStruct saved = MySettings;
+        ~SettingsRestorer() { MySettings = saved; }
+    };
+}
+
+TEST (InterpStateModal, ConstructionTakesTheProgramDefaultsOfTheSettings)
+{
+    SettingsRestorer restore;
+    MySettings.programPlane = 2;
+    MySettings.programUnits = 1;
+    MySettings.programDistanceModeIJK = 0;
+    MySettings.programLatheMode = 1;
+    MySettings.programCycleReturnMode = 1;
+    MySettings.speedFeed = 1234;
+    MySettings.speedSpindle = 5000;
+    MySettings.motionBlendTolerance[0] = 0;
+    MySettings.motionBlendTolerance[1] = 0;
+    MySettings.motionBlendTolerance[2] = 0.02;
+    MySettings.units = 1;
+
+    ModalStateCls s;
+    EXPECT_EQ (s.plane, 2);
+    EXPECT_EQ (s.units, 1);
+    EXPECT_EQ (s.distanceModeIJK, 0);
+    EXPECT_EQ (s.latheMode, 1);
+    EXPECT_EQ (s.cycleReturnMode, 1);
+    EXPECT_EQ (s.feedPerMinute, 1234.0);
+    EXPECT_EQ (s.spindleRpm, 5000.0);
+    EXPECT_EQ (s.spindleMaxRpm, 5000.0);
+    EXPECT_EQ (s.blendMode, 0);
+    EXPECT_EQ (s.blendTolerance, 0.02);
+    EXPECT_EQ (s.capturePlane, 2);
+
+    // The operator works in inches: expressions read the named parameters in inches.
+    s.parameters.SetValue ("_len", true, true, 25.4, -1, 0, 1, 0);
+    double v = 0;
+    EXPECT_TRUE (s.GetSymbol ("_len", v));
+    EXPECT_DOUBLE_EQ (v, 1.0);
+}
+
+TEST (InterpStateModal, ResetGivesTheDefaults)
 {
     ModalStateCls s;
+    s.Reset (true, true, true, ProgramDefaults());
     EXPECT_TRUE (s.valid);
     EXPECT_TRUE (s.programPos.IsZero());
     EXPECT_FALSE (s.measurePos.IsAnyDefined());
