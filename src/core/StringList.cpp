@@ -27,11 +27,11 @@ int StringList::AddText (const std::string& text)
     return StrSplit (text, '\n', lines, true);
 }
 
-void StringList::AddText (const char* text)
+int StringList::AddText (const char* text)
 {
     if (text == nullptr)
         throw std::logic_error ("StringList::AddText: null text");
-    AddText (std::string (text));
+    return AddText (std::string (text));
 }
 
 void StringList::AddFromStream (std::istream& stream)

@@ -39,7 +39,7 @@ public:
     /** Appends the lines of text by the line rule; returns how many. */
     int AddText (const std::string& text);
     /** As above; a null text throws std::logic_error and leaves the list as it was. */
-    void AddText (const char* text);
+    int AddText (const char* text);
 
     /** Appends the lines read from the stream until it fails or ends, each
         with trailing spaces, LF, CR and TAB removed (leading ones stay);

@@ -47,6 +47,20 @@ inline void writeEncoded (char* out, std::uint32_t c, int n) noexcept
 
 constexpr int scratchBytes = 8;
 constexpr std::uint32_t largestCodePoint = 0x10FFFF;
+
+// Runs the decoder step on the bytes at p, of which remaining belong to the
+// text. The step is always offered 8 bytes: when fewer remain, they are copied
+// into an area padded with 0 bytes first, so that a step never reads past the
+// text and a sequence cut off by the end reads as invalid, byte by byte.
+int decodeStep (Utf8Decoder decoder, std::uint32_t& c, const char* p, std::size_t remaining)
+{
+    char state[scratchBytes];
+    if (remaining >= scratchBytes)
+        return decoder (state, &c, p, scratchBytes);
+    char padded[scratchBytes] = {};
+    std::memcpy (padded, p, remaining);
+    return decoder (state, &c, padded, scratchBytes);
+}
 } // namespace
 
 //==============================================================================
@@ -220,14 +234,11 @@ wchar_t* Utf8ToWideBuf (const char* text, wchar_t* out, int capacity, Utf8Decode
     int stored = 0;
     if (text != nullptr)
     {
-        char scratch[scratchBytes];
-        // The text is 0-terminated and the 0 byte is never a continuation
-        // byte, so the step may be offered 8 bytes: a sequence cut off by the
-        // end reads as invalid, never as too short.
-        while (*text != 0 && stored < capacity - 1)
+        const char* const end = text + std::strlen (text);
+        while (text < end && stored < capacity - 1)
         {
             std::uint32_t c = 0;
-            const int n = decoder (scratch, &c, text, scratchBytes);
+            const int n = decodeStep (decoder, c, text, static_cast<std::size_t> (end - text));
             if (n == -2)
             {
                 out[stored++] = L'~';
@@ -241,7 +252,7 @@ wchar_t* Utf8ToWideBuf (const char* text, wchar_t* out, int capacity, Utf8Decode
             else
             {
                 out[stored++] = static_cast<wchar_t> (c);
-                text += n;
+                text += std::min<std::ptrdiff_t> (n, end - text);
             }
         }
     }
@@ -253,16 +264,12 @@ int Utf8ArrayToWide (const std::string& text, std::wstring& out, Utf8Decoder dec
 {
     out.clear();
     out.reserve (text.size());
-    char scratch[scratchBytes];
-    const char* p = text.c_str();
+    const char* p = text.data();
     const char* const end = p + text.size();
     while (p < end)
     {
-        // The string's own 0 terminator counts as the byte after its end, so
-        // a sequence cut off by the end reads as invalid, byte by byte.
-        const int available = static_cast<int> (std::min<std::ptrdiff_t> (scratchBytes, end - p + 1));
         std::uint32_t c = 0;
-        const int n = decoder (scratch, &c, p, available);
+        const int n = decodeStep (decoder, c, p, static_cast<std::size_t> (end - p));
         if (n == -2)
         {
             out.push_back (L'~');
@@ -276,7 +283,7 @@ int Utf8ArrayToWide (const std::string& text, std::wstring& out, Utf8Decoder dec
         else
         {
             out.push_back (static_cast<wchar_t> (c));
-            p += n;
+            p += std::min<std::ptrdiff_t> (n, end - p);
         }
     }
     return static_cast<int> (out.size());
@@ -293,9 +300,10 @@ std::wstring Utf8ToWide (const std::string& text, Utf8Decoder decoder)
 namespace
 {
 // Decodes at most length bytes, stopping at a 0 byte, into UTF-8 that a
-// juce::String can hold. terminated says that a 0 byte follows the length
-// bytes (a std::string's own), so that the step may read it: a sequence cut
-// off by the end then reads as invalid, as in the other conversions.
+// juce::String can hold. A bounded text offers the step only the bytes left
+// within the length, so a sequence cut off by the length ends the text with
+// '~'; a std::string offers its own 0 terminator after its end, so there the
+// cut sequence reads as invalid, byte by byte, as in the other conversions.
 juce::String decodeToJuceString (const char* text, std::size_t length, bool terminated, Utf8Decoder decoder)
 {
     if (text == nullptr || length == 0)
@@ -303,30 +311,31 @@ juce::String decodeToJuceString (const char* text, std::size_t length, bool term
 
     std::string utf8;
     utf8.reserve (length <= 32 ? 512 : length);
-    char scratch[scratchBytes];
+    char state[scratchBytes];
     std::size_t consumed = 0;
     while (consumed < length && text[consumed] != 0)
     {
-        const std::size_t left = length - consumed + (terminated ? 1 : 0);
-        const int available = static_cast<int> (std::min<std::size_t> (scratchBytes, left));
+        const std::size_t remaining = length - consumed;
         std::uint32_t c = 0;
-        const int n = decoder (scratch, &c, text + consumed, available);
+        const int n = terminated ? decodeStep (decoder, c, text + consumed, remaining)
+                                 : decoder (state, &c, text + consumed,
+                                            static_cast<int> (std::min<std::size_t> (scratchBytes, remaining)));
         if (n == -2)
         {
             utf8.push_back ('~');
             break;
         }
+        const std::size_t used = n > 0 ? std::min<std::size_t> (static_cast<std::size_t> (n), remaining) : 1;
+        consumed += used;
         if (n <= 0 || c == 0 || c > largestCodePoint)
         {
             utf8.push_back ('#');
-            consumed += n > 0 ? static_cast<std::size_t> (n) : 1;
             continue;
         }
         char bytes[scratchBytes];
-        const int length8 = encodedLength (c);
-        writeEncoded (bytes, c, length8);
-        utf8.append (bytes, static_cast<std::size_t> (length8));
-        consumed += static_cast<std::size_t> (n);
+        const int encoded = encodedLength (c);
+        writeEncoded (bytes, c, encoded);
+        utf8.append (bytes, static_cast<std::size_t> (encoded));
     }
     return juce::String::fromUTF8 (utf8.data(), static_cast<int> (utf8.size()));
 }

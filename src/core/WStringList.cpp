@@ -28,11 +28,11 @@ int WStringList::AddText (const std::wstring& text)
     return WStrSplit (text, L'\n', lines, true);
 }
 
-void WStringList::AddText (const wchar_t* text)
+int WStringList::AddText (const wchar_t* text)
 {
     if (text == nullptr)
         throw std::logic_error ("WStringList::AddText: null text");
-    AddText (std::wstring (text));
+    return AddText (std::wstring (text));
 }
 
 void WStringList::AddFromStream (std::wistream& stream)

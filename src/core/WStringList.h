@@ -36,7 +36,7 @@ public:
     /** Appends the lines of text by the line rule; returns how many. */
     int AddText (const std::wstring& text);
     /** As above; a null text throws std::logic_error and leaves the list as it was. */
-    void AddText (const wchar_t* text);
+    int AddText (const wchar_t* text);
 
     /** Appends the lines read from the stream until it fails or ends, each
         with trailing spaces, LF, CR and TAB removed (leading ones stay);
