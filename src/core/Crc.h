@@ -42,6 +42,12 @@ void Crc16ModbusUpdate (uint16_t& value, uint8_t byte);
 /** CRC-16/MODBUS of the buffer; 0xFFFF for length 0. */
 uint16_t Crc16Modbus (const void* data, uint32_t length);
 
+/** The plain "CRC-16" of the expression functions and the crc16 comment
+    command is CRC-16/MODBUS. */
+inline void Crc16Init (uint16_t& value) { Crc16ModbusInit (value); }
+inline void Crc16Update (uint16_t& value, uint8_t byte) { Crc16ModbusUpdate (value, byte); }
+inline uint16_t Crc16 (const void* data, uint32_t length) { return Crc16Modbus (data, length); }
+
 //==============================================================================
 // CRC-32/ISO-HDLC: polynomial 0x04C11DB7 (reflected 0xEDB88320), start
 // 0xFFFFFFFF, reflected, final XOR 0xFFFFFFFF.

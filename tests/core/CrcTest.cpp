@@ -56,6 +56,8 @@ TEST (CoreCrc, CatalogueCheckValues)
 
     EXPECT_EQ (Crc16Modbus (digits, digitCount), 0x4B37);
     EXPECT_EQ ((runIncremental<uint16_t> (bytes, Crc16ModbusInit, Crc16ModbusUpdate)), 0x4B37);
+    EXPECT_EQ (Crc16 (digits, digitCount), 0x4B37);
+    EXPECT_EQ ((runIncremental<uint16_t> (bytes, Crc16Init, Crc16Update)), 0x4B37);
 
     EXPECT_EQ (Crc32 (digits, digitCount), 0xCBF43926u);
     EXPECT_EQ (crc32Incremental (bytes), 0xCBF43926u);
