@@ -1,0 +1,69 @@
+#include "core/ArcStepper.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cmath>
+
+int ArcStepper::Init (const POSITION& start, const POSITION& /*end*/, const VECTOR& centreIn, double sweepIn,
+                      double radius, double tolerance, const POSITION& travel, const VECTOR& axisIn) noexcept
+{
+    relativeStart = start - centreIn;
+    centre = centreIn;
+    axis = axisIn;
+    direction = sweepIn < 0.0 ? -1 : 1;
+    sweep = std::fabs (sweepIn);
+    rate = travel;
+    // With a zero sweep there is no angle to spread the travel over; the rate
+    // then holds the whole travel and Next hands out start + travel, the end.
+    if (sweep != 0.0)
+        rate /= sweep;
+    currentAngle = 0.0;
+    index = 0;
+
+    if (! (radius > tolerance) || ! (sweep > 0.0))
+    {
+        count = 0;
+        step = sweep;
+        return 0;
+    }
+
+    // The sagitta of a chord over the angle a is r·(1 − cos(a/2)). Stepping by at
+    // most acos(1 − tolerance / radius), half the angle at which the sagitta would
+    // reach the tolerance, keeps every chord well inside it; the sweep is then cut
+    // into the fewest equal steps no larger than that.
+    jassert (tolerance > 0.0);
+    const double segmentAngle = tolerance > 0.0 ? std::acos (1.0 - tolerance / radius) : 0.0;
+    double n = segmentAngle > 0.0 ? std::ceil (sweep / segmentAngle) : double (maxSteps);
+    if (! (n <= double (maxSteps)))
+        n = double (maxSteps);
+    if (n < 1.0)
+        n = 1.0;
+
+    count = static_cast<int> (n);
+    step = sweep / n;
+    return count;
+}
+
+bool ArcStepper::Next (POSITION& out) noexcept
+{
+    ++index;
+    currentAngle += step;
+    const bool last = index >= count;
+    if (last)
+        currentAngle = sweep;
+
+    // Distance along the rates: the angle reached, or the whole travel for a zero sweep.
+    const double along = sweep != 0.0 ? currentAngle : 1.0;
+
+    const VECTOR p (relativeStart[0] + along * rate[0],
+                    relativeStart[1] + along * rate[1],
+                    relativeStart[2] + along * rate[2]);
+    Matrix4x4 m;
+    axis.RotationMatrix (direction * currentAngle, m);
+    out.SetXYZ (VECTOR::Transform (p, m) + centre);
+
+    for (int i = 3; i < POSITION::numAxes; ++i)
+        out[i] = relativeStart[i] + along * rate[i];
+
+    return last;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/Position.h"
+#include "core/Vector.h"
+
+/** Breaks an arc or helix of nine-axis positions into equal angle steps whose
+    chords stay within a tolerance of the arc, and hands out the points one by one.
+
+    Every point, the last one included, is computed afresh from the start, the
+    per-radian rate of each axis and the angle reached, so rounding does not
+    accumulate over many steps and the last point lies exactly at the full sweep.
+    X, Y, Z turn about the rotation axis through the centre while also moving
+    along their rate (the helix lead); A to W move linearly with the angle.
+    Angles in radians, lengths in millimetres. */
+class ArcStepper
+{
+public:
+    /** Most steps one arc is cut into, so that a tolerance that is tiny against the
+        radius cannot make the caller loop for ever. */
+    static constexpr int maxSteps = 1000000;
+
+    /** Prepares the stepping and returns the number of steps; 0 means that the arc
+        is handed out as one step (the radius is not above the tolerance, or the
+        sweep is 0). start, end and travel are positions, centre and axis vectors;
+        the axis must be of unit length. travel is the total change of every axis
+        over the sweep (for X, Y, Z the part that is not rotation). end is accepted
+        for callers that have it and is not used: the last point is computed at
+        the full sweep. sweep is signed; its sign sets the sense of rotation. */
+    int Init (const POSITION& start, const POSITION& end, const VECTOR& centre, double sweep,
+              double radius, double tolerance, const POSITION& travel, const VECTOR& axis) noexcept;
+
+    /** Writes the next point into out and returns true when it is the last one.
+        Called count times after Init (once when the count is 0); further calls
+        keep returning the last point. */
+    bool Next (POSITION& out) noexcept;
+
+    int GetCount() const noexcept { return count; }
+
+private:
+    POSITION relativeStart;  // start with the centre subtracted from X, Y, Z
+    POSITION rate;           // change of each axis per radian of sweep
+    VECTOR centre;
+    VECTOR axis;             // rotation axis, unit length
+    int direction = 1;       // -1 for a negative sweep, else +1
+    double sweep = 0.0;      // magnitude of the sweep, radians
+    double currentAngle = 0.0;
+    double step = 0.0;       // angle per step, radians
+    int index = 0;           // steps handed out so far
+    int count = 0;           // number of steps
+};

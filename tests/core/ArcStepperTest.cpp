@@ -1,0 +1,126 @@
+#include "core/ArcStepper.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+const double pi = 3.14159265358979323846;
+
+std::vector<POSITION> RunAll (ArcStepper& s, int count)
+{
+    std::vector<POSITION> points;
+    const int calls = count == 0 ? 1 : count;
+    for (int i = 0; i < calls; ++i)
+    {
+        POSITION p;
+        const bool last = s.Next (p);
+        EXPECT_EQ (last, i == calls - 1) << "call " << i + 1;
+        points.push_back (p);
+    }
+    return points;
+}
+}
+
+TEST (GeomArcStepper, HalfCircleSteps)
+{
+    ArcStepper s;
+    const POSITION start (11, 10, 0);   // radius 1 about (10, 10)
+    const int n = s.Init (start, POSITION(), VECTOR (10, 10, 0), pi, 1.0, 0.01, POSITION(), VECTOR (0, 0, 1));
+    EXPECT_EQ (n, 23);
+    EXPECT_EQ (int (std::ceil (pi / std::acos (0.99))), 23);
+
+    const auto points = RunAll (s, n);
+    EXPECT_TRUE (points.back().IsEqual (POSITION (9, 10, 0), 1e-12));
+    // Counter-clockwise for a positive sweep about +Z, every point on the circle,
+    // every chord's middle within the tolerance of it.
+    EXPECT_GT (points.front()[1], 10.0);
+    POSITION prev (start);
+    for (const auto& p : points)
+    {
+        EXPECT_NEAR (std::hypot (p[0] - 10, p[1] - 10), 1.0, 1e-12);
+        const double mid = std::hypot ((p[0] + prev[0]) / 2 - 10, (p[1] + prev[1]) / 2 - 10);
+        EXPECT_LE (1.0 - mid, 0.01);
+        prev = p;
+    }
+}
+
+TEST (GeomArcStepper, NegativeSweepTurnsTheOtherWay)
+{
+    ArcStepper pos, neg;
+    const POSITION start (1, 0, 0);
+    const int np = pos.Init (start, POSITION(), VECTOR(), pi / 2, 1.0, 0.001, POSITION(), VECTOR (0, 0, 1));
+    const int nn = neg.Init (start, POSITION(), VECTOR(), -pi / 2, 1.0, 0.001, POSITION(), VECTOR (0, 0, 1));
+    EXPECT_EQ (np, nn);
+    const auto a = RunAll (pos, np);
+    const auto b = RunAll (neg, nn);
+    EXPECT_TRUE (a.back().IsEqual (POSITION (0, 1, 0), 1e-12));
+    EXPECT_TRUE (b.back().IsEqual (POSITION (0, -1, 0), 1e-12));
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        EXPECT_NEAR (a[i][0], b[i][0], 1e-12);
+        EXPECT_NEAR (a[i][1], -b[i][1], 1e-12);
+    }
+}
+
+TEST (GeomArcStepper, HelixMovesAllAxesWithTheAngle)
+{
+    ArcStepper s;
+    // A full turn in XY rising 4 mm in Z, with A turning 360 degrees and U moving 10 mm.
+    const POSITION start (5, 0, 1, 0, 7, 0, 0, 0, 0);
+    const POSITION travel (0, 0, 4, 360, 0, 0, 10, 0, 0);
+    const int n = s.Init (start, POSITION(), VECTOR (0, 0, 0), 2 * pi, 5.0, 0.01, travel, VECTOR (0, 0, 1));
+    ASSERT_GT (n, 4);
+    const auto points = RunAll (s, n);
+    for (int i = 0; i < n; ++i)
+    {
+        const double f = double (i + 1) / n;
+        EXPECT_NEAR (points[(size_t) i][2], 1 + 4 * f, 1e-12);
+        EXPECT_NEAR (points[(size_t) i][3], 360 * f, 1e-9);
+        EXPECT_NEAR (points[(size_t) i][4], 7, 0);
+        EXPECT_NEAR (points[(size_t) i][6], 10 * f, 1e-12);
+        EXPECT_NEAR (std::hypot (points[(size_t) i][0], points[(size_t) i][1]), 5.0, 1e-12);
+    }
+    EXPECT_TRUE (points.back().IsEqual (POSITION (5, 0, 5, 360, 7, 0, 10, 0, 0), 1e-9));
+}
+
+TEST (GeomArcStepper, SmallRadiusIsOneStep)
+{
+    ArcStepper s;
+    const int n = s.Init (POSITION (0.01, 0, 0), POSITION(), VECTOR(), pi, 0.01, 0.01, POSITION (0, 0, 2), VECTOR (0, 0, 1));
+    EXPECT_EQ (n, 0);
+    const auto points = RunAll (s, n);
+    ASSERT_EQ (points.size(), 1u);
+    EXPECT_TRUE (points[0].IsEqual (POSITION (-0.01, 0, 2), 1e-12));
+
+    // Calls beyond the count keep handing out the end.
+    POSITION again;
+    EXPECT_TRUE (s.Next (again));
+    EXPECT_TRUE (again.IsEqual (points[0], 1e-15));
+}
+
+TEST (GeomArcStepper, ZeroSweepGivesTheEndOfTheTravel)
+{
+    ArcStepper s;
+    const POSITION start (3, 4, 5, 1, 2, 3, 0, 0, 0);
+    const POSITION travel (0, 0, -2, 1, 0, 0, 0, 0, 0);
+    const int n = s.Init (start, POSITION(), VECTOR (1, 1, 0), 0.0, 2.0, 0.01, travel, VECTOR (0, 0, 1));
+    EXPECT_EQ (n, 0);
+    POSITION out;
+    EXPECT_TRUE (s.Next (out));
+    EXPECT_TRUE (out.IsDefined());
+    EXPECT_TRUE (out.IsEqual (start + travel, 1e-12));
+}
+
+TEST (GeomArcStepper, StepCountStaysBounded)
+{
+    ArcStepper s;
+    // A tolerance that vanishes against the radius would otherwise ask for an
+    // unbounded number of steps.
+    EXPECT_EQ (s.Init (POSITION (1e12, 0, 0), POSITION(), VECTOR(), pi, 1e12, 1e-9, POSITION(), VECTOR (0, 0, 1)),
+               ArcStepper::maxSteps);
+    EXPECT_EQ (s.Init (POSITION (1, 0, 0), POSITION(), VECTOR(), std::nan (""), 1.0, 0.01, POSITION(), VECTOR (0, 0, 1)), 0);
+    EXPECT_EQ (s.Init (POSITION (1, 0, 0), POSITION(), VECTOR(), pi, std::nan (""), 0.01, POSITION(), VECTOR (0, 0, 1)), 0);
+}
