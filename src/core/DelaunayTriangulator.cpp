@@ -1,0 +1,323 @@
+#include "core/DelaunayTriangulator.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Corvantix
+{
+namespace
+{
+    // Bucket counts of the cavity-edge hash, about a fifth apart; only speed depends on them.
+    constexpr std::int32_t primes[] = {
+        3, 7, 11, 17, 23, 29, 37, 47, 59, 71, 89, 107, 131, 163, 197, 239, 293, 353, 431, 521,
+        631, 761, 919, 1103, 1327, 1597, 1931, 2333, 2801, 3371, 4049, 4861, 5839, 7013, 8419,
+        10103, 12143, 14591, 17519, 21023, 25229, 30293, 36353, 43627, 52361, 62851, 75431,
+        90523, 108631, 130363, 156437, 187751, 225307, 270371, 324449, 389357, 467237, 560689,
+        672827, 807403, 968897, 1162687, 1395263, 1674319, 2009191, 2411033, 2893249, 3471899,
+        4166287, 4999559, 5999471, 7199369 };
+
+    // A stamp no round uses: rounds count up from −1.
+    constexpr std::int32_t unusedStamp = -2;
+}
+
+void DelaunayTriangulator::Triangulate (const std::vector<const DelaunayPoint*>& points,
+                                        std::vector<DelaunayTriangle>& triangles, float eps)
+{
+    if (! Prepare (points, eps))
+        return;
+    if (Sweep())
+        Collect (triangles);
+    // The enclosing points live in this object; drop the references to them
+    // and to the caller's points, which must not be used after the call.
+    refs.clear();
+}
+
+bool DelaunayTriangulator::Prepare (const std::vector<const DelaunayPoint*>& points, float eps)
+{
+    epsilon = eps > 0.0f ? eps : 1.1920929e-7f;
+
+    refs.clear();
+    order.clear();
+    buckets.clear();
+    edges.clear();
+    slots.clear();
+    stamp = -1;
+    edgeCount = 0;
+    triangleHead = openHead = openTail = freeHead = outputCursor = -1;
+    kept = 0;
+    n = 0;
+
+    if (points.size() < 3)
+        return false;
+    for (const auto* p : points)
+        if (p == nullptr)
+            return false;
+
+    n = static_cast<std::int32_t> (points.size());
+    refs.assign (points.begin(), points.end());
+    for (auto& e : enclosing)
+        e = DelaunayPoint();
+    refs.push_back (&enclosing[0]);
+    refs.push_back (&enclosing[1]);
+    refs.push_back (&enclosing[2]);
+
+    order.resize (static_cast<std::size_t> (n));
+    for (std::int32_t i = 0; i < n; ++i)
+        order[static_cast<std::size_t> (i)] = i;
+
+    // By y, then x, each within epsilon, then by index. The comparison is not a
+    // strict weak order near the epsilon, so a merge sort is used: it stays
+    // within the array whatever the comparison answers.
+    const float e = epsilon;
+    std::stable_sort (order.begin(), order.end(), [this, e] (std::int32_t i, std::int32_t j)
+    {
+        const DelaunayPoint& a = Point (i);
+        const DelaunayPoint& b = Point (j);
+        const float dy = a.y - b.y;
+        if (dy < -e) return true;
+        if (dy > e) return false;
+        const float dx = a.x - b.x;
+        if (dx < -e) return true;
+        if (dx > e) return false;
+        return i < j;
+    });
+
+    float minX = Point (0).x, maxX = minX, minY = Point (0).y, maxY = minY;
+    for (std::int32_t i = 1; i < n; ++i)
+    {
+        const DelaunayPoint& p = Point (i);
+        minX = std::min (minX, p.x);
+        maxX = std::max (maxX, p.x);
+        minY = std::min (minY, p.y);
+        maxY = std::max (maxY, p.y);
+    }
+    const float midX = (minX + maxX) * 0.5f, midY = (minY + maxY) * 0.5f;
+    const float d = std::max (maxX - minX, maxY - minY);
+    enclosing[0].x = midX - 2.0f * d;
+    enclosing[0].y = midY - d;
+    enclosing[1].x = midX;
+    enclosing[1].y = midY + 2.0f * d;
+    enclosing[2].x = midX + 2.0f * d;
+    enclosing[2].y = midY - d;
+
+    const std::int32_t slotCount = 4 * n + 1;
+    slots.resize (static_cast<std::size_t> (slotCount));
+    for (std::int32_t i = 0; i < slotCount; ++i)
+    {
+        Slot& s = slots[static_cast<std::size_t> (i)];
+        s = Slot { -1, -1, -1, 0.0f, 0.0f, 0.0f, i - 1, i + 1 < slotCount ? i + 1 : -1, -1, -1, false };
+    }
+    freeHead = 0;
+
+    const std::int64_t u = 3 * static_cast<std::int64_t> (slotCount) + 1;
+    std::int64_t bucketCount = 0;
+    for (const std::int32_t p : primes)
+        if (p >= u)
+        {
+            bucketCount = p;
+            break;
+        }
+    if (bucketCount == 0)
+        bucketCount = u | 1;
+    buckets.assign (static_cast<std::size_t> (bucketCount), Bucket { unusedStamp, -1 });
+    edges.assign (static_cast<std::size_t> (bucketCount), Edge { -1, 0, 0, 0 });
+
+    return AddTriangle (n, n + 1, n + 2);
+}
+
+bool DelaunayTriangulator::AddTriangle (std::int32_t i, std::int32_t j, std::int32_t k)
+{
+    if (freeHead < 0)
+        return false;
+    const std::int32_t index = freeHead;
+    Slot& s = slots[static_cast<std::size_t> (index)];
+    freeHead = s.next;
+    if (freeHead < 0)
+        return false;  // the last free slot is never used, so at most 4n are live
+    slots[static_cast<std::size_t> (freeHead)].prev = -1;
+
+    // Newest first in the triangle list.
+    s.prev = -1;
+    s.next = triangleHead;
+    if (triangleHead >= 0)
+        slots[static_cast<std::size_t> (triangleHead)].prev = index;
+    triangleHead = index;
+
+    // Oldest first in the open list.
+    s.openPrev = openTail;
+    s.openNext = -1;
+    if (openTail >= 0)
+        slots[static_cast<std::size_t> (openTail)].openNext = index;
+    else
+        openHead = index;
+    openTail = index;
+
+    s.corner0 = i;
+    s.corner1 = j;
+    s.corner2 = k;
+    s.dropped = false;
+
+    // Circumcentre as the meeting point of two perpendicular bisectors (m1, m2
+    // their slopes); a horizontal edge has a vertical bisector at its midpoint x.
+    const DelaunayPoint& p1 = Point (i);
+    const DelaunayPoint& p2 = Point (j);
+    const DelaunayPoint& p3 = Point (k);
+    const float x1 = p1.x, y1 = p1.y, x2 = p2.x, y2 = p2.y, x3 = p3.x, y3 = p3.y;
+    float cx, cy;
+    if (std::fabs (y2 - y1) < epsilon)
+    {
+        const float m2 = -(x3 - x2) / (y3 - y2);
+        const float mx2 = (x2 + x3) * 0.5f, my2 = (y2 + y3) * 0.5f;
+        cx = (x1 + x2) * 0.5f;
+        cy = m2 * (cx - mx2) + my2;
+    }
+    else if (std::fabs (y3 - y2) < epsilon)
+    {
+        const float m1 = -(x2 - x1) / (y2 - y1);
+        const float mx1 = (x1 + x2) * 0.5f, my1 = (y1 + y2) * 0.5f;
+        cx = (x2 + x3) * 0.5f;
+        cy = m1 * (cx - mx1) + my1;
+    }
+    else
+    {
+        const float m1 = -(x2 - x1) / (y2 - y1);
+        const float m2 = -(x3 - x2) / (y3 - y2);
+        const float mx1 = (x1 + x2) * 0.5f, my1 = (y1 + y2) * 0.5f;
+        const float mx2 = (x2 + x3) * 0.5f, my2 = (y2 + y3) * 0.5f;
+        cx = (m1 * mx1 - m2 * mx2 + my2 - my1) / (m1 - m2);
+        cy = m1 * (cx - mx1) + my1;
+    }
+    s.cx = cx;
+    s.cy = cy;
+    s.r2 = (x2 - cx) * (x2 - cx) + (y2 - cy) * (y2 - cy);
+    return true;
+}
+
+void DelaunayTriangulator::AddEdge (std::int32_t a, std::int32_t b)
+{
+    const std::uint32_t ua = static_cast<std::uint32_t> (a), ub = static_cast<std::uint32_t> (b);
+    const std::uint32_t key = (a < b ? (ub ^ (ua << 8)) : (ua ^ (ub << 8))) & 0x7FFFFFFFu;
+    Bucket& bucket = buckets[key % static_cast<std::uint32_t> (buckets.size())];
+
+    if (bucket.stamp == stamp)
+    {
+        for (std::int32_t e = bucket.first; e >= 0; e = edges[static_cast<std::size_t> (e)].next)
+        {
+            Edge& edge = edges[static_cast<std::size_t> (e)];
+            if ((edge.a == a && edge.b == b) || (edge.a == b && edge.b == a))
+            {
+                ++edge.count;
+                return;
+            }
+        }
+    }
+    else
+    {
+        bucket.stamp = stamp;
+        bucket.first = -1;
+    }
+
+    Edge& edge = edges[static_cast<std::size_t> (edgeCount)];
+    edge = Edge { bucket.first, a, b, 1 };
+    bucket.first = edgeCount;
+    ++edgeCount;
+}
+
+void DelaunayTriangulator::CloseTriangle (std::int32_t index)
+{
+    Slot& s = slots[static_cast<std::size_t> (index)];
+    if (s.openPrev >= 0)
+        slots[static_cast<std::size_t> (s.openPrev)].openNext = s.openNext;
+    else
+        openHead = s.openNext;
+    if (s.openNext >= 0)
+        slots[static_cast<std::size_t> (s.openNext)].openPrev = s.openPrev;
+    else
+        openTail = s.openPrev;
+    s.openPrev = s.openNext = -1;
+}
+
+void DelaunayTriangulator::RemoveTriangle (std::int32_t index)
+{
+    CloseTriangle (index);
+    Slot& s = slots[static_cast<std::size_t> (index)];
+    if (s.prev >= 0)
+        slots[static_cast<std::size_t> (s.prev)].next = s.next;
+    else
+        triangleHead = s.next;
+    if (s.next >= 0)
+        slots[static_cast<std::size_t> (s.next)].prev = s.prev;
+
+    s.prev = -1;
+    s.next = freeHead;
+    if (freeHead >= 0)
+        slots[static_cast<std::size_t> (freeHead)].prev = index;
+    freeHead = index;
+
+    AddEdge (s.corner0, s.corner1);
+    AddEdge (s.corner1, s.corner2);
+    AddEdge (s.corner2, s.corner0);
+}
+
+bool DelaunayTriangulator::Sweep()
+{
+    float lastX = 0.0f, lastY = 0.0f;
+    bool first = true;
+
+    for (const std::int32_t q : order)
+    {
+        const DelaunayPoint& p = Point (q);
+        const float x = p.x, y = p.y;
+        if (! first && std::fabs (x - lastX) < epsilon && std::fabs (y - lastY) < epsilon)
+            continue;
+
+        for (std::int32_t t = openHead; t >= 0;)
+        {
+            const Slot& s = slots[static_cast<std::size_t> (t)];
+            const std::int32_t next = s.openNext;
+            const float dx = x - s.cx, dy = y - s.cy;
+            if (s.r2 >= dx * dx + dy * dy)
+                RemoveTriangle (t);
+            else if (y + epsilon > s.cy && dy * dy > s.r2 + epsilon)
+                CloseTriangle (t);  // the whole circle lies below the sweep
+            t = next;
+        }
+
+        for (std::int32_t e = 0; e < edgeCount; ++e)
+        {
+            const Edge& edge = edges[static_cast<std::size_t> (e)];
+            if (edge.count == 1 && ! AddTriangle (edge.a, edge.b, q))
+                return false;
+        }
+
+        ++stamp;
+        edgeCount = 0;
+        lastX = x;
+        lastY = y;
+        first = false;
+    }
+
+    openHead = openTail = -1;
+    outputCursor = -1;
+    for (std::int32_t t = triangleHead; t >= 0; t = slots[static_cast<std::size_t> (t)].next)
+    {
+        Slot& s = slots[static_cast<std::size_t> (t)];
+        s.dropped = ! (s.corner0 < n && s.corner1 < n && s.corner2 < n);
+        if (! s.dropped)
+            ++kept;
+        outputCursor = t;
+    }
+    return true;
+}
+
+void DelaunayTriangulator::Collect (std::vector<DelaunayTriangle>& triangles) const
+{
+    triangles.reserve (triangles.size() + static_cast<std::size_t> (kept));
+    for (std::int32_t t = outputCursor; t >= 0; t = slots[static_cast<std::size_t> (t)].prev)
+    {
+        const Slot& s = slots[static_cast<std::size_t> (t)];
+        if (! s.dropped)
+            triangles.push_back (DelaunayTriangle { s.corner0, s.corner1, s.corner2 });
+    }
+}
+} // namespace Corvantix

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace Corvantix
+{
+/** An input point of the triangulation; only x and y are read. */
+struct DelaunayPoint
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+};
+
+/** An output triangle: three indices into the caller's point array. */
+struct DelaunayTriangle
+{
+    std::int32_t i = 0;
+    std::int32_t j = 0;
+    std::int32_t k = 0;
+};
+
+/** Delaunay triangulation of the XY projection of a point set, used by the STL
+    export of point polylines.
+
+    Method: incremental insertion (Bowyer–Watson) of the points sorted by y,
+    then x (each within epsilon), into an enclosing triangle built from the
+    bounding box. Each new point removes the triangles whose circumcircle holds
+    it; the edges used once among them bound the cavity, and each such edge
+    with the new point forms a new triangle. A triangle whose circle lies wholly
+    below the sweep can never be reached again and leaves the "open" list, so
+    each point is tested only against the front of the sweep. Triangle slots
+    come from a pool made up front and cavity edges are counted in a hash
+    whose buckets are cleared by generation stamps, so the sweep allocates
+    nothing. The circle arithmetic is single precision.
+
+    Output order and orientation are part of the contract (the STL facets
+    follow them): triangles come in order of creation, each as (first end of
+    its cavity edge, second end, inserted point), and they run clockwise when
+    x points right and y up. A point equal within epsilon to the point inserted
+    just before it is skipped.
+
+    One thread at a time; one object may triangulate any number of times. */
+class DelaunayTriangulator
+{
+public:
+    DelaunayTriangulator() = default;
+    ~DelaunayTriangulator() = default;
+
+    /** Appends the triangles of the triangulation of the points to triangles.
+        With fewer than three points, or when the slot pool runs out, nothing is
+        appended. An epsilon of 0 or less means 2^−23. The points are only read
+        during the call. */
+    void Triangulate (const std::vector<const DelaunayPoint*>& points,
+                      std::vector<DelaunayTriangle>& triangles, float epsilon);
+
+private:
+    struct Bucket
+    {
+        std::int32_t stamp;
+        std::int32_t first;
+    };
+    struct Edge
+    {
+        std::int32_t next;
+        std::int32_t a;
+        std::int32_t b;
+        std::int32_t count;
+    };
+    struct Slot
+    {
+        std::int32_t corner0, corner1, corner2;
+        float cx, cy, r2;
+        std::int32_t prev, next;          // triangle list or free list
+        std::int32_t openPrev, openNext;  // open list
+        bool dropped;
+    };
+
+    bool Prepare (const std::vector<const DelaunayPoint*>& points, float epsilon);
+    bool Sweep();
+    void Collect (std::vector<DelaunayTriangle>& triangles) const;
+
+    bool AddTriangle (std::int32_t i, std::int32_t j, std::int32_t k);
+    void AddEdge (std::int32_t a, std::int32_t b);
+    void RemoveTriangle (std::int32_t slot);
+    void CloseTriangle (std::int32_t slot);
+
+    const DelaunayPoint& Point (std::int32_t index) const noexcept { return *refs[static_cast<std::size_t> (index)]; }
+
+    float epsilon = 0.0f;
+    std::vector<const DelaunayPoint*> refs;  // the n input points, then the three enclosing ones
+    DelaunayPoint enclosing[3];
+    std::vector<std::int32_t> order;
+    std::int32_t n = 0;
+    std::vector<Bucket> buckets;
+    std::vector<Edge> edges;
+    std::int32_t stamp = -1;
+    std::int32_t edgeCount = 0;
+    std::vector<Slot> slots;
+    std::int32_t outputCursor = -1;
+    std::int32_t kept = 0;
+    std::int32_t triangleHead = -1;
+    std::int32_t openHead = -1;
+    std::int32_t openTail = -1;
+    std::int32_t freeHead = -1;
+};
+} // namespace Corvantix
