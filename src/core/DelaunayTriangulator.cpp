@@ -105,7 +105,7 @@ bool DelaunayTriangulator::Prepare (const std::vector<const DelaunayPoint*>& poi
     for (std::int32_t i = 0; i < slotCount; ++i)
     {
         Slot& s = slots[static_cast<std::size_t> (i)];
-        s = Slot { -1, -1, -1, 0.0f, 0.0f, 0.0f, i - 1, i + 1 < slotCount ? i + 1 : -1, -1, -1, false };
+        s = Slot { -1, -1, -1, 0.0f, 0.0f, 0.0f, i - 1, i + 1 < slotCount ? i + 1 : -1, -1, -1, false, 0 };
     }
     freeHead = 0;
 
@@ -156,6 +156,7 @@ bool DelaunayTriangulator::AddTriangle (std::int32_t i, std::int32_t j, std::int
     s.corner1 = j;
     s.corner2 = k;
     s.dropped = false;
+    s.farCorners = static_cast<std::int8_t> ((i >= n) + (j >= n) + (k >= n));
 
     // Circumcentre as the meeting point of two perpendicular bisectors (m1, m2
     // their slopes); a horizontal edge has a vertical bisector at its midpoint x.
@@ -259,6 +260,73 @@ void DelaunayTriangulator::RemoveTriangle (std::int32_t index)
     AddEdge (s.corner2, s.corner0);
 }
 
+bool DelaunayTriangulator::InsideFarCircle (const Slot& s, double x, double y) const noexcept
+{
+    if (s.farCorners == 3)
+        return true;
+
+    const std::int32_t corners[3] = { s.corner0, s.corner1, s.corner2 };
+    // The enclosing points' directions from the middle of the box.
+    auto direction = [this] (std::int32_t c, double& ux, double& uy)
+    {
+        static constexpr double dirs[3][2] = { { -2.0, -1.0 }, { 0.0, 2.0 }, { 2.0, -1.0 } };
+        ux = dirs[c - n][0];
+        uy = dirs[c - n][1];
+    };
+    const double midX = 0.5 * (double (enclosing[0].x) + double (enclosing[2].x));
+    const double midY = double (enclosing[0].y) + (double (enclosing[1].y) - double (enclosing[0].y)) / 3.0;
+
+    if (s.farCorners == 2)
+    {
+        std::int32_t finite = -1, e1 = -1, e2 = -1;
+        for (const std::int32_t c : corners)
+        {
+            if (c < n)
+                finite = c;
+            else if (e1 < 0)
+                e1 = c;
+            else
+                e2 = c;
+        }
+        double ax, ay, bx, by;
+        direction (e1, ax, ay);
+        direction (e2, bx, by);
+        // Centre of the circle through 0, u1 and u2: c·u = |u|²/2 for both.
+        const double det = ax * by - ay * bx;
+        const double ra = 0.5 * (ax * ax + ay * ay), rb = 0.5 * (bx * bx + by * by);
+        const double cx = (ra * by - rb * ay) / det;
+        const double cy = (ax * rb - bx * ra) / det;
+        const DelaunayPoint& a = Point (finite);
+        return (x - double (a.x)) * cx + (y - double (a.y)) * cy > 0.0;
+    }
+
+    std::int32_t ia = -1, ib = -1, far = -1;
+    for (int k = 0; k < 3; ++k)
+        if (corners[k] >= n)
+        {
+            far = corners[k];
+            ia = corners[(k + 1) % 3];
+            ib = corners[(k + 2) % 3];
+        }
+    const DelaunayPoint& a = Point (ia);
+    const DelaunayPoint& b = Point (ib);
+    const double ex = double (b.x) - double (a.x), ey = double (b.y) - double (a.y);
+    const double px = x - double (a.x), py = y - double (a.y);
+    double ux, uy;
+    direction (far, ux, uy);
+    double side = ex * uy - ey * ux;
+    if (side == 0.0)
+        side = ex * (midY - double (a.y)) - ey * (midX - double (a.x));
+    const double sp = ex * py - ey * px;
+    if (sp == 0.0)
+    {
+        // On the edge's line: inside only between its ends.
+        const double along = px * ex + py * ey;
+        return along > 0.0 && along < ex * ex + ey * ey;
+    }
+    return (sp > 0.0) == (side > 0.0);
+}
+
 bool DelaunayTriangulator::Sweep()
 {
     float lastX = 0.0f, lastY = 0.0f;
@@ -275,11 +343,20 @@ bool DelaunayTriangulator::Sweep()
         {
             const Slot& s = slots[static_cast<std::size_t> (t)];
             const std::int32_t next = s.openNext;
-            const float dx = x - s.cx, dy = y - s.cy;
-            if (s.r2 >= dx * dx + dy * dy)
-                RemoveTriangle (t);
-            else if (y + epsilon > s.cy && dy * dy > s.r2 + epsilon)
-                CloseTriangle (t);  // the whole circle lies below the sweep
+            if (s.farCorners != 0)
+            {
+                // Unbounded circles never fall behind the sweep.
+                if (InsideFarCircle (s, x, y))
+                    RemoveTriangle (t);
+            }
+            else
+            {
+                const float dx = x - s.cx, dy = y - s.cy;
+                if (s.r2 >= dx * dx + dy * dy)
+                    RemoveTriangle (t);
+                else if (y + epsilon > s.cy && dy * dy > s.r2 + epsilon)
+                    CloseTriangle (t);  // the whole circle lies below the sweep
+            }
             t = next;
         }
 

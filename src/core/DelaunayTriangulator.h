@@ -41,6 +41,17 @@ struct DelaunayTriangle
     x points right and y up. A point equal within epsilon to the point inserted
     just before it is skipped.
 
+    The enclosing points are placed from the bounding box, but a finite
+    enclosing triangle makes the hull come out wrong: a hull triangle whose
+    circumcircle reaches an enclosing point is lost. So a triangle with
+    enclosing corners is tested as if those corners lay infinitely far away in
+    their directions from the box's middle: with one such corner its circle is
+    the open half-plane on that corner's side of the opposite edge (and the
+    inside of that edge), with two it is the half-plane through the finite
+    corner facing the limit circle's centre. That is the limit of the method for
+    an ever larger enclosing triangle, and gives the triangles of the true
+    Delaunay triangulation up to the convex hull.
+
     One thread at a time; one object may triangulate any number of times. */
 class DelaunayTriangulator
 {
@@ -75,6 +86,7 @@ private:
         std::int32_t prev, next;          // triangle list or free list
         std::int32_t openPrev, openNext;  // open list
         bool dropped;
+        std::int8_t farCorners;           // corners that are enclosing points
     };
 
     bool Prepare (const std::vector<const DelaunayPoint*>& points, float epsilon);
@@ -85,6 +97,9 @@ private:
     void AddEdge (std::int32_t a, std::int32_t b);
     void RemoveTriangle (std::int32_t slot);
     void CloseTriangle (std::int32_t slot);
+    /** The in-circle test of a triangle with enclosing corners, taken in the
+        limit of enclosing points infinitely far away. */
+    bool InsideFarCircle (const Slot& s, double x, double y) const noexcept;
 
     const DelaunayPoint& Point (std::int32_t index) const noexcept { return *refs[static_cast<std::size_t> (index)]; }
 
