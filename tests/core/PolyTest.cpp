@@ -391,7 +391,9 @@ TEST (PolyStl, BinaryFacetsOfTheTriangulation)
         for (int v = 0; v < 3; ++v)
         {
             if (c[v][0] == 4.0f)
+            {
                 EXPECT_EQ (c[v][2], 1.0f);
+            }
         }
         EXPECT_EQ (bytes[base + 48], 0);
         EXPECT_EQ (bytes[base + 49], 0);
