@@ -295,6 +295,11 @@ void PolyList::SortShapes (bool allowReverse, int joinFlags, double minDX, doubl
         return;
 
     std::vector<std::unique_ptr<Poly>> old = TakeAll();
+    // The mark is scratch state of this sort. A mark left at "placed" by an
+    // earlier sort (the copies carry it) would make a polyline no candidate,
+    // and it would be deleted unsorted; every sort therefore starts afresh.
+    for (auto& poly : old)
+        poly->SetMark (0);
     std::vector<std::unique_ptr<Poly>> sorted;
     sorted.reserve (old.size());
     VECTOR current (0.0, 0.0, 0.0);
@@ -335,6 +340,7 @@ void PolyList::SortShapes (bool allowReverse, int joinFlags, double minDX, doubl
             best->Reverse();
         auto copy = std::make_unique<Poly>();
         best->CopyTo (*copy);
+        copy->SetMark (0);
         sorted.push_back (std::move (copy));
         current = XYZ (best->GetLastVertex());
     }
