@@ -140,10 +140,17 @@ void PolyList::AddPath (const juce::Path& path, const POSITION& offset, bool ope
             addControl (c.first, c.second);
         addControl (ex, ey);
 
+        // The curve's vertices lie at the path's height and leave A to W
+        // undefined like the straight ones, so that an outline is one flat
+        // shape and closes where it began.
         std::vector<std::unique_ptr<Vertex>> curve;
-        spline.ToVertices (spline.GetSegmentCount (4, 1.0, 25.0), curve, 0.0);
+        spline.ToVertices (spline.GetSegmentCount (4, 1.0, 25.0), curve, z);
         for (std::size_t i = 1; i < curve.size(); ++i)
+        {
+            for (int axis = 3; axis < POSITION::numAxes; ++axis)
+                curve[i]->end[axis] = GeomValue::Undefined();
             current->AddVertex (transformed (std::move (curve[i])));
+        }
         cx = ex;
         cy = ey;
     };
