@@ -105,7 +105,7 @@ bool DelaunayTriangulator::Prepare (const std::vector<const DelaunayPoint*>& poi
     for (std::int32_t i = 0; i < slotCount; ++i)
     {
         Slot& s = slots[static_cast<std::size_t> (i)];
-        s = Slot { -1, -1, -1, 0.0f, 0.0f, 0.0f, i - 1, i + 1 < slotCount ? i + 1 : -1, -1, -1, false, 0 };
+        s = Slot { -1, -1, -1, 0.0, 0.0, 0.0, i - 1, i + 1 < slotCount ? i + 1 : -1, -1, -1, false, 0 };
     }
     freeHead = 0;
 
@@ -158,39 +158,20 @@ bool DelaunayTriangulator::AddTriangle (std::int32_t i, std::int32_t j, std::int
     s.dropped = false;
     s.farCorners = static_cast<std::int8_t> ((i >= n) + (j >= n) + (k >= n));
 
-    // Circumcentre as the meeting point of two perpendicular bisectors (m1, m2
-    // their slopes); a horizontal edge has a vertical bisector at its midpoint x.
+    // Circumcentre relative to the first corner, which keeps the numbers small
+    // for the close test; a degenerate triangle gets no finite circle.
     const DelaunayPoint& p1 = Point (i);
     const DelaunayPoint& p2 = Point (j);
     const DelaunayPoint& p3 = Point (k);
-    const float x1 = p1.x, y1 = p1.y, x2 = p2.x, y2 = p2.y, x3 = p3.x, y3 = p3.y;
-    float cx, cy;
-    if (std::fabs (y2 - y1) < epsilon)
-    {
-        const float m2 = -(x3 - x2) / (y3 - y2);
-        const float mx2 = (x2 + x3) * 0.5f, my2 = (y2 + y3) * 0.5f;
-        cx = (x1 + x2) * 0.5f;
-        cy = m2 * (cx - mx2) + my2;
-    }
-    else if (std::fabs (y3 - y2) < epsilon)
-    {
-        const float m1 = -(x2 - x1) / (y2 - y1);
-        const float mx1 = (x1 + x2) * 0.5f, my1 = (y1 + y2) * 0.5f;
-        cx = (x2 + x3) * 0.5f;
-        cy = m1 * (cx - mx1) + my1;
-    }
-    else
-    {
-        const float m1 = -(x2 - x1) / (y2 - y1);
-        const float m2 = -(x3 - x2) / (y3 - y2);
-        const float mx1 = (x1 + x2) * 0.5f, my1 = (y1 + y2) * 0.5f;
-        const float mx2 = (x2 + x3) * 0.5f, my2 = (y2 + y3) * 0.5f;
-        cx = (m1 * mx1 - m2 * mx2 + my2 - my1) / (m1 - m2);
-        cy = m1 * (cx - mx1) + my1;
-    }
-    s.cx = cx;
-    s.cy = cy;
-    s.r2 = (x2 - cx) * (x2 - cx) + (y2 - cy) * (y2 - cy);
+    const double bx = double (p2.x) - p1.x, by = double (p2.y) - p1.y;
+    const double qx = double (p3.x) - p1.x, qy = double (p3.y) - p1.y;
+    const double d = 2.0 * (bx * qy - by * qx);
+    const double b2 = bx * bx + by * by, q2 = qx * qx + qy * qy;
+    const double ux = (qy * b2 - by * q2) / d;
+    const double uy = (bx * q2 - qx * b2) / d;
+    s.cx = p1.x + ux;
+    s.cy = p1.y + uy;
+    s.r2 = ux * ux + uy * uy;
     return true;
 }
 
@@ -258,6 +239,24 @@ void DelaunayTriangulator::RemoveTriangle (std::int32_t index)
     AddEdge (s.corner0, s.corner1);
     AddEdge (s.corner1, s.corner2);
     AddEdge (s.corner2, s.corner0);
+}
+
+bool DelaunayTriangulator::InsideCircle (const Slot& s, double x, double y) const noexcept
+{
+    const DelaunayPoint& a = Point (s.corner0);
+    const DelaunayPoint& b = Point (s.corner1);
+    const DelaunayPoint& c = Point (s.corner2);
+    const double ax = a.x - x, ay = a.y - y;
+    const double bx = b.x - x, by = b.y - y;
+    const double cx = c.x - x, cy = c.y - y;
+    const double det = (ax * ax + ay * ay) * (bx * cy - cx * by)
+                     - (bx * bx + by * by) * (ax * cy - cx * ay)
+                     + (cx * cx + cy * cy) * (ax * by - bx * ay);
+    const double orient = (double (b.x) - a.x) * (double (c.y) - a.y) - (double (b.y) - a.y) * (double (c.x) - a.x);
+    if (orient == 0.0)
+        return false;
+    // Positive for a point inside a counter-clockwise triangle's circle.
+    return orient > 0.0 ? det >= 0.0 : det <= 0.0;
 }
 
 bool DelaunayTriangulator::InsideFarCircle (const Slot& s, double x, double y) const noexcept
@@ -351,10 +350,10 @@ bool DelaunayTriangulator::Sweep()
             }
             else
             {
-                const float dx = x - s.cx, dy = y - s.cy;
-                if (s.r2 >= dx * dx + dy * dy)
+                const double dy = double (y) - s.cy;
+                if (InsideCircle (s, x, y))
                     RemoveTriangle (t);
-                else if (y + epsilon > s.cy && dy * dy > s.r2 + epsilon)
+                else if (double (y) + epsilon > s.cy && dy * dy > s.r2 + epsilon)
                     CloseTriangle (t);  // the whole circle lies below the sweep
             }
             t = next;

@@ -33,7 +33,12 @@ struct DelaunayTriangle
     each point is tested only against the front of the sweep. Triangle slots
     come from a pool made up front and cavity edges are counted in a hash
     whose buckets are cleared by generation stamps, so the sweep allocates
-    nothing. The circle arithmetic is single precision.
+    nothing.
+
+    The circle tests are double precision and the in-circle test is the
+    determinant form, which stays sound for the long thin triangles along the
+    hull whose circumcircles are huge (their single-precision circumcentres
+    are noise, and one wrong answer breaks the whole triangulation).
 
     Output order and orientation are part of the contract (the STL facets
     follow them): triangles come in order of creation, each as (first end of
@@ -82,7 +87,7 @@ private:
     struct Slot
     {
         std::int32_t corner0, corner1, corner2;
-        float cx, cy, r2;
+        double cx, cy, r2;
         std::int32_t prev, next;          // triangle list or free list
         std::int32_t openPrev, openNext;  // open list
         bool dropped;
@@ -100,6 +105,8 @@ private:
     /** The in-circle test of a triangle with enclosing corners, taken in the
         limit of enclosing points infinitely far away. */
     bool InsideFarCircle (const Slot& s, double x, double y) const noexcept;
+    /** The in-circle test of a triangle of input points (on the circle counts as inside). */
+    bool InsideCircle (const Slot& s, double x, double y) const noexcept;
 
     const DelaunayPoint& Point (std::int32_t index) const noexcept { return *refs[static_cast<std::size_t> (index)]; }
 
