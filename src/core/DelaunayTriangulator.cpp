@@ -350,8 +350,11 @@ bool DelaunayTriangulator::Sweep()
             }
             else
             {
-                const double dy = double (y) - s.cy;
-                if (InsideCircle (s, x, y))
+                const double dx = double (x) - s.cx, dy = double (y) - s.cy;
+                // Clearly outside by the circumcircle (with room for its rounding)
+                // spares the determinant for most of the sweep front.
+                const bool nearCircle = ! (dx * dx + dy * dy > s.r2 * 1.0001 + 1e-9);
+                if (nearCircle && InsideCircle (s, x, y))
                     RemoveTriangle (t);
                 else if (double (y) + epsilon > s.cy && dy * dy > s.r2 + epsilon)
                     CloseTriangle (t);  // the whole circle lies below the sweep
