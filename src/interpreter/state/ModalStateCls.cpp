@@ -29,6 +29,13 @@ ModalStateCls::~ModalStateCls()
     parameters.Clear();
     storedValues.clear();
     namedTexts.clear();
+    ClearShapes();
+}
+
+void ModalStateCls::ClearShapes()
+{
+    const juce::ScopedWriteLock guard (shapeList.GetLock());
+    shapeList.Clear();
 }
 
 //==============================================================================
@@ -130,6 +137,7 @@ void ModalStateCls::Reset (bool offsets, bool withParameters, bool shapes, const
 
     if (shapes)
     {
+        ClearShapes();
         captureStartOffset.SetZero();
         captureOffset.SetZero();
         captureUnits = units;
@@ -250,6 +258,7 @@ void ModalStateCls::CopyFrom (const ModalStateCls* source, bool withParameters)
     }
 
     operatorOffset = s.operatorOffset;
+    ClearShapes();
     name = s.name;
     desc = s.desc;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/NameValueCls.h"
+#include "core/PolyList.h"
 #include "core/Position.h"
 #include "core/Vector.h"
 #include "expression/SymbolProvider.h"
@@ -61,7 +62,7 @@ class ModalStateCls : public Corvantix::NameValueCls::LookupCls,
 {
 public:
     ModalStateCls();
-    /** Empties the store, the texts and values and the shapes; saves nothing. */
+    /** Empties the store, the texts and values and the shape list; saves nothing. */
     ~ModalStateCls();
 
     ModalStateCls (const ModalStateCls&) = delete;
@@ -175,6 +176,9 @@ public:
     std::unordered_map<std::string, double> storedValues;    ///< by exact key (script dialogs)
     POSITION operatorOffset;            ///< added to the machine position for the operator display
 
+    /** The shapes captured by G6.2 and followed by G6. The 3D view reads them
+        from its own thread, so every access holds the list's lock. */
+    Corvantix::PolyList shapeList;
     POSITION captureStartOffset;        ///< G6.2 H1 origin of a shape capture, mm
     POSITION captureOffset;             ///< G52 or G9 inside a shape capture, mm
     int32_t captureUnits = unitsMillimetres;
@@ -199,7 +203,8 @@ public:
 
     /** Back to the program defaults of the settings. offsets: also the work
         offset, coordinate system and home positions; parameters: also the store,
-        texts, stored values and operator offset; shapes: also the shape capture.
+        texts, stored values and operator offset; shapes: also the shape list
+        (emptied) and the shape capture.
         The tables, the transformation matrix, the warp points, parametersPath and
         the provider are never touched. */
     void Reset (bool offsets, bool parameters, bool shapes);
@@ -207,6 +212,8 @@ public:
     void Reset (bool offsets, bool parameters, bool shapes, const ProgramDefaults& defaults);
 
     void ResetPositions();
+    /** Empties the shape list under its write lock. */
+    void ClearShapes();
     /** Local offset, scaling and rotation back to none; done when a run begins. */
     void ResetScaleRotation();
     /** True when both positions are defined on all nine axes; otherwise repairs

@@ -305,3 +305,29 @@ TEST (InterpStateModal, ExpressionsReachTheNamedParameters)
     EXPECT_EQ (s.parameters.GetValue ("_result", true, true, -1), 7.0);
     EXPECT_FALSE (s.parameters.Exists ("local"));
 }
+
+TEST (InterpStateModal, ShapeListIsEmptiedByCopyAndByResetWithShapes)
+{
+    auto addShape = [] (ModalStateCls& s)
+    {
+        auto* poly = new Corvantix::Poly();
+        poly->AddVertex (new Corvantix::Vertex (POSITION (1, 2, 3)));
+        s.shapeList.AddPoly (poly);
+    };
+
+    ModalStateCls source, target;
+    addShape (source);
+    addShape (target);
+
+    // A copy starts with no shapes of its own and never takes the source's.
+    target.CopyFrom (&source, true);
+    EXPECT_EQ (target.shapeList.GetCount(), 0);
+    EXPECT_EQ (source.shapeList.GetCount(), 1);
+
+    source.Reset (false, false, false);
+    EXPECT_EQ (source.shapeList.GetCount(), 1);
+    source.Reset (false, false, true);
+    EXPECT_EQ (source.shapeList.GetCount(), 0);
+
+    addShape (source);  // the destructor frees it (checked by the leak sanitizer)
+}
