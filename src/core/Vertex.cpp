@@ -51,7 +51,8 @@ Vertex::Vertex (const VECTOR& endXYZ, const VECTOR& arcCentre, int arcDirection,
 bool Vertex::operator== (const Vertex& other) const noexcept
 {
     return end.IsEqual (other.end) && centre.IsEqual (other.centre, POSITION::Epsilon())
-           && direction == other.direction && tag == other.tag;
+           && direction == other.direction && tag == other.tag
+           && plane == other.plane;
 }
 
 void Vertex::SetUndefined() noexcept
@@ -60,6 +61,7 @@ void Vertex::SetUndefined() noexcept
     centre = VECTOR::Undefined();
     direction = 0;
     tag = 0;
+    plane = 0;
 }
 
 double Vertex::Radius() const noexcept

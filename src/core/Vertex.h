@@ -12,8 +12,11 @@ namespace Corvantix
     centre, counter-clockwise (+1) or clockwise (−1) seen from +Z; its radius
     is the XY distance from end to centre. The centre and direction of a
     polyline's first vertex describe no segment and are ignored. tag is a spare
-    value that copies carry and equality compares. Lengths in millimetres (or
-    the drawing's units), angles in radians. */
+    value that copies carry and equality compares. The interpreter's shape
+    capture also records arcs in the YZ and ZX planes: plane says which (0 XY,
+    1 YZ, 2 ZX; the arc turns as seen from +X or +Y); the polyline operations
+    treat every vertex as XY. Lengths in millimetres (or the drawing's units),
+    angles in radians. */
 class Vertex
 {
 public:
@@ -52,5 +55,6 @@ public:
     VECTOR centre;
     int direction = 0;
     int tag = 0;
+    int plane = 0;
 };
 } // namespace Corvantix

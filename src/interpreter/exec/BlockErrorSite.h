@@ -19,9 +19,10 @@ struct BlockErrorSite
     const char* fileName = "";          ///< empty for programs in memory
 
     /** Records the failure with the tag and a printf-style message (cut to 511
-        bytes). Answers 1, the result code of a reported failure. Numbers in the
-        message are formatted by the caller; only %s, %d and %c are meant here. */
-    int Report (const char* tag, const char* format, ...) const
+        bytes); without a format only the tag is added to the trace. Answers 1,
+        the result code of a reported failure. Numbers in the message are
+        formatted by the caller; only %s, %d and %c are meant here. */
+    int Report (const char* tag, const char* format = nullptr, ...) const
 #if defined(__GNUC__)
         __attribute__ ((format (printf, 3, 4)))
 #endif
