@@ -14,6 +14,7 @@
 #include "interpreter/exec/BlockWords.h"
 #include "interpreter/exec/FeatureWords.h"
 #include "interpreter/exec/MoveGeometryCls.h"
+#include "interpreter/source/GMCodeTables.h"
 #include "interpreter/state/ModalStateCls.h"
 
 #include <cmath>
@@ -41,12 +42,6 @@ namespace
     }
 
     void ConsumeAxisWords (LineParseCls::Block& block) { Consume (block, "XYZABCUVW"); }
-
-    /** A G code as the messages write it: G4, G10, G6.2. */
-    std::string GText (int code)
-    {
-        return "G" + Corvantix::FormatDouble (code / 10.0, 1, true);
-    }
 
     /** The ends of a move to an absolute position of a shape: axes the position
         leaves undefined stay where they are, and its X is a position, not a
@@ -241,10 +236,10 @@ int BlockFeaturesCls::RedirectCmds (FeatureHostCls& host)
 
     for (int g = 0; g < LineParseCls::gGroupCount; ++g)
         if (block.G[g] >= 0)
-            return site.Report (tag, "Command '%s' can not be used here", GText (block.G[g]).c_str());
+            return site.Report (tag, "Command '%s' can not be used here", GCodeText (block.G[g]).c_str());
     for (int m = 0; m < LineParseCls::mGroupCount; ++m)
         if (block.M[m] >= 0)
-            return site.Report (tag, "Command '%s' can not be used here", ("M" + std::to_string (block.M[m])).c_str());
+            return site.Report (tag, "Command '%s' can not be used here", MCodeText (block.M[m]).c_str());
 
     block.NPresent = false;
     const std::string unused = WordLetters (block);

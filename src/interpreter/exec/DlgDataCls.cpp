@@ -47,6 +47,8 @@ namespace
             if (end != text.c_str() + text.size())
                 return false;
         }
+        if (! std::isfinite (v))
+            return false;   // an unknown name evaluates to no number
         value = v;
         return true;
     }
