@@ -255,10 +255,10 @@ void InterpreterCls::drainIntoPreview (bool draw)
 {
     while (CmdQueueCls::RecordPtr record = parser.TakeFrontRecord())
     {
-        parser.CollectProgramStatistics (*record);
+        parser.CollectProgramStatistics (record.get());
         if (draw && posSink != nullptr)
         {
-            const int r = parser.DrawCmd (*record);
+            const int r = parser.DrawCmd (record.get());
             if (r != 0)
             {
                 if (result == 0 || result == -1)

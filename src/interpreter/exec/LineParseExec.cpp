@@ -259,10 +259,14 @@ int LineParseCls::execSpindleWords (int motion)
     {
         // The spindle command of the block carries the speed.
         if (State->spindleMode == spindleSurfaceSpeedMode)
+        {
             State->spindleSurfaceSpeed = s;
+        }
         else
+        {
             State->spindleRpm = s;
-        RunStatistics::Widen (Stats.minSpindle, Stats.maxSpindle, s);
+            Stats.AddSpindle (s);
+        }
     }
     else if (Cmd_SpindleSpeed (s) != 0)
     {
@@ -774,7 +778,7 @@ int LineParseCls::execG9()
         if (Cmd_SetPosition (axisWordsMM()) != 0)
             return execFail();
     }
-    else if (Cmd_Synchronize (1) != 0)
+    else if (Cmd_Synchronize() != 0)
     {
         return execFail();
     }

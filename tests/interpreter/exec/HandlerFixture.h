@@ -102,8 +102,10 @@ protected:
     void HandlerAxisFlags (uint8_t out[9]) override { for (int i = 0; i < 9; ++i) out[i] = flags[i]; }
     int HandlerCallDepth() override { return callDepth; }
     bool HandlerSubEntry (int& kind, int& source) override { kind = subKind; source = subSource; return hasSubEntry; }
-    double HandlerLocalParameter (int n) override
+    double HandlerNumberedParameter (int n) override
     {
+        if (n >= 1000)
+            return BlockHandlersCls::HandlerNumberedParameter (n);
         const auto it = locals.find (n);
         return it != locals.end() ? it->second : std::nan ("");
     }

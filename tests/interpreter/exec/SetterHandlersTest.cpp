@@ -2,6 +2,7 @@
 
 #include "../state/FakeMachineStateProvider.h"
 #include "interpreter/exec/BlockWords.h"
+#include "interpreter/source/SubsCls.h"
 
 using namespace HandlerTest;
 
@@ -461,7 +462,8 @@ TEST (HandlersOffsets, CompensationStartAndEnd)
 TEST (BlockWords, LettersAndAxisWords)
 {
     Interpreter::ErrorInfoCls errors;
-    Interpreter::LineParseCls parser (&errors);
+    Interpreter::SubsCls subs;
+    Interpreter::LineParseCls parser (&errors, &subs);
     parser.ClearBlock();
     Interpreter::LineParseCls::Block& b = parser.Blk;
     using W = Interpreter::LineParseCls::Word;
