@@ -154,7 +154,7 @@ int LineParseCls::RestoreModalStateCmd (const ModalStateCls& stored, bool all, b
     {
         if (! step.differs)
             continue;
-        if ((this->*step.handler) (step.value) != 0)
+        if ((handlers().*step.handler) (step.value) != 0)
             return fail ("RestoreModalStateCmd");
         if (! all)
             return 0;
@@ -180,7 +180,7 @@ int LineParseCls::RestoreModalStateCmd (const ModalStateCls& stored, bool all, b
     {
         if (! step.differs)
             continue;
-        if ((this->*step.handler) (step.value) != 0)
+        if ((handlers().*step.handler) (step.value) != 0)
             return fail ("RestoreModalStateCmd");
         if (! all)
             return 0;

@@ -492,6 +492,8 @@ private:
 #endif
         ;
     bool machineRun() const { return CmdSink != nullptr; }
+    /** This parser as its handlers, for calls through handler member pointers. */
+    BlockHandlersCls& handlers() { return *this; }
 
     int lookupsThisLine = 0;
     std::string siteFileName;
