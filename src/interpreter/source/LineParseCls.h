@@ -452,6 +452,7 @@ public:
 
     // Executor members.
     DlgDataCls DlgData;
+    int64_t RecordCount = 0;     ///< records taken out of the output queue in this run
     int CommandCounter = 0;      ///< commands since the last pause record
     int MoveCounter = 0;         ///< the running move counter of move records
     int32_t PreviewColour = 0;   ///< ARGB, 0 the default
