@@ -30,7 +30,10 @@ CmdQueueCls::RecordPtr LineParseCls::TakeFrontRecord (uint64_t* generation)
 {
     CmdQueueCls::RecordPtr record = Queue.TakeFront (generation);
     if (record != nullptr)
+    {
+        ++RecordCount;
         CompleteMotionRecord (record.get(), State != nullptr ? State->GetMachineStateProvider() : nullptr);
+    }
     return record;
 }
 

@@ -330,6 +330,7 @@ void LineParseCls::Reset (bool full)
         StoppedAtLine = 0;
         InsertedCount = 0;
         MoveCounter = 0;
+        RecordCount = 0;
         FirstLineText.clear();
     }
 }
@@ -554,6 +555,8 @@ void LineParseCls::Finish (int result)
             State->coordSystemTable.Save();
             State->coordSystemTableDirty = false;
         }
+        if (State->HasParametersFile())
+            State->SaveParameters();
     }
 
     DlgData.Clear();

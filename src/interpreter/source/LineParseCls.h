@@ -365,6 +365,7 @@ public:
 
     // Executor members.
     DlgDataCls DlgData;
+    int64_t RecordCount = 0;     ///< records taken out of the output queue in this run
     int CommandCounter = 0;      ///< commands since the last pause record
 
     char LineText[lineBufferSize];
