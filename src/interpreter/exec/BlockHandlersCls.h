@@ -165,9 +165,9 @@ public:
     /** count parameters from start into a field of length bytes, right-aligned. */
     int Cmd_OutputSPIparam (double h, double start, double count, double replyTag, double replyLen, double length);
     int Cmd_OutputSerial (double h, double value);
-    int Cmd_OutputSerialparam (double h, double count, double start, double replyTag, double replyLen);
+    int Cmd_OutputSerialparam (double h, double start, double count, double replyTag, double replyLen);
     int Cmd_OutputI2C (double address, double value);
-    int Cmd_OutputI2Cparam (double address, double count, double start, double replyTag, double replyLen);
+    int Cmd_OutputI2Cparam (double address, double start, double count, double replyTag, double replyLen);
 
     //==============================================================================
     // Offsets, tables, transformation and compensation start

@@ -251,7 +251,7 @@ int BlockHandlersCls::Cmd_OutputSerial (double hWord, double value)
     return 0;
 }
 
-int BlockHandlersCls::Cmd_OutputSerialparam (double hWord, double countWord, double startWord, double replyTag,
+int BlockHandlersCls::Cmd_OutputSerialparam (double hWord, double startWord, double countWord, double replyTag,
                                              double replyLen)
 {
     const int h = RoundWord (hWord);
@@ -276,7 +276,7 @@ int BlockHandlersCls::Cmd_OutputI2C (double address, double value)
     return 0;
 }
 
-int BlockHandlersCls::Cmd_OutputI2Cparam (double address, double countWord, double startWord, double replyTag,
+int BlockHandlersCls::Cmd_OutputI2Cparam (double address, double startWord, double countWord, double replyTag,
                                           double replyLen)
 {
     int count = RoundWord (countWord);
