@@ -361,6 +361,8 @@ int LineParseCls::BeginWithState (ModalStateCls* state, InterpreterCmdCls* cmdSi
     }
     State = BaseState;
     BaseState->ResetScaleRotation();
+    // A block group left open by an earlier run would hold back every pause.
+    BaseState->inBlockGroup = false;
     RootSavedState = rootSaved;
 
     Passes = std::max (1, RequestedPasses);
