@@ -64,8 +64,19 @@ public:
 
     Handlers()
     {
+        // The modal defaults come from the settings record, which other tests
+        // load; the handler tests start from fixed ones.
         state.ResetPositions();
+        state.units = Interpreter::unitsMillimetres;
+        state.plane = Interpreter::planeXY;
+        state.distanceMode = Interpreter::distanceAbsolute;
+        state.distanceModeIJK = Interpreter::distanceIncremental;
+        state.feedMode = Interpreter::feedPerMinuteMode;
         state.feedPerMinute = 600.0;
+        state.spindleMode = Interpreter::spindleRpmMode;
+        state.spindleRpm = 0.0;
+        state.blendMode = Interpreter::blendExactPath;
+        state.blendTolerance = 0.0;
     }
 
     std::string message() const { return errors.GetMessage(); }

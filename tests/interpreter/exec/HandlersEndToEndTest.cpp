@@ -196,7 +196,7 @@ TEST (HandlersEndToEnd, CompensationOffInALatheHeader)
 TEST (HandlersEndToEnd, PreviewReceivesPoints)
 {
     SettingsGuard guard;
-    ProgramRun run ({ "G21 G90 F600", "G0 X10 Y0", "G1 X20", "G3 X0 Y0 I-10 J0", "G38.2 Z-100", "G33 Z-5 K1", "M2" });
+    ProgramRun run ({ "G21 G90 G94 G61 F600 S0", "G0 X10 Y0", "G1 X20", "G3 X0 Y0 I-10 J0", "G38.2 Z-100", "G33 Z-5 K1", "M2" });
     ASSERT_EQ (run.preview (true), -1) << run.errors.FormatMessage (true);
 
     const std::vector<SinkPoint>& p = run.positions.points;
