@@ -1,0 +1,28 @@
+#include "interpreter/exec/BlockErrorSite.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace Interpreter
+{
+
+int BlockErrorSite::Report (const char* tag, const char* format, ...) const
+{
+    if (errors == nullptr)
+        return 1;
+
+    char message[ErrorInfoCls::messageBufferSize] = {};
+    if (format != nullptr)
+    {
+        va_list args;
+        va_start (args, format);
+        std::vsnprintf (message, sizeof (message), format, args);
+        va_end (args);
+    }
+
+    errors->SetError (tag, lineText, lineNumber, fileName != nullptr ? fileName : "",
+                      format != nullptr ? "%s" : nullptr, message);
+    return 1;
+}
+
+} // namespace Interpreter

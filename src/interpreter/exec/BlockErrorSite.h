@@ -1,0 +1,31 @@
+#pragma once
+
+#include "interpreter/exec/ErrorInfoCls.h"
+
+namespace Interpreter
+{
+
+/** Where a computation of block execution reports a failure: the run's error
+    record and the line being executed.
+
+    The line parser fills one from its current line for each block and hands it
+    to the geometry functions, so that they report with their own tag and the
+    line's text, number and file, the way every step of the interpreter does. */
+struct BlockErrorSite
+{
+    ErrorInfoCls* errors = nullptr;     ///< null: failures are answered but not recorded
+    const char* lineText = nullptr;
+    int lineNumber = -1;                ///< zero-based
+    const char* fileName = "";          ///< empty for programs in memory
+
+    /** Records the failure with the tag and a printf-style message (cut to 511
+        bytes). Answers 1, the result code of a reported failure. Numbers in the
+        message are formatted by the caller; only %s, %d and %c are meant here. */
+    int Report (const char* tag, const char* format, ...) const
+#if defined(__GNUC__)
+        __attribute__ ((format (printf, 3, 4)))
+#endif
+        ;
+};
+
+} // namespace Interpreter

@@ -1,0 +1,246 @@
+#include "interpreter/state/CoordSystemTableCls.h"
+
+#include "core/NumberUtils.h"
+#include "interpreter/state/TableFileCls.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+    /** Every item of a line is always written; a value that is not finite is
+        written as 0.0 so that the line stays readable. */
+    std::string Number (double v)
+    {
+        return TableFileCls::FormatNumber (std::isfinite (v) ? v : 0.0);
+    }
+}
+
+std::string CoordSystemTableCls::Data::ToLine() const
+{
+    static const char* const letters[9] = { " X", " Y", " Z", " A", " B", " C", " U", " V", " W" };
+
+    std::string line = "N" + TableFileCls::FormatInt (number);
+    for (int i = 0; i < 9; ++i)
+        line.append (letters[i]).append (Number (offset.Get (i)));
+    line.append (" R").append (Number (rotation));
+
+    const std::string name = comment.substr (0, comment.find_first_of ("\r\n"));
+    if (! name.empty())
+        line.append (";").append (name);
+    return line;
+}
+
+bool CoordSystemTableCls::Data::Parse (const std::string& lineIn)
+{
+    *this = Data();
+
+    std::string line (lineIn);
+    while (! line.empty() && (line.back() == '\r' || line.back() == '\n'))
+        line.pop_back();
+
+    const size_t semicolon = line.find (';');
+    if (semicolon != std::string::npos)
+    {
+        comment = line.substr (semicolon + 1);
+        comment = comment.substr (0, comment.find_first_of ("\r\n"));
+        line.resize (semicolon);
+    }
+
+    size_t start = 0;
+    for (;;)
+    {
+        const size_t space = line.find (' ', start);
+        const std::string token = line.substr (start, space == std::string::npos ? std::string::npos : space - start);
+
+        double v = 0.0;
+        if (token.empty() || ! Corvantix::ParseDoubleC (token.c_str() + 1, v) || ! std::isfinite (v))
+            return false;
+
+        switch (token[0])
+        {
+            case 'N': case 'n':
+            {
+                const double r = std::round (v);
+                if (! (r >= -2147483648.0 && r <= 2147483647.0))
+                    return false;
+                number = (int32_t) r;
+                break;
+            }
+            case 'X': case 'x': offset[0] = v; break;
+            case 'Y': case 'y': offset[1] = v; break;
+            case 'Z': case 'z': offset[2] = v; break;
+            case 'A': case 'a': offset[3] = v; break;
+            case 'B': case 'b': offset[4] = v; break;
+            case 'C': case 'c': offset[5] = v; break;
+            case 'U': case 'u': offset[6] = v; break;
+            case 'V': case 'v': offset[7] = v; break;
+            case 'W': case 'w': offset[8] = v; break;
+            case 'R': case 'r': rotation = v; break;
+            default: return false;
+        }
+
+        if (space == std::string::npos)
+            return true;
+        start = space + 1;
+    }
+}
+
+//==============================================================================
+void CoordSystemTableCls::Clear()
+{
+    entries.clear();
+    keptLines.clear();
+    path.clear();
+}
+
+void CoordSystemTableCls::CopyFrom (const CoordSystemTableCls& source)
+{
+    if (&source == this)
+        return;
+
+    entries.clear();
+    for (const auto& item : source.entries)
+        entries[item.first] = std::make_unique<Data> (*item.second);
+}
+
+CoordSystemTableCls::Data* CoordSystemTableCls::Find (int32_t number) const
+{
+    const auto it = entries.find (number);
+    return it != entries.end() ? it->second.get() : nullptr;
+}
+
+CoordSystemTableCls::Data* CoordSystemTableCls::Add (int32_t number)
+{
+    if (entries.count (number) != 0)
+        return nullptr;
+
+    auto entry = std::make_unique<Data>();
+    entry->number = number;
+    Data* result = entry.get();
+    entries[number] = std::move (entry);
+    return result;
+}
+
+int CoordSystemTableCls::Erase (int32_t number)
+{
+    return (int) entries.erase (number);
+}
+
+bool CoordSystemTableCls::GetNext (IteratorPos& pos, Data*& entry) const noexcept
+{
+    if (pos == entries.end())
+    {
+        entry = nullptr;
+        return false;
+    }
+    entry = pos->second.get();
+    ++pos;
+    return true;
+}
+
+POSITION CoordSystemTableCls::GetOffset (int32_t number) const
+{
+    const Data* e = Find (number);
+    return e != nullptr ? e->offset : POSITION::Undefined();
+}
+
+double CoordSystemTableCls::GetRotation (int32_t number) const
+{
+    const Data* e = Find (number);
+    return e != nullptr ? e->rotation : std::numeric_limits<double>::quiet_NaN();
+}
+
+//==============================================================================
+std::string CoordSystemTableCls::FileLabel() const
+{
+    return path.empty() ? std::string ("Coordinate-system table") : TableFileCls::PathText (path);
+}
+
+int CoordSystemTableCls::Load (const std::wstring& filePath)
+{
+    path = filePath;
+    FILE* file = TableFileCls::OpenForReading (filePath);
+    if (file == nullptr)
+        return -1;
+    return LoadFromFile (file);
+}
+
+int CoordSystemTableCls::LoadFromFile (FILE* file)
+{
+    if (file == nullptr)
+        return -1;
+
+    const std::vector<std::string> lines = TableFileCls::SplitLines (TableFileCls::ReadAndClose (file));
+    const std::string label = FileLabel();
+    std::map<int32_t, int> readAt;
+    int count = 0;
+
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        const std::string& line = lines[i];
+        const int lineNumber = (int) i + 1;
+
+        if (TableFileCls::IsBlank (line))
+            continue;
+
+        auto entry = std::make_unique<Data>();
+        const bool tooLong = (int) line.size() > maxLineLength;
+
+        if (tooLong || ! entry->Parse (line))
+        {
+            TableFileCls::LogAttention (label + " line " + TableFileCls::FormatInt (lineNumber)
+                                        + (tooLong ? " is too long" : " is not valid")
+                                        + " and is kept unchanged: " + line);
+            keptLines.push_back ({ lineNumber, line });
+            continue;
+        }
+
+        if (entry->number < 1)
+        {
+            TableFileCls::LogAttention (label + " line " + TableFileCls::FormatInt (lineNumber)
+                                        + " has no coordinate-system number of 1 or more and is kept unchanged: " + line);
+            keptLines.push_back ({ lineNumber, line });
+        }
+        else
+        {
+            const auto earlier = readAt.find (entry->number);
+            if (earlier != readAt.end())
+                TableFileCls::LogAttention (label + " line " + TableFileCls::FormatInt (lineNumber)
+                                            + " gives coordinate system " + TableFileCls::FormatInt (entry->number)
+                                            + " again and replaces line " + TableFileCls::FormatInt (earlier->second));
+            readAt[entry->number] = lineNumber;
+        }
+
+        const int32_t number = entry->number;
+        entries[number] = std::move (entry);
+        ++count;
+    }
+
+    return count;
+}
+
+std::string CoordSystemTableCls::FileText() const
+{
+    std::string text;
+    for (const auto& item : entries)
+        if (item.second->number >= 1)
+            text.append (item.second->ToLine()).append ("\n");
+    for (const auto& kept : keptLines)
+        text.append (kept.text).append ("\n");
+    return text;
+}
+
+bool CoordSystemTableCls::Save() const
+{
+    if (path.empty())
+        return true;
+
+    std::string error;
+    if (! TableFileCls::WriteReplacing (path, FileText(), error))
+    {
+        TableFileCls::LogAttention ("Coordinate-system table not saved to " + TableFileCls::PathText (path) + ": " + error);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,40 @@
+#include "interpreter/state/PlaneRotation.h"
+
+namespace Interpreter
+{
+
+void RotateXY (double& x, double& y, double angleDegrees) noexcept
+{
+    const double a = angleDegrees * degreesToRadians;
+    const double c = std::cos (a);
+    const double s = std::sin (a);
+    const double nx = c * x - s * y;
+    const double ny = s * x + c * y;
+    x = nx;
+    y = ny;
+}
+
+void RotateInPlane (int plane, VECTOR& point, const VECTOR& centre, double angleDegrees) noexcept
+{
+    double* first = nullptr;
+    double* second = nullptr;
+    double c1 = 0.0, c2 = 0.0;
+
+    switch (plane)
+    {
+        case 0: first = &point.x; second = &point.y; c1 = centre.x; c2 = centre.y; break;
+        case 1: first = &point.y; second = &point.z; c1 = centre.y; c2 = centre.z; break;
+        case 2: first = &point.z; second = &point.x; c1 = centre.z; c2 = centre.x; break;
+        default: return;
+    }
+
+    const double a = angleDegrees * degreesToRadians;
+    const double c = std::cos (a);
+    const double s = std::sin (a);
+    const double d1 = *first - c1;
+    const double d2 = *second - c2;
+    *first = c * d1 - s * d2 + c1;
+    *second = s * d1 + c * d2 + c2;
+}
+
+} // namespace Interpreter

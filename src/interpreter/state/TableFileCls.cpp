@@ -1,0 +1,133 @@
+#include "interpreter/state/TableFileCls.h"
+
+#include "core/FileUtils.h"
+#include "core/NumberUtils.h"
+#include "globals/MyGlobalsCls.h"
+
+#include <juce_core/juce_core.h>
+
+#include <charconv>
+
+static juce::String ToJuce (const std::wstring& path)
+{
+    return juce::String (path.c_str());
+}
+
+FILE* TableFileCls::OpenForReading (const std::wstring& path)
+{
+    if (path.empty())
+        return nullptr;
+    return Corvantix::FOpenUtf8 (ToJuce (path), "rb");
+}
+
+std::string TableFileCls::ReadAndClose (FILE* file)
+{
+    std::string text;
+    if (file == nullptr)
+        return text;
+
+    char block[4096];
+    size_t got;
+    while ((got = std::fread (block, 1, sizeof (block), file)) > 0)
+        text.append (block, got);
+
+    std::fclose (file);
+    return text;
+}
+
+std::vector<std::string> TableFileCls::SplitLines (const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+
+    while (start < text.size())
+    {
+        size_t end = text.find ('\n', start);
+        const bool hasLineFeed = end != std::string::npos;
+        if (! hasLineFeed)
+            end = text.size();
+
+        size_t stop = end;
+        if (hasLineFeed && stop > start && text[stop - 1] == '\r')
+            --stop;
+
+        lines.push_back (text.substr (start, stop - start));
+        start = hasLineFeed ? end + 1 : end;
+    }
+
+    return lines;
+}
+
+bool TableFileCls::IsBlank (const std::string& line)
+{
+    return line.find_first_not_of (" \t") == std::string::npos;
+}
+
+bool TableFileCls::WriteReplacing (const std::wstring& path, const std::string& content, std::string& errorText)
+{
+    errorText.clear();
+    const juce::File target (ToJuce (path));
+
+    if (target.isDirectory())
+    {
+        errorText = "the path is a folder";
+        return false;
+    }
+
+    const juce::TemporaryFile temp (target);
+    {
+        juce::FileOutputStream out (temp.getFile());
+        if (! out.openedOk())
+        {
+            errorText = out.getStatus().getErrorMessage().toStdString();
+            if (errorText.empty())
+                errorText = "the temporary file cannot be created";
+            return false;
+        }
+
+        if (! content.empty() && ! out.write (content.data(), content.size()))
+        {
+            errorText = "writing failed";
+            return false;
+        }
+
+        out.flush();
+        if (out.getStatus().failed())
+        {
+            errorText = out.getStatus().getErrorMessage().toStdString();
+            return false;
+        }
+    }
+
+    if (! temp.overwriteTargetFileWithTemporary())
+    {
+        errorText = "the file cannot be replaced";
+        return false;
+    }
+
+    return true;
+}
+
+std::string TableFileCls::FormatInt (int32_t value)
+{
+    char buffer[16];
+    const auto result = std::to_chars (buffer, buffer + sizeof (buffer), value);
+    return std::string (buffer, result.ptr);
+}
+
+std::string TableFileCls::FormatNumber (double value)
+{
+    char buffer[64];
+    const int length = Corvantix::SPrintDoubleBuf (buffer, (int) sizeof (buffer), value);
+    return length > 0 ? std::string (buffer, (size_t) length) : std::string();
+}
+
+std::string TableFileCls::PathText (const std::wstring& path)
+{
+    return ToJuce (path).toStdString();
+}
+
+void TableFileCls::LogAttention (const std::string& text)
+{
+    MyGlobals.LogAppend ("|!" + juce::String::fromUTF8 (text.c_str()), true);
+}

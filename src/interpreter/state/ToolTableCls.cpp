@@ -1,0 +1,250 @@
+#include "interpreter/state/ToolTableCls.h"
+
+#include "interpreter/state/TableFileCls.h"
+
+#include <limits>
+
+namespace
+{
+    constexpr double absentValue = std::numeric_limits<double>::quiet_NaN();
+}
+
+//==============================================================================
+void ToolTableCls::Clear()
+{
+    tools.clear();
+    keptLines.clear();
+    path.clear();
+    modified = true;
+}
+
+void ToolTableCls::CopyFrom (const ToolTableCls& source)
+{
+    if (&source == this)
+        return;
+
+    tools.clear();
+    for (const auto& item : source.tools)
+        tools[item.first] = std::make_unique<ToolEntry> (*item.second);
+}
+
+ToolEntry* ToolTableCls::Find (int32_t number) const
+{
+    const auto it = tools.find (number);
+    return it != tools.end() ? it->second.get() : nullptr;
+}
+
+ToolEntry* ToolTableCls::Add (int32_t number)
+{
+    if (tools.count (number) != 0)
+        return nullptr;
+
+    auto record = std::make_unique<ToolEntry>();
+    record->number = number;
+    ToolEntry* result = record.get();
+    tools[number] = std::move (record);
+    return result;
+}
+
+int ToolTableCls::Erase (int32_t number)
+{
+    return (int) tools.erase (number);
+}
+
+bool ToolTableCls::GetNext (IteratorPos& pos, ToolEntry*& record) const noexcept
+{
+    if (pos == tools.end())
+    {
+        record = nullptr;
+        return false;
+    }
+
+    record = pos->second.get();
+    ++pos;
+    return true;
+}
+
+void ToolTableCls::Insert (std::unique_ptr<ToolEntry> record)
+{
+    const int32_t number = record->number;
+    tools[number] = std::move (record);
+}
+
+//==============================================================================
+std::string ToolTableCls::FileLabel() const
+{
+    return path.empty() ? std::string ("Tool table") : TableFileCls::PathText (path);
+}
+
+int ToolTableCls::Load (const std::wstring& filePath)
+{
+    path = filePath;
+    FILE* file = TableFileCls::OpenForReading (filePath);
+    if (file == nullptr)
+        return -1;
+    return LoadFromFile (file);
+}
+
+int ToolTableCls::LoadFromFile (FILE* file)
+{
+    if (file == nullptr)
+        return -1;
+
+    const std::vector<std::string> lines = TableFileCls::SplitLines (TableFileCls::ReadAndClose (file));
+    const std::string label = FileLabel();
+
+    // Where each tool number was read, to tell the operator about a tool given twice.
+    std::map<int32_t, int> readAt;
+    int count = 0;
+
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        const std::string& line = lines[i];
+        const int lineNumber = (int) i + 1;
+
+        if (TableFileCls::IsBlank (line))
+            continue;
+
+        auto record = std::make_unique<ToolEntry>();
+        const bool tooLong = (int) line.size() > maxLineLength;
+
+        if (tooLong || ! record->Parse (line))
+        {
+            TableFileCls::LogAttention (label + " line " + TableFileCls::FormatInt (lineNumber)
+                                        + (tooLong ? " is too long" : " is not valid")
+                                        + " and is kept unchanged: " + line);
+            keptLines.push_back ({ lineNumber, line });
+            continue;
+        }
+
+        if (record->number < 0)
+        {
+            TableFileCls::LogAttention (label + " line " + TableFileCls::FormatInt (lineNumber)
+                                        + " has no tool number and is kept unchanged: " + line);
+            keptLines.push_back ({ lineNumber, line });
+        }
+        else
+        {
+            const auto earlier = readAt.find (record->number);
+            if (earlier != readAt.end())
+                TableFileCls::LogAttention (label + " line " + TableFileCls::FormatInt (lineNumber)
+                                            + " gives tool " + TableFileCls::FormatInt (record->number)
+                                            + " again and replaces line " + TableFileCls::FormatInt (earlier->second));
+            readAt[record->number] = lineNumber;
+        }
+
+        Insert (std::move (record));
+        ++count;
+    }
+
+    return count;
+}
+
+std::string ToolTableCls::FileText() const
+{
+    std::string text;
+    char line[maxLineLength + 2];
+
+    for (const auto& item : tools)
+    {
+        if (item.second->number < 0)
+            continue;
+        item.second->ToLine (line, maxLineLength + 1);
+        text.append (line).append ("\n");
+    }
+
+    for (const auto& kept : keptLines)
+        text.append (kept.text).append ("\n");
+
+    return text;
+}
+
+bool ToolTableCls::SaveToFile (const std::wstring& filePath) const
+{
+    if (filePath.empty())
+        return true;
+
+    std::string error;
+    if (! TableFileCls::WriteReplacing (filePath, FileText(), error))
+    {
+        TableFileCls::LogAttention ("Tool table not saved to " + TableFileCls::PathText (filePath) + ": " + error);
+        return false;
+    }
+    return true;
+}
+
+bool ToolTableCls::Save() const
+{
+    return SaveToFile (path);
+}
+
+//==============================================================================
+bool ToolTableCls::IsMill (int32_t n) const    { const auto* t = Find (n); return t != nullptr && t->IsMill(); }
+bool ToolTableCls::IsDrill (int32_t n) const   { const auto* t = Find (n); return t != nullptr && t->IsDrill(); }
+bool ToolTableCls::IsTurn (int32_t n) const    { const auto* t = Find (n); return t != nullptr && t->IsTurn(); }
+bool ToolTableCls::IsProbe (int32_t n) const   { const auto* t = Find (n); return t != nullptr && t->IsProbe(); }
+
+std::string ToolTableCls::GetName (int32_t n) const
+{
+    const auto* t = Find (n);
+    return t != nullptr ? t->comment : std::string();
+}
+
+POSITION ToolTableCls::GetOffset (int32_t n) const
+{
+    const auto* t = Find (n);
+    return t != nullptr ? t->offset : POSITION::Undefined();
+}
+
+POSITION ToolTableCls::GetToolChangePos (int32_t n) const
+{
+    const auto* t = Find (n);
+    return t != nullptr ? t->toolChangePos : POSITION::Undefined();
+}
+
+VECTOR ToolTableCls::GetSensorOffset (int32_t n) const
+{
+    const auto* t = Find (n);
+    return t != nullptr ? t->sensorOffset : VECTOR::Undefined();
+}
+
+bool ToolTableCls::GetSkipMeasure (int32_t n) const { const auto* t = Find (n); return t != nullptr && t->skipMeasure; }
+bool ToolTableCls::GetSkipChange (int32_t n) const  { const auto* t = Find (n); return t != nullptr && t->skipChange; }
+
+int32_t ToolTableCls::GetMaterial (int32_t n) const   { const auto* t = Find (n); return t != nullptr ? t->material : 0; }
+int32_t ToolTableCls::GetCoating (int32_t n) const    { const auto* t = Find (n); return t != nullptr ? t->coating : 0; }
+int32_t ToolTableCls::GetFluteCount (int32_t n) const { const auto* t = Find (n); return t != nullptr ? t->fluteCount : 0; }
+int32_t ToolTableCls::GetTaperAngle (int32_t n) const { const auto* t = Find (n); return t != nullptr ? t->taperAngle : 0; }
+int32_t ToolTableCls::GetCoolant (int32_t n) const    { const auto* t = Find (n); return t != nullptr ? t->coolant : 0; }
+
+#define CORVANTIX_TOOL_GETTER(getter, field) \
+    double ToolTableCls::getter (int32_t n) const { const auto* t = Find (n); return t != nullptr ? t->field : absentValue; }
+
+CORVANTIX_TOOL_GETTER (GetDiameter, diameter)
+CORVANTIX_TOOL_GETTER (GetTotalLength, totalLength)
+CORVANTIX_TOOL_GETTER (GetLength, length)
+CORVANTIX_TOOL_GETTER (GetShankDiameter, shankDiameter)
+CORVANTIX_TOOL_GETTER (GetShoulderLength, shoulderLength)
+CORVANTIX_TOOL_GETTER (GetShoulderDiameter, shoulderDiameter)
+CORVANTIX_TOOL_GETTER (GetFluteLength, fluteLength)
+CORVANTIX_TOOL_GETTER (GetPitch, pitch)
+CORVANTIX_TOOL_GETTER (GetCornerRadius, cornerRadius)
+CORVANTIX_TOOL_GETTER (GetSizeZ, sizeZ)
+CORVANTIX_TOOL_GETTER (GetSizeX, sizeX)
+CORVANTIX_TOOL_GETTER (GetSizeY, sizeY)
+CORVANTIX_TOOL_GETTER (GetOffX, offX)
+CORVANTIX_TOOL_GETTER (GetOffY, offY)
+CORVANTIX_TOOL_GETTER (GetTravel, travel)
+CORVANTIX_TOOL_GETTER (GetFeed, feed)
+CORVANTIX_TOOL_GETTER (GetFeedZ, feedZ)
+CORVANTIX_TOOL_GETTER (GetSpindleSpeed, spindleSpeed)
+
+#undef CORVANTIX_TOOL_GETTER
+
+double ToolTableCls::GetParam (int32_t n, int index) const
+{
+    const auto* t = Find (n);
+    if (t == nullptr || index < 0 || index > 5)
+        return absentValue;
+    return t->params[index];
+}

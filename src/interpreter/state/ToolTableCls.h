@@ -1,0 +1,169 @@
+#pragma once
+
+#include "interpreter/state/ToolEntry.h"
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+/** The machine's tools, keyed by tool number, with the file they came from.
+
+    The modal state owns one, loaded from "ToolTable.txt" in the profile folder
+    and written back after a run that changed tool data; the tool table editor
+    builds temporary ones for import and export. Records are owned by the table
+    and iterated in ascending number order.
+
+    Nothing read from the file is lost on the next save: a line that is rejected
+    on load, and an accepted line without a tool number (which is never written as
+    a record), is reported in the log with its line number and kept as it was,
+    and Save writes the kept lines back after the records. Files are written to a
+    temporary file that then replaces the target, so a failed write leaves the
+    old file; the failure is reported in the log and answered as false.
+
+    The table has no lock: one thread uses it at a time. */
+class ToolTableCls
+{
+public:
+    using Data = ToolEntry;
+    using Map = std::map<int32_t, std::unique_ptr<ToolEntry>>;
+    using IteratorPos = Map::const_iterator;
+
+    /** A line of the file that is not written back as a record. */
+    struct KeptLine
+    {
+        int lineNumber = 0;     ///< one-based line number in the file it came from
+        std::string text;       ///< the line as read, without its line end
+    };
+
+    ToolTableCls() = default;
+    ~ToolTableCls() = default;
+
+    ToolTableCls (const ToolTableCls&) = delete;
+    ToolTableCls& operator= (const ToolTableCls&) = delete;
+
+    //==============================================================================
+    /** Deletes every record and kept line, empties the path, sets modified. */
+    void Clear();
+
+    /** Deletes every record, then copies each of the source's records. Path,
+        modified flag and kept lines are not copied. */
+    void CopyFrom (const ToolTableCls& source);
+
+    ToolEntry* Find (int32_t number) const;
+    /** A new record in the default state with that number; null when the number exists. */
+    ToolEntry* Add (int32_t number);
+    /** Deletes the record; answers the count removed (0 or 1). */
+    int Erase (int32_t number);
+    int Count() const noexcept { return (int) tools.size(); }
+
+    /** Iteration in number order: GetNext gives the record at pos and advances;
+        false (and a null record) at the end. */
+    IteratorPos GetStartPos() const noexcept { return tools.begin(); }
+    bool GetNext (IteratorPos& pos, ToolEntry*& record) const noexcept;
+
+    //==============================================================================
+    bool HasFile() const noexcept { return ! path.empty(); }
+    const std::wstring& GetPath() const noexcept { return path; }
+    void SetModified (bool m) noexcept { modified = m; }
+    /** Answers the modified flag and clears it. */
+    bool TakeModified() noexcept { const bool m = modified; modified = false; return m; }
+
+    /** The lines of the last loads that are written back as they were. */
+    const std::vector<KeptLine>& GetKeptLines() const noexcept { return keptLines; }
+
+    //==============================================================================
+    /** Stores the path (also when the file does not exist, so that a later Save
+        creates it) and loads the file. Answers LoadFromFile's count, or -1 when
+        the file cannot be opened (the records stay as they were). */
+    int Load (const std::wstring& filePath);
+
+    /** Reads and merges the lines of an open file and closes it: an accepted
+        line replaces a record with the same number. -1 for a null file, else the
+        number of lines accepted. */
+    int LoadFromFile (FILE* file);
+
+    /** Writes the records numbered 0 or more and the kept lines to the file.
+        Nothing for an empty path (answers true). False, with a log line, when
+        the file cannot be written; the old file then stays. */
+    bool SaveToFile (const std::wstring& filePath) const;
+
+    /** SaveToFile with the stored path, when one is set. */
+    bool Save() const;
+
+    //==============================================================================
+    // Exchange formats of the tool table editor.
+
+    /** Writes the CSV export; nothing for an empty path (answers true). False,
+        with a log line, when the file cannot be written. */
+    bool ExportCsv (const std::wstring& filePath) const;
+    /** The CSV export as text. */
+    std::string ToCsv() const;
+
+    /** Imports a CSV or TSV tool list into the table (no clearing, no path): an
+        imported record replaces one with the same number. -1 when the file cannot
+        be opened, else the number of records taken before the import ended. */
+    int ImportCsv (const std::wstring& filePath);
+    int ImportCsvFromFile (FILE* file);
+    int ImportTsv (const std::wstring& filePath);
+    int ImportTsvFromFile (FILE* file);
+
+    /** The ToolMaterial of a material name (any letter case, spaces and double
+        quotes around it ignored); 0 when none matches. */
+    static int32_t MaterialIndex (const std::string& text);
+
+    //==============================================================================
+    // Read-by-number getters of the named parameters: one field of a tool, or the
+    // absent value (false, empty, NaN, undefined or 0) when there is no such tool.
+    bool IsMill (int32_t number) const;
+    bool IsDrill (int32_t number) const;
+    bool IsTurn (int32_t number) const;
+    bool IsProbe (int32_t number) const;
+    std::string GetName (int32_t number) const;
+    double GetDiameter (int32_t number) const;
+    POSITION GetOffset (int32_t number) const;
+    POSITION GetToolChangePos (int32_t number) const;
+    VECTOR GetSensorOffset (int32_t number) const;
+    bool GetSkipMeasure (int32_t number) const;
+    bool GetSkipChange (int32_t number) const;
+    int32_t GetMaterial (int32_t number) const;
+    int32_t GetCoating (int32_t number) const;
+    int32_t GetFluteCount (int32_t number) const;
+    int32_t GetTaperAngle (int32_t number) const;
+    int32_t GetCoolant (int32_t number) const;
+    double GetTotalLength (int32_t number) const;
+    double GetLength (int32_t number) const;
+    double GetShankDiameter (int32_t number) const;
+    double GetShoulderLength (int32_t number) const;
+    double GetShoulderDiameter (int32_t number) const;
+    double GetFluteLength (int32_t number) const;
+    double GetPitch (int32_t number) const;
+    double GetCornerRadius (int32_t number) const;
+    double GetSizeZ (int32_t number) const;
+    double GetSizeX (int32_t number) const;
+    double GetSizeY (int32_t number) const;
+    double GetOffX (int32_t number) const;
+    double GetOffY (int32_t number) const;
+    double GetTravel (int32_t number) const;
+    double GetFeed (int32_t number) const;
+    double GetFeedZ (int32_t number) const;
+    double GetSpindleSpeed (int32_t number) const;
+    /** Free parameter index 0 to 5; NaN also for an index outside that range. */
+    double GetParam (int32_t number, int index) const;
+
+    /** Longest line, without its line end, that the file reader accepts and the
+        writer produces. */
+    static constexpr int maxLineLength = 1022;
+
+private:
+    /** Inserts a record under its number, replacing a record with the same number. */
+    void Insert (std::unique_ptr<ToolEntry> record);
+    std::string FileText() const;
+    std::string FileLabel() const;
+
+    Map tools;
+    std::wstring path;
+    bool modified = true;
+    std::vector<KeptLine> keptLines;
+};
