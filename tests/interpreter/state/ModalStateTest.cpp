@@ -1,6 +1,7 @@
 #include "interpreter/state/ModalStateCls.h"
 
 #include "FakeMachineStateProvider.h"
+#include "expression/Evaluator.h"
 #include "globals/SettingsStruct.h"
 
 #include <gtest/gtest.h>
@@ -227,10 +228,10 @@ TEST (InterpStateModal, SymbolsStoredValuesAndMeta)
     EXPECT_FALSE (s.HasSymbol ("a_b"));
     EXPECT_TRUE (s.HasSymbol ("_x"));
 
-    EXPECT_EQ (s.SetSymbol ("value", 3), 0);
+    EXPECT_EQ (s.WriteSymbol ("value", 3), 0);
     EXPECT_EQ (s.parameters.GetCount(), 0);
 
-    EXPECT_EQ (s.SetSymbol ("_Value", 3), 1);
+    EXPECT_EQ (s.WriteSymbol ("_Value", 3), 1);
     double v = 0;
     EXPECT_TRUE (s.GetSymbol ("_value", v));
     EXPECT_EQ (v, 3.0);
@@ -240,7 +241,7 @@ TEST (InterpStateModal, SymbolsStoredValuesAndMeta)
     // System ids are served by the registry; until then an id reads as unknown.
     s.parameters.Bind ("_x", 1, 5);
     EXPECT_FALSE (s.GetSymbol ("_x", v));
-    EXPECT_EQ (s.SetSymbol ("_x", 1), 0);
+    EXPECT_EQ (s.WriteSymbol ("_x", 1), 0);
 
     s.SetStoredValue ("Depth", 2.5);
     EXPECT_EQ (s.GetStoredValue ("Depth"), 2.5);
@@ -284,4 +285,23 @@ TEST (InterpStateModal, PositionsAndTheMachineLink)
     EXPECT_EQ (s.capturePlane, 1);
     EXPECT_EQ (s.captureDistanceMode, 1);
     EXPECT_TRUE (s.captureOffset.IsZero());
+}
+
+TEST (InterpStateModal, ExpressionsReachTheNamedParameters)
+{
+    ModalStateCls s;
+    s.parameters.SetValue ("_depth", true, true, 2.5, -1, 0, 0, 0);
+
+    Corvantix::ExpressionUtils::Evaluator evaluator;
+    evaluator.AddSymbolProvider (&s);
+    evaluator.SetSymbolValue ("local", false, 4);
+
+    double v = 0;
+    std::string error;
+    ASSERT_TRUE (evaluator.Execute ("(_depth * 2 + local)", v, error, &s.meta)) << error;
+    EXPECT_DOUBLE_EQ (v, 9.0);
+
+    ASSERT_TRUE (evaluator.Evaluate ("_result = 7", v, &s.meta));
+    EXPECT_EQ (s.parameters.GetValue ("_result", true, true, -1), 7.0);
+    EXPECT_FALSE (s.parameters.Exists ("local"));
 }
