@@ -46,6 +46,7 @@ void MotionCmdRing::clearLocked()
     write.store (0);
     read.store (0);
     release.store (0);
+    releasedTotal = 0;
 }
 
 //==============================================================================
@@ -210,17 +211,46 @@ void MotionCmdRing::ReleaseUpTo (int32_t index)
     {
         delete items[(size_t) r].exchange (nullptr);
         release.store (Wrap (r + 1));
+        ++releasedTotal;
+    }
+}
+
+void MotionCmdRing::ReleaseBefore (uint64_t sequence)
+{
+    const juce::ScopedLock sl (lock);
+    if (capacity.load() <= 0)
+        return;
+    for (int32_t r = release.load(); r != read.load() && releasedTotal < sequence; r = release.load())
+    {
+        delete items[(size_t) r].exchange (nullptr);
+        release.store (Wrap (r + 1));
+        ++releasedTotal;
     }
 }
 
 bool MotionCmdRing::GetItemEnd (int32_t index, POSITION& end) const
 {
+    uint64_t sequence = 0;
+    return GetItemEnd (index, end, sequence);
+}
+
+bool MotionCmdRing::GetItemEnd (int32_t index, POSITION& end, uint64_t& sequence) const
+{
     const juce::ScopedLock sl (lock);
     if (index < 0 || index >= capacity.load())
+        return false;
+
+    // Only a read record can be the one the controller executes: a slot outside
+    // the read records is empty, or was filled again after the ring wrapped and
+    // holds a later record whose end would be wrong.
+    const int32_t first = release.load();
+    const int32_t distance = Wrap (index - first);
+    if (distance >= Wrap (read.load() - first))
         return false;
     const auto* record = items[(size_t) index].load();
     if (record == nullptr)
         return false;
     end = POSITION (record->GetEnd());
+    sequence = releasedTotal + (uint64_t) distance;
     return true;
 }

@@ -32,9 +32,12 @@
     rewrites the end position of a record already stored does so under the
     lock (GetLock) for the same reason.
 
-    Release rule. Records before the slot the controller executes are done with:
-    the refresh may free them at any moment. The planner therefore keeps no
-    pointer to a record behind the one being executed. */
+    Release rule. Records before the one the controller executes are done with:
+    the refresh frees them (ReleaseBefore, by sequence number, so that a slot
+    seen before the ring wrapped or before the planner released past it frees
+    nothing it should not). The planner therefore keeps no pointer to a record
+    behind the one being executed, and the ring must hold more records than the
+    controller can lag behind the planner. */
 class MotionCmdRing
 {
 public:
@@ -108,9 +111,17 @@ public:
     /** Frees the oldest record when it has been read. */
     void ReleaseOne() { ReleaseUpTo (release.load() + 1); }
 
-    /** Copies the end position of the record stored in a slot, under the lock;
-        false when the slot is out of range or empty. */
+    /** Copies the end position of the read record in a slot, under the lock;
+        false when the slot is out of range, empty or holds an unread record. */
     bool GetItemEnd (int32_t index, POSITION& end) const;
+    /** The same, with the record's sequence number: its place in the stream of
+        records ever pushed (0 for the first), which unlike the slot stays
+        unambiguous when the ring wraps. */
+    bool GetItemEnd (int32_t index, POSITION& end, uint64_t& sequence) const;
+    /** The state refresh's release: frees read records older than the given
+        sequence number, oldest first, never an unread one. A sequence already
+        released past frees nothing. */
+    void ReleaseBefore (uint64_t sequence);
 
     int32_t GetCapacity() const noexcept { return capacity.load(); }
     int32_t GetWriteIndex() const noexcept { return write.load(); }
@@ -137,6 +148,7 @@ private:
     std::atomic<int32_t> write { 0 };
     std::atomic<int32_t> read { 0 };
     std::atomic<int32_t> release { 0 };
+    uint64_t releasedTotal = 0;     ///< records ever released; guarded by lock
 
     int32_t waitLogAfterMs = 15000;
     int32_t waitGiveUpAfterMs = 600000;

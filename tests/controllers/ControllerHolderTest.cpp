@@ -168,10 +168,9 @@ TEST_F (MachineState, ConnectOpensTheFactorysControllerAndKeepsItsIdentity)
     EXPECT_EQ (machine.GetConnectTime(), 1234);
 
     // A second connect closes and deletes the first controller.
-    RecordingController* first = last;
     EXPECT_TRUE (machine.Connect (0, 0, 0, 0, 0));
-    EXPECT_NE (last, first);
     EXPECT_EQ (destroyedControllers.load(), 1);
+    EXPECT_EQ (factoryCalls.size(), 2u);
     EXPECT_EQ (listener.calls, 2);
 
     // Disconnect closes the controller and leaves the reset state.

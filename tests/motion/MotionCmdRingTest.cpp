@@ -113,12 +113,58 @@ TEST (MotionCmdRing, PushCopiesTheRecordAndNumbersItsSlot)
     EXPECT_EQ (ring.GetItem (-1), nullptr);
     EXPECT_EQ (ring.GetItem (32), nullptr);
 
+    // The refresh sees only read records.
     POSITION end;
+    EXPECT_FALSE (ring.GetItemEnd (0, end));        // not read yet
+    ring.Read();
     ASSERT_TRUE (ring.GetItemEnd (0, end));
     EXPECT_EQ (end[0], 7.0);
     EXPECT_EQ (end[8], -7.0);
+    EXPECT_FALSE (ring.GetItemEnd (1, end));
     EXPECT_FALSE (ring.GetItemEnd (2, end));        // empty slot
     EXPECT_FALSE (ring.GetItemEnd (32, end));
+}
+
+// The state refresh releases by sequence number: a slot it saw before the
+// planner released past it, or before the ring wrapped and filled the slot
+// again, must not let it free records the planner still holds.
+TEST (MotionCmdRing, TheRefreshReleasesBySequenceAcrossTheWrap)
+{
+    MotionCmdRing ring;
+    ring.Init (32);
+    PushLines (ring, 0, 20);
+    for (int i = 0; i < 20; ++i)
+        ring.Read();
+
+    POSITION end;
+    uint64_t seq = 0;
+    ASSERT_TRUE (ring.GetItemEnd (5, end, seq));
+    EXPECT_EQ (seq, 5u);
+
+    // The planner releases past slot 5 on its own, then records wrap round
+    // and slot 5 is filled (and read) again by the record of line 37.
+    for (int i = 0; i < 10; ++i)
+        ring.ReleaseOne();
+    PushLines (ring, 20, 20);
+    for (int i = 0; i < 18; ++i)
+        ring.Read();
+    ASSERT_EQ (ring.GetItem (5)->line, 37);
+
+    // By slot, the stale 5 now names a newer record; by sequence nothing older
+    // than line 5 is left, so nothing is freed.
+    ring.ReleaseBefore (seq);
+    EXPECT_EQ (ring.GetReleaseIndex(), 10);
+
+    uint64_t newer = 0;
+    ASSERT_TRUE (ring.GetItemEnd (5, end, newer));
+    EXPECT_EQ (end[0], 37.0);
+    EXPECT_EQ (newer, 37u);
+    ring.ReleaseBefore (newer);                     // lines 10 to 36 are done
+    EXPECT_EQ (ring.GetReleaseIndex(), 5);
+    EXPECT_EQ (ring.GetItem (5)->line, 37);
+    ring.ReleaseBefore (1000);                      // never an unread record
+    EXPECT_EQ (ring.GetReleaseIndex(), ring.GetReadIndex());
+    EXPECT_EQ (ring.GetUnreadCount(), 2);
 }
 
 TEST (MotionCmdRing, ReadReleaseAndDropKeepTheirOrder)
@@ -360,23 +406,27 @@ TEST (MotionCmdRing, ProducerAndConsumerOnTwoThreads)
     std::thread refresh ([&]
     {
         int32_t lastSeen = -1;
+        uint64_t lastSequence = 0;
         while (! consumerDone.load())
         {
             const int32_t slot = executed.load();
             if (slot != lastSeen && slot >= 0)
             {
                 POSITION end;
-                if (ring.GetItemEnd (slot, end))
+                uint64_t sequence = 0;
+                if (ring.GetItemEnd (slot, end, sequence))
                 {
                     ++lookups;
                     // The slot's record is the one the consumer last reported
-                    // or a newer one in the same slot: its line matches the slot.
+                    // or a later one in the same slot: its line matches the
+                    // slot, and its sequence number is its line.
                     const int64_t line = (int64_t) end[0];
-                    if (line % 256 != slot)
+                    if (line % 256 != slot || (uint64_t) line != sequence)
                         ++badLookups;
+                    if (lastSequence > 0)
+                        ring.ReleaseBefore (lastSequence);
+                    lastSequence = sequence;
                 }
-                if (lastSeen >= 0)
-                    ring.ReleaseUpTo (lastSeen);
                 lastSeen = slot;
             }
             std::this_thread::sleep_for (std::chrono::microseconds (50));
