@@ -1,39 +1,204 @@
 #pragma once
 
+#include "globals/RunningTimeCounter.h"
+#include "globals/SettingsStruct.h"
+#include "globals/SettingsUtilsCls.h"
+
 #include <juce_core/juce_core.h>
 
+#include <atomic>
+#include <cstdint>
 #include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
 
 /** The one global application object: it holds the long-lived parts of the
     running system and the services every subsystem calls from any thread.
 
-    This first cut holds the log queue; the remaining members and services are
-    added as the subsystems they own are built. */
+    This part holds the start flags and host callbacks, the profile location,
+    the settings store with the procedures that load, read, write and save the
+    settings record, the log queue, message boxes, the UI lock and the error
+    reports. The members owned by later subsystems (machine state, loaded
+    program, command table, motion engine, windows) are added as those
+    subsystems are built; until then the services that forward to them go
+    through the narrow interfaces UIHost and KinematicsSettings. */
 class MyGlobalsCls
 {
 public:
-    MyGlobalsCls() = default;
+    //==============================================================================
+    // Host program callbacks (set through the exported C API).
+    using InitialiseCB = void (*) (int);
+    using RefreshCB = void (*)();
+    using OpenCB = void (*) (int);
+    using OutputCB = void (*) (char*);
+    using OutputWCB = void (*) (wchar_t*);
+    using IdleCB = void (*)();
+    using LineNumCB = void (*) (int);
+
+    /** What the log, the UI lock and the status forwarders need of the main
+        form and main window. The application shell registers its implementation
+        with SetUIHost when the form exists and removes it before deleting it.
+        LogUpdated is called with the log lock held and may be called from any
+        thread: it must not wait for the message thread. */
+    class UIHost
+    {
+    public:
+        virtual ~UIHost() = default;
+        virtual void LogUpdated() = 0;
+        virtual void SetLockOverlay (bool locked) = 0;
+        virtual bool IsModalBusy() = 0;
+        virtual void SetStatusText (const juce::String& text, juce::WaitableEvent* done) = 0;
+        virtual void SetProgressText (const juce::String& text) = 0;
+        virtual void SetProgress (double value) = 0;
+        virtual double* GetProgressValue() = 0;
+        virtual void RefreshMainWindow() = 0;
+    };
+
+    /** What the settings reader needs of the registered kinematics kinds; the
+        motion subsystem registers its registry with SetKinematicsSettings. */
+    class KinematicsSettings
+    {
+    public:
+        /** Reads one parameter value: the settings key for it, and its default. */
+        using ParameterReader = std::function<double (const juce::String& key, double defaultValue)>;
+
+        virtual ~KinematicsSettings() = default;
+        /** Id of the kind whose name equals name (letter case aside), or 0 for none. */
+        virtual int FindKindId (const juce::String& name) = 0;
+        /** For every kind and parameter, reads the value with read (the key is
+            ParameterKey of the kind and parameter names) and stores it in the kind. */
+        virtual void ReadParameters (const ParameterReader& read) = 0;
+    };
+
+    /** The settings key of a kinematics parameter: "motionKinematics_" kind "_" parameter. */
+    static juce::String KinematicsParameterKey (const juce::String& kindName, const juce::String& parameterName);
+
+    MyGlobalsCls();
+    ~MyGlobalsCls();
 
     MyGlobalsCls (const MyGlobalsCls&) = delete;
     MyGlobalsCls& operator= (const MyGlobalsCls&) = delete;
 
     //==============================================================================
-    // Log queue. Every operation takes the log lock for its whole duration.
+    // Start flags, written by the library entry functions before the framework runs.
+    std::atomic<bool> startedByApi { false };
+    std::atomic<bool> hiddenStart { false };
+    /** Profile requested by the host; after resolution the profile text chosen. */
+    juce::String requestedProfile;
+
+    std::atomic<InitialiseCB> initialiseCB { nullptr };
+    std::atomic<RefreshCB> refreshCB { nullptr };
+    std::atomic<OpenCB> openCB { nullptr };
+    std::atomic<OutputCB> outputCB { nullptr };
+    std::atomic<OutputWCB> outputWCB { nullptr };
+    std::atomic<IdleCB> idleCB { nullptr };
+    std::atomic<LineNumCB> lineNumCB { nullptr };
+
+    /** Wall-clock time of start-up (the epoch until then); "applicatonStart" shows it. */
+    juce::Time startTime;
+    juce::int64 ticksPerSecond = 0;
+
+    /** Folder holding the profile folders, ending in a path separator. */
+    juce::String profilesFolder;
+    /** Name of the current profile = name of its folder. */
+    juce::String profileName;
+    /** Folder of the program; the working directory after profile resolution. */
+    juce::String programFolder;
+
+    /** Start-up has completed and shut-down has not begun. */
+    std::atomic<bool> initialised { false };
+    /** The framework's application main loop runs. */
+    std::atomic<bool> running { false };
+
+    //==============================================================================
+    // Profile and settings file.
+
+    /** The settings store (root element "Settings"). */
+    SettingsUtilsCls settingsStore;
+    /** The settings file could be written back right after loading at start-up. */
+    std::atomic<bool> settingsWritable { false };
+    /** The record that the settings procedures fill and store: MySettings, unless
+        a test points them at a record of its own. */
+    SettingsStruct* settingsRecord = &MySettings;
+
+    /** The recent files, newest first, as stored (absolute or relative to the
+        profile folder); guarded by recentFilesLock. */
+    juce::StringArray recentFiles;
+    juce::CriticalSection recentFilesLock;
+
+    /** Counts the running time that each save adds to "tim". */
+    RunningTimeCounter runningTime;
+
+    /** The profile folder: profilesFolder followed by profileName. */
+    juce::File GetProfileFolder() const;
+    /** The profile's "Settings.settings". */
+    juce::File GetSettingsFile() const;
+
+    /** Chooses the profile (host name, command line, ".default" file, "Default"),
+        creates its folder and subfolders and makes the program folder the working
+        directory. A profile name refused on the command line is reported. */
+    void ResolveProfile();
+    /** The same with given parameters and folders, without changing the working directory. */
+    void ResolveProfile (const juce::StringArray& parameters, const juce::File& programFolderToUse,
+                         const juce::File& startDirectory);
+
+    /** Loads the profile's settings file into the store, reads the record from it
+        and writes the store back (settingsWritable tells whether that worked).
+        A file that exists but cannot be read is kept: it is copied aside, the
+        error goes to the log and to a message, the defaults are used, and the
+        file is not written over until the operator saves (SaveSettingsFile with
+        operatorSave). Returns whether the file was loaded. */
+    bool LoadSettingsFile();
+    /** Loads another settings file into the store (keys it lacks keep their
+        values) and, when that worked, reads the record from the store. */
+    bool ReloadSettingsFrom (const juce::File& file);
+    /** Writes the record into the store, then the store into the profile's file,
+        unless "readOnly" is set (true without writing). A settings file that
+        could not be read at start-up is only written over when operatorSave is
+        set (the settings dialog's OK, applying a settings file); other saves keep
+        it and return true. */
+    bool SaveSettingsFile (bool operatorSave = false);
+    /** Writes the record into the store and the store into file, whatever "readOnly" says. */
+    bool SaveSettingsTo (const juce::File& file);
+
+    /** Record to store, every key in the table's order. */
+    void WriteSettings();
+    /** Store to record: defaults for missing keys, clamps, recent files, font name,
+        KDE_FULL_SESSION; never fails and never writes. */
+    void ReadSettings();
+
+    /** True while a settings file that could not be read is kept from being written over. */
+    bool IsSettingsFileProtected() const noexcept { return settingsFileProtected.load(); }
+
+    //==============================================================================
+    // Log queue. Every operation takes the log lock for its whole duration,
+    // including the host output callbacks and the view update it makes.
 
     /** Most lines the queue keeps; older lines are dropped. */
     static constexpr int maxLogLines = 10000;
 
-    /** Appends text to the current line; endLine ends the line afterwards. */
+    /** Appends text to the current line; endLine ends the line afterwards. Each
+        host output callback receives a copy (with LF when the line ends). */
     void LogAppend (const juce::String& text, bool endLine);
     /** Ends the current line when it holds text; on an empty queue or after an
-        ended line only when force is set. */
+        ended line only when force is set. The callbacks always receive an LF. */
     void LogNewLine (bool force);
     /** As LogAppend, for UTF-8 text. */
     void LogAppendString (const std::string& utf8, bool endLine);
     /** printf-style formatting into at most 255 bytes, appended without ending the line. */
-    void LogPrintf (const char* format, ...);
-    /** Adds text as a line of its own after the current line. */
+    void LogPrintf (const char* format, ...)
+#if defined(__GNUC__)
+        __attribute__ ((format (printf, 2, 3)))
+#endif
+        ;
+    /** Adds text as a line of its own after the current line; only the 8-bit
+        callback is served, with the text and LF. */
     void LogAddLine (const juce::String& text, bool endLine);
+    /** Appends length wide characters to the current line. */
+    void LogAppendWide (const wchar_t* text, size_t length);
+    /** printf-style wide formatting into at most 256 characters, appended. */
+    void LogPrintfW (const wchar_t* format, ...);
 
     /** Number of lines, counting the current (possibly empty) one. */
     int GetLogLineCount() const;
@@ -45,15 +210,88 @@ public:
     /** Accepts a trace text and discards it. */
     void TraceText (const juce::String& text) { juce::ignoreUnused (text); }
 
-    /** True once start-up has completed and until shut-down begins. */
-    std::atomic<bool> initialised { false };
+    //==============================================================================
+    // Error reports.
+
+    /** The expression error report: the statement and the message, both UTF-8. */
+    void OnError (const std::string& statement, const std::string& message);
+    /** The G-code error report of one recorded error; writes nothing when both the
+        message and the line text are empty. lineIndex is 0-based. */
+    void LogGCodeError (const juce::String& message, const juce::String& lineText,
+                        int lineIndex, const juce::String& fileName);
+
+    //==============================================================================
+    // Message boxes (icon: 0 none, 1 question, 2 warning, 3 information). They
+    // are shown by the framework on the message thread; see MyGlobalsClsGui.cpp.
+
+    /** Shows a box with one button and returns after the operator closed it, from any thread. */
+    void ShowMessage (int icon, const juce::String& title, const juce::String& text);
+    void ShowMessageTranslated (int icon, const juce::String& title, const juce::String& text);
+    /** Off the message thread returns at once when done is null, else waits on
+        done, which is signalled when the box is closed; on the message thread
+        as ShowMessage. */
+    void ShowMessageAsync (int icon, const juce::String& title, const juce::String& text,
+                           juce::WaitableEvent* done);
+    void ShowMessageAsyncTranslated (int icon, const juce::String& title, const juce::String& text,
+                                     juce::WaitableEvent* done);
+    /** Shows a box once the message loop runs, without waiting, from any thread;
+        without a message loop (tools, tests) nothing is shown. */
+    void PostMessageBox (int icon, const juce::String& title, const juce::String& text);
+    int GetOpenMessageBoxCount() const noexcept;
+
+    //==============================================================================
+    // UI lock and readiness.
+
+    /** Locking while locked returns false; unlocking while unlocked returns true;
+        otherwise the main form shows or removes its lock overlay and the flag follows. */
+    bool SetLock (bool lock);
+    bool IsLocked() const noexcept { return uiLocked.load(); }
+    /** The main form exists, the UI is neither locked nor busy and no message box
+        of these services is open. (The motion engine's operator dialogs and a
+        program load in progress join the test when those parts exist.) */
+    bool IsUIReady();
+
+    void SetUIHost (UIHost* host) noexcept { uiHost.store (host); }
+    UIHost* GetUIHost() const noexcept { return uiHost.load(); }
+    void SetKinematicsSettings (KinematicsSettings* k) noexcept { kinematicsSettings.store (k); }
+    KinematicsSettings* GetKinematicsSettings() const noexcept { return kinematicsSettings.load(); }
+
+    //==============================================================================
+    // Forwarders to the main form and window; nothing without them.
+    void SetStatusText (const juce::String& text, juce::WaitableEvent* done = nullptr);
+    void SetProgressText (const juce::String& text);
+    void SetProgress (double value);
+    double* GetProgressValue();
+    void RefreshMainWindow();
+
+    /** The UI typeface name; empty name selects the framework's default sans-serif face. */
+    void SetUIFontName (const juce::String& name);
+    juce::String GetUIFontName() const;
+    /** The framework's default sans-serif typeface name. */
+    static juce::String DefaultUIFontName();
 
 private:
     void trimLog();
+    void serveOutputCallbacks (const juce::String& text, bool endLine);
+    void notifyLogView();
+    void reportUnreadableSettingsFile (const juce::File& file, const juce::File& keptAs, bool copied);
 
-    juce::CriticalSection logLock;
+    std::atomic<UIHost*> uiHost { nullptr };
+    std::atomic<KinematicsSettings*> kinematicsSettings { nullptr };
+    std::atomic<bool> settingsFileProtected { false };
+
+    mutable juce::CriticalSection fontLock;
+    juce::String uiFontName;
+
+    mutable juce::CriticalSection logLock;
     std::deque<juce::String> logQueue;
+
+    std::mutex uiLockMutex;
+    std::atomic<bool> uiLocked { false };
 };
+
+/** Number of message boxes shown through MyGlobalsCls that are open now. */
+extern std::atomic<int32_t> openMessageBoxes;
 
 /** The global application object. */
 extern MyGlobalsCls MyGlobals;

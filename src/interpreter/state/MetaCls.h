@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/Position.h"
+#include "expression/Callback.h"
+
+#include <string>
 
 namespace Interpreter
 {
@@ -12,11 +15,17 @@ namespace Interpreter
     and the move handlers never take the metamorphosis step whatever metaEnabled
     says, and Forward and Inverse hand back the position they are given. It holds
     no data; the modal state embeds one so that a correction can be added here
-    without touching its callers. */
-class MetaCls
+    without touching its callers. As an expression callback it ignores every
+    outcome, so a correction written as expressions can be evaluated with it. */
+class MetaCls : public Corvantix::ExpressionUtils::Callback
 {
 public:
     MetaCls() = default;
+    MetaCls (const MetaCls&) = default;
+    MetaCls& operator= (const MetaCls&) = default;
+
+    void OnResult (const std::string&, const std::string&, double) override {}
+    void OnError (const std::string&, const std::string&) override {}
 
     bool IsActive() const noexcept { return false; }
 

@@ -322,7 +322,7 @@ bool ModalStateCls::UpdatePositionFromMachine()
 }
 
 //==============================================================================
-bool ModalStateCls::HasSymbol (const std::string& symbolName) const
+bool ModalStateCls::HasSymbol (const std::string& symbolName)
 {
     return symbolName.size() >= 2 && symbolName[0] == '_';
 }
@@ -333,7 +333,12 @@ bool ModalStateCls::GetSymbol (const std::string& symbolName, double& value)
     return std::isfinite (value);
 }
 
-int ModalStateCls::SetSymbol (const std::string& symbolName, double value)
+void ModalStateCls::SetSymbol (const std::string& symbolName, double value)
+{
+    WriteSymbol (symbolName, value);
+}
+
+int ModalStateCls::WriteSymbol (const std::string& symbolName, double value)
 {
     if (! HasSymbol (symbolName))
         return 0;

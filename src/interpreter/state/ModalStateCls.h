@@ -3,6 +3,7 @@
 #include "core/NameValueCls.h"
 #include "core/Position.h"
 #include "core/Vector.h"
+#include "expression/SymbolProvider.h"
 #include "interpreter/state/CoordSystemTableCls.h"
 #include "interpreter/state/MetaCls.h"
 #include "interpreter/state/PointListCls.h"
@@ -56,7 +57,8 @@ enum AxisMapCode : int32_t { axisMapNone = 0, axisMapCopyXYZToUVW = 1, axisMapCo
     The named parameters reach the system values through ReadValue and
     WriteValue by id; the expression evaluator reaches them through HasSymbol,
     GetSymbol and SetSymbol. */
-class ModalStateCls : public Corvantix::NameValueCls::LookupCls
+class ModalStateCls : public Corvantix::NameValueCls::LookupCls,
+                      public Corvantix::ExpressionUtils::SymbolProvider
 {
 public:
     ModalStateCls();
@@ -240,10 +242,14 @@ public:
 
     /** Expression symbols: names of two or more characters beginning with "_"
         are this state's named parameters, read and written in the operator's
-        units; every other name belongs to the expression scope. */
-    bool HasSymbol (const std::string& symbolName) const;
-    bool GetSymbol (const std::string& symbolName, double& value);
-    int SetSymbol (const std::string& symbolName, double value);
+        units; every other name belongs to the expression scope. GetSymbol
+        answers whether the value is finite. */
+    bool HasSymbol (const std::string& symbolName) override;
+    bool GetSymbol (const std::string& symbolName, double& value) override;
+    void SetSymbol (const std::string& symbolName, double value) override;
+    /** SetSymbol with the store's answer: 1 written, 0 refused (also for a name
+        that is not this state's). */
+    int WriteSymbol (const std::string& symbolName, double value);
 
     /** Binds the store to this state and registers the named system parameters;
         names already present stay as they are. Resets the plain start values

@@ -1,18 +1,33 @@
 #include "interpreter/state/ProgramDefaults.h"
 
+#include "globals/SettingsStruct.h"
+
 namespace Interpreter
 {
 
 ProgramDefaults ProgramDefaults::FromSettings()
 {
-    // The settings record does not exist yet: until it does, the defaults of the
-    // settings file stand in for it.
-    return {};
+    // The settings store these in the modal state's own codes.
+    const SettingsStruct& s = MySettings;
+
+    ProgramDefaults d;
+    d.programUnits = s.programUnits;
+    d.programPlane = s.programPlane;
+    d.programDistanceMode = s.programDistanceMode;
+    d.programDistanceModeIJK = s.programDistanceModeIJK;
+    d.programDistanceModeABC = s.programDistanceModeABC;
+    d.programLatheMode = s.programLatheMode;
+    d.programCycleReturnMode = s.programCycleReturnMode;
+    for (int i = 0; i < 3; ++i)
+        d.motionBlendTolerance[i] = s.motionBlendTolerance[i];
+    d.speedFeed = s.speedFeed;
+    d.speedSpindle = s.speedSpindle;
+    return d;
 }
 
 bool OperatorUnitsAreInches()
 {
-    return false;
+    return MySettings.units != 0;
 }
 
 } // namespace Interpreter

@@ -10,7 +10,8 @@ namespace Interpreter
     The modal groups are stored in the modal state's own codes (plane 0 XY, 1 YZ,
     2 ZX; lathe mode 0 radius, 1 diameter; cycle return 0 to the R level, 1 to the
     initial level). FromSettings reads them from the settings record; tests build
-    one by hand. */
+    one by hand. The member defaults are those of a settings file without these
+    keys. */
 struct ProgramDefaults
 {
     int programUnits = 0;

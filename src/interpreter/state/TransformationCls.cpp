@@ -36,6 +36,27 @@ namespace
     }
 
     double RoundTo3Decimals (double v) noexcept { return std::floor (v * 1000.0 + 0.5) / 1000.0; }
+
+    /*  A matrix with an element that is not a finite number counts as singular too:
+        it would turn every transformed position undefined, and a NaN in the shift
+        column does not even reach the determinant of an affine matrix. */
+    bool IsSingular (const double m[16], double det) noexcept
+    {
+        for (int i = 0; i < 16; ++i)
+            if (! std::isfinite (m[i]))
+                return true;
+        return ! (std::fabs (det) >= singularLimit) || ! std::isfinite (det);
+    }
+
+    POSITION ThroughMatrix (const Matrix4x4& m, const POSITION& p) noexcept
+    {
+        POSITION r (p);
+        const double x = p.Get (0), y = p.Get (1), z = p.Get (2);
+        r[0] = m[0] * x + m[1] * y + m[2] * z + m[3];
+        r[1] = m[4] * x + m[5] * y + m[6] * z + m[7];
+        r[2] = m[8] * x + m[9] * y + m[10] * z + m[11];
+        return r;
+    }
 }
 
 //==============================================================================
@@ -117,17 +138,6 @@ double TransformationCls::Determinant (const double m[16], double* out) noexcept
     }
 
     return det;
-}
-
-/*  A matrix with an element that is not a finite number counts as singular too:
-    it would turn every transformed position undefined, and a NaN in the shift
-    column does not even reach the determinant of an affine matrix. */
-static bool IsSingular (const double m[16], double det) noexcept
-{
-    for (int i = 0; i < 16; ++i)
-        if (! std::isfinite (m[i]))
-            return true;
-    return ! (std::fabs (det) >= singularLimit) || ! std::isfinite (det);
 }
 
 bool TransformationCls::InvertMatrix (const double in[16], double out[16]) noexcept
@@ -262,16 +272,6 @@ bool TransformationCls::Rotate (double a, double b, double c) noexcept
 }
 
 //==============================================================================
-static POSITION ThroughMatrix (const Matrix4x4& m, const POSITION& p) noexcept
-{
-    POSITION r (p);
-    const double x = p.Get (0), y = p.Get (1), z = p.Get (2);
-    r[0] = m[0] * x + m[1] * y + m[2] * z + m[3];
-    r[1] = m[4] * x + m[5] * y + m[6] * z + m[7];
-    r[2] = m[8] * x + m[9] * y + m[10] * z + m[11];
-    return r;
-}
-
 POSITION TransformationCls::Apply (const POSITION& p) const noexcept
 {
     return ThroughMatrix (matrix, p);

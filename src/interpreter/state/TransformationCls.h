@@ -15,8 +15,8 @@
 
     Invariant: the inverse is always the inverse of the matrix. Every operation
     that changes the matrix computes the new inverse; a singular result
-    (|det| < 1e-9) puts the previous pair back and answers false. Only Assign
-    takes a pair without a check.
+    (|det| < 1e-9, or an element that is not a finite number) puts the previous
+    pair back and answers false. Only Assign takes a pair without a check.
 
     Changing operations multiply from the left: a new step acts on the output of
     the transformation already in force, in machine-side coordinates.

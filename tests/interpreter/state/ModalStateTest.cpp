@@ -1,6 +1,8 @@
 #include "interpreter/state/ModalStateCls.h"
 
 #include "FakeMachineStateProvider.h"
+#include "expression/Evaluator.h"
+#include "globals/SettingsStruct.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +11,55 @@
 using Interpreter::ModalStateCls;
 using Interpreter::ProgramDefaults;
 
-TEST (InterpStateModal, ConstructionGivesTheDefaults)
+namespace
+{
+    /** Restores the global settings record that a test changed. */
+    struct SettingsRestorer
+    {
+        SettingsStruct saved = MySettings;
+        ~SettingsRestorer() { MySettings = saved; }
+    };
+}
+
+TEST (InterpStateModal, ConstructionTakesTheProgramDefaultsOfTheSettings)
+{
+    SettingsRestorer restore;
+    MySettings.programPlane = 2;
+    MySettings.programUnits = 1;
+    MySettings.programDistanceModeIJK = 0;
+    MySettings.programLatheMode = 1;
+    MySettings.programCycleReturnMode = 1;
+    MySettings.speedFeed = 1234;
+    MySettings.speedSpindle = 5000;
+    MySettings.motionBlendTolerance[0] = 0;
+    MySettings.motionBlendTolerance[1] = 0;
+    MySettings.motionBlendTolerance[2] = 0.02;
+    MySettings.units = 1;
+
+    ModalStateCls s;
+    EXPECT_EQ (s.plane, 2);
+    EXPECT_EQ (s.units, 1);
+    EXPECT_EQ (s.distanceModeIJK, 0);
+    EXPECT_EQ (s.latheMode, 1);
+    EXPECT_EQ (s.cycleReturnMode, 1);
+    EXPECT_EQ (s.feedPerMinute, 1234.0);
+    EXPECT_EQ (s.spindleRpm, 5000.0);
+    EXPECT_EQ (s.spindleMaxRpm, 5000.0);
+    EXPECT_EQ (s.blendMode, 0);
+    EXPECT_EQ (s.blendTolerance, 0.02);
+    EXPECT_EQ (s.capturePlane, 2);
+
+    // The operator works in inches: expressions read the named parameters in inches.
+    s.parameters.SetValue ("_len", true, true, 25.4, -1, 0, 1, 0);
+    double v = 0;
+    EXPECT_TRUE (s.GetSymbol ("_len", v));
+    EXPECT_DOUBLE_EQ (v, 1.0);
+}
+
+TEST (InterpStateModal, ResetGivesTheDefaults)
 {
     ModalStateCls s;
+    s.Reset (true, true, true, ProgramDefaults());
     EXPECT_TRUE (s.valid);
     EXPECT_TRUE (s.programPos.IsZero());
     EXPECT_FALSE (s.measurePos.IsAnyDefined());
@@ -180,10 +228,10 @@ TEST (InterpStateModal, SymbolsStoredValuesAndMeta)
     EXPECT_FALSE (s.HasSymbol ("a_b"));
     EXPECT_TRUE (s.HasSymbol ("_x"));
 
-    EXPECT_EQ (s.SetSymbol ("value", 3), 0);
+    EXPECT_EQ (s.WriteSymbol ("value", 3), 0);
     EXPECT_EQ (s.parameters.GetCount(), 0);
 
-    EXPECT_EQ (s.SetSymbol ("_Value", 3), 1);
+    EXPECT_EQ (s.WriteSymbol ("_Value", 3), 1);
     double v = 0;
     EXPECT_TRUE (s.GetSymbol ("_value", v));
     EXPECT_EQ (v, 3.0);
@@ -195,7 +243,7 @@ TEST (InterpStateModal, SymbolsStoredValuesAndMeta)
     s.programPos.SetX (4.5);
     EXPECT_TRUE (s.GetSymbol ("_x", v));
     EXPECT_EQ (v, 4.5);
-    EXPECT_EQ (s.SetSymbol ("_x", 1), 0);
+    EXPECT_EQ (s.WriteSymbol ("_x", 1), 0);
 
     s.SetStoredValue ("Depth", 2.5);
     EXPECT_EQ (s.GetStoredValue ("Depth"), 2.5);
@@ -239,4 +287,23 @@ TEST (InterpStateModal, PositionsAndTheMachineLink)
     EXPECT_EQ (s.capturePlane, 1);
     EXPECT_EQ (s.captureDistanceMode, 1);
     EXPECT_TRUE (s.captureOffset.IsZero());
+}
+
+TEST (InterpStateModal, ExpressionsReachTheNamedParameters)
+{
+    ModalStateCls s;
+    s.parameters.SetValue ("_depth", true, true, 2.5, -1, 0, 0, 0);
+
+    Corvantix::ExpressionUtils::Evaluator evaluator;
+    evaluator.AddSymbolProvider (&s);
+    evaluator.SetSymbolValue ("local", false, 4);
+
+    double v = 0;
+    std::string error;
+    ASSERT_TRUE (evaluator.Execute ("(_depth * 2 + local)", v, error, &s.meta)) << error;
+    EXPECT_DOUBLE_EQ (v, 9.0);
+
+    ASSERT_TRUE (evaluator.Evaluate ("_result = 7", v, &s.meta));
+    EXPECT_EQ (s.parameters.GetValue ("_result", true, true, -1), 7.0);
+    EXPECT_FALSE (s.parameters.Exists ("local"));
 }

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "expression/SymbolProvider.h"
+
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Corvantix::ExpressionUtils
+{
+class ProfileFileResolver;
+
+/** The symbol table an expression is evaluated against.
+
+    Its own names (exact bytes, letter case matters) live until Clear; a name
+    that nobody set reads as NaN. Symbol providers added at start-up are asked
+    first, except for names beginning with ".", which are always private to the
+    scope. Every read, write and clear holds the scope's lock for its whole run,
+    including the calls into the providers, so several threads may evaluate
+    against one scope at once. */
+class Scope
+{
+public:
+    Scope() = default;
+    virtual ~Scope() = default;
+
+    Scope (const Scope&) = delete;
+    Scope& operator= (const Scope&) = delete;
+
+    /** 0 for the empty name; the first provider that has the name (unless it
+        begins with "."); else the own value, NaN when there is none. */
+    double GetSymbol (const std::string& name);
+
+    /** Nothing for the empty name. With tryProviders the first provider that
+        has the name takes the value and nothing else happens; otherwise the own
+        entry is created when missing and set. */
+    void SetSymbol (const std::string& name, bool tryProviders, double value);
+
+    /** Forgets every own value; the providers stay. */
+    void Clear();
+
+    /** Start-up only: appends a provider (not owned). Takes no lock. */
+    void AddProvider (SymbolProvider* provider);
+
+    /** Start-up only: sets where relative file names of the built-ins lie (not owned). */
+    void SetFileResolver (const ProfileFileResolver* resolver) noexcept { fileResolver = resolver; }
+    const ProfileFileResolver* GetFileResolver() const noexcept { return fileResolver; }
+
+private:
+    SymbolProvider* findProvider (const std::string& name) const;
+
+    std::mutex lock;
+    std::unordered_map<std::string, double> symbols;
+    std::vector<SymbolProvider*> providers;
+    const ProfileFileResolver* fileResolver = nullptr;
+};
+}
