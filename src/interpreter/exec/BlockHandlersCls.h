@@ -72,10 +72,10 @@ public:
     /** G31 (kind 2) and G38.n (kind n). The modal positions stay where they are. */
     int Cmd_MotionProbe (bool machineCoords, const POSITION& programEnd, const POSITION& machineEnd, int probeKind);
 
-    /** G32, G33 (rigidTap false) and G33.1 (rigidTap true, p its P word); the
-        pitch in mm per revolution. */
+    /** G32, G33 (rigidTap false) and G33.1 (rigidTap true, p its P word,
+        rounded); the pitch in mm per revolution. */
     int Cmd_MotionSync (bool machineCoords, const POSITION& programEnd, const POSITION& machineEnd,
-                        double pitch, bool rigidTap, int p);
+                        double pitch, bool rigidTap, double p);
 
     /** G2 and G3: turns negative clockwise, positive counter-clockwise, its
         magnitude the number of turns. start, end and centre in program
