@@ -1,4 +1,5 @@
 #include "interpreter/exec/BlockFeaturesCls.h"
+#include "interpreter/exec/FeatureHostCls.h"
 
 #include "core/Random.h"
 #include "interpreter/exec/FeatureWords.h"

@@ -5,7 +5,6 @@
 #include "core/Vector.h"
 #include "interpreter/exec/CycleCls.h"
 #include "interpreter/exec/DlgDataCls.h"
-#include "interpreter/exec/FeatureHostCls.h"
 
 #include <cstdint>
 #include <string>
@@ -13,6 +12,8 @@
 namespace Interpreter
 {
 
+class FeatureHostCls;
+class ModalStateCls;
 struct ThreadCycleData;
 
 /** The program features of block execution: the comment commands with the

@@ -4,6 +4,7 @@
     grouping, the preview colour and the script dialog) act at once. */
 
 #include "interpreter/exec/BlockFeaturesCls.h"
+#include "interpreter/exec/FeatureHostCls.h"
 
 #include "core/Crc.h"
 #include "core/NumberUtils.h"
@@ -191,11 +192,10 @@ namespace
 //==============================================================================
 int BlockFeaturesCls::ExecComments (FeatureHostCls& host)
 {
-    const LineParseCls::Block& block = host.FeatureBlock();
-    // Copied: a command may not change the list, but the block is the host's.
-    const std::vector<std::string> comments (block.Comments.begin(), block.Comments.end());
-    for (const std::string& comment : comments)
-        if (ExecComment (host, comment) != 0)
+    // Copied: the list is the host's block, which a command must not disturb.
+    const Corvantix::StringList comments = host.FeatureBlock().Comments;
+    for (int i = 0; i < comments.GetCount(); ++i)
+        if (ExecComment (host, comments.GetAtRef (i)) != 0)
             return 1;
     return 0;
 }

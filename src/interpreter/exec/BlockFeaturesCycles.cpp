@@ -3,6 +3,7 @@
     carries the cycle out. No cycle emits a move itself. */
 
 #include "interpreter/exec/BlockFeaturesCls.h"
+#include "interpreter/exec/FeatureHostCls.h"
 
 #include "core/NumberUtils.h"
 #include "interpreter/exec/BlockWords.h"

@@ -6,6 +6,7 @@
     own thread: every access holds the list's write lock. */
 
 #include "interpreter/exec/BlockFeaturesCls.h"
+#include "interpreter/exec/FeatureHostCls.h"
 
 #include "core/NumberUtils.h"
 #include "core/StringUtils.h"
@@ -219,8 +220,9 @@ int BlockFeaturesCls::RedirectCmds (FeatureHostCls& host)
         return 1;
 
     if (host.FeatureHasCmdSink())
-        for (const std::string& comment : block.Comments)
+        for (int i = 0; i < block.Comments.GetCount(); ++i)
         {
+            const std::string& comment = block.Comments.GetAtRef (i);
             if (Corvantix::StrCompareNoCase (comment, "clear") == 0)
                 MyGlobals.LogClear();
             else if (Corvantix::StrCompareNoCaseN (comment, "print,", 6) == 0)

@@ -8,6 +8,7 @@
     they are, so a spline never jumps a rotary axis. */
 
 #include "interpreter/exec/BlockFeaturesCls.h"
+#include "interpreter/exec/FeatureHostCls.h"
 
 #include "core/Vertex.h"
 #include "interpreter/exec/BlockWords.h"

@@ -2,6 +2,7 @@
     the generated subroutine of passes. It keeps no state between blocks. */
 
 #include "interpreter/exec/BlockFeaturesCls.h"
+#include "interpreter/exec/FeatureHostCls.h"
 
 #include "core/NumberUtils.h"
 #include "interpreter/exec/BlockWords.h"

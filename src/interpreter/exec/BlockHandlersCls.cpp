@@ -76,9 +76,13 @@ void BlockHandlersCls::HandlerAxisFlags (uint8_t flags[9])
         flags[i] = 0;
 }
 
-double BlockHandlersCls::HandlerLocalParameter (int)
+double BlockHandlersCls::HandlerNumberedParameter (int n)
 {
-    return std::numeric_limits<double>::quiet_NaN();
+    if (n < 1000)
+        return std::numeric_limits<double>::quiet_NaN();
+    char key[16];
+    std::snprintf (key, sizeof (key), "%d", n);
+    return HandlerState().parameters.GetValueByKey (key, true, true, -1);
 }
 
 bool BlockHandlersCls::HandlerSinkPoint (int, const POSITION&, int, int, const uint8_t*, int32_t)

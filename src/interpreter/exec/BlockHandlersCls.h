@@ -72,10 +72,10 @@ public:
     /** G31 (kind 2) and G38.n (kind n). The modal positions stay where they are. */
     int Cmd_MotionProbe (bool machineCoords, const POSITION& programEnd, const POSITION& machineEnd, int probeKind);
 
-    /** G32, G33 (rigidTap false) and G33.1 (rigidTap true, p its P word); the
-        pitch in mm per revolution. */
+    /** G32, G33 (rigidTap false) and G33.1 (rigidTap true, p its P word,
+        rounded); the pitch in mm per revolution. */
     int Cmd_MotionSync (bool machineCoords, const POSITION& programEnd, const POSITION& machineEnd,
-                        double pitch, bool rigidTap, int p);
+                        double pitch, bool rigidTap, double p);
 
     /** G2 and G3: turns negative clockwise, positive counter-clockwise, its
         magnitude the number of turns. start, end and centre in program
@@ -135,6 +135,8 @@ public:
     int Cmd_SetPosition (const POSITION& position);
     int Cmd_Delay (double seconds);
     int Cmd_Begin();
+    /** Cmd_Begin's work: answers whether the machine position moved. */
+    bool BeginFromMachine();
     int Cmd_End();
     int Cmd_MotionCancel() { return 0; }
 
@@ -163,9 +165,9 @@ public:
     /** count parameters from start into a field of length bytes, right-aligned. */
     int Cmd_OutputSPIparam (double h, double start, double count, double replyTag, double replyLen, double length);
     int Cmd_OutputSerial (double h, double value);
-    int Cmd_OutputSerialparam (double h, double count, double start, double replyTag, double replyLen);
+    int Cmd_OutputSerialparam (double h, double start, double count, double replyTag, double replyLen);
     int Cmd_OutputI2C (double address, double value);
-    int Cmd_OutputI2Cparam (double address, double count, double start, double replyTag, double replyLen);
+    int Cmd_OutputI2Cparam (double address, double start, double count, double replyTag, double replyLen);
 
     //==============================================================================
     // Offsets, tables, transformation and compensation start
@@ -203,7 +205,7 @@ public:
     int32_t InsertedCount = 0;          ///< connecting records cutter compensation inserted
     ProgramStatisticsCls Stats;
     int32_t PreviewColour = 0;          ///< ARGB of the "color=" comment command, 0 default
-    PreviewOptions Preview;
+    PreviewOptions Preview;             ///< used unless the run supplies its own
     bool StartStateDone = false;        ///< the start-state step has run in this run
 
 protected:
@@ -229,10 +231,14 @@ protected:
     virtual int HandlerCallDepth() { return 1; }
     /** The subroutine entry of the current call frame; false when it has none. */
     virtual bool HandlerSubEntry (int& kind, int& source) { kind = 0; source = 0; return false; }
-    /** Local parameter n (0 to 999) of the current call frame; NaN when unset. */
-    virtual double HandlerLocalParameter (int n);
+    /** Numbered parameter n as stored, NaN when unset: the current call frame's
+        locals below 1000 (none by default), the modal state's store from 1000. */
+    virtual double HandlerNumberedParameter (int n);
     /** The interpreter's start-state step, run once before the End record. */
     virtual void HandlerStartState() {}
+
+    /** How probing moves and arcs are drawn; the Preview member by default. */
+    virtual PreviewOptions HandlerPreviewOptions() { return Preview; }
 
     virtual bool HandlerSinkPoint (int line, const POSITION& position, int kind, int segment,
                                    const uint8_t* axisFlags, int32_t colour);

@@ -246,8 +246,14 @@ int BlockHandlersCls::Cmd_Delay (double seconds)
 
 int BlockHandlersCls::Cmd_Begin()
 {
+    BeginFromMachine();
+    return 0;
+}
+
+bool BlockHandlersCls::BeginFromMachine()
+{
     ModalStateCls& s = HandlerState();
-    s.UpdatePositionFromMachine();
+    const bool moved = s.UpdatePositionFromMachine();
 
     MotionCmd::Data record;
     newRecord (record, MotionCmd::typeBegin);
@@ -257,7 +263,7 @@ int BlockHandlersCls::Cmd_Begin()
         record.begin.startAux[i] = provider != nullptr ? provider->GetMotorDeltaAxis (i) : 0.0;
     record.begin.beginFlag = 0;
     emitIfSink (record);
-    return 0;
+    return moved;
 }
 
 int BlockHandlersCls::Cmd_End()
@@ -271,6 +277,7 @@ int BlockHandlersCls::Cmd_End()
     MotionCmd::Data record;
     newRecord (record, MotionCmd::typeEnd);
     record.line = HandlerOutermostLine();
+    HandlerState().machinePos.ToAxisArray (record.axes);   // where the program ends
     emitIfSink (record);
     return 0;
 }

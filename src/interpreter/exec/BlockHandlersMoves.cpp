@@ -204,7 +204,7 @@ int BlockHandlersCls::Cmd_MotionProbe (bool machineCoords, const POSITION&, cons
 
 //==============================================================================
 int BlockHandlersCls::Cmd_MotionSync (bool machineCoords, const POSITION& programEnd, const POSITION& machineEnd,
-                                      double pitch, bool rigidTap, int p)
+                                      double pitch, bool rigidTap, double p)
 {
     ModalStateCls& s = HandlerState();
 
@@ -221,7 +221,7 @@ int BlockHandlersCls::Cmd_MotionSync (bool machineCoords, const POSITION& progra
     HandlerAxisFlags (mv.axisFlags);
     mv.feedF = pitch;
     mv.feedMode = rigidTap ? MotionCmd::feedRigidTap : MotionCmd::feedSpindleSync;
-    mv.spindleForFeed = rigidTap ? (double) p : 0.0;
+    mv.spindleForFeed = rigidTap && std::isfinite (p) ? std::round (p) : 0.0;
 
     // Without a machine the programmed speed stands in for the reading, so that
     // a simulation draws and times the move.

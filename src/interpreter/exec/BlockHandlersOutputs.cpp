@@ -64,18 +64,7 @@ namespace
 
 uint8_t BlockHandlersCls::ParameterByte (int n)
 {
-    double value;
-    if (n > 999)
-    {
-        char key[16];
-        std::snprintf (key, sizeof (key), "%d", n);
-        value = HandlerState().parameters.GetValueByKey (key, true, true, -1);
-    }
-    else
-    {
-        value = n >= 0 ? HandlerLocalParameter (n) : std::nan ("");
-    }
-    return (uint8_t) (RoundUnsigned (value) & 0xFFu);
+    return (uint8_t) (RoundUnsigned (n >= 0 ? HandlerNumberedParameter (n) : std::nan ("")) & 0xFFu);
 }
 
 void BlockHandlersCls::fillParameterBytes (uint8_t* data, int count, int start)
@@ -262,7 +251,7 @@ int BlockHandlersCls::Cmd_OutputSerial (double hWord, double value)
     return 0;
 }
 
-int BlockHandlersCls::Cmd_OutputSerialparam (double hWord, double countWord, double startWord, double replyTag,
+int BlockHandlersCls::Cmd_OutputSerialparam (double hWord, double startWord, double countWord, double replyTag,
                                              double replyLen)
 {
     const int h = RoundWord (hWord);
@@ -287,7 +276,7 @@ int BlockHandlersCls::Cmd_OutputI2C (double address, double value)
     return 0;
 }
 
-int BlockHandlersCls::Cmd_OutputI2Cparam (double address, double countWord, double startWord, double replyTag,
+int BlockHandlersCls::Cmd_OutputI2Cparam (double address, double startWord, double countWord, double replyTag,
                                           double replyLen)
 {
     int count = RoundWord (countWord);

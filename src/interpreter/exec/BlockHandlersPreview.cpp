@@ -159,6 +159,7 @@ int BlockHandlersCls::DrawCmd (const MotionCmd::Data* record)
     const MotionCmd::MovePayload& mv = record->move;
     const POSITION start (mv.start), end (mv.end);
     const int line = record->line;
+    const PreviewOptions options = HandlerPreviewOptions();
 
     switch (record->type)
     {
@@ -184,9 +185,9 @@ int BlockHandlersCls::DrawCmd (const MotionCmd::Data* record)
             for (int i = 0; i < POSITION::numAxes; ++i)
                 d[i] = std::copysign (std::min (std::fabs (d[i]), probeArrowReach), d[i]);
 
-            if (Preview.probeArrows)
+            if (options.probeArrows)
                 return DrawArrow (line, start, d, kindProbeArrow, mv.segment, mv.axisFlags);
-            if (Preview.probeLines)
+            if (options.probeLines)
             {
                 const int result = DrawPoint (line, start + d, kindFeed, mv.segment, mv.axisFlags);
                 return result != 0 ? result : DrawPoint (line, start, kindFeed, mv.segment, mv.axisFlags);
@@ -195,7 +196,7 @@ int BlockHandlersCls::DrawCmd (const MotionCmd::Data* record)
         }
 
         default:
-            return DrawArc (line, start, end, mv.arcSweep, mv.arcRadius, Preview.arcTolerance, mv.arcCenter,
+            return DrawArc (line, start, end, mv.arcSweep, mv.arcRadius, options.arcTolerance, mv.arcCenter,
                             mv.arcAxial, mv.arcNormal, mv.segment, mv.axisFlags);
     }
 }

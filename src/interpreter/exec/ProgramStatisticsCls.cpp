@@ -53,6 +53,21 @@ void ProgramStatisticsCls::Reset()
     previousType = 0;
 }
 
+void ProgramStatisticsCls::Complete (bool failed)
+{
+    constexpr double big = std::numeric_limits<double>::max();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (Extent* e : { &all, &feed, &cutting, &rapid })
+        for (int i = 0; i < POSITION::numAxes; ++i)
+            if (failed || ! (e->min[i] <= e->max[i]))
+                e->min[i] = e->max[i] = nan;
+
+    if (failed || feedMin == big)
+        feedMin = feedMax = nan;
+    if (failed || spindleMin == big)
+        spindleMin = spindleMax = nan;
+}
+
 void ProgramStatisticsCls::AddFeed (double feedPerMinute)
 {
     if (! std::isfinite (feedPerMinute))

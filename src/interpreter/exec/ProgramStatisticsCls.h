@@ -45,6 +45,11 @@ public:
         change nothing. */
     void Add (const MotionCmd::Data& record, const Limits& limits);
 
+    /** At the end of a run: extents and feed or spindle ranges that nothing
+        reached become undefined (NaN), and all of them after a failed run, so a
+        reader never takes the start values for a result. */
+    void Complete (bool failed);
+
     void AddFeed (double feedPerMinute);
     void AddSpindle (double rpm);
 

@@ -64,8 +64,19 @@ public:
 
     Handlers()
     {
+        // The modal defaults come from the settings record, which other tests
+        // load; the handler tests start from fixed ones.
         state.ResetPositions();
+        state.units = Interpreter::unitsMillimetres;
+        state.plane = Interpreter::planeXY;
+        state.distanceMode = Interpreter::distanceAbsolute;
+        state.distanceModeIJK = Interpreter::distanceIncremental;
+        state.feedMode = Interpreter::feedPerMinuteMode;
         state.feedPerMinute = 600.0;
+        state.spindleMode = Interpreter::spindleRpmMode;
+        state.spindleRpm = 0.0;
+        state.blendMode = Interpreter::blendExactPath;
+        state.blendTolerance = 0.0;
     }
 
     std::string message() const { return errors.GetMessage(); }
@@ -102,8 +113,10 @@ protected:
     void HandlerAxisFlags (uint8_t out[9]) override { for (int i = 0; i < 9; ++i) out[i] = flags[i]; }
     int HandlerCallDepth() override { return callDepth; }
     bool HandlerSubEntry (int& kind, int& source) override { kind = subKind; source = subSource; return hasSubEntry; }
-    double HandlerLocalParameter (int n) override
+    double HandlerNumberedParameter (int n) override
     {
+        if (n >= 1000)
+            return BlockHandlersCls::HandlerNumberedParameter (n);
         const auto it = locals.find (n);
         return it != locals.end() ? it->second : std::nan ("");
     }

@@ -2,6 +2,7 @@
 
 #include "../state/FakeMachineStateProvider.h"
 #include "interpreter/exec/BlockWords.h"
+#include "interpreter/source/SubsCls.h"
 
 using namespace HandlerTest;
 
@@ -310,9 +311,9 @@ TEST (HandlersOutputs, BusDataLayouts)
     EXPECT_EQ (h.records.back().bus.replyLen, 2);
 
     h.state.parameters.SetValueByKey ("1000", true, true, 65, -1, 0, 0, 0);
-    h.Cmd_OutputSerialparam (1, 3, 999, 0, 0);
+    h.Cmd_OutputSerialparam (1, 999, 3, 0, 0);
     EXPECT_EQ (bytes(), (std::vector<int> { 0, 65, 0 }));
-    h.Cmd_OutputI2Cparam (8, 2, 100, 0, 1);
+    h.Cmd_OutputI2Cparam (8, 100, 2, 0, 1);
     EXPECT_EQ (bytes(), (std::vector<int> { 1, 0 }));
 }
 
@@ -461,7 +462,8 @@ TEST (HandlersOffsets, CompensationStartAndEnd)
 TEST (BlockWords, LettersAndAxisWords)
 {
     Interpreter::ErrorInfoCls errors;
-    Interpreter::LineParseCls parser (&errors);
+    Interpreter::SubsCls subs;
+    Interpreter::LineParseCls parser (&errors, &subs);
     parser.ClearBlock();
     Interpreter::LineParseCls::Block& b = parser.Blk;
     using W = Interpreter::LineParseCls::Word;

@@ -4,6 +4,7 @@
 #include "core/NumberUtils.h"
 #include "expression/Evaluator.h"
 #include "interpreter/exec/BlockFeaturesCls.h"
+#include "interpreter/exec/FeatureHostCls.h"
 #include "interpreter/exec/FeatureWords.h"
 #include "interpreter/exec/HandlerFixture.h"
 #include "interpreter/source/GMCodeTables.h"
@@ -34,7 +35,7 @@ inline void ParseBlock (const std::string& text, Interpreter::LineParseCls::Bloc
     block.NPresent = false;
     for (auto& w : block.Words)
         w = { false, 0.0 };
-    block.Comments.clear();
+    block.Comments.Clear();
 
     std::size_t i = 0;
     while (i < text.size())
@@ -48,7 +49,7 @@ inline void ParseBlock (const std::string& text, Interpreter::LineParseCls::Bloc
         if (c == '(')
         {
             const std::size_t close = text.find (')', i);
-            block.Comments.push_back (text.substr (i + 1, close - i - 1));
+            block.Comments.AddText (text.substr (i + 1, close - i - 1));
             i = close + 1;
             continue;
         }
