@@ -568,6 +568,7 @@ private:
 
     int lookupsThisLine = 0;
     std::string siteFileName;
+    LineListCls* siteFileList = nullptr;
     std::unique_ptr<ModalStateCls> ownedBaseState;  ///< BaseState when the run made its own
     std::unique_ptr<ModalStateCls> runUpState;      ///< State during the run-up and after the range
 };
