@@ -26,6 +26,7 @@ public:
     bool IsLimitsEnabled() override { return true; }
     POSITION GetMotorPosition() override { return POSITION(); }
     double GetMotorPositionAxis (int) override { return 0.0; }
+    double GetMotorDeltaAxis (int) override { return 0.0; }
     double GetProbePositionAxis (int) override { return 0.0; }
     bool IsProbeValid() override { return false; }
     POSITION GetWorkPosition() override { return POSITION(); }

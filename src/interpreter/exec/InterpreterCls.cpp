@@ -260,12 +260,11 @@ void InterpreterCls::drainIntoPreview (bool draw)
     bool drawing = draw && posSink != nullptr;
     for (CmdQueueCls::RecordPtr& record : drained)
     {
-        ++parser.RecordCount;
-        parser.CompleteMotionRecord (record.get());
-        parser.CollectProgramStatistics (*record);
+        parser.CompleteTakenRecord (record.get());
+        parser.CollectProgramStatistics (record.get());
         if (drawing)
         {
-            const int r = parser.DrawCmd (*record);
+            const int r = parser.DrawCmd (record.get());
             if (r != 0)
             {
                 if (result == 0 || result == -1)

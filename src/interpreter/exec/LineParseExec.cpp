@@ -106,11 +106,11 @@ int LineParseCls::ExecCode()
             return execFail();
         Blk.G[3] = -1;
     }
-    struct ModeStep { int group; int codeA; int valueA; int codeB; int valueB; int (LineParseCls::*setter) (int); };
+    struct ModeStep { int group; int codeA; int valueA; int codeB; int valueB; int (BlockHandlersCls::*setter) (int); };
     const ModeStep modes[] = {
-        { 4, 900, 0, 910, 1, &LineParseCls::Set_DistanceMode },
-        { 5, 901, 0, 911, 1, &LineParseCls::Set_DistanceModeIJK },
-        { 6, 902, 0, 912, 1, &LineParseCls::Set_DistanceModeABC },
+        { 4, 900, 0, 910, 1, &BlockHandlersCls::Set_DistanceMode },
+        { 5, 901, 0, 911, 1, &BlockHandlersCls::Set_DistanceModeIJK },
+        { 6, 902, 0, 912, 1, &BlockHandlersCls::Set_DistanceModeABC },
     };
     for (const ModeStep& m : modes)
     {
@@ -119,7 +119,7 @@ int LineParseCls::ExecCode()
             continue;
         if (g != m.codeA && g != m.codeB)
             return execFail ("Unexpected");
-        (this->*m.setter) (g == m.codeA ? m.valueA : m.valueB);
+        (handlers().*m.setter) (g == m.codeA ? m.valueA : m.valueB);
         Blk.G[m.group] = -1;
     }
     if (Blk.M[1] >= 0)
@@ -131,9 +131,9 @@ int LineParseCls::ExecCode()
         --Blk.MCount;
     }
     const ModeStep more[] = {
-        { 13, 70, latheDiameter, 80, latheRadius, &LineParseCls::Set_LatheMode },
-        { 8, 980, cycleReturnToInitial, 990, cycleReturnToR, &LineParseCls::Set_CycleReturnMode },
-        { 7, 150, 0, 160, 1, &LineParseCls::Set_PolarMode },
+        { 13, 70, latheDiameter, 80, latheRadius, &BlockHandlersCls::Set_LatheMode },
+        { 8, 980, cycleReturnToInitial, 990, cycleReturnToR, &BlockHandlersCls::Set_CycleReturnMode },
+        { 7, 150, 0, 160, 1, &BlockHandlersCls::Set_PolarMode },
     };
     for (const ModeStep& m : more)
     {
@@ -142,7 +142,7 @@ int LineParseCls::ExecCode()
             continue;
         if (g != m.codeA && g != m.codeB)
             return execFail ("Unexpected");
-        (this->*m.setter) (g == m.codeA ? m.valueA : m.valueB);
+        (handlers().*m.setter) (g == m.codeA ? m.valueA : m.valueB);
         Blk.G[m.group] = -1;
     }
     if (Blk.G[9] >= 0)
@@ -259,10 +259,14 @@ int LineParseCls::execSpindleWords (int motion)
     {
         // The spindle command of the block carries the speed.
         if (State->spindleMode == spindleSurfaceSpeedMode)
+        {
             State->spindleSurfaceSpeed = s;
+        }
         else
+        {
             State->spindleRpm = s;
-        RunStatistics::Widen (Stats.minSpindle, Stats.maxSpindle, s);
+            Stats.AddSpindle (s);
+        }
     }
     else if (Cmd_SpindleSpeed (s) != 0)
     {
@@ -774,7 +778,7 @@ int LineParseCls::execG9()
         if (Cmd_SetPosition (axisWordsMM()) != 0)
             return execFail();
     }
-    else if (Cmd_Synchronize (1) != 0)
+    else if (Cmd_Synchronize() != 0)
     {
         return execFail();
     }

@@ -143,24 +143,24 @@ int LineParseCls::RestoreModalStateCmd (const ModalStateCls& stored, bool all, b
     struct Step
     {
         bool differs;
-        int (LineParseCls::*handler) (int);
-        int value;
+        int (BlockHandlersCls::*handler) (bool);
+        bool value;
     };
 
     const Step steps[] = {
-        { stored.motorsEnabled != s.motorsEnabled, &LineParseCls::Cmd_MotorsEnable, stored.motorsEnabled ? 1 : 0 },
-        { stored.limitsHardEnabled != s.limitsHardEnabled, &LineParseCls::Cmd_LimitsHardEnable, stored.limitsHardEnabled ? 1 : 0 },
-        { stored.limitsSoftEnabled != s.limitsSoftEnabled, &LineParseCls::Cmd_LimitsSoftEnable, stored.limitsSoftEnabled ? 1 : 0 },
-        { stored.feedOverrideEnabled != s.feedOverrideEnabled, &LineParseCls::Cmd_FeedOverrideEnable, stored.feedOverrideEnabled ? 1 : 0 },
-        { stored.spindleOverrideEnabled != s.spindleOverrideEnabled, &LineParseCls::Cmd_SpindleOverrideEnable, stored.spindleOverrideEnabled ? 1 : 0 },
-        { stored.pauseEnabled != s.pauseEnabled, &LineParseCls::Cmd_PauseEnable, stored.pauseEnabled ? 1 : 0 },
+        { stored.motorsEnabled != s.motorsEnabled, &BlockHandlersCls::Cmd_MotorsEnable, stored.motorsEnabled },
+        { stored.limitsHardEnabled != s.limitsHardEnabled, &BlockHandlersCls::Cmd_LimitsHardEnable, stored.limitsHardEnabled },
+        { stored.limitsSoftEnabled != s.limitsSoftEnabled, &BlockHandlersCls::Cmd_LimitsSoftEnable, stored.limitsSoftEnabled },
+        { stored.feedOverrideEnabled != s.feedOverrideEnabled, &BlockHandlersCls::Cmd_FeedOverrideEnable, stored.feedOverrideEnabled },
+        { stored.spindleOverrideEnabled != s.spindleOverrideEnabled, &BlockHandlersCls::Cmd_SpindleOverrideEnable, stored.spindleOverrideEnabled },
+        { stored.pauseEnabled != s.pauseEnabled, &BlockHandlersCls::Cmd_PauseEnable, stored.pauseEnabled },
     };
 
     for (const Step& step : steps)
     {
         if (! step.differs)
             continue;
-        if ((this->*step.handler) (step.value) != 0)
+        if ((handlers().*step.handler) (step.value) != 0)
             return fail ("RestoreModalStateCmd");
         if (! all)
             return 0;
@@ -176,17 +176,17 @@ int LineParseCls::RestoreModalStateCmd (const ModalStateCls& stored, bool all, b
     }
 
     const Step later[] = {
-        { stored.transformationEnabled != s.transformationEnabled, &LineParseCls::Cmd_TransformationEnable, stored.transformationEnabled ? 1 : 0 },
-        { stored.metaEnabled != s.metaEnabled, &LineParseCls::Cmd_MetaEnable, stored.metaEnabled ? 1 : 0 },
-        { stored.warpEnabled != s.warpEnabled, &LineParseCls::Cmd_WarpEnable, stored.warpEnabled ? 1 : 0 },
-        { stored.axisMapEnabled != s.axisMapEnabled, &LineParseCls::Cmd_SwapEnable, stored.axisMapEnabled ? 1 : 0 },
+        { stored.transformationEnabled != s.transformationEnabled, &BlockHandlersCls::Cmd_TransformationEnable, stored.transformationEnabled },
+        { stored.metaEnabled != s.metaEnabled, &BlockHandlersCls::Cmd_MetaEnable, stored.metaEnabled },
+        { stored.warpEnabled != s.warpEnabled, &BlockHandlersCls::Cmd_WarpEnable, stored.warpEnabled },
+        { stored.axisMapEnabled != s.axisMapEnabled, &BlockHandlersCls::Cmd_SwapEnable, stored.axisMapEnabled },
     };
 
     for (const Step& step : later)
     {
         if (! step.differs)
             continue;
-        if ((this->*step.handler) (step.value) != 0)
+        if ((handlers().*step.handler) (step.value) != 0)
             return fail ("RestoreModalStateCmd");
         if (! all)
             return 0;

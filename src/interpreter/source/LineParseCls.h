@@ -4,11 +4,11 @@
 #include "core/StringList.h"
 #include "core/Vector.h"
 #include "expression/Callback.h"
+#include "interpreter/exec/BlockHandlersCls.h"
 #include "interpreter/exec/CmdQueueCls.h"
 #include "interpreter/exec/CycleCls.h"
 #include "interpreter/exec/DlgDataCls.h"
 #include "interpreter/exec/ErrorInfoCls.h"
-#include "interpreter/exec/RunStatistics.h"
 #include "interpreter/source/ContextCls.h"
 #include "interpreter/source/LineListCls.h"
 #include "interpreter/source/OWordBlockStack.h"
@@ -58,8 +58,11 @@ struct BlockErrorSite;
     their tags), -1 the end of the program, 2 stopped without error. One thread
     uses a parser at a time; it takes no lock of its own (the output queue and
     the dialog definition have theirs). The handlers that block execution calls
-    (Set_... and Cmd_...) are members too; they answer 0, or 1 after reporting. */
-class LineParseCls : public Corvantix::ExpressionUtils::Callback
+    (Set_... and Cmd_...) come from BlockHandlersCls, whose links to the run
+    (modal state, output queue, sinks, call frames, compensation) this class
+    supplies; they answer 0, or 1 after reporting. */
+class LineParseCls : public Corvantix::ExpressionUtils::Callback,
+                     public BlockHandlersCls
 {
 public:
     //==============================================================================
@@ -224,97 +227,11 @@ public:
     int HandOutRecord();
     /** The head record, completed, moved out of the queue (null when empty). */
     CmdQueueCls::RecordPtr TakeFrontRecord (uint64_t* generation = nullptr);
+    /** Counts and completes a record taken out of the output queue. */
+    void CompleteTakenRecord (MotionCmd::Data* record);
     /** Refreshes the positions from the machine; with a command sink queues a Begin record. */
     bool ResyncFromMachine();
-    /** Derives a move record's geometry and final feed from start, end and the programmed feed. */
-    int CompleteMotionRecord (MotionCmd::Data* record);
-    /** Adds a move record to the run statistics (only with a position sink or statistics asked for). */
-    void CollectProgramStatistics (const MotionCmd::Data& record);
-    /** Draws a record into the position sink. */
-    int DrawCmd (const MotionCmd::Data& record);
-    int DrawPoint (int line, const POSITION& position, int kind, int segment, const uint8_t* axisFlags);
-    int DrawArc (const MotionCmd::Data& record, double tolerance);
     CmdQueueCls& GetQueue() { return Queue; }
-
-    //==============================================================================
-    // Handlers (modal setters and commands).
-    int Set_Units (int units);
-    int Set_Plane (int plane);
-    int Set_DistanceMode (int mode);
-    int Set_DistanceModeIJK (int mode);
-    int Set_DistanceModeABC (int mode);
-    int Set_LatheMode (int mode);
-    int Set_CycleReturnMode (int mode);
-    int Set_PolarMode (int mode);
-    int Set_FeedMode (int mode);
-    int Set_FeedRate (double feed);
-    int Set_SpindleMode (int mode);
-    int Cmd_SpindleSpeed (double speed);
-    int Set_ToolSelected (uint32_t tool);
-    int Cmd_ToolChange();
-    int Set_ToolSet (uint32_t tool);
-    int Cmd_Spindle (int direction);
-    int Cmd_CoolantMist (int on);
-    int Cmd_CoolantFlood (int on);
-    int Cmd_MotorsEnable (int on);
-    int Cmd_LimitsHardEnable (int on);
-    int Cmd_LimitsSoftEnable (int on);
-    int Set_MotionMode (int mode, double tolerance);
-    int Cmd_Pause (int optional);
-    int Cmd_Synchronize (int flag);
-    int Cmd_Delay (double seconds);
-    int Cmd_SetPosition (const POSITION& machine);
-    int Cmd_Begin();
-    int Cmd_End();
-    /** G80: nothing of its own; block execution resets the canned cycle around it. */
-    int Cmd_MotionCancel();
-    int Cmd_OverridesEnable (int on);
-    int Cmd_FeedOverrideEnable (int on);
-    int Cmd_SpindleOverrideEnable (int on);
-    int Cmd_PauseEnable (int on);
-    int Cmd_THCEnable (int on, int flag, double value);
-    int Cmd_TransformationEnable (int on);
-    int Cmd_MetaEnable (int on);
-    int Cmd_WarpEnable (int on);
-    int Cmd_SwapEnable (int on);
-
-    int Cmd_WaitForInput (uint32_t input);
-    int Cmd_Output (uint32_t output, int value);
-    int Cmd_OutputPWM (uint32_t output, double frequency, double duty);
-    int Cmd_OutputRC (int output, double position);
-    int Cmd_OutputSPI (uint32_t channel, uint32_t value, int length);
-    int Cmd_OutputSPIpin (uint32_t channel, int pin, int state, int count);
-    int Cmd_OutputSPIparam (uint32_t channel, int start, int count, int r, int d, int length);
-    int Cmd_OutputSerial (int port, uint32_t value);
-    int Cmd_OutputSerialparam (int port, int start, int count, int r, int d);
-    int Cmd_OutputI2C (int address, uint32_t value);
-    int Cmd_OutputI2Cparam (int address, int start, int count, int r, int d);
-
-    int Set_ToolTableEntry (int tool, const POSITION& offsets, const std::string& name, double diameter);
-    int Set_ToolTableEntryFromPosition (int tool, const POSITION& values, const std::string& name, double diameter);
-    int Set_CoordinateSystemEntry (int number, const POSITION& origin, double rotation);
-    int Set_CoordinateSystemEntryFromPosition (int number, const POSITION& values, double rotation);
-    int Set_Transformation (const double values[12]);
-    int Set_HomePosition (int which, const POSITION& position);
-    int Set_ToolOffsetActive (int on);
-    int Set_ToolOffset (const POSITION& offset);
-    int Set_WorkOffsetFromPosition (const POSITION& values);
-    int Set_WorkOffset (const POSITION& offset);
-    int Set_LocalOffset (const POSITION& offset);
-    int Set_ScaleXYZ (const VECTOR& centre, const VECTOR& factors);
-    int Set_ScaleUVW (const VECTOR& centre, const VECTOR& factors);
-    int Set_RotationXYZ (const VECTOR& centre, double angle);
-    int Set_RotationUVW (const VECTOR& centre, double angle);
-    int Set_CoordinateSystemSelected (uint32_t number);
-    int Cmd_ToolCompensation (int mode, double diameter);
-
-    int SetMove (MotionCmd::Data& record, const POSITION& start, const POSITION& end, int segments);
-    int Cmd_MotionStraight (bool machineCoords, bool traverse, const POSITION& programEnd, const POSITION& machineEnd);
-    int Cmd_MotionProbe (bool machineCoords, const POSITION& programEnd, const POSITION& machineEnd, int probeKind);
-    int Cmd_MotionArc (bool machineCoords, int plane, int turns, const POSITION& start, const POSITION& end,
-                       const VECTOR& centre, const POSITION& programEnd, const POSITION& machineEnd);
-    int Cmd_MotionSync (bool machineCoords, const POSITION& programEnd, const POSITION& machineEnd,
-                        double pitch, bool rigidTap, double p);
 
     //==============================================================================
     // Block word operations.
@@ -439,8 +356,6 @@ public:
     int GotoCount = 0;
     int LimitCutoffs = 0;
     int StoppedAtLine = 0;
-    /** Connecting records that cutter compensation inserted in this run. */
-    int InsertedCount = 0;
     std::string FirstLineText;
     bool GotoUsed = false;
     bool DuplicateLabels = false;
@@ -454,10 +369,6 @@ public:
     DlgDataCls DlgData;
     int64_t RecordCount = 0;     ///< records taken out of the output queue in this run
     int CommandCounter = 0;      ///< commands since the last pause record
-    int MoveCounter = 0;         ///< the running move counter of move records
-    int32_t PreviewColour = 0;   ///< ARGB, 0 the default
-    RunStatistics Stats;
-    bool StartStateDone = false; ///< the start preparation has run in this run
 
     char LineText[lineBufferSize];
     int LineLength = 0;
@@ -476,6 +387,33 @@ public:
     bool InDataCall = false;
     int InjectedMotion = 0;
     std::vector<double> InjectedWords;
+
+protected:
+    // The handlers' links to this run.
+    ModalStateCls& HandlerState() override;
+    void HandlerEmit (const MotionCmd::Data& record) override;
+    bool HandlerHasCmdSink() override { return CmdSink != nullptr; }
+    bool HandlerHasPosSink() override { return PosSink != nullptr; }
+    bool HandlerCollectStatistics() override { return Opts.ComputeExtents; }
+    int HandlerLine() override { return LineIndex < 0 ? 0 : LineIndex; }
+    int HandlerOutermostLine() override;
+    BlockErrorSite HandlerErrorSite() override;
+    void HandlerAxisFlags (uint8_t flags[9]) override;
+    int HandlerCallDepth() override { return Calls.GetCount(); }
+    bool HandlerSubEntry (int& kind, int& source) override;
+    double HandlerNumberedParameter (int n) override;
+    void HandlerStartState() override;
+    PreviewOptions HandlerPreviewOptions() override
+    {
+        return { Opts.PreviewTolerance, Opts.NoStartCheckA, Opts.NoStartCheckB };
+    }
+    bool HandlerSinkPoint (int line, const POSITION& position, int kind, int segment,
+                           const uint8_t* axisFlags, int32_t colour) override;
+    bool HandlerSinkArc (int line, const POSITION& start, const POSITION& end, double sweep, double radius,
+                         double tolerance, const double* centre, const double* axial, const double* normal,
+                         int segment, const uint8_t* axisFlags, int32_t colour, bool& handled) override;
+    void HandlerCompStart (double x, double y, int side, double diameter) override;
+    bool HandlerCompStop (double& lastX, double& lastY, int& inserted) override;
 
 private:
     /** Reports a message under a tag (format null: only the tag) and gives 1. */
@@ -556,15 +494,9 @@ private:
         __attribute__ ((format (printf, 2, 3)))
 #endif
         ;
-    int handlerFail (const char* tag, const char* format, ...)
-#if defined(__GNUC__)
-        __attribute__ ((format (printf, 3, 4)))
-#endif
-        ;
-    void emit (MotionCmd::Data& record);
     bool machineRun() const { return CmdSink != nullptr; }
-    void recomputeProgramPosition();
-    void applyTargetConversions (bool machineCoords, const POSITION& in, POSITION& out);
+    /** This parser as its handlers, for calls through handler member pointers. */
+    BlockHandlersCls& handlers() { return *this; }
 
     int lookupsThisLine = 0;
     std::string siteFileName;

@@ -348,18 +348,18 @@ void ProgramCls::loadINT (Corvantix::ThreadHandler* handler, InterpreterPosCls* 
         result = privateRunner->Simulate (&progress);
 
         const LineParseCls& p = privateRunner->GetParser();
-        const RunStatistics& s = p.Stats;
+        const ProgramStatisticsCls& s = p.Stats;
         const double w = simulationOptions.TimeWeight;
         pathLength = s.pathLength;
-        time = w * s.timeWithAcceleration + (1.0 - w) * s.timeWithBlending;
-        extents[0] = s.minAll;   extents[1] = s.maxAll;
-        extents[2] = s.minFeed;  extents[3] = s.maxFeed;
-        extents[4] = s.minRapid; extents[5] = s.maxRapid;
-        extents[6] = s.minCut;   extents[7] = s.maxCut;
-        minSpeed = s.minFeedRate;
-        maxSpeed = s.maxFeedRate;
-        minSpindle = s.minSpindle;
-        maxSpindle = s.maxSpindle;
+        time = w * s.timeAccel + (1.0 - w) * s.timeBlend;
+        extents[0] = s.all.min;     extents[1] = s.all.max;
+        extents[2] = s.feed.min;    extents[3] = s.feed.max;
+        extents[4] = s.rapid.min;   extents[5] = s.rapid.max;
+        extents[6] = s.cutting.min; extents[7] = s.cutting.max;
+        minSpeed = s.feedMin;
+        maxSpeed = s.feedMax;
+        minSpindle = s.spindleMin;
+        maxSpindle = s.spindleMax;
         linesExecuted = p.LinesExecuted;
         stopLine = p.StoppedAtLine;
         loopCutoffs = p.LimitCutoffs;

@@ -55,6 +55,9 @@ public:
     virtual POSITION GetMotorPosition() = 0;
     /** One motor position; axis 0 to 8. */
     virtual double GetMotorPositionAxis (int axis) = 0;
+    /** The motor delta of one axis (what the controller's step position lies
+        beyond the motor position); axis 0 to 8. A run's Begin record carries it. */
+    virtual double GetMotorDeltaAxis (int axis) = 0;
     /** The latched probe position of one axis; axis 0 to 8. */
     virtual double GetProbePositionAxis (int axis) = 0;
     virtual bool IsProbeValid() = 0;

@@ -15,6 +15,10 @@ class FakeMachineStateProvider : public Interpreter::MachineStateProviderCls
 public:
     POSITION machinePosition;
     POSITION motorPosition;
+    POSITION motorDelta;
+    double spindle = 0.0;           ///< the reported spindle speed, rpm
+    double spindleIndexRpm = 0.0;   ///< measured at the index input
+    double spindleEncoder = 0.0;    ///< encoder rpm, signed
     POSITION probePosition;
     bool probeValid = false;
     bool motorsEnabled = true;
@@ -78,6 +82,7 @@ public:
 
     POSITION GetMotorPosition() override { return motorPosition; }
     double GetMotorPositionAxis (int axis) override { return motorPosition.Get (axis); }
+    double GetMotorDeltaAxis (int axis) override { return motorDelta.Get (axis); }
     double GetProbePositionAxis (int axis) override { return probePosition.Get (axis); }
     bool IsProbeValid() override { return probeValid; }
     POSITION GetWorkPosition() override { return POSITION(); }
@@ -87,10 +92,10 @@ public:
 
     double GetSpeed() override { return 0.0; }
     double GetAccel() override { return 0.0; }
-    double GetSpindle() override { return 0.0; }
+    double GetSpindle() override { return spindle; }
     int GetSpindleDir() override { return 0; }
-    double GetCtrlSpindleIdxRpm() override { return 0.0; }
-    double GetSpindleEnc() override { return 0.0; }
+    double GetCtrlSpindleIdxRpm() override { return spindleIndexRpm; }
+    double GetSpindleEnc() override { return spindleEncoder; }
     double GetSpindleUi() override { return 0.0; }
     bool GetMist() override { return false; }
     bool GetFlood() override { return false; }

@@ -1,0 +1,109 @@
+/*  The block command handlers' shared steps and the defaults of their links.
+    The handlers themselves live beside this file, one file per family: moves,
+    arcs, preview, modal setters, outputs, offsets. */
+
+#include "interpreter/exec/BlockHandlersCls.h"
+
+#include "globals/SettingsStruct.h"
+#include "interpreter/state/ModalStateCls.h"
+#include "motion/MotionCmd.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <limits>
+
+namespace Interpreter
+{
+
+BlockHandlersCls::BlockHandlersCls() = default;
+BlockHandlersCls::~BlockHandlersCls() = default;
+
+void BlockHandlersCls::ResetRunCounters()
+{
+    MoveCounter = 0;
+    InsertedCount = 0;
+    Stats.Reset();
+    PreviewColour = 0;
+    StartStateDone = false;
+}
+
+int BlockHandlersCls::fail (const char* tag, const char* format, ...)
+{
+    const BlockErrorSite site = HandlerErrorSite();
+    if (site.errors == nullptr)
+        return 1;
+
+    if (format == nullptr)
+        return site.Report (tag, nullptr);
+
+    char message[ErrorInfoCls::messageBufferSize] = {};
+    va_list args;
+    va_start (args, format);
+    std::vsnprintf (message, sizeof (message), format, args);
+    va_end (args);
+    return site.Report (tag, "%s", message);
+}
+
+MotionCmd::Data& BlockHandlersCls::newRecord (MotionCmd::Data& record, int type)
+{
+    record.type = type;
+    record.line = HandlerLine();
+    return record;
+}
+
+void BlockHandlersCls::emitIfSink (const MotionCmd::Data& record)
+{
+    if (HandlerHasCmdSink())
+        HandlerEmit (record);
+}
+
+void BlockHandlersCls::recompute()
+{
+    ModalStateCls& s = HandlerState();
+    s.programPos = s.ToWork (s.machinePos);
+}
+
+bool BlockHandlersCls::previewExcludesToolOffset()
+{
+    return MySettings.ui3DToolOff != 0 && HandlerHasPosSink();
+}
+
+//==============================================================================
+void BlockHandlersCls::HandlerAxisFlags (uint8_t flags[9])
+{
+    for (int i = 0; i < 9; ++i)
+        flags[i] = 0;
+}
+
+double BlockHandlersCls::HandlerNumberedParameter (int n)
+{
+    if (n < 1000)
+        return std::numeric_limits<double>::quiet_NaN();
+    char key[16];
+    std::snprintf (key, sizeof (key), "%d", n);
+    return HandlerState().parameters.GetValueByKey (key, true, true, -1);
+}
+
+bool BlockHandlersCls::HandlerSinkPoint (int, const POSITION&, int, int, const uint8_t*, int32_t)
+{
+    return true;
+}
+
+bool BlockHandlersCls::HandlerSinkArc (int, const POSITION&, const POSITION&, double, double, double,
+                                       const double*, const double*, const double*, int, const uint8_t*,
+                                       int32_t, bool& handled)
+{
+    handled = false;
+    return true;
+}
+
+void BlockHandlersCls::HandlerCompStart (double, double, int, double) {}
+
+bool BlockHandlersCls::HandlerCompStop (double&, double&, int& inserted)
+{
+    inserted = 0;
+    return false;
+}
+
+} // namespace Interpreter

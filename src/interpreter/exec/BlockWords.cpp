@@ -1,0 +1,69 @@
+#include "interpreter/exec/BlockWords.h"
+
+namespace Interpreter
+{
+
+namespace
+{
+    using W = LineParseCls::Word;
+
+    double WordOr (const LineParseCls::Block& block, W w, double defaultValue)
+    {
+        return block.Has (w) ? block.Value (w) : defaultValue;
+    }
+
+    VECTOR Triple (const LineParseCls::Block& block, W a, W b, W c, double defaultValue)
+    {
+        return { WordOr (block, a, defaultValue), WordOr (block, b, defaultValue), WordOr (block, c, defaultValue) };
+    }
+
+    constexpr W axisWords[9] = { W::wX, W::wY, W::wZ, W::wA, W::wB, W::wC, W::wU, W::wV, W::wW };
+}
+
+POSITION WordsToPosition (const LineParseCls::Block& block, double defaultValue)
+{
+    POSITION p;
+    for (int i = 0; i < 9; ++i)
+        p[i] = WordOr (block, axisWords[i], defaultValue);
+    return p;
+}
+
+VECTOR WordsToXYZ (const LineParseCls::Block& block, double defaultValue) { return Triple (block, W::wX, W::wY, W::wZ, defaultValue); }
+VECTOR WordsToUVW (const LineParseCls::Block& block, double defaultValue) { return Triple (block, W::wU, W::wV, W::wW, defaultValue); }
+VECTOR WordsToIJK (const LineParseCls::Block& block, double defaultValue) { return Triple (block, W::wI, W::wJ, W::wK, defaultValue); }
+
+bool AnyAxisWord (const LineParseCls::Block& block)
+{
+    for (W w : axisWords)
+        if (block.Has (w))
+            return true;
+    return false;
+}
+
+std::string WordLetters (const LineParseCls::Block& block)
+{
+    std::string letters;
+
+    bool m = block.Has (W::wM);
+    for (int code : block.M)
+        m = m || code >= 0;
+    if (m)
+        letters += 'M';
+
+    static const struct { W word; char letter; } order[] = {
+        { W::wF, 'F' }, { W::wS, 'S' }, { W::wT, 'T' },
+        { W::wX, 'X' }, { W::wY, 'Y' }, { W::wZ, 'Z' }, { W::wA, 'A' }, { W::wB, 'B' }, { W::wC, 'C' },
+        { W::wU, 'U' }, { W::wV, 'V' }, { W::wW, 'W' }, { W::wI, 'I' }, { W::wJ, 'J' }, { W::wK, 'K' },
+        { W::wP, 'P' }, { W::wQ, 'Q' }, { W::wR, 'R' }, { W::wD, 'D' }, { W::wE, 'E' }, { W::wH, 'H' },
+        { W::wL, 'L' }, { W::wPolarDist, '@' }, { W::wPolarAngle, '^' }
+    };
+    for (const auto& item : order)
+        if (block.Has (item.word))
+            letters += item.letter;
+
+    if (block.NPresent)
+        letters += 'N';
+    return letters;
+}
+
+} // namespace Interpreter

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/Position.h"
+#include "core/Vector.h"
+#include "interpreter/source/LineParseCls.h"
+
+#include <string>
+
+/*  Small reads of a parsed block's word table that block execution and its
+    checks share: the axis words as a position, a word group as a vector, and
+    the letters of the words present for the messages about unused words.
+    Values are as read (no unit conversion, no distance mode). */
+namespace Interpreter
+{
+
+/** The nine axis words X Y Z A B C U V W; an absent word gives defaultValue
+    (NaN: the axis is not given). */
+POSITION WordsToPosition (const LineParseCls::Block& block, double defaultValue);
+VECTOR WordsToXYZ (const LineParseCls::Block& block, double defaultValue);
+VECTOR WordsToUVW (const LineParseCls::Block& block, double defaultValue);
+VECTOR WordsToIJK (const LineParseCls::Block& block, double defaultValue);
+
+/** True when at least one of the nine axis words is present. */
+bool AnyAxisWord (const LineParseCls::Block& block);
+
+/** The letters of the present words in the order M F S T X Y Z A B C U V W I J
+    K P Q R D E H L @ ^ N, without separator. M counts when an M code or an M
+    word is left in the block. */
+std::string WordLetters (const LineParseCls::Block& block);
+
+} // namespace Interpreter

@@ -1,0 +1,227 @@
+#include "interpreter/exec/ProgramStatisticsCls.h"
+
+#include "motion/MotionCmd.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Interpreter
+{
+
+namespace
+{
+    constexpr double twoPi = 6.283185307179586;
+    constexpr double halfPi = 1.5707963267948966;
+    constexpr double pi = 3.141592653589793;
+    constexpr double threeHalfPi = 4.71238898038469;
+
+    /** The record's axis flags as the mask form of POSITION. */
+    const char* Mask (const MotionCmd::Data& r) { return reinterpret_cast<const char*> (r.move.axisFlags); }
+
+    void Include (ProgramStatisticsCls::Extent& e, int axis, double value)
+    {
+        if (! std::isfinite (value))
+            return;
+        e.min[axis] = std::min (e.min[axis], value);
+        e.max[axis] = std::max (e.max[axis], value);
+    }
+}
+
+bool ProgramStatisticsCls::Extent::IsSet() const
+{
+    for (int i = 0; i < POSITION::numAxes; ++i)
+        if (min[i] <= max[i])
+            return true;
+    return false;
+}
+
+void ProgramStatisticsCls::Reset()
+{
+    pathLength = 0.0;
+    timeAccel = 0.0;
+    timeBlend = 0.0;
+    all.Reset();
+    feed.Reset();
+    cutting.Reset();
+    rapid.Reset();
+    feedMin = std::numeric_limits<double>::max();
+    feedMax = 0.0;
+    spindleMin = std::numeric_limits<double>::max();
+    spindleMax = 0.0;
+    previous = POSITION::Undefined();
+    previousType = 0;
+}
+
+void ProgramStatisticsCls::Complete (bool failed)
+{
+    constexpr double big = std::numeric_limits<double>::max();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (Extent* e : { &all, &feed, &cutting, &rapid })
+        for (int i = 0; i < POSITION::numAxes; ++i)
+            if (failed || ! (e->min[i] <= e->max[i]))
+                e->min[i] = e->max[i] = nan;
+
+    if (failed || feedMin == big)
+        feedMin = feedMax = nan;
+    if (failed || spindleMin == big)
+        spindleMin = spindleMax = nan;
+}
+
+void ProgramStatisticsCls::AddFeed (double feedPerMinute)
+{
+    if (! std::isfinite (feedPerMinute))
+        return;
+    feedMin = std::min (feedMin, feedPerMinute);
+    feedMax = std::max (feedMax, feedPerMinute);
+}
+
+void ProgramStatisticsCls::AddSpindle (double rpm)
+{
+    if (! std::isfinite (rpm))
+        return;
+    spindleMin = std::min (spindleMin, rpm);
+    spindleMax = std::max (spindleMax, rpm);
+}
+
+double ProgramStatisticsCls::MoveTime (double d, double v, double m, double a, double r)
+{
+    if (! (a > 0.0 && r > 0.0))
+        return d / v;
+
+    // Accelerate from the junction speed m to v and back; when the move is too
+    // short to reach v, the peak of the triangle from rest is used, as the
+    // planner would brake for an unknown next move.
+    const double c = std::max (v - m, 0.0);
+    const double e = c * c / (2.0 * r) + c * c / (2.0 * a);
+    if (d >= e)
+        return c / a + c / r + (d - e) / v;
+
+    const double g = std::sqrt (2.0 * a * r * d / (a + r));
+    return g / r + g / a;
+}
+
+void ProgramStatisticsCls::Add (const MotionCmd::Data& record, const Limits& limits)
+{
+    if (! record.IsMove() || record.move.probeKind > 0)
+        return;
+
+    const MotionCmd::MovePayload& mv = record.move;
+    const double lxyz = mv.groupLength[0], labc = mv.groupLength[1], luvw = mv.groupLength[2];
+    const double d = std::max (lxyz, std::max (labc, luvw));
+    const double v = mv.feed;
+
+    if (d > 0.0 && v > 0.0 && previousType != 0)
+    {
+        pathLength += d;
+
+        double g = 0.0;
+        bool blended = false;
+        if (! limits.exactStop && limits.blendTolerance != 0.0)
+        {
+            g = std::min (limits.blendTolerance * 2.4142, d);
+            blended = true;
+        }
+        const double m = std::sqrt (g * std::min (limits.maxAcceleration, limits.maxDeceleration));
+
+        const int group = (luvw > labc && luvw > lxyz) ? 2 : (labc > lxyz ? 1 : 0);
+        double a = limits.maxAcceleration, r = limits.maxDeceleration;
+        for (int i = 3 * group; i < 3 * group + 3; ++i)
+        {
+            if (mv.axisFlags[i] == 0)
+                continue;
+            if (limits.motorAcceleration[i] > 0.0)
+                a = std::min (a, limits.motorAcceleration[i]);
+            if (limits.motorDeceleration[i] > 0.0)
+                r = std::min (r, limits.motorDeceleration[i]);
+        }
+
+        timeAccel += MoveTime (d, v, m, a, r);
+        timeBlend = blended ? timeBlend + d / v : timeAccel;
+    }
+
+    const POSITION end (mv.end);
+    const char* mask = Mask (record);
+    all.min.Min (end, mask);
+    all.max.Max (end, mask);
+
+    bool cuttingMove = false;
+    if (record.type == MotionCmd::typeMoveLine || record.type == MotionCmd::typeMoveArc)
+    {
+        feed.min.Min (end, mask, previous);
+        feed.max.Max (end, mask, previous);
+
+        if (previousType != 0)
+            for (int i : { 0, 1, 6, 7 })
+                if (std::fabs (mv.delta[i]) >= 1e-13)
+                    cuttingMove = true;
+
+        if (cuttingMove)
+        {
+            cutting.min.Min (end, mask);
+            cutting.max.Max (end, mask);
+        }
+    }
+    else
+    {
+        rapid.min.Min (end, mask, previous);
+        rapid.max.Max (end, mask, previous);
+    }
+
+    if (record.type == MotionCmd::typeMoveArc)
+        addArcExtremes (record, cuttingMove);
+
+    for (int i = 0; i < POSITION::numAxes; ++i)
+        if (mv.axisFlags[i] != 0)
+            previous[i] = end[i];
+    previousType = record.type;
+}
+
+void ProgramStatisticsCls::addArcExtremes (const MotionCmd::Data& record, bool cuttingMove)
+{
+    const MotionCmd::MovePayload& mv = record.move;
+    const int plane = -mv.arcPlane;     // 0 XY, 1 YZ, 2 ZX
+    if (plane < 0 || plane > 2)
+        return;
+
+    // The plane frame's first and second axis.
+    const int first = plane, second = (plane + 1) % 3;
+    const double cx = mv.arcCenter[first], cy = mv.arcCenter[second], radius = mv.arcRadius;
+
+    bool incXPlus = false, incYPlus = false, incXMinus = false, incYMinus = false;
+    if (std::fabs (mv.arcSweep) > twoPi)
+    {
+        incXPlus = incYPlus = incXMinus = incYMinus = true;
+    }
+    else
+    {
+        const double startAngle = AngleOfXY (mv.start[first] - cx, mv.start[second] - cy);
+        const double endAngle = AngleOfXY (mv.end[first] - cx, mv.end[second] - cy);
+        const double t = mv.arcSweep >= 0.0 ? startAngle : endAngle;
+        const double o = mv.arcSweep >= 0.0 ? endAngle : startAngle;
+        if (! std::isfinite (t) || ! std::isfinite (o))
+            return;
+
+        const bool wraps = t > o - 1e-12;
+        auto passes = [&] (double phi) { return (t < phi && phi < o) || (wraps && (phi > t || phi < o)); };
+        incXPlus = wraps;
+        incYPlus = passes (halfPi);
+        incXMinus = passes (pi);
+        incYMinus = passes (threeHalfPi);
+    }
+
+    auto widen = [&] (Extent& e)
+    {
+        if (incXPlus)  Include (e, first, cx + radius);
+        if (incXMinus) Include (e, first, cx - radius);
+        if (incYPlus)  Include (e, second, cy + radius);
+        if (incYMinus) Include (e, second, cy - radius);
+    };
+
+    widen (all);
+    widen (feed);
+    if (cuttingMove)
+        widen (cutting);
+}
+
+} // namespace Interpreter

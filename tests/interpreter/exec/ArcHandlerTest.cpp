@@ -1,0 +1,192 @@
+#include "HandlerFixture.h"
+
+using namespace HandlerTest;
+
+namespace
+{
+    constexpr double pi = 3.141592653589793;
+
+    /** An arc around the origin of the XY plane from (10, 0) to end. */
+    int Arc (Handlers& h, int turns, const POSITION& end, const VECTOR& centre = VECTOR (0, 0, 0), int plane = 0)
+    {
+        return h.Cmd_MotionArc (false, plane, turns, h.state.programPos, end, centre, end, end);
+    }
+
+    Handlers& AtTen (Handlers& h)
+    {
+        h.state.programPos = POSITION (10, 0, 0);
+        h.state.machinePos = POSITION (10, 0, 0);
+        return h;
+    }
+}
+
+TEST (HandlersArc, FullCirclesAndTurns)
+{
+    struct Case { int turns; double sweep; } cases[] = {
+        { -1, -2 * pi }, { 1, 2 * pi }, { -3, -6 * pi }, { 3, 6 * pi }, { 0, 2 * pi }
+    };
+    for (const Case& c : cases)
+    {
+        Handlers h;
+        ASSERT_EQ (Arc (AtTen (h), c.turns, POSITION (10, 0, 0)), 0) << c.turns;
+        ASSERT_EQ (h.records.size(), 1u);
+        EXPECT_NEAR (h.records[0].move.arcSweep, c.sweep, 1e-12) << c.turns;
+        EXPECT_EQ (h.records[0].type, MotionCmd::typeMoveArc);
+    }
+}
+
+TEST (HandlersArc, RecordFieldsOfAQuarterCircle)
+{
+    Handlers h;
+    ASSERT_EQ (Arc (AtTen (h), 1, POSITION (0, 10, 4)), 0);
+    const MotionCmd::MovePayload& mv = h.records[0].move;
+    EXPECT_EQ (mv.arcPlane, 0);
+    EXPECT_DOUBLE_EQ (mv.arcRadius, 10.0);
+    EXPECT_NEAR (mv.arcSweep, pi / 2, 1e-12);
+    EXPECT_NEAR (mv.arcStartAngle, 0.0, 1e-12);
+    EXPECT_NEAR (mv.arcEndAngle, pi / 2, 1e-12);
+    EXPECT_EQ (mv.arcAxial[2], 4.0);
+    EXPECT_EQ (mv.arcNormal[2], 1.0);
+    EXPECT_EQ (mv.segment, 0);          // arcs do not count moves
+    ExpectPosition (h.state.machinePos, POSITION (0, 10, 4));
+}
+
+TEST (HandlersArc, PlanesPermuteTheFrame)
+{
+    // YZ: start (0, 10, 0) around the origin to (0, 0, 10) counter-clockwise,
+    // rising 3 along X; ZX: start Z10 to X10.
+    Handlers yz;
+    yz.state.programPos = yz.state.machinePos = POSITION (0, 10, 0);
+    ASSERT_EQ (yz.Cmd_MotionArc (false, 1, 1, yz.state.programPos, POSITION (3, 0, 10), VECTOR (0, 0, 0),
+                                 POSITION (3, 0, 10), POSITION (3, 0, 10)), 0);
+    const MotionCmd::MovePayload& a = yz.records[0].move;
+    EXPECT_EQ (a.arcPlane, -1);
+    EXPECT_NEAR (a.arcSweep, pi / 2, 1e-12);
+    EXPECT_EQ (a.arcAxial[0], 3.0);
+    EXPECT_EQ (a.arcNormal[0], 1.0);
+
+    Handlers zx;
+    zx.state.programPos = zx.state.machinePos = POSITION (0, 0, 10);
+    ASSERT_EQ (zx.Cmd_MotionArc (false, 2, -1, zx.state.programPos, POSITION (10, 0, 0), VECTOR (0, 0, 0),
+                                 POSITION (10, 0, 0), POSITION (10, 0, 0)), 0);
+    const MotionCmd::MovePayload& b = zx.records[0].move;
+    EXPECT_EQ (b.arcPlane, -2);
+    EXPECT_NEAR (b.arcSweep, -3 * pi / 2, 1e-12);   // clockwise from Z towards X the long way
+    EXPECT_EQ (b.arcNormal[1], 1.0);
+}
+
+TEST (HandlersArc, RadiusChecks)
+{
+    Handlers ok;
+    EXPECT_EQ (Arc (AtTen (ok), 1, POSITION (0, 10.02, 0)), 0);
+
+    Handlers bad;
+    EXPECT_EQ (Arc (AtTen (bad), 1, POSITION (0, 10.5, 0)), 1);
+    EXPECT_EQ (bad.message(),
+               "Arc radius to end point and arc radius to start point are different \n"
+               "\n    Start:    X10 Y0 Z0 From Start To Center: 10.000000"
+               "\n    Center:  X0 Y0 Z0"
+               "\n    End:      X0 Y10.5 Z0 From End To Center: 10.500000");
+    EXPECT_EQ (bad.trace (0), "Cmd_MotionArc");
+    EXPECT_TRUE (bad.records.empty());
+    ExpectPosition (bad.state.machinePos, POSITION (10, 0, 0));
+
+    Handlers tiny;
+    tiny.state.programPos = tiny.state.machinePos = POSITION (0.00005, 0, 0);
+    EXPECT_EQ (Arc (tiny, 1, POSITION (0, 0.00005, 0)), 1);
+    EXPECT_EQ (tiny.message(), "Arc with zero radius is invalid");
+
+    Handlers nan;
+    EXPECT_EQ (Arc (AtTen (nan), 1, POSITION (0, std::nan (""), 0)), 1);
+    EXPECT_EQ (nan.message(), "Unexpected");
+}
+
+TEST (HandlersArc, ScalingKeepsOrSplitsTheArc)
+{
+    SettingsGuard guard;
+    MySettings.ui3DResolution = 0.01;
+
+    Handlers equal;
+    equal.state.scaleFactor = VECTOR (2, 2, 1);
+    AtTen (equal);
+    equal.state.machinePos = equal.state.ToMachine (equal.state.programPos);
+    const POSITION end (0, 10, 0);
+    ASSERT_EQ (equal.Cmd_MotionArc (false, 0, 1, equal.state.programPos, end, VECTOR (0, 0, 0), end,
+                                    equal.state.ToMachine (end)), 0);
+    ASSERT_EQ (equal.records.size(), 1u);
+    EXPECT_DOUBLE_EQ (equal.records[0].move.arcRadius, 20.0);   // the machine draws the scaled circle
+    ExpectPosition (equal.records[0].move.end, POSITION (0, 20, 0));
+
+    Handlers unequal;
+    unequal.state.scaleFactor = VECTOR (2, 1, 1);
+    AtTen (unequal);
+    ASSERT_EQ (Arc (unequal, 1, end), 0);
+    EXPECT_GT (unequal.records.size(), 10u);
+    for (const MotionCmd::Data& r : unequal.records)
+        EXPECT_EQ (r.type, MotionCmd::typeMoveLine);
+}
+
+TEST (HandlersArc, RotationTurnsAnglesOrSplits)
+{
+    Handlers xy;
+    xy.state.rotationAngle = 30;
+    AtTen (xy);
+    xy.state.machinePos = xy.state.ToMachine (xy.state.programPos);
+    const POSITION end (0, 10, 0);
+    ASSERT_EQ (xy.Cmd_MotionArc (false, 0, 1, xy.state.programPos, end, VECTOR (0, 0, 0), end,
+                                 xy.state.ToMachine (end)), 0);
+    ASSERT_EQ (xy.records.size(), 1u);
+    EXPECT_NEAR (xy.records[0].move.arcStartAngle, pi / 6, 1e-12);
+    EXPECT_NEAR (xy.records[0].move.arcEndAngle, pi / 2 + pi / 6, 1e-12);
+
+    Handlers yz;
+    yz.state.rotationAngle = 30;
+    yz.state.programPos = yz.state.machinePos = POSITION (0, 10, 0);
+    ASSERT_EQ (yz.Cmd_MotionArc (false, 1, 1, yz.state.programPos, POSITION (0, 0, 10), VECTOR (0, 0, 0),
+                                 POSITION (0, 0, 10), POSITION (0, 0, 10)), 0);
+    EXPECT_GT (yz.records.size(), 1u);
+    EXPECT_EQ (yz.records[0].type, MotionCmd::typeMoveLine);
+}
+
+TEST (HandlersArc, SplitToleranceDependsOnTheRun)
+{
+    SettingsGuard guard;
+    MySettings.ui3DResolution = 0.5;
+    MySettings.curveTolerance = 0.01;
+
+    auto pieces = [] (bool machineRun)
+    {
+        Handlers h;
+        h.cmdSink = machineRun;
+        h.state.transformation.Rotate (0, 0, 10);   // a non-identity transformation splits
+        AtTen (h);
+        Arc (h, 1, POSITION (-10, 0, 0));
+        return h.records.size();
+    };
+    // Half a circle of radius 10: ceil(pi / acos(1 - t / 10)) pieces.
+    EXPECT_EQ (pieces (false), (size_t) std::ceil (pi / std::acos (1 - 0.05)));
+    EXPECT_EQ (pieces (true), (size_t) std::ceil (pi / std::acos (1 - 0.001)));
+}
+
+TEST (HandlersArc, ArcClearsTheWarpMarkers)
+{
+    Handlers h;
+    AtTen (h);
+    h.state.warpZ = 0.4;
+    h.state.warpValid = true;
+    h.state.transformationApplied = true;
+    ASSERT_EQ (h.Cmd_MotionArc (true, 0, 1, h.state.machinePos, POSITION (0, 10, 0), VECTOR (0, 0, 0),
+                                POSITION (0, 10, 0), POSITION (0, 10, 0)), 0);
+    EXPECT_EQ (h.state.warpZ, 0.0);
+    EXPECT_FALSE (h.state.warpValid);
+    EXPECT_FALSE (h.state.transformationApplied);
+}
+
+TEST (HandlersArc, InverseTimeFailureCarriesTheArcTag)
+{
+    Handlers h;
+    h.state.feedMode = Interpreter::feedInverseTimeMode;
+    EXPECT_EQ (Arc (AtTen (h), 1, POSITION (0, 10, 0)), 1);
+    ASSERT_EQ (h.errors.GetTraceCount(), 2);
+    EXPECT_EQ (h.trace (1), "Cmd_MotionArc");
+}

@@ -1,0 +1,271 @@
+#include "HandlerFixture.h"
+
+using namespace HandlerTest;
+
+namespace
+{
+    constexpr double pi = 3.141592653589793;
+
+    void Flags (Handlers& h, std::initializer_list<int> axes)
+    {
+        for (auto& f : h.flags)
+            f = 0;
+        for (int a : axes)
+            h.flags[a] = 1;
+    }
+}
+
+TEST (HandlersPreview, ProbeArrowIsCutTo15mm)
+{
+    Handlers h;
+    h.posSink = true;
+    h.Preview.probeArrows = true;
+    h.state.machinePos = h.state.programPos = POSITION (1, 2, 3);
+    ASSERT_EQ (h.Cmd_MotionProbe (false, POSITION (1, 2, -97), POSITION (1, 2, -97), 2), 0);
+    h.simulate();
+
+    ASSERT_EQ (h.points.size(), 6u);
+    const double baseZ = 3 - 15 + 3.0310889132455356;
+    ExpectPosition (h.points[0].position, POSITION (1, 2, baseZ));
+    ExpectPosition (h.points[1].position, POSITION (1 + 1.7499999999999998, 2, baseZ));
+    ExpectPosition (h.points[2].position, POSITION (1, 2, -12));
+    ExpectPosition (h.points[3].position, POSITION (1 - 1.7499999999999998, 2, baseZ));
+    ExpectPosition (h.points[4].position, POSITION (1, 2, baseZ));
+    ExpectPosition (h.points[5].position, POSITION (1, 2, 3));
+    for (const SinkPoint& p : h.points)
+        EXPECT_EQ (p.kind, 6);
+    // Probing moves count nowhere.
+    EXPECT_FALSE (h.Stats.all.IsSet());
+}
+
+TEST (HandlersPreview, ProbeAsLineOrNothing)
+{
+    Handlers h;
+    h.posSink = true;
+    h.Preview.probeLines = true;
+    ASSERT_EQ (h.Cmd_MotionProbe (false, POSITION (0, 0, -5), POSITION (0, 0, -5), 2), 0);
+    h.simulate();
+    ASSERT_EQ (h.points.size(), 2u);
+    EXPECT_EQ (h.points[0].position[2], -5.0);
+    EXPECT_EQ (h.points[1].position[2], 0.0);
+    EXPECT_EQ (h.points[0].kind, 3);
+
+    h.points.clear();
+    h.Preview.probeLines = false;
+    h.simulate();
+    EXPECT_TRUE (h.points.empty());
+}
+
+TEST (HandlersPreview, KindsOfStraightMoves)
+{
+    Handlers h;
+    h.posSink = true;
+    h.PreviewColour = (int32_t) 0xFF00FF00;
+    ASSERT_EQ (h.Cmd_MotionStraight (false, true, POSITION (0, 0, 5), POSITION (0, 0, 5)), 0);
+    ASSERT_EQ (h.Cmd_MotionStraight (false, false, POSITION (4, 0, 5), POSITION (4, 0, 5)), 0);
+    ASSERT_EQ (h.Cmd_MotionSync (false, POSITION (4, 0, 0), POSITION (4, 0, 0), 1.0, false, 0), 0);
+    ASSERT_EQ (h.Cmd_MotionSync (false, POSITION (4, 0, -6), POSITION (4, 0, -6), 1.0, true, 0), 0);
+    h.simulate();
+
+    ASSERT_EQ (h.points.size(), 5u);
+    const int kinds[] = { 2, 3, 5, 5, 5 };
+    for (size_t i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ (h.points[i].kind, kinds[i]) << i;
+        EXPECT_EQ (h.points[i].colour, (int32_t) 0xFF00FF00);
+        EXPECT_EQ (h.points[i].line, 7);
+    }
+    // The rigid tap goes down and comes back up.
+    EXPECT_EQ (h.points[3].position[2], -6.0);
+    EXPECT_EQ (h.points[4].position[2], 0.0);
+    EXPECT_EQ (h.points[1].segment, 2);
+}
+
+TEST (HandlersPreview, ArcsAsPointsOrToTheSink)
+{
+    Handlers h;
+    h.posSink = true;
+    h.Preview.arcTolerance = 0.01;
+    h.state.machinePos = h.state.programPos = POSITION (10, 0, 0);
+    ASSERT_EQ (h.Cmd_MotionArc (false, 0, 1, h.state.programPos, POSITION (-10, 0, 0), VECTOR (0, 0, 0),
+                                POSITION (-10, 0, 0), POSITION (-10, 0, 0)), 0);
+    h.simulate();
+
+    const size_t expected = (size_t) std::ceil (pi / std::acos (1 - 0.01 / 10));
+    ASSERT_EQ (h.points.size(), expected);
+    for (const SinkPoint& p : h.points)
+    {
+        EXPECT_EQ (p.kind, 4);
+        EXPECT_NEAR (std::hypot (p.position[0], p.position[1]), 10.0, 1e-9);
+        EXPECT_GE (p.position[1], -1e-9);
+    }
+    ExpectPosition (h.points.back().position, POSITION (-10, 0, 0), 1e-9);
+
+    h.points.clear();
+    h.sinkHandlesArcs = true;
+    h.simulate();
+    EXPECT_TRUE (h.points.empty());
+    EXPECT_EQ (h.arcCalls, 2);
+}
+
+TEST (HandlersPreview, CallDepthAndSubroutineFilters)
+{
+    SettingsGuard guard;
+    MySettings.ui3DHideSubLevel = 2;
+    Handlers h;
+    h.posSink = true;
+    const POSITION p (1, 1, 1);
+
+    h.callDepth = 2;
+    EXPECT_EQ (h.DrawPoint (0, p, 3, 0, h.flags), 0);
+    h.callDepth = 3;
+    EXPECT_EQ (h.DrawPoint (0, p, 3, 0, h.flags), 0);
+    EXPECT_EQ (h.points.size(), 1u);
+
+    MySettings.ui3DHideSubLevel = 0;
+    MySettings.ui3DHideExternalSubs = 1;
+    h.hasSubEntry = true;
+    struct Case { int kind, source; bool drawn; } cases[] = {
+        { 1, 5, false }, { 3, 5, false }, { 4, 5, true }, { 1, 2, true }, { 5, 0, false }
+    };
+    for (const Case& c : cases)
+    {
+        h.points.clear();
+        h.subKind = c.kind;
+        h.subSource = c.source;
+        h.DrawPoint (0, p, 3, 0, h.flags);
+        EXPECT_EQ (h.points.size(), c.drawn ? 1u : 0u) << c.kind << " " << c.source;
+    }
+
+    MySettings.ui3DHideExternalSubs = 0;
+    MySettings.ui3DHideExternalMCode = 1;
+    h.points.clear();
+    h.subKind = 4;
+    h.subSource = 5;
+    h.DrawPoint (0, p, 3, 0, h.flags);
+    EXPECT_TRUE (h.points.empty());
+
+    h.refusePoints = true;
+    h.hasSubEntry = false;
+    EXPECT_EQ (h.DrawPoint (0, p, 3, 0, h.flags), 2);
+}
+
+//==============================================================================
+/*  A short program with the time worked out by hand. Path limits 100 mm/s² both
+    ways, no axis limits of their own, exact stop, rapids at 100 mm/s:
+
+    G0 X0 Y0 Z5          first move: extents only
+    G1 X100 F600         100 mm at 10 mm/s: C = 10, E = 1, t = 0.1 + 0.1 + 99/10 = 10.1 s
+    G1 Y0.5              0.5 mm: E = 1 > d, G = sqrt(2·100·100·0.5/200) = sqrt(50), t = 2·sqrt(50)/100
+    G3 X80 I-10 (Y0.5)   half circle of radius 10, length 10π: t = 0.2 + (10π − 1)/10; passes Y + 10
+    G0 X0 Y0 Z20         d = sqrt(80² + 0.5² + 15²) at 100 mm/s: E = 100 > d, t = 2·sqrt(100·d)/100 */
+TEST (HandlersStatistics, HandWorkedProgram)
+{
+    SettingsGuard guard;
+    MySettings.motionMaxAcceleration = 100;
+    MySettings.motionMaxDeceleration = 100;
+    for (int i = 0; i < 9; ++i)
+        MySettings.motorMaxAcceleration[i] = MySettings.motorMaxDeceleration[i] = 0;
+    MySettings.speedTraverse = 6000;
+
+    Handlers h;
+    h.collectStatistics = true;
+    Flags (h, { 0, 1, 2 });
+    h.Cmd_MotionStraight (false, true, POSITION (0, 0, 5), POSITION (0, 0, 5));
+    Flags (h, { 0 });
+    h.Set_FeedRate (600);
+    h.Cmd_MotionStraight (false, false, POSITION (100, 0, 5), POSITION (100, 0, 5));
+    Flags (h, { 1 });
+    h.Cmd_MotionStraight (false, false, POSITION (100, 0.5, 5), POSITION (100, 0.5, 5));
+    Flags (h, { 0, 1 });
+    ASSERT_EQ (h.Cmd_MotionArc (false, 0, 1, h.state.programPos, POSITION (80, 0.5, 5), VECTOR (90, 0.5, 5),
+                                POSITION (80, 0.5, 5), POSITION (80, 0.5, 5)), 0);
+    Flags (h, { 0, 1, 2 });
+    h.Cmd_MotionStraight (false, true, POSITION (0, 0, 20), POSITION (0, 0, 20));
+    ASSERT_EQ (h.records.size(), 5u);
+    h.simulate();
+
+    const double rapidLength = std::sqrt (6400 + 0.25 + 225);
+    const double expectedTime = 10.1 + 2 * std::sqrt (50.0) / 100 + (0.2 + (10 * pi - 1) / 10)
+                              + 2 * std::sqrt (100 * rapidLength) / 100;
+    const Interpreter::ProgramStatisticsCls& s = h.Stats;
+    EXPECT_NEAR (s.pathLength, 100 + 0.5 + 10 * pi + rapidLength, 1e-9);
+    EXPECT_NEAR (s.timeAccel, expectedTime, 1e-9);
+    EXPECT_NEAR (s.timeBlend, expectedTime, 1e-9);
+
+    EXPECT_DOUBLE_EQ (s.all.min[0], 0);     EXPECT_DOUBLE_EQ (s.all.max[0], 100);
+    EXPECT_DOUBLE_EQ (s.all.min[1], 0);     EXPECT_DOUBLE_EQ (s.all.max[1], 10.5);
+    EXPECT_DOUBLE_EQ (s.all.min[2], 5);     EXPECT_DOUBLE_EQ (s.all.max[2], 20);
+    EXPECT_DOUBLE_EQ (s.feed.min[0], 80);   EXPECT_DOUBLE_EQ (s.feed.max[0], 100);
+    EXPECT_DOUBLE_EQ (s.feed.min[1], 0);    EXPECT_DOUBLE_EQ (s.feed.max[1], 10.5);
+    EXPECT_DOUBLE_EQ (s.feed.min[2], 5);    EXPECT_DOUBLE_EQ (s.feed.max[2], 5);
+    EXPECT_DOUBLE_EQ (s.cutting.min[0], 80); EXPECT_DOUBLE_EQ (s.cutting.max[0], 100);
+    EXPECT_DOUBLE_EQ (s.cutting.min[1], 0.5); EXPECT_DOUBLE_EQ (s.cutting.max[1], 10.5);
+    EXPECT_GT (s.cutting.min[2], s.cutting.max[2]);     // no cutting move named Z
+    EXPECT_DOUBLE_EQ (s.rapid.min[2], 5);   EXPECT_DOUBLE_EQ (s.rapid.max[2], 20);
+    EXPECT_DOUBLE_EQ (s.rapid.max[0], 0);
+    EXPECT_DOUBLE_EQ (s.feedMin, 600);
+    EXPECT_DOUBLE_EQ (s.feedMax, 600);
+}
+
+TEST (HandlersStatistics, MoveTimeAndBlending)
+{
+    EXPECT_NEAR (Interpreter::ProgramStatisticsCls::MoveTime (100, 10, 0, 100, 100), 10.1, 1e-12);
+    EXPECT_NEAR (Interpreter::ProgramStatisticsCls::MoveTime (0.5, 10, 0, 100, 100), 2 * std::sqrt (50.0) / 100, 1e-12);
+    EXPECT_NEAR (Interpreter::ProgramStatisticsCls::MoveTime (100, 10, 0, 0, 100), 10.0, 1e-12);
+
+    // Blending at tolerance 1: each of two 100 mm moves at 10 mm/s gets a junction
+    // speed of sqrt(2.4142 · 100); the blended estimate counts them at full feed.
+    SettingsGuard guard;
+    MySettings.motionMaxAcceleration = MySettings.motionMaxDeceleration = 100;
+    for (int i = 0; i < 9; ++i)
+        MySettings.motorMaxAcceleration[i] = MySettings.motorMaxDeceleration[i] = 0;
+    Handlers h;
+    h.collectStatistics = true;
+    h.state.blendMode = Interpreter::blendContinuous;
+    h.state.blendTolerance = 1.0;
+    Flags (h, { 0 });
+    h.Cmd_MotionStraight (false, false, POSITION (100, 0, 0), POSITION (100, 0, 0));
+    h.Cmd_MotionStraight (false, false, POSITION (200, 0, 0), POSITION (200, 0, 0));
+    h.Cmd_MotionStraight (false, false, POSITION (300, 0, 0), POSITION (300, 0, 0));
+    h.simulate();
+    const double m = std::sqrt (2.4142 * 100);
+    EXPECT_NEAR (h.Stats.timeAccel, 2 * Interpreter::ProgramStatisticsCls::MoveTime (100, 10, m, 100, 100), 1e-12);
+    EXPECT_NEAR (h.Stats.timeBlend, 20.0, 1e-12);
+}
+
+TEST (HandlersStatistics, ArcExtremesByQuadrant)
+{
+    struct Case { POSITION start, end; double sweep; double xMin, xMax, yMin, yMax; } cases[] = {
+        { POSITION (10, 0, 0), POSITION (10, 0, 0), 2 * pi, -10, 10, -10, 10 },   // full circle
+        { POSITION (10, 0, 0), POSITION (0, 10, 0), pi / 2, 0, 10, 0, 10 },        // nothing beyond the ends
+        { POSITION (10, 0, 0), POSITION (-10, 0, 0), pi, -10, 10, 0, 10 },         // passes Y + 10
+        { POSITION (10, 0, 0), POSITION (-10, 0, 0), -pi, -10, 10, -10, 0 },       // clockwise: Y − 10
+    };
+    for (const Case& c : cases)
+    {
+        MotionCmd::Data first;
+        first.type = MotionCmd::typeMoveTraverse;
+        c.start.ToAxisArray (first.move.start);
+        c.start.ToAxisArray (first.move.end);
+        for (int i = 0; i < 2; ++i)
+            first.move.axisFlags[i] = 1;
+
+        MotionCmd::Data arc = first;
+        arc.type = MotionCmd::typeMoveArc;
+        c.end.ToAxisArray (arc.move.end);
+        arc.move.arcRadius = 10;
+        arc.move.arcSweep = c.sweep;
+        arc.move.feed = 10;
+
+        Interpreter::ProgramStatisticsCls stats;
+        Interpreter::ProgramStatisticsCls::Limits limits;
+        Interpreter::CompleteMotionRecord (&first, nullptr);
+        stats.Add (first, limits);
+        stats.Add (arc, limits);
+        EXPECT_DOUBLE_EQ (stats.all.min[0], c.xMin);
+        EXPECT_DOUBLE_EQ (stats.all.max[0], c.xMax);
+        EXPECT_DOUBLE_EQ (stats.all.min[1], c.yMin);
+        EXPECT_DOUBLE_EQ (stats.all.max[1], c.yMax);
+    }
+}

@@ -1,0 +1,3 @@
+; Inverse time move without F word is not valid
+G21 G90 G93
+G1 X10

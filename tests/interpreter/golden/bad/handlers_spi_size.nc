@@ -1,0 +1,3 @@
+; Maximum data size is 480
+G21
+M64 H1 E4 L2 Q1

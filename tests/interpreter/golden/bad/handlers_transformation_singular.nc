@@ -1,0 +1,4 @@
+; Transformation is not valid
+G21 G90
+G10 L3 X1 Y0 Z0 A0 B1 C0 U0 V0 W0 I0 J0 K0
+G10 L3 X1 Y0 Z0 A2 B0 C0 U0 V0 W1 I0 J0 K0

@@ -1,0 +1,16 @@
+(Traverse and feed moves with the speed rules)
+G21 G90 G17 G94
+G0 X10 Y5 Z2
+G0 A90
+G0 X20 A180
+G1 X30 F600
+G1 Y15 Z-1 F1200
+G93
+G1 X40 F2
+G1 X50 Y25 F0.5
+G94
+G95 S1000 M3
+G1 X60 F0.1
+G94 M5
+G53 G0 Z0
+M2

@@ -1,0 +1,26 @@
+(Probing moves, spindle, coolant and spindle-synchronised moves)
+G21 G90 G17 G94 F300
+G0 X0 Y0 Z10
+G38.2 Z-20
+G38.3 X-15
+G31 Y12
+G53 G38.4 Z5
+S1200 M3
+S800
+M4
+M5
+G96 D3000 S200 M3
+G97 S500
+M7
+M8
+M9
+M17 P1
+M18 P1
+M17
+G0 X0 Z2
+G33 Z-20 K1.5
+G0 Z2
+G33.1 Z-10 K1 P2
+G32 X5 Z-30 F2
+M5 M9
+M2
