@@ -13,6 +13,9 @@ void PositionCollectorCls::Start (int lineCount, const POSITION* start)
 {
     ++startCount;
     startLineCount = lineCount;
+    // About one point per line: growing the store in steps would copy it again and again.
+    if (lineCount > 0)
+        points.reserve (points.size() + (size_t) lineCount);
     startPosition = start != nullptr ? *start : POSITION();
 }
 

@@ -73,8 +73,15 @@ BlockErrorSite LineParseCls::MakeErrorSite()
     site.errors = Errors;
     site.lineText = LineText;
     site.lineNumber = LineIndex;
-    // The site points at a member copy of the file name, valid until the next call.
-    siteFileName = GetCurrentFileName();
+    // The site points at a member copy of the file name, kept per line list so
+    // that a move does not convert the name again.
+    const ContextCls::Data* frame = Calls.GetCurrent();
+    LineListCls* lines = frame != nullptr && frame->Lines != nullptr ? frame->Lines : MainLines;
+    if (lines != siteFileList)
+    {
+        siteFileList = lines;
+        siteFileName = lines != nullptr ? lines->GetFileNameUtf8() : std::string();
+    }
     site.fileName = siteFileName.c_str();
     return site;
 }
@@ -314,6 +321,7 @@ void LineParseCls::Reset (bool full)
     InjectedWords.clear();
     EndScriptPending = true;
     lookupsThisLine = 0;
+    siteFileList = nullptr;
 
     if (full)
     {
@@ -808,8 +816,10 @@ int LineParseCls::ParseLine()
         return fail ("ParseLine", "Unexpected");
     }
 
+    // The clock is read every 256 lines: the limit is in seconds, the lines take microseconds.
     if ((Opts.LineLimit > 0 && LinesExecuted > Opts.LineLimit)
-        || (Opts.TimeLimit > 0 && (juce::Time::currentTimeMillis() - StartTime) / 1000 > Opts.TimeLimit))
+        || (Opts.TimeLimit > 0 && (LinesExecuted & 255) == 0
+            && (juce::Time::currentTimeMillis() - StartTime) / 1000 > Opts.TimeLimit))
     {
         StoppedAtLine = LinesExecuted;
         return endOfProgram();

@@ -228,6 +228,8 @@ public:
     int HandOutRecord();
     /** The head record, completed, moved out of the queue (null when empty). */
     CmdQueueCls::RecordPtr TakeFrontRecord (uint64_t* generation = nullptr);
+    /** Counts and completes a record taken out of the output queue. */
+    void CompleteTakenRecord (MotionCmd::Data* record);
     /** Refreshes the positions from the machine; with a command sink queues a Begin record. */
     bool ResyncFromMachine();
     CmdQueueCls& GetQueue() { return Queue; }
@@ -503,6 +505,7 @@ private:
 
     int lookupsThisLine = 0;
     std::string siteFileName;
+    LineListCls* siteFileList = nullptr;
     std::unique_ptr<ModalStateCls> ownedBaseState;  ///< BaseState when the run made its own
     std::unique_ptr<ModalStateCls> runUpState;      ///< State during the run-up and after the range
 };

@@ -120,6 +120,16 @@ TEST (InterpFlow, ModalStateStoreAndRestore)
         EXPECT_EQ (countMoves (t, 0, 5.0), 1);
     }
     {
+        // A G65 macro leaves the caller's modes and its parameters as they were.
+        Runner t;
+        ASSERT_EQ (t.Machine ({ "G90 G21 F500", "#<_kept> = 4", "G65 P10 A1", "G0 X#<_kept>", "M30",
+                                "O10", "G91 G20 F10", "#<_kept> = 5", "M99" }), -1);
+        EXPECT_EQ (t.state.distanceMode, Interpreter::distanceAbsolute);
+        EXPECT_EQ (t.state.units, Interpreter::unitsMillimetres);
+        EXPECT_EQ (t.state.feedPerMinute, 500.0);
+        EXPECT_EQ (countMoves (t, 0, 5.0), 1); // the parameter store is not emptied by the restore
+    }
+    {
         // Abandoning three calls deep: only the outermost stored state comes back.
         Runner t;
         t.Program ({ "O1 sub", "M73", "G91", "O2 call", "O1 endsub",
