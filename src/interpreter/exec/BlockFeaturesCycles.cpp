@@ -152,6 +152,9 @@ int BlockFeaturesCls::ExecCycle (FeatureHostCls& host, int kind)
     Cycle.g53 = block.G[groupNonModal] == 530;
     if (Cycle.g53)
         block.G[groupNonModal] = -1;
+    // L repeats the block that gives it; the next block of the cycle drills once
+    // again, as in standard RS-274.
+    Cycle.repeat = 0;
     if (Has (block, 'L'))
     {
         int32_t repeat = 0;
@@ -247,16 +250,25 @@ int BlockFeaturesCls::cycleLevels (FeatureHostCls& host, const POSITION& target,
     const POSITION& bottom = Cycle.g53 ? bottomMachine : bottomProgram;
     const POSITION& current = Cycle.g53 ? state.machinePos : state.programPos;
 
+    // The initial level is where the tool stood before the cycle's first block,
+    // so that G98 in a later block returns there, as in standard RS-274.
     Cycle.axis = a;
     Cycle.rLevel = r.Get (a);
     Cycle.bottomLevel = bottom.Get (a);
-    Cycle.initialLevel = current.Get (a);
+    if (Cycle.count == 1 || ! std::isfinite (Cycle.initialLevel))
+        Cycle.initialLevel = current.Get (a);
     Cycle.returnLevel = toInitial ? Cycle.initialLevel : Cycle.rLevel;
     if (Cycle.initialLevel < Cycle.rLevel)
     {
         Cycle.initialLevel = Cycle.rLevel;
         Cycle.returnLevel = Cycle.rLevel;
     }
+
+    // A tool below the level it returns to (at the R level after G99, now
+    // asked for G98) rises to it on the way to the hole, never moving across
+    // lower than that.
+    Cycle.clearLevel = current.Get (a) < Cycle.returnLevel ? Cycle.returnLevel
+                                                           : std::numeric_limits<double>::quiet_NaN();
 
     Cycle.hole = bottom;
     Cycle.hole[a] = std::numeric_limits<double>::quiet_NaN();

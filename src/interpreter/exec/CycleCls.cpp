@@ -20,6 +20,7 @@ void CycleCls::Reset()
     rLevel = undefined;
     bottomLevel = undefined;
     returnLevel = undefined;
+    clearLevel = undefined;
     hole.SetUndefined();
     increment.SetZero();
     repeat = 0;

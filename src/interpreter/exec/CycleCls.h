@@ -49,10 +49,11 @@ public:
     int32_t axis;               ///< depth axis: 0 X, 1 Y, 2 Z
     double rValue;              ///< R word (mm)
     double depthValue;          ///< depth word (mm)
-    double initialLevel;
+    double initialLevel;        ///< depth-axis coordinate before the first block of the cycle
     double rLevel;
     double bottomLevel;
     double returnLevel;         ///< initial level for G98, R level for G99
+    double clearLevel;          ///< level the move to the first hole rises to; undefined: it stays level
     POSITION hole;              ///< the depth axis undefined
     POSITION increment;         ///< added after each repeat
     int32_t repeat;             ///< L

@@ -43,14 +43,18 @@ namespace
     //==============================================================================
     // Drilling
 
-    void WriteHoleMove (CycleProgramWriter& out, const CycleCls& c, const POSITION& hole)
+    /** The rapid to a hole: the plane axes, and the depth axis too when the
+        tool has to rise to the clear level on the way. */
+    void WriteHoleMove (CycleProgramWriter& out, const CycleCls& c, const POSITION& hole, bool first)
     {
-        int first = 0, second = 1;
-        PlaneAxes (c.plane, first, second);
+        int a = 0, b = 1;
+        PlaneAxes (c.plane, a, b);
         out.Motion ("G00");
-        for (const int axis : { first, second })
+        for (const int axis : { a, b })
             if (Defined (hole.Get (axis)))
                 out.Word (axisLetter[axis], hole.Get (axis));
+        if (first && Defined (c.clearLevel) && c.axis >= 0 && c.axis < 3)
+            out.Word (axisLetter[c.axis], c.clearLevel);
         out.End();
     }
 
@@ -277,14 +281,23 @@ int GenCycleDrillCode (CycleProgramWriter& out, const CycleCls& c)
     const int passes = std::max (1, c.repeat);
     for (int i = 0; i < passes && ! out.Full(); ++i)
     {
-        WriteHoleMove (out, c, hole);
+        WriteHoleMove (out, c, hole, i == 0);
         DepthMove (out, "G00", c.axis, c.rLevel);
         WriteSpindleBefore (out, c);
         WritePlunge (out, c);
         if (c.dwell > 0.0)
             out.Code ("G04").Word ('P', c.dwell).End();
         WriteSpindle (out, c.spindleBottom);
-        DepthMove (out, c.retract == 1 ? "G01" : "G00", c.axis, c.returnLevel);
+        if (c.retract == 1)
+        {
+            // The feed out ends at the R level, as in standard RS-274; above it
+            // the tool is clear of the work and goes on rapidly.
+            DepthMove (out, "G01", c.axis, c.rLevel);
+            if (c.returnLevel != c.rLevel)
+                DepthMove (out, "G00", c.axis, c.returnLevel);
+        }
+        else
+            DepthMove (out, "G00", c.axis, c.returnLevel);
         WriteSpindle (out, c.spindleAfter);
         hole += c.increment;
     }

@@ -179,15 +179,28 @@ TEST (FeatCycleGen, DwellSpindleAndTappingLines)
     EXPECT_EQ (lines[6], "G09");
     EXPECT_EQ (lines[8], "M5");
 
-    // Boring with a reversed spindle at the bottom and a feed out.
+    // Boring with a reversed spindle at the bottom and a feed out to the R
+    // level, from where the tool goes on rapidly to the initial level.
     CycleCls bore = Drill();
     bore.spindleBottom = CycleCls::spindleCCW;
     bore.retract = 1;
     bore.spindleAfter = CycleCls::spindleCW;
     lines = Lines (Drilled (bore));
     EXPECT_EQ (lines[6], "M4");
-    EXPECT_EQ (lines[7], "G01 H2 E20.000000");
-    EXPECT_EQ (lines[8], "M3");
+    EXPECT_EQ (lines[7], "G01 H2 E2.000000");
+    EXPECT_EQ (lines[8], "G00 H2 E20.000000");
+    EXPECT_EQ (lines[9], "M3");
+    bore.returnLevel = 2;
+    EXPECT_EQ (Lines (Drilled (bore))[8], "M3");
+
+    // A tool that has to rise on its way to the first hole does so in the same rapid.
+    CycleCls rise = Drill();
+    rise.clearLevel = 20;
+    rise.repeat = 2;
+    rise.increment = POSITION (5, 0, 0, 0, 0, 0, 0, 0, 0);
+    lines = Lines (Drilled (rise));
+    EXPECT_EQ (lines[3], "G00 X10.000000 Y20.000000 Z20.000000");
+    EXPECT_EQ (lines[7], "G00 X15.000000 Y20.000000");
 }
 
 TEST (FeatCycleGen, RepeatsAdvanceByTheIncrementAndG53PrefixesOnlyMoves)

@@ -1,0 +1,12 @@
+(Splines: a cubic and its continuation, a quadratic, a NURBS block)
+G21 G17 G90 G94 F500
+G0 X0 Y0 Z0 A30
+G5 X10 Y0 I2 J3 P-2 Q3
+G5 X20 Y0 P-2 Q3
+G5.1 X30 Y10 I5 J0
+G5.2 P1 L3
+G5.2 X40 Y10 P1
+G5.2 X40 Y20 P2
+G5.2 X30 Y20 P1
+G5.3
+M2
