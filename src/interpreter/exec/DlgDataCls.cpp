@@ -133,15 +133,36 @@ bool DlgDataCls::GetNext (int& position, Item*& item)
     return true;
 }
 
+DlgDataCls::Item DlgDataCls::NewItem (const std::string& label)
+{
+    Item item;
+    item.label = Corvantix::StrTrimCopy (label);
+    item.param = DeriveParam (item.label);
+    return item;
+}
+
 DlgDataCls::Item* DlgDataCls::AddItem (const std::string& label)
 {
-    auto item = std::make_unique<Item>();
-    item->label = Corvantix::StrTrimCopy (label);
-    item->param = DeriveParam (item->label);
-
+    auto item = std::make_unique<Item> (NewItem (label));
     const Guard guard (mutex);
     items.push_back (std::move (item));
     return items.back().get();
+}
+
+DlgDataCls::Definition DlgDataCls::GetDefinition()
+{
+    const Guard guard (mutex);
+    Definition d;
+    d.title = title;
+    d.options = options;
+    d.width = width;
+    d.height = height;
+    d.buttonWidth = buttonWidth;
+    d.buttonHeight = buttonHeight;
+    d.items.reserve (items.size());
+    for (const auto& item : items)
+        d.items.push_back (*item);
+    return d;
 }
 
 //==============================================================================
@@ -167,11 +188,10 @@ void DlgDataCls::DefineItem (const std::string& argument, const std::wstring& pa
                              Corvantix::ExpressionUtils::Evaluator* evaluator)
 {
     const std::vector<std::string> fields = SplitFields (argument);
-    Item& item = *AddItem (fields.front());
 
-    // The item is filled outside the mutex: the definition is only extended on
-    // the interpreter's thread, and the engine reads an item only at "dlgshow",
-    // which comes after this block.
+    // Filled before it is added, so that the engine, which may be showing the
+    // previous dialog, never sees a half-made item.
+    Item item = NewItem (fields.front());
     item.path = path;
     for (std::size_t i = 1; i < fields.size(); ++i)
     {
@@ -215,16 +235,14 @@ void DlgDataCls::DefineItem (const std::string& argument, const std::wstring& pa
                 item.colour = c;
         }
     }
+
+    auto owned = std::make_unique<Item> (std::move (item));
+    const Guard guard (mutex);
+    items.push_back (std::move (owned));
 }
 
 //==============================================================================
-std::string DlgDataCls::storedKey (const Item& item)
-{
-    const Guard guard (mutex);
-    return title + "," + item.param;
-}
-
-double DlgDataCls::ComputeInitialValue (Item& item, ParameterAccess& access)
+double DlgDataCls::InitialValue (const std::string& title, Item& item, ParameterAccess& access)
 {
     if (IsGlobal (item.param))
     {
@@ -241,7 +259,7 @@ double DlgDataCls::ComputeInitialValue (Item& item, ParameterAccess& access)
     double v = access.GetLocal (item.param);
     if (item.store)
     {
-        const std::string key = storedKey (item);
+        const std::string key = title + "," + item.param;
         if (! std::isfinite (v))
         {
             v = access.GetStored (key);
@@ -262,14 +280,15 @@ double DlgDataCls::ComputeInitialValue (Item& item, ParameterAccess& access)
 
 void DlgDataCls::ApplySimulationDefaults (ParameterAccess& access)
 {
+    const std::string t = GetTitle();
     int position = GetStartPos();
     Item* item = nullptr;
     while (GetNext (position, item))
         if (item->type != dlgLabel)
-            ComputeInitialValue (*item, access);
+            InitialValue (t, *item, access);
 }
 
-void DlgDataCls::ConfirmItem (Item& item, double entered, ParameterAccess& access)
+void DlgDataCls::Confirm (const std::string& title, Item& item, double entered, ParameterAccess& access)
 {
     if (item.type == dlgLabel || item.type == dlgImage)
         return;
@@ -277,7 +296,7 @@ void DlgDataCls::ConfirmItem (Item& item, double entered, ParameterAccess& acces
     item.value = entered;
     const bool global = IsGlobal (item.param);
     if (item.store && ! global)
-        access.SetStored (storedKey (item), entered);
+        access.SetStored (title + "," + item.param, entered);
 
     double v = entered;
     if (item.setUnits)

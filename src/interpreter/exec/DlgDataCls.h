@@ -30,8 +30,9 @@ enum DlgItemType : int32_t
 
     The interpreter writes the definition on its thread; the motion engine
     reads it on the message thread when it shows the dialog, possibly while
-    the interpreter executes later blocks, so every operation holds the mutex.
-    Item pointers stay valid until the next Clear. The title survives Clear; it
+    the interpreter executes later blocks, so every operation holds the mutex
+    and the engine works on a copy (GetDefinition). Item pointers stay valid
+    until the next Clear. The title survives Clear; it
     changes only with "dlgname," or, when empty, takes the program name at
     "dlgshow".
 
@@ -84,6 +85,15 @@ public:
 
     static constexpr int32_t autoLayout = -32768;
 
+    /** A copy of the whole definition, for the motion engine to show while the
+        interpreter may already build the next one. */
+    struct Definition
+    {
+        std::string title;
+        int32_t options = 0, width = 0, height = 0, buttonWidth = 70, buttonHeight = 26;
+        std::vector<Item> items;
+    };
+
     DlgDataCls() = default;
     ~DlgDataCls();
 
@@ -109,6 +119,8 @@ public:
     bool GetNext (int& position, Item*& item);
     /** A new item with the defaults, the label trimmed and param derived from it. */
     Item* AddItem (const std::string& label);
+    /** Everything, copied under the mutex. */
+    Definition GetDefinition();
 
     //==============================================================================
     // The comment commands. The arguments are the text after the command.
@@ -126,15 +138,18 @@ public:
 
     /** The value the dialog starts with: a finite parameter wins over the
         stored value, the stored value over def; the call-frame parameter (or the
-        global one for "_" names) is set to it, and a stored item stores it. */
-    double ComputeInitialValue (Item& item, ParameterAccess& access);
+        global one for "_" names) is set to it, and a stored item stores it under
+        "title,param". */
+    static double InitialValue (const std::string& title, Item& item, ParameterAccess& access);
+    double ComputeInitialValue (Item& item, ParameterAccess& access) { return InitialValue (GetTitle(), item, access); }
     /** "dlgshow" in a simulation: every item but labels gets its initial value,
         as if the operator had confirmed the dialog unchanged. */
     void ApplySimulationDefaults (ParameterAccess& access);
     /** What the engine does with one item after OK: store the entered value
         (when asked), convert it from display to program units (setUnits) and
         set the parameter. Labels and images are left alone. */
-    void ConfirmItem (Item& item, double entered, ParameterAccess& access);
+    static void Confirm (const std::string& title, Item& item, double entered, ParameterAccess& access);
+    void ConfirmItem (Item& item, double entered, ParameterAccess& access) { Confirm (GetTitle(), item, entered, access); }
 
     /** The label cut at "|" (a double quote character quotes a "|"): the caption
         first, then the choices. */
@@ -147,7 +162,8 @@ public:
     static std::vector<std::string> SplitFields (const std::string& argument);
 
 private:
-    std::string storedKey (const Item& item);
+    /** An item with the defaults, label trimmed, param derived. */
+    static Item NewItem (const std::string& label);
 
     std::mutex mutex;
     std::vector<std::unique_ptr<Item>> items;

@@ -187,4 +187,17 @@ TEST (FeatDialog, ConfirmedValuesConvertUnitsButStoreWhatWasEntered)
 
     dialog.ConfirmItem (*dialog.GetItem (2), 5, access);
     EXPECT_EQ (access.locals.count ("caption"), 0u);
+
+    // The engine's copy outlives a new definition that the interpreter begins.
+    DlgDataCls::Definition shown = dialog.GetDefinition();
+    dialog.DefineHeader ("Other,w=300");
+    dialog.DefineItem ("Width", {}, nullptr);
+    ASSERT_EQ (shown.items.size(), 3u);
+    EXPECT_EQ (shown.title, "Feeds");
+    EXPECT_EQ (shown.buttonWidth, 70);
+    access.programInch = access.displayInch = false;
+    DlgDataCls::Confirm (shown.title, shown.items[0], 7, access);
+    EXPECT_EQ (access.stored["Feeds,speed"], 7.0);
+    EXPECT_EQ (access.locals["speed"], 7.0);
+    EXPECT_EQ (dialog.GetDefinition().items.size(), 1u);
 }
