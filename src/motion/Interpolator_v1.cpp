@@ -34,6 +34,7 @@ Interpolator_v1::Interpolator_v1() noexcept
     std::memset (exitAngle, 0, sizeof (exitAngle));
     std::memset (runFrame, 0, sizeof (runFrame));
     std::memset (groupDistance, 0, sizeof (groupDistance));
+    std::memset (horizonNeed, 0, sizeof (horizonNeed));
     step = previousStep = regionClock = accelEnd = cruiseEnd = decelEnd = 0.0;
     accelSign = 1;
     regionTargetSpeed = 0.0;

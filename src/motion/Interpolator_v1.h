@@ -180,6 +180,9 @@ public:
     double runFrame[3][3][3];
 
     double groupDistance[3];
+    /** The largest stopping length per group of the records read since planEnd
+        was fixed (the second look-ahead horizon must cover it). */
+    double horizonNeed[3];
 
     // Sample clock (seconds).
     double step, previousStep, regionClock, accelEnd, cruiseEnd, decelEnd;

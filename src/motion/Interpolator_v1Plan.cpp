@@ -379,15 +379,26 @@ void Interpolator_v1::Analyze()
         return;
     }
 
-    auto enoughLength = [this, r] {
+    // The first horizon fixes planEnd once the length read could stop the read
+    // record. The second must let the machine stop after planEnd from any speed it
+    // may have there: it is measured against the largest stopping length of the
+    // records from planEnd on, not only of the last one read (a slow record read
+    // last would otherwise end the horizon while a fast one before it still needs
+    // the length).
+    auto enoughLength = [this, r] (bool secondHorizon) {
         if (GetLengthMax (r) <= tol)
             return false;
         double need[3];
         CalcMinDistance (r, need);
+        bool enough = true;
         for (int g = 0; g < 3; ++g)
+        {
+            if (secondHorizon)
+                horizonNeed[g] = need[g] = std::max (horizonNeed[g], need[g]);
             if (groupDistance[g] < need[g])
-                return false;
-        return true;
+                enough = false;
+        }
+        return enough;
     };
 
     auto readAheadLimit = [this] {
@@ -402,17 +413,18 @@ void Interpolator_v1::Analyze()
     switch (planMode)
     {
         case planReadAhead:
-            if (enoughLength())
+            if (enoughLength (false))
             {
                 planEnd = readPos;
                 planMode = planEndFixed;
                 std::memset (groupDistance, 0, sizeof (groupDistance));
+                CalcMinDistance (r, horizonNeed);
             }
             readAheadLimit();
             break;
 
         case planEndFixed:
-            if (enoughLength())
+            if (enoughLength (true))
             {
                 planMode = planSecondHorizon;
                 planStretch (planStart, readPos);

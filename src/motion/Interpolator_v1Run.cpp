@@ -303,7 +303,9 @@ void Interpolator_v1::CalcTimes (Data* r) noexcept
         const double lowest = w >= 0.0 ? std::sqrt (w) : -std::sqrt (-w);
         if (u < lowest)
         {
-            if (! Decelerating (planMode) && lowest - u > 1e-7)
+            // Rounding leaves sqrt(v0² - 2fc) a little above a planned 0; only a
+            // difference in the squared speeds counts.
+            if (! Decelerating (planMode) && lowest * lowest - u * u > 1e-9 * std::max (1.0, v0 * v0))
                 ++endSpeedCorrections;
             u = lowest;
         }

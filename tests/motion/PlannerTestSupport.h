@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace PlannerTest
@@ -296,6 +297,78 @@ struct Recorder : PlanSimulatorCls::Listener
         return samples.empty() ? nullptr : samples.back().position;
     }
 };
+
+
+/** A dense 3D program of the kind CAM software writes: short lines whose
+    direction turns a little from one to the next (now and then sharply), arcs
+    in XY tangent to the path or not, small Z steps, a few feeds, a traverse and
+    a dwell now and then. Stays inside the box |x|, |y| < 100, 0 < z < 50.
+    Corners are either exactly straight or clearly above the join angle. */
+inline std::vector<Data> MakeCamProgram (unsigned seed, int moves, double minLength = 0.05, double maxLength = 3.0)
+{
+    std::mt19937_64 rng (seed);
+    std::uniform_real_distribution<double> uni (0.0, 1.0);
+    const double feeds[] = { 600.0, 1500.0, 3000.0 };
+    const double start[9] = { 0.0, 0.0, 25.0 };
+    Program p (start);
+    double heading = 0.0;
+    double feed = feeds[0];
+
+    for (int i = 0; i < moves; ++i)
+    {
+        const double r = uni (rng);
+        if (i % 97 == 96)
+        {
+            p.TraverseTo (std::fmod (p.pos[0] + 7.0, 60.0) - 30.0, p.pos[1], 25.0);
+            continue;
+        }
+        if (i % 151 == 150)
+        {
+            p.Add (MakeDelay (0.01));
+            continue;
+        }
+        if (uni (rng) < 0.05)
+            feed = feeds[static_cast<int> (uni (rng) * 3.0) % 3];
+
+        // Keep inside the box by turning back towards the middle.
+        const double toCentre = std::atan2 (-p.pos[1], -p.pos[0]);
+        const bool far = std::hypot (p.pos[0], p.pos[1]) > 80.0;
+
+        if (r < 0.7)
+        {
+            double turn = (uni (rng) - 0.5) * 0.6;
+            if (uni (rng) < 0.05)
+                turn = (uni (rng) - 0.5) * 4.0;
+            if (std::fabs (turn) < 0.01)
+                turn = 0.0;
+            heading = far ? toCentre : heading + turn;
+            const double len = minLength + (maxLength - minLength) * uni (rng);
+            double z = p.pos[2] + (uni (rng) - 0.5) * 0.2 * len;
+            z = std::max (1.0, std::min (49.0, z));
+            p.LineTo (p.pos[0] + len * std::cos (heading), p.pos[1] + len * std::sin (heading), z, feed);
+        }
+        else
+        {
+            // An arc starting in the present heading (tangent) or off it.
+            const bool ccw = uni (rng) < 0.5;
+            const double radius = 1.0 + 15.0 * uni (rng);
+            const double sweep = (0.2 + 2.5 * uni (rng)) * (ccw ? 1.0 : -1.0);
+            double h = heading;
+            if (uni (rng) < 0.3)
+                h += (uni (rng) - 0.5) * 1.0;
+            if (far)
+                h = toCentre;
+            const double side = ccw ? 1.0 : -1.0;
+            const double cx = p.pos[0] - side * radius * std::sin (h);
+            const double cy = p.pos[1] + side * radius * std::cos (h);
+            const double a0 = std::atan2 (p.pos[1] - cy, p.pos[0] - cx);
+            const double a1 = a0 + sweep;
+            p.ArcTo (cx + radius * std::cos (a1), cy + radius * std::sin (a1), p.pos[2], cx, cy, ccw, feed);
+            heading = h + sweep;
+        }
+    }
+    return p.Finish();
+}
 
 /** Distance of XYZ of a from b. */
 inline double Dist3 (const double* a, const double* b)
