@@ -225,6 +225,7 @@ private:
     void planRecord (MotionCmd::Data* record);
     double junctionSpeed (MotionCmd::Data* r, MotionCmd::Data* n);
     void planStretch (RecordPos from, RecordPos to);
+    void endBefore (const MotionCmd::Data* record, int32_t mode, StateEnum failState);
     void startPausing();
     void finishDeceleration();
     void trimCurrentMove (bool keepExitArcs) noexcept;

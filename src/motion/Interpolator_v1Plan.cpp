@@ -199,6 +199,20 @@ void Interpolator_v1::planStretch (RecordPos from, RecordPos to)
 }
 
 //==============================================================================
+/*  A move that cannot be run (no speed, or a synchronised speed above the path
+    limit) ends the stretch at the record before it, before it is analysed, so
+    that nothing before it is lost and no corner is blended into it. */
+void Interpolator_v1::endBefore (const Data* r, int32_t mode, StateEnum failState)
+{
+    const int slot = ring->Wrap (r->slot - 1);
+    planEnd = { slot, SubCountAt (slot) };
+    planMode = mode;
+    if (planStart == planEnd)
+        SetState (failState);
+    else
+        planStretch (planStart, planEnd);
+}
+
 void Interpolator_v1::ProcessNewPoint()
 {
     Data* r = next;
@@ -208,6 +222,17 @@ void Interpolator_v1::ProcessNewPoint()
         if (r->move.feedMode == MotionCmd::feedRigidTap)
         {
             AnalyzeSpeedMode4();
+            return;
+        }
+        if (GetLengthMax (r) > tol && r->move.feed < tol && r->move.feedMode == MotionCmd::feedUnitsPerMinute)
+        {
+            endBefore (r, planZeroSpeed, stateZeroSpeed);
+            return;
+        }
+        if (r->move.feedMode == MotionCmd::feedSpindleSync && settings->motionMaxSpeed > tol
+            && r->move.feed > settings->motionMaxSpeed)
+        {
+            endBefore (r, planSyncTooFast, stateSyncFailed);
             return;
         }
     }
@@ -228,8 +253,7 @@ void Interpolator_v1::ProcessNewPoint()
         // The clipped record (or the one before a take-up that would leave the
         // limits) is the last to run.
         const int slot = backlash.limitSlot;
-        const int subs = SubCountAt (slot);
-        RecordPos last { slot, subs };
+        RecordPos last { slot, SubCountAt (slot) };
         if (Data* lr = RecordAt (last))
             lr->stopHere = 1;
         planMode = planLimit;
@@ -241,35 +265,10 @@ void Interpolator_v1::ProcessNewPoint()
         return;
     }
 
-    const double length = GetLengthMax (r);
-    if (length > tol && r->move.feed < tol)
-    {
-        if (r->move.feedMode == MotionCmd::feedUnitsPerMinute)
-        {
-            planEnd = readPos;
-            planMode = planZeroSpeed;
-            if (planStart == planEnd)
-                SetState (stateZeroSpeed);
-            else
-                planStretch (planStart, planEnd);
-        }
-        else
-        {
-            CheckEndPoint (r);
-        }
-        return;
-    }
-
-    if (r->move.feedMode == MotionCmd::feedSpindleSync && settings->motionMaxSpeed > tol
-        && r->move.feed > settings->motionMaxSpeed)
-    {
-        planMode = planSyncTooFast;
-        planEnd = readPos;
-        if (planStart == planEnd)
-            SetState (stateSyncFailed);
-        else
-            planStretch (planStart, planEnd);
-    }
+    // A move that follows the spindle without speed yet is classified like a stop
+    // point; it is re-planned once the spindle turns.
+    if (GetLengthMax (r) > tol && r->move.feed < tol)
+        CheckEndPoint (r);
 }
 
 void Interpolator_v1::CheckEndPoint (Data* r)

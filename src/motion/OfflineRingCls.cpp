@@ -43,7 +43,11 @@ void OfflineRingCls::freeSlot (int index) noexcept
 
 void OfflineRingCls::ReleaseUpTo (int index) noexcept
 {
+    // An index behind the release index (in ring order beyond the read index) asks
+    // for nothing: it must not free the whole ring by going round.
     index = Wrap (index);
+    if (Wrap (index - release) > Wrap (read - release))
+        return;
     while (release != read && release != index)
     {
         freeSlot (release);

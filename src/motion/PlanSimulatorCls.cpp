@@ -79,9 +79,10 @@ PlanSimulatorCls::Result PlanSimulatorCls::Run (const RecordSource& source, List
         if (after == MotionInterp::statePausedAtRecord && autoResumeProgramPause && controlRequest == requestPaused)
             RequestResume();
 
-        // Release what the "controller" has executed, keeping the record before it.
-        if (lastExecutedSlot >= 0)
-            ring.ReleaseUpTo (ring.Wrap (lastExecutedSlot - 1));
+        // Release what has been executed: everything before the start of the
+        // stretch in hand, which the planner still needs.
+        if (after == MotionInterp::statePlanning || after == MotionInterp::stateRunning)
+            ring.ReleaseUpTo (planner.planStart.slot);
 
         // A run that waits for records that will never come is over.
         if (sampleCount == samplesBefore && before == after && sourceDone && ring.GetUnreadCount() == 0
