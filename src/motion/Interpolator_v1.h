@@ -98,6 +98,8 @@ public:
     void CalcMaxAccelerationRegions (MotionCmd::Data* record) const noexcept;
     void CalcMaxDecelerationRegions (MotionCmd::Data* record) noexcept;
     void CalcMaxVelocityRegions (MotionCmd::Data* record) const noexcept;
+    /** CalcRegions and the three region-limit functions at once. */
+    void CalcRegionLimits (MotionCmd::Data* record) noexcept;
     int CheckSpeedMode (MotionCmd::Data* record) noexcept;
     double _GetSpindleRPM() const noexcept;
 
@@ -216,6 +218,7 @@ public:
     int64_t endSpeedCorrections;
 
 private:
+    void velocityLimits (const MotionCmd::Data* record, const double* acc, const double* dec, const double* total, double out[9]) const noexcept;
     bool report (int slot, MotionCmd::Data* record, int kind);
     bool reportSample();
     void loadOverrides() noexcept;

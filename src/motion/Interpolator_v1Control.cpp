@@ -436,10 +436,7 @@ void Interpolator_v1::CalcSpeedPause()
             continue;
 
         auto& m = r->move;
-        CalcRegions (r);
-        CalcMaxAccelerationRegions (r);
-        CalcMaxDecelerationRegions (r);
-        CalcMaxVelocityRegions (r);
+        CalcRegionLimits (r);
         const double lengthMax = GetLengthMax (r);
 
         bool allDecelerate = true;

@@ -88,10 +88,8 @@ double Interpolator_v1::GetLengthMax (const Data* record) const noexcept
     blend arc is limited by every axis moving on it; a straight entry segment
     (backlash take-up) like a straight move along its own direction. */
 template <typename AxisLimit>
-static void GroupLimits (const Interpolator_v1& ip, const Data* record, double out[9], double pathLimit, AxisLimit axisLimit) noexcept
+static void GroupLimits (const Interpolator_v1& ip, const Data* record, const double* total, double out[9], double pathLimit, AxisLimit axisLimit) noexcept
 {
-    double total[3];
-    ip.CalcTotalDistance (record, total);
     const auto& m = record->move;
     const int normalAxis = PlaneNormal (m.arcPlane);
 
@@ -144,14 +142,18 @@ static void GroupLimits (const Interpolator_v1& ip, const Data* record, double o
 
 void Interpolator_v1::CalcMaxAcceleration (const Data* record, double out[9]) const noexcept
 {
+    double total[3];
+    CalcTotalDistance (record, total);
     const SettingsStruct& s = *settings;
-    GroupLimits (*this, record, out, s.motionMaxAcceleration, [&s] (int k) { return s.motorMaxAcceleration[k]; });
+    GroupLimits (*this, record, total, out, s.motionMaxAcceleration, [&s] (int k) { return s.motorMaxAcceleration[k]; });
 }
 
 void Interpolator_v1::CalcMaxDeceleration (const Data* record, double out[9]) const noexcept
 {
+    double total[3];
+    CalcTotalDistance (record, total);
     const SettingsStruct& s = *settings;
-    GroupLimits (*this, record, out, MotionDecel (s), [&s] (int k) { return MotorDecel (s, k); });
+    GroupLimits (*this, record, total, out, MotionDecel (s), [&s] (int k) { return MotorDecel (s, k); });
 }
 
 /*  Speed limits per group and part. On a programmed arc the centripetal
@@ -160,12 +162,17 @@ void Interpolator_v1::CalcMaxDeceleration (const Data* record, double out[9]) co
     limited along the arc's chord. */
 void Interpolator_v1::CalcMaxVelocity (const Data* record, double out[9]) const noexcept
 {
-    const SettingsStruct& s = *settings;
-    auto motorSpeed = [&s] (int k) { return s.motorMaxSpeed[k]; };
     double acc[9], dec[9], total[3];
     CalcMaxAcceleration (record, acc);
     CalcMaxDeceleration (record, dec);
     CalcTotalDistance (record, total);
+    velocityLimits (record, acc, dec, total, out);
+}
+
+void Interpolator_v1::velocityLimits (const Data* record, const double* acc, const double* dec, const double* total, double out[9]) const noexcept
+{
+    const SettingsStruct& s = *settings;
+    auto motorSpeed = [&s] (int k) { return s.motorMaxSpeed[k]; };
     const auto& m = record->move;
 
     double request = m.feed * overrideFor (record);
@@ -371,6 +378,37 @@ void Interpolator_v1::CalcMaxVelocityRegions (Data* record) const noexcept
     const double common = record->move.feed * overrideFor (record);
     for (int k = 0; k < 7; ++k)
         record->move.regionMaxSpeed[k] = RegionLimit (record, total, lengthMax, limits, common, k, true);
+}
+
+/*  Regions and all three region-limit tables of a record in one go, each group
+    limit computed once (what the planning passes run for every record). */
+void Interpolator_v1::CalcRegionLimits (Data* record) noexcept
+{
+    CalcRegions (record);
+    double total[3], acc[9], dec[9], vel[9];
+    CalcTotalDistance (record, total);
+    const SettingsStruct& s = *settings;
+    GroupLimits (*this, record, total, acc, s.motionMaxAcceleration, [&s] (int k) { return s.motorMaxAcceleration[k]; });
+    GroupLimits (*this, record, total, dec, MotionDecel (s), [&s] (int k) { return MotorDecel (s, k); });
+    velocityLimits (record, acc, dec, total, vel);
+    const double lengthMax = GetLengthMax (record);
+
+    double commonAcc = s.motionMaxAcceleration, commonDec = MotionDecel (s);
+    for (int i = 0; i < 9; ++i)
+    {
+        commonAcc = std::max (commonAcc, acc[i]);
+        commonDec = std::max (commonDec, dec[i]);
+    }
+    const double commonVel = record->move.feed * overrideFor (record);
+    canDecelerate = true;
+    for (int k = 0; k < 7; ++k)
+    {
+        record->move.regionMaxAccel[k] = RegionLimit (record, total, lengthMax, acc, commonAcc, k, false);
+        record->move.regionMaxDecel[k] = RegionLimit (record, total, lengthMax, dec, commonDec, k, false);
+        record->move.regionMaxSpeed[k] = RegionLimit (record, total, lengthMax, vel, commonVel, k, true);
+        if (record->move.regionMaxDecel[k] < tol)
+            canDecelerate = false;
+    }
 }
 
 /*  The stopping length of a move per group for the look-ahead: the group's speed

@@ -135,10 +135,7 @@ void Interpolator_v1::CalcSpeed (RecordPos from, RecordPos to)
         if (r->IsMove())
         {
             auto& m = r->move;
-            CalcRegions (r);
-            CalcMaxAccelerationRegions (r);
-            CalcMaxDecelerationRegions (r);
-            CalcMaxVelocityRegions (r);
+            CalcRegionLimits (r);
             const double lengthMax = GetLengthMax (r);
 
             bool corner = false;

@@ -12,6 +12,17 @@ PlanSimulatorCls::PlanSimulatorCls (const SettingsStruct& s, int ringCapacity)
 
 PlanSimulatorCls::~PlanSimulatorCls() = default;
 
+void PlanSimulatorCls::Reset() noexcept
+{
+    ring.Clear();
+    planner.SetState (MotionInterp::stateIdle);
+    controlRequest = 0;
+    abortCode = 0;
+    sampleCount = recordCount = 0;
+    hasPending = false;
+    spindleCommands.clear();
+}
+
 bool PlanSimulatorCls::IsRunOver (MotionInterp::StateEnum s) noexcept
 {
     switch (s)
@@ -132,7 +143,6 @@ int PlanSimulatorCls::ExecuteSample (int slot, MotionCmd::Data* record, const do
     s.slot = slot;
     s.line = record != nullptr ? record->line : -1;
     ++sampleCount;
-    lastExecutedSlot = slot;
     if (listener != nullptr)
         listener->PlanSampleDone (*this, s);
     return 1;

@@ -76,6 +76,10 @@ public:
     Interpolator_v1& GetPlanner() noexcept { return planner; }
     OfflineRingCls& GetRing() noexcept { return ring; }
 
+    /** Empties the ring and returns the planner, the control words and the counts
+        to their state before a run, so that the object can run again. */
+    void Reset() noexcept;
+
     /** Runs until the planner ends the run (End record, error, stop) or the source
         is exhausted and nothing moves any more, or after maxSteps planner steps. */
     Result Run (const RecordSource& source, Listener* listener, int64_t maxSteps = 200000000);
@@ -143,7 +147,6 @@ private:
 
     int64_t sampleCount = 0;
     int64_t recordCount = 0;
-    int lastExecutedSlot = -1;
     MotionCmd::Data pending;
     bool hasPending = false;
 };
