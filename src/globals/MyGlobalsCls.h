@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controllers/MachineStateCls.h"
 #include "globals/RunningTimeCounter.h"
 #include "globals/SettingsStruct.h"
 #include "globals/SettingsUtilsCls.h"
@@ -19,8 +20,8 @@
     This part holds the start flags and host callbacks, the profile location,
     the settings store with the procedures that load, read, write and save the
     settings record, the log queue, message boxes, the UI lock and the error
-    reports. The members owned by later subsystems (machine state, loaded
-    program, command table, motion engine, windows) are added as those
+    reports, and the machine state. The members owned by later subsystems
+    (loaded program, command table, motion engine, windows) are added as those
     subsystems are built; until then the services that forward to them go
     through the narrow interfaces UIHost and KinematicsSettings. */
 class MyGlobalsCls
@@ -126,6 +127,12 @@ public:
         profile folder); guarded by recentFilesLock. */
     juce::StringArray recentFiles;
     juce::CriticalSection recentFilesLock;
+
+    //==============================================================================
+    // Machine state and controller holder. Start-up calls machineState.Init
+    // before the motion engine starts; shut-down calls ReleaseController. The
+    // program's main modal state takes it as its machine-state provider.
+    MachineStateCls machineState;
 
     /** Counts the running time that each save adds to "tim". */
     RunningTimeCounter runningTime;

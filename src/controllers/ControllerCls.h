@@ -1,0 +1,166 @@
+#pragma once
+
+#include "controllers/IOGroupInfo.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <cstdint>
+
+class ControllerEStopRequest;
+class DeviceLinkCls;
+
+/** The firmware version the maker's controllers must report, and the one the
+    simulator reports as its own. */
+constexpr int32_t kRequiredFirmwareVersion = 20211115;
+
+/** The abstract motion controller: the one object through which every command
+    reaches the machine.
+
+    Exactly one instance is current at a time, owned by the machine state's
+    controller holder, which creates it through the controller factory, keeps it
+    behind the controller lock and forwards every call to it. The interface has
+    three groups: life cycle and identity (Open, Close, the periodic Update,
+    IsReady, the device link), the presentation of the controller's inputs and
+    outputs as I/O groups, and one buffered command per kind of motion record.
+    Every command that an implementation does not support keeps the base
+    behaviour here: it does nothing and answers 0. Commands answer 1 when done.
+
+    Argument conventions of the buffered commands: the first two arguments are
+    the command index (the ring slot of the record the motion engine forwards)
+    and the record's program line (-1 outside a program). Positions are nine
+    32-bit motor-step counts in axis order X, Y, Z, A, B, C, U, V, W. A trailing
+    variant byte is the record's immediate flag.
+
+    All calls except the three I/O-group operations arrive under the controller
+    lock. A command that waits for the device (buffer space, a reply) must call
+    ServiceEStopRequest in every poll of its wait and give up when it answers
+    true, so that a software emergency stop reaches the device within one poll
+    even though the requesting thread cannot get the lock. */
+class ControllerCls
+{
+public:
+    ControllerCls() = default;
+    virtual ~ControllerCls() = default;
+
+    ControllerCls (const ControllerCls&) = delete;
+    ControllerCls& operator= (const ControllerCls&) = delete;
+
+    //==============================================================================
+    // Identity
+
+    /** 258 the maker's family, 1 the simulator, 4097 PoKeys, 0 the dummy. */
+    int32_t GetDeviceType() const noexcept { return deviceType; }
+    int32_t GetFirmwareVersion() const noexcept { return firmwareVersion; }
+    /** The firmware version this software expects; -1 when none is required. */
+    int32_t GetRequiredVersion() const noexcept { return requiredVersion; }
+    int32_t GetSerialNumber() const noexcept { return serialNumber; }
+
+    //==============================================================================
+    // Life cycle
+
+    /** The packet link of a controller of the maker's family; null otherwise. */
+    virtual DeviceLinkCls* GetDeviceLink() { return nullptr; }
+    /** Finds, identifies and configures the device; on success the identity
+        part of the machine status record is filled. */
+    virtual bool Open() = 0;
+    /** Closes the link and resets the controller's state and the machine status
+        record; may be called any number of times. */
+    virtual void Close() = 0;
+    /** Polls the device unless less than minIntervalMs passed since the last
+        poll; 1 when the status was read and published, 0 when skipped or failed. */
+    virtual int Update (int minIntervalMs) = 0;
+    /** True while the device is open. */
+    virtual bool IsReady() = 0;
+
+    /** The event registered for a reply key, or null; only the controller
+        itself looks events up. */
+    virtual juce::WaitableEvent* GetReplyEvent (uint32_t key) { return nullptr; }
+    /** The event on which a requester waits for the reply with this key: an
+        existing one is reset and returned, else a new auto-reset event is
+        registered. */
+    virtual juce::WaitableEvent* CreateReplyEvent (uint32_t key) { return nullptr; }
+
+    //==============================================================================
+    // I/O groups (message thread, without the controller lock; they read only
+    // tables and the machine status record)
+
+    virtual int GetIOGroupCount() { return 0; }
+    /** Fills info for the group index; false when there is no such group. */
+    virtual bool GetIOGroup (int groupIndex, IOGroupInfo& info) { return false; }
+    /** States and full-scale values (32 each) of the group's indicators in the
+        order of its named entries; the number filled, 0 for an unknown id. */
+    virtual int GetIOGroupState (int groupId, int32_t* states, int32_t* fullScale) { return 0; }
+
+    /** True when the controller's own status reports the index of the command
+        being executed. */
+    virtual bool ReportsSourceIndex() { return false; }
+
+    //==============================================================================
+    // Commands
+
+    virtual int SendSetup() { return 0; }
+    /** Exchanges one 512-byte packet; the 512-byte reply is copied into reply
+        when given and acknowledged. */
+    virtual int SendRawPacket (const uint8_t* packet, uint8_t* reply) { return 0; }
+    virtual int Synchronize (int32_t index, int32_t line) { return 0; }
+    /** Switches the controller's emergency stop on (non-zero) or off. Never
+        waits for buffer space. */
+    virtual int SetEStop (int32_t on) { return 0; }
+    virtual int Begin (int32_t index, int32_t line, int32_t startParam, const int32_t* startSteps) { return 0; }
+    virtual int Abort() { return 0; }
+    /** Sends moves held back for batching. */
+    virtual int Flush() { return 0; }
+    /** Drops moves held back for batching. */
+    virtual int ClearBuffer() { return 0; }
+    /** backlash: nine step values or null; flags: the motion flags byte. */
+    virtual int Move (int32_t index, int32_t line, const int32_t* targetSteps, float velocity,
+                      float acceleration, const int16_t* backlash, uint8_t flags) { return 0; }
+    virtual int Backlash (int32_t index, int32_t line, const int16_t* backlash) { return 0; }
+    virtual int SetPosition (int32_t index, int32_t line, int32_t axisMask, const int32_t* steps) { return 0; }
+    virtual int Probe (int32_t index, int32_t line, int32_t probeMode) { return 0; }
+    virtual int Delay (int32_t index, int32_t line, double seconds) { return 0; }
+    /** speedRpm: absolute spindle speed. */
+    virtual int Spindle (int32_t index, int32_t line, int32_t direction, float speedRpm, uint8_t variant) { return 0; }
+    virtual int SpindleCmd (int32_t index, int32_t line, int32_t command, float speedRpm, uint8_t variant) { return 0; }
+    virtual int CoolantMist (int32_t index, int32_t line, int32_t on, uint8_t variant) { return 0; }
+    virtual int CoolantFlood (int32_t index, int32_t line, int32_t on, uint8_t variant) { return 0; }
+    virtual int Output (int32_t index, int32_t line, int32_t output, int32_t state, uint8_t variant) { return 0; }
+    /** frequencyHz, dutyPercent (0 to 100). */
+    virtual int OutputPWM (int32_t index, int32_t line, int32_t output, double frequencyHz,
+                           double dutyPercent, uint8_t variant) { return 0; }
+    virtual int MotorsEnable (int32_t index, int32_t line, int32_t on, uint8_t variant) { return 0; }
+    virtual int LimitsHardEnable (int32_t index, int32_t line, int32_t on, uint8_t variant) { return 0; }
+    virtual int ExtOut (int32_t index, int32_t line, int32_t port, int32_t mode, const uint8_t* data,
+                        uint32_t length, int32_t replyIndex, int32_t replyLength) { return 0; }
+    virtual int Serial (int32_t index, int32_t line, int32_t port, const uint8_t* data, uint32_t length,
+                        int32_t replyIndex, int32_t replyLength) { return 0; }
+    virtual int I2C (int32_t index, int32_t line, int32_t address, const uint8_t* data, uint32_t length,
+                     int32_t replyIndex, int32_t replyLength) { return 0; }
+    /** The controller option of option records of kind 5. */
+    virtual int SetOption (int32_t index, int32_t line, int32_t on, double value, uint8_t flag) { return 0; }
+    virtual int THCTrigger (int32_t arm, int32_t mode) { return 0; }
+    virtual int ProbeTrigger() { return 0; }
+
+    //==============================================================================
+    // Software emergency stop
+
+    /** The holder's mailbox; set when the controller is installed (under the
+        controller lock), null when the controller stands alone. */
+    void SetEStopRequestBox (ControllerEStopRequest* box) noexcept { estopBox.store (box); }
+
+    /** Delivers a pending software emergency stop through this controller's
+        own SetEStop. Called by the controller in every poll of a wait inside a
+        command (the caller holds the controller lock); answers true when the
+        stop was switched on, and the waiting command must then give up. */
+    bool ServiceEStopRequest();
+
+protected:
+    int32_t deviceType = 0;
+    int32_t firmwareVersion = 0;
+    int32_t requiredVersion = -1;
+    int32_t serialNumber = 0;
+
+private:
+    std::atomic<ControllerEStopRequest*> estopBox { nullptr };
+};

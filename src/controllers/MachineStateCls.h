@@ -1,0 +1,384 @@
+#pragma once
+
+#include "controllers/ControllerCls.h"
+#include "controllers/ControllerEStopRequest.h"
+#include "controllers/MachineStatusData.h"
+#include "core/Position.h"
+#include "core/Vector.h"
+#include "interpreter/state/MachineStateProviderCls.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class MotionControlBlock;
+
+namespace Interpreter
+{
+class ModalStateCls;
+}
+
+/** The one object through which the rest of the system reads the state of the
+    machine and reaches the current controller.
+
+    It has three roles. As the interpreter's machine-state provider it answers
+    from the machine status record that the current controller fills, combined
+    with the motion engine's control block for the run-state predicates. It keeps
+    the derived positions (work position, display-unit positions, the operator
+    position and the distance to go) that the state refresh recomputes. And it
+    holds the current controller: Init installs a dummy, Connect replaces it
+    through the controller factory, and one forwarder per controller command
+    takes the controller lock, asks the controller whether it is ready and only
+    then calls it, answering 0 otherwise.
+
+    Threads: the getters read the status record without a lock and may be called
+    from any thread. The controller lock (re-entrant) serialises every call into
+    the controller. The derived positions are written by the state refresh and
+    read by anyone under a small lock of their own, so the getters answer copies.
+    The software emergency stop (SetEStop) never waits behind the controller
+    lock: see SetEStop.
+
+    The engine's control block is linked with SetControlBlock; without one the
+    engine counts as idle. One instance exists, a member of the global object;
+    tests make their own. */
+class MachineStateCls : public Interpreter::MachineStateProviderCls
+{
+public:
+    /** Creates the controller for a connection kind, model code and identity;
+        null when there is none for them. */
+    using ControllerFactoryFn = std::function<std::unique_ptr<ControllerCls> (int32_t kind, int32_t model,
+                                                                             int32_t serial, int32_t ip, int32_t port)>;
+    /** A millisecond counter for the derived positions' timing. */
+    using MillisecondClockFn = std::function<uint32_t()>;
+
+    /** Told after every connect attempt, on the connecting thread, while the
+        controller lock is held (the main form rebuilds its I/O panels, posting
+        itself to the message thread). */
+    class ConnectListener
+    {
+    public:
+        virtual ~ConnectListener() = default;
+        virtual void ControllerConnected() = 0;
+    };
+
+    /** Longest a software emergency stop waits for a busy controller to take it
+        over before it answers 0 (the request then stays pending). */
+    static constexpr int estopDeliveryTimeoutMs = 1000;
+
+    /** The software version this build reports. */
+    static constexpr const char* swVersionYear = "21";
+    static constexpr const char* swVersionMonth = "11";
+    static constexpr const char* swVersionDay = "15";
+
+    MachineStateCls();
+    ~MachineStateCls() override;
+
+    MachineStateCls (const MachineStateCls&) = delete;
+    MachineStateCls& operator= (const MachineStateCls&) = delete;
+
+    //==============================================================================
+    // Links
+
+    /** The motion engine's control block; null until the engine exists. The
+        block must outlive the link. */
+    void SetControlBlock (MotionControlBlock* block) noexcept { controlBlock.store (block); }
+    MotionControlBlock* GetControlBlock() const noexcept { return controlBlock.load(); }
+    void SetConnectListener (ConnectListener* l) noexcept { connectListener.store (l); }
+    /** Replaces the controller factory (tests); set before any Connect. */
+    void SetControllerFactory (ControllerFactoryFn factory);
+    /** Replaces the clock of UpdatePositions (tests); set before the refresh runs. */
+    void SetMillisecondClock (MillisecondClockFn clock);
+
+    //==============================================================================
+    // The provider interface
+
+    bool UpdateModalState (Interpreter::ModalStateCls* state) override;
+
+    bool IsInit() override;
+    int GetSerial() override;
+    int GetHwVersion() override;
+    int GetSwVersion() override;
+    bool IsIdle() override;
+    bool IsEStop() override;
+    bool IsStop() override;
+    bool IsPause() override;
+    bool IsProgram() override;
+    bool IsCommand() override;
+    bool IsJog() override;
+    bool IsError() override;
+    bool IsMotorsEnabled() override;
+    bool IsLimitsEnabled() override;
+
+    POSITION GetMotorPosition() override;
+    double GetMotorPositionAxis (int axis) override;
+    double GetProbePositionAxis (int axis) override;
+    bool IsProbeValid() override;
+    POSITION GetWorkPosition() override;
+    POSITION GetDistance() override;
+    VECTOR GetDistanceGroupLengths() override;
+    uint32_t GetAxisLock() override;
+
+    double GetSpeed() override;
+    double GetAccel() override;
+    double GetSpindle() override;
+    int GetSpindleDir() override;
+    double GetCtrlSpindleIdxRpm() override;
+    double GetSpindleEnc() override;
+    double GetSpindleUi() override;
+    bool GetMist() override;
+    bool GetFlood() override;
+    double GetThc() override;
+    bool IsThcEnabled() override;
+    bool IsOverrideSpeedEnabled() override;
+    bool IsOverrideSpindleEnabled() override;
+
+    int GetBuffAvail() override;
+    bool IsBuffEmpty() override;
+    double GetBuffUtil() override;
+    int GetSourceIndex() override;
+
+    uint32_t GetOutput() override;
+    uint32_t GetInput() override;
+    uint32_t GetLimit() override;
+    uint32_t GetJog() override;
+    uint32_t GetCtrl() override;
+    uint32_t GetPwmFreq (int channel) override;
+    uint32_t GetPwmDuty (int channel) override;
+    uint16_t GetJogPot() override;
+    uint16_t GetAux (int channel) override;
+    uint32_t GetExtIn (int word) override;
+    uint32_t GetExtOut (int word) override;
+
+    int GetCtrlSpindleIdxVal() override;
+    double GetCtrlSpindleRpm() override;
+    int GetCtrlSpindleDir() override;
+    int GetCtrlSpindleVal() override;
+    double GetCtrlMpgRpm() override;
+    int GetCtrlMpgDir() override;
+    int GetCtrlMpgVal() override;
+    double GetCtrlMpgVelocity() override;
+    double GetCtrlEncRpm() override;
+    int GetCtrlEncDir() override;
+    int GetCtrlEncVal() override;
+
+    int GetMpgMode() override;
+    int GetMpgAxis() override;
+    int GetMpgKey() override;
+    uint32_t GetMpgValue() override;
+    int8_t GetMpgDelta() override;
+    int8_t GetMpgAxisNum() override;
+    double GetMpgVelocity() override;
+
+    int32_t GetReturnParam() override;
+    void SetReturnParam (int32_t value) override;
+
+    /** Forwarders of the interface: motors and hard-limits enable (slot, line,
+        on, immediate flag) to a ready controller; the interface passes no
+        answer back. */
+    void MotorsEnable (int slot, int line, bool enable, int immediate) override;
+    void LimitsHardEnable (int slot, int line, bool enable, int immediate) override;
+    void SetOverrideSpeedEnabled (bool enable) override;
+    void SetOverrideSpindleEnabled (bool enable) override;
+    void SetOverridePauseEnabled (bool enable) override;
+
+    //==============================================================================
+    // Further status values
+
+    virtual int64_t GetConnectTime();
+    virtual bool IsVersionOk();
+    virtual POSITION GetMotorDelta();
+    virtual double GetMotorDeltaAxis (int axis);
+    /** Forgets the latched probe position (NaN on every axis, not valid). */
+    virtual void ClearProbe();
+    virtual POSITION GetProbePosition();
+    /** The same value as GetCtrlSpindleIdxRpm. */
+    virtual double GetSpindleIdx();
+    virtual int GetReportIdx();
+    virtual int GetLastReportIdx();
+    /** The motion engine clears the last reported line at the end of a run. */
+    void SetLastReportIdx (int32_t line) noexcept { MachineStatus.lastReportIdx = line; }
+    /** The motion engine publishes the slot it forwards when the controller
+        does not report its own. */
+    void SetSourceIndex (int32_t slot) noexcept { MachineStatus.srcIdx = slot; }
+    virtual bool IsOverridePauseEnabled();
+    virtual int GetOutputMax() { return 32; }
+    virtual int GetOutputCount();
+    virtual int GetPwmMax() { return 32; }
+    virtual int GetPwmCount();
+    virtual uint32_t GetPwmDutyMax();
+    virtual int GetInputMax() { return 32; }
+    virtual int GetInputCount();
+    virtual int GetLimitMax() { return 32; }
+    virtual int GetLimitCount();
+    virtual int GetJogMax() { return 32; }
+    virtual int GetJogCount();
+    virtual int GetJogPotMax() { return 20000; }
+    virtual int GetCtrlMax() { return 32; }
+    virtual int GetCtrlCount();
+    virtual int GetAuxMax() { return 8; }
+    virtual int GetAuxCount();
+    virtual uint16_t GetAuxValueMax();
+    virtual int GetExtInMax() { return 2; }
+    virtual int GetExtInCount();
+    virtual int GetExtOutMax() { return 2; }
+    virtual int GetExtOutCount();
+
+    int32_t GetDeviceType();
+
+    //==============================================================================
+    // Derived positions (copies; see the class comment)
+
+    POSITION GetMotorUnitsPosition() const;
+    POSITION GetWorkUnitsPosition() const;
+    POSITION GetOperatorPosition() const;
+    POSITION GetOperatorUnitsPosition() const;
+
+    /** The end position of the record the controller executes; null leaves it. */
+    void SetExecTarget (const POSITION* target);
+
+    /** Recomputes the derived positions from the motor position, with the main
+        modal state's conversions, warp correction and operator offset (without
+        a modal state the work position is the motor position and the operator
+        offset none). Called by the state refresh, one thread at a time. */
+    void UpdatePositions (const Interpreter::ModalStateCls* mainState);
+
+    //==============================================================================
+    // Handwheel pendant state (written by the pendant, read by anyone)
+
+    void SetMpgState (uint16_t key, uint8_t axis, uint8_t mode, int8_t delta, int32_t value, int8_t axisNum) noexcept;
+    void SetMpgVelocity (double velocity) noexcept { mpgVelocity.store (velocity); }
+
+    //==============================================================================
+    // The controller holder
+
+    /** Start-up: installs a dummy controller and resets the status record. */
+    void Init();
+    /** Replaces the controller by the factory's one for these values: the old
+        one is closed and deleted, the new one opened; when there is none or it
+        does not open, a dummy is installed and the record reset. On success the
+        settings "firmware" and "serial" take the controller's values. The
+        connect listener is told in every case. True when a controller opened. */
+    bool Connect (int32_t kind, int32_t model, int32_t serial, int32_t ip, int32_t port);
+    /** Closes and deletes the controller, installs a dummy, resets the record. */
+    void Disconnect();
+    /** Shut-down: closes and deletes the controller and leaves none. */
+    void ReleaseController();
+    /** The current controller's packet link, or null. */
+    DeviceLinkCls* GetDeviceLink();
+    /** The controller lock, for callers of the unlocked I/O-group forwarders. */
+    juce::CriticalSection& GetLock() noexcept { return lock; }
+
+    /** The engine's periodic controller update (10 ms minimum interval), with
+        no ready test. */
+    int UpdateController();
+    /** The same without a minimum interval, so that the controller polls now. */
+    int UpdateControllerNow();
+    bool ReportsSourceIndex();
+    /** The event on which the caller waits for a bus reply with this key. */
+    juce::WaitableEvent* CreateReplyEvent (uint32_t key);
+
+    /** Without the lock: the caller holds GetLock when the controller must stay. */
+    int GetIOGroupCount();
+    bool GetIOGroupInfo (int groupIndex, IOGroupInfo& info);
+    int GetIOGroupValues (int groupId, int32_t* states, int32_t* fullScale);
+
+    /** Software emergency stop. The engine's control block gets an immediate
+        stop request (on) or has it cleared (off) at once. The controller gets
+        SetEStop through the holder's mailbox: when the controller lock is free
+        the request is delivered here and now; while another thread holds it
+        (a command waiting for the device), the holder of the lock delivers it
+        within one poll of its wait, and this call waits for that delivery, at
+        most estopDeliveryTimeoutMs. Answers the controller's result, 0 when no
+        controller is ready or the delivery did not happen in time (the request
+        then stays pending and is delivered at the next entry into the
+        controller). Never waits for the controller lock itself. */
+    int SetEStop (int32_t on);
+
+    // Forwarders: the controller operation of the same name when the controller
+    // is ready, else 0. Option forwards to the controller's SetOption.
+    int SendSetup();
+    int SendRawPacket (const uint8_t* packet, uint8_t* reply);
+    int Synchronize (int32_t slot, int32_t line);
+    int Begin (int32_t slot, int32_t line, int32_t flag, const int32_t* steps);
+    int Abort();
+    int Flush();
+    int ClearBuffer();
+    int Move (int32_t slot, int32_t line, const int32_t* steps, float speed, float acceleration,
+              const int16_t* backlash, uint8_t moveCode);
+    int Backlash (int32_t slot, int32_t line, const int16_t* backlash);
+    int SetPosition (int32_t slot, int32_t line, int32_t axisMask, const int32_t* steps);
+    int Probe (int32_t slot, int32_t line, int32_t probeKind);
+    int Delay (int32_t slot, int32_t line, double seconds);
+    int Spindle (int32_t slot, int32_t line, int32_t direction, float speed, uint8_t immediate);
+    int SpindleCmd (int32_t slot, int32_t line, int32_t command, float speed, uint8_t immediate);
+    int CoolantMist (int32_t slot, int32_t line, int32_t on, uint8_t immediate);
+    int CoolantFlood (int32_t slot, int32_t line, int32_t on, uint8_t immediate);
+    int Output (int32_t slot, int32_t line, int32_t output, int32_t value, uint8_t immediate);
+    int OutputPWM (int32_t slot, int32_t line, int32_t output, double frequencyHz, double dutyPercent,
+                   uint8_t immediate);
+    int ExtOut (int32_t slot, int32_t line, int32_t channel, int32_t arg, const uint8_t* data,
+                uint32_t length, int32_t replyTag, int32_t replyLength);
+    int Serial (int32_t slot, int32_t line, int32_t channel, const uint8_t* data, uint32_t length,
+                int32_t replyTag, int32_t replyLength);
+    int I2C (int32_t slot, int32_t line, int32_t address, const uint8_t* data, uint32_t length,
+             int32_t replyTag, int32_t replyLength);
+    int Option (int32_t slot, int32_t line, int32_t enable, double rate, uint8_t immediate);
+    int THCTrigger (int32_t arm, int32_t mode);
+    int ProbeTrigger();
+
+private:
+    /** Calls op on the current controller under the lock when it is ready. */
+    template <typename Op>
+    int forward (Op op);
+
+    /** Under the lock: hands a pending emergency stop to the current controller. */
+    void serviceEStopLocked();
+    /** Under the lock: closes and deletes the current controller. */
+    void deleteControllerLocked();
+    /** Under the lock: makes c the current controller. */
+    void installLocked (std::unique_ptr<ControllerCls> c);
+    void installDummyLocked();
+    int updateController (int minIntervalMs);
+
+    int32_t engineState() const noexcept;
+    int32_t controlRequest() const noexcept;
+    int32_t contextDepth() const noexcept;
+
+    juce::CriticalSection lock;
+    std::atomic<ControllerCls*> controller { nullptr };   ///< owned; swapped only under lock
+    ControllerEStopRequest estopRequest;
+    ControllerFactoryFn factory;
+    std::atomic<MotionControlBlock*> controlBlock { nullptr };
+    std::atomic<ConnectListener*> connectListener { nullptr };
+
+    std::atomic<bool> stopLatch { false };
+
+    // The derived positions, guarded by positionsLock.
+    mutable juce::SpinLock positionsLock;
+    POSITION motorUnitsPos = POSITION::Undefined();
+    POSITION workPos = POSITION::Undefined();
+    POSITION workUnitsPos = POSITION::Undefined();
+    POSITION operatorPos;
+    POSITION operatorUnitsPos;
+    POSITION execTarget;
+    POSITION distToGo;
+
+    // Timing of UpdatePositions, touched only by the refresh.
+    MillisecondClockFn clock;
+    bool warpCached = false;
+    uint32_t warpTimeMs = 0;
+    double warpValue = 0.0;
+    bool stopping = false;
+    uint32_t lastClearMs = 0;
+
+    std::atomic<uint16_t> mpgKey { 0 };
+    std::atomic<uint8_t> mpgAxis { 0 };
+    std::atomic<uint8_t> mpgMode { 0 };
+    std::atomic<int8_t> mpgDelta { 0 };
+    std::atomic<int32_t> mpgValue { 0 };
+    std::atomic<int8_t> mpgAxisNum { -1 };
+    std::atomic<double> mpgVelocity { 0.0 };
+};

@@ -1,0 +1,338 @@
+// The controller holder of MachineStateCls: installing, connecting and
+// releasing the controller, and the forwarders through which every call
+// reaches it.
+
+#include "controllers/ControllerDummy.h"
+#include "controllers/MachineStateCls.h"
+#include "globals/SettingsStruct.h"
+#include "motion/MotionControlBlock.h"
+
+void MachineStateCls::deleteControllerLocked()
+{
+    if (auto* c = controller.exchange (nullptr))
+    {
+        c->Close();
+        c->SetEStopRequestBox (nullptr);
+        delete c;
+    }
+}
+
+void MachineStateCls::installLocked (std::unique_ptr<ControllerCls> c)
+{
+    jassert (controller.load() == nullptr);
+    c->SetEStopRequestBox (&estopRequest);
+    controller.store (c.release());
+}
+
+void MachineStateCls::installDummyLocked()
+{
+    deleteControllerLocked();
+    MachineStatus.Reset();
+    installLocked (std::make_unique<ControllerDummy>());
+}
+
+void MachineStateCls::Init()
+{
+    const juce::ScopedLock sl (lock);
+    installDummyLocked();
+}
+
+bool MachineStateCls::Connect (int32_t kind, int32_t model, int32_t serial, int32_t ip, int32_t port)
+{
+    // Held across close, creation, open and the panel rebuild request, so the
+    // engine's next controller update finds the new controller in place.
+    const juce::ScopedLock sl (lock);
+    deleteControllerLocked();
+
+    bool opened = false;
+    if (auto fresh = factory ? factory (kind, model, serial, ip, port) : nullptr)
+    {
+        // The mailbox is attached before Open, so that a controller waiting for
+        // its device during Open can already take an emergency stop.
+        fresh->SetEStopRequestBox (&estopRequest);
+        if (fresh->Open())
+        {
+            MySettings.firmware = fresh->GetFirmwareVersion();
+            MySettings.serial = fresh->GetSerialNumber();
+            installLocked (std::move (fresh));
+            opened = true;
+        }
+        else
+        {
+            fresh->SetEStopRequestBox (nullptr);
+            fresh.reset();
+            Disconnect();
+        }
+    }
+    else
+    {
+        installDummyLocked();
+    }
+
+    serviceEStopLocked();
+    if (auto* l = connectListener.load())
+        l->ControllerConnected();
+    return opened;
+}
+
+void MachineStateCls::Disconnect()
+{
+    const juce::ScopedLock sl (lock);
+    installDummyLocked();
+}
+
+void MachineStateCls::ReleaseController()
+{
+    const juce::ScopedLock sl (lock);
+    deleteControllerLocked();
+}
+
+DeviceLinkCls* MachineStateCls::GetDeviceLink()
+{
+    const juce::ScopedLock sl (lock);
+    auto* c = controller.load();
+    return c != nullptr ? c->GetDeviceLink() : nullptr;
+}
+
+int MachineStateCls::updateController (int minIntervalMs)
+{
+    const juce::ScopedLock sl (lock);
+    serviceEStopLocked();
+    auto* c = controller.load();
+    return c != nullptr ? c->Update (minIntervalMs) : 0;
+}
+
+int MachineStateCls::UpdateController() { return updateController (10); }
+int MachineStateCls::UpdateControllerNow() { return updateController (0); }
+
+bool MachineStateCls::ReportsSourceIndex()
+{
+    const juce::ScopedLock sl (lock);
+    auto* c = controller.load();
+    return c != nullptr && c->ReportsSourceIndex();
+}
+
+juce::WaitableEvent* MachineStateCls::CreateReplyEvent (uint32_t key)
+{
+    const juce::ScopedLock sl (lock);
+    auto* c = controller.load();
+    return c != nullptr ? c->CreateReplyEvent (key) : nullptr;
+}
+
+//==============================================================================
+// I/O groups: without the lock (see the header)
+
+int MachineStateCls::GetIOGroupCount()
+{
+    auto* c = controller.load();
+    return c != nullptr && c->IsReady() ? c->GetIOGroupCount() : 0;
+}
+
+bool MachineStateCls::GetIOGroupInfo (int groupIndex, IOGroupInfo& info)
+{
+    auto* c = controller.load();
+    return c != nullptr && c->IsReady() && c->GetIOGroup (groupIndex, info);
+}
+
+int MachineStateCls::GetIOGroupValues (int groupId, int32_t* states, int32_t* fullScale)
+{
+    auto* c = controller.load();
+    return c != nullptr && c->IsReady() ? c->GetIOGroupState (groupId, states, fullScale) : 0;
+}
+
+//==============================================================================
+// Software emergency stop
+
+void MachineStateCls::serviceEStopLocked()
+{
+    if (! estopRequest.IsPending())
+        return;
+    estopRequest.Deliver ([this] (bool on)
+    {
+        auto* c = controller.load();
+        return c != nullptr && c->IsReady() ? c->SetEStop (on ? 1 : 0) : 0;
+    });
+}
+
+int MachineStateCls::SetEStop (int32_t on)
+{
+    // The engine learns of the stop at once through its control block, which is
+    // never held for longer than one word takes to change.
+    if (auto* block = controlBlock.load())
+    {
+        if (on != 0)
+            block->RequestImmediateStop();
+        else
+            block->ClearImmediateStop();
+    }
+
+    const uint64_t ticket = estopRequest.Post (on != 0);
+    const uint32_t start = juce::Time::getMillisecondCounter();
+
+    // The controller lock is only tried, never waited for: a thread that holds
+    // it delivers the request itself (the controller in its wait, the holder at
+    // its next entry), and this thread takes it over as soon as the lock is free.
+    for (;;)
+    {
+        if (lock.tryEnter())
+        {
+            serviceEStopLocked();
+            lock.exit();
+        }
+
+        int result = 0;
+        if (estopRequest.WaitDelivered (ticket, 1, result))
+            return result;
+        if (juce::Time::getMillisecondCounter() - start >= (uint32_t) estopDeliveryTimeoutMs)
+            return 0;
+    }
+}
+
+//==============================================================================
+// Forwarders
+
+template <typename Op>
+int MachineStateCls::forward (Op op)
+{
+    const juce::ScopedLock sl (lock);
+    serviceEStopLocked();
+    auto* c = controller.load();
+    if (c == nullptr || ! c->IsReady())
+        return 0;
+    return op (*c);
+}
+
+int MachineStateCls::SendSetup()
+{
+    return forward ([&] (ControllerCls& c) { return c.SendSetup(); });
+}
+
+int MachineStateCls::SendRawPacket (const uint8_t* packet, uint8_t* reply)
+{
+    return forward ([&] (ControllerCls& c) { return c.SendRawPacket (packet, reply); });
+}
+
+int MachineStateCls::Synchronize (int32_t slot, int32_t line)
+{
+    return forward ([&] (ControllerCls& c) { return c.Synchronize (slot, line); });
+}
+
+int MachineStateCls::Begin (int32_t slot, int32_t line, int32_t flag, const int32_t* steps)
+{
+    return forward ([&] (ControllerCls& c) { return c.Begin (slot, line, flag, steps); });
+}
+
+int MachineStateCls::Abort()
+{
+    return forward ([&] (ControllerCls& c) { return c.Abort(); });
+}
+
+int MachineStateCls::Flush()
+{
+    return forward ([&] (ControllerCls& c) { return c.Flush(); });
+}
+
+int MachineStateCls::ClearBuffer()
+{
+    return forward ([&] (ControllerCls& c) { return c.ClearBuffer(); });
+}
+
+int MachineStateCls::Move (int32_t slot, int32_t line, const int32_t* steps, float speed, float acceleration,
+                           const int16_t* backlash, uint8_t moveCode)
+{
+    return forward ([&] (ControllerCls& c) { return c.Move (slot, line, steps, speed, acceleration, backlash, moveCode); });
+}
+
+int MachineStateCls::Backlash (int32_t slot, int32_t line, const int16_t* backlash)
+{
+    return forward ([&] (ControllerCls& c) { return c.Backlash (slot, line, backlash); });
+}
+
+int MachineStateCls::SetPosition (int32_t slot, int32_t line, int32_t axisMask, const int32_t* steps)
+{
+    return forward ([&] (ControllerCls& c) { return c.SetPosition (slot, line, axisMask, steps); });
+}
+
+int MachineStateCls::Probe (int32_t slot, int32_t line, int32_t probeKind)
+{
+    return forward ([&] (ControllerCls& c) { return c.Probe (slot, line, probeKind); });
+}
+
+int MachineStateCls::Delay (int32_t slot, int32_t line, double seconds)
+{
+    return forward ([&] (ControllerCls& c) { return c.Delay (slot, line, seconds); });
+}
+
+int MachineStateCls::Spindle (int32_t slot, int32_t line, int32_t direction, float speed, uint8_t immediate)
+{
+    return forward ([&] (ControllerCls& c) { return c.Spindle (slot, line, direction, speed, immediate); });
+}
+
+int MachineStateCls::SpindleCmd (int32_t slot, int32_t line, int32_t command, float speed, uint8_t immediate)
+{
+    return forward ([&] (ControllerCls& c) { return c.SpindleCmd (slot, line, command, speed, immediate); });
+}
+
+int MachineStateCls::CoolantMist (int32_t slot, int32_t line, int32_t on, uint8_t immediate)
+{
+    return forward ([&] (ControllerCls& c) { return c.CoolantMist (slot, line, on, immediate); });
+}
+
+int MachineStateCls::CoolantFlood (int32_t slot, int32_t line, int32_t on, uint8_t immediate)
+{
+    return forward ([&] (ControllerCls& c) { return c.CoolantFlood (slot, line, on, immediate); });
+}
+
+int MachineStateCls::Output (int32_t slot, int32_t line, int32_t output, int32_t value, uint8_t immediate)
+{
+    return forward ([&] (ControllerCls& c) { return c.Output (slot, line, output, value, immediate); });
+}
+
+int MachineStateCls::OutputPWM (int32_t slot, int32_t line, int32_t output, double frequencyHz, double dutyPercent,
+                                uint8_t immediate)
+{
+    return forward ([&] (ControllerCls& c) { return c.OutputPWM (slot, line, output, frequencyHz, dutyPercent, immediate); });
+}
+
+void MachineStateCls::MotorsEnable (int slot, int line, bool enable, int immediate)
+{
+    forward ([&] (ControllerCls& c) { return c.MotorsEnable (slot, line, enable ? 1 : 0, (uint8_t) immediate); });
+}
+
+void MachineStateCls::LimitsHardEnable (int slot, int line, bool enable, int immediate)
+{
+    forward ([&] (ControllerCls& c) { return c.LimitsHardEnable (slot, line, enable ? 1 : 0, (uint8_t) immediate); });
+}
+
+int MachineStateCls::ExtOut (int32_t slot, int32_t line, int32_t channel, int32_t arg, const uint8_t* data,
+                             uint32_t length, int32_t replyTag, int32_t replyLength)
+{
+    return forward ([&] (ControllerCls& c) { return c.ExtOut (slot, line, channel, arg, data, length, replyTag, replyLength); });
+}
+
+int MachineStateCls::Serial (int32_t slot, int32_t line, int32_t channel, const uint8_t* data, uint32_t length,
+                             int32_t replyTag, int32_t replyLength)
+{
+    return forward ([&] (ControllerCls& c) { return c.Serial (slot, line, channel, data, length, replyTag, replyLength); });
+}
+
+int MachineStateCls::I2C (int32_t slot, int32_t line, int32_t address, const uint8_t* data, uint32_t length,
+                          int32_t replyTag, int32_t replyLength)
+{
+    return forward ([&] (ControllerCls& c) { return c.I2C (slot, line, address, data, length, replyTag, replyLength); });
+}
+
+int MachineStateCls::Option (int32_t slot, int32_t line, int32_t enable, double rate, uint8_t immediate)
+{
+    return forward ([&] (ControllerCls& c) { return c.SetOption (slot, line, enable, rate, immediate); });
+}
+
+int MachineStateCls::THCTrigger (int32_t arm, int32_t mode)
+{
+    return forward ([&] (ControllerCls& c) { return c.THCTrigger (arm, mode); });
+}
+
+int MachineStateCls::ProbeTrigger()
+{
+    return forward ([&] (ControllerCls& c) { return c.ProbeTrigger(); });
+}
