@@ -8,7 +8,6 @@
 
 #include <benchmark/benchmark.h>
 
-using BenchSupport::AllocationCounter;
 using namespace PlannerTest;
 
 namespace
@@ -39,6 +38,7 @@ static void BM_PlannerCamProgram (benchmark::State& state)
     double planned = 0.0;
     int64_t samples = 0;
 
+    const long long allocationsBefore = HeapAllocationCount();
     {
         AllocationCounter counter (state);
         for (auto _ : state)
@@ -50,8 +50,8 @@ static void BM_PlannerCamProgram (benchmark::State& state)
             planned += listener.seconds;
             samples += listener.samples;
         }
-        counter.PerUnit ("allocs/sample", double (samples));
     }
+    state.counters["allocs/sample"] = benchmark::Counter (double (HeapAllocationCount() - allocationsBefore) / double (samples > 0 ? samples : 1));
     state.counters["planned_s"] = benchmark::Counter (planned / double (state.iterations()));
     state.counters["x_realtime"] = benchmark::Counter (planned, benchmark::Counter::kIsRate);
     state.counters["samples/s"] = benchmark::Counter (double (samples), benchmark::Counter::kIsRate);

@@ -1,13 +1,42 @@
 // Benchmarks of the nine-axis position arithmetic that the interpreter and the
 // planner run for every block, with a count of heap allocations per iteration
-// (expected: 0; see AllocationCounter.h).
+// (expected: 0). The count comes from replacing the global operator new of the
+// benchmark executable here, once for all benchmarks (AllocationCounter.h); it
+// is a relaxed atomic increment, cheap enough not to disturb the other
+// benchmarks linked into the same executable.
 #include "AllocationCounter.h"
-
 #include "core/Position.h"
 
 #include <benchmark/benchmark.h>
 
-using BenchSupport::AllocationCounter;
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+std::atomic<long long> heapAllocations { 0 };
+
+void* CountedAllocate (std::size_t size)
+{
+    heapAllocations.fetch_add (1, std::memory_order_relaxed);
+    if (void* p = std::malloc (size != 0 ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+}
+
+long long HeapAllocationCount() noexcept
+{
+    return heapAllocations.load (std::memory_order_relaxed);
+}
+
+void* operator new (std::size_t size) { return CountedAllocate (size); }
+void* operator new[] (std::size_t size) { return CountedAllocate (size); }
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
 // A typical block step: work offset added, end point filled from the current
 // position, a feed interpolated and the result compared with the last one.

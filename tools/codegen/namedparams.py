@@ -4,16 +4,16 @@
 Usage: namedparams.py TABLE.tsv OUTPUT_DIR
 
 Writes into OUTPUT_DIR:
-  NamedParamIds.h               the id constants (enum class NamedParamId)
-  NamedParamSettingsStandIn.h   the settings fields the table binds, as a record
-  NamedParamsData.cpp           the registry rows and the modal state's
-                                ReadValue and WriteValue dispatch
+  NamedParamIds.h      the id constants (enum class NamedParamId)
+  NamedParamsData.cpp  the registry rows and the modal state's ReadValue and
+                       WriteValue dispatch
 
 The table is checked before anything is written: unique lower-case names and
 positive ids, known unit types, access kinds, index kinds and limits, an
-absent value wherever the source needs an object that may be missing, a
-writable source that can be assigned, and settings fields used with one type
-and one shape.
+absent value wherever the source needs an object that may be missing, and a
+writable source that can be assigned. Settings-bound rows name the fields of
+the settings record (SettingsStruct) by their settings keys; a name that is
+no field fails the build.
 """
 import os
 import re
@@ -181,28 +181,6 @@ def read_table(path):
     return rows
 
 
-def settings_fields(rows):
-    """field -> (type, size); size 0 for a scalar."""
-    fields = {}
-    typed = {}
-    for r in rows:
-        for m in re.finditer(r"\bsettings\.(\w+)(?:\[(\w+)\])?", r.source):
-            name, sub = m[1], m[2]
-            size = 0 if sub is None else (9 if sub == "i" else int(sub) + 1)
-            old = fields.get(name)
-            if old is not None and (old == 0) != (size == 0):
-                raise TableError("settings field %s used both as a scalar and as an array" % name)
-            fields[name] = max(size, old or 0)
-            if r.access != "r":
-                is_int = r.limit.is_integral()
-                if r.probe is not None:
-                    is_int = False
-                if name in typed and typed[name] != is_int:
-                    raise TableError("settings field %s written both as an integer and as a double" % name)
-                typed[name] = is_int
-    return {name: ("int32_t" if typed.get(name, False) else "double", size) for name, size in fields.items()}
-
-
 def cpp_expression(text):
     return re.sub(r"\bi\b", "index", text)
 
@@ -225,7 +203,7 @@ def objects_for_read(r, body):
     if r.uses("state"):
         body.append("ModalStateCls& state = *this;")
     if r.uses("settings"):
-        body.append("NamedParamSettingsRecord& settings = NamedParamSettings();")
+        body.append("SettingsStruct& settings = MySettings;")
     if r.uses("host") or r.uses("machine") or r.uses("program") or r.uses("main"):
         body.append("const HostInfoCls& host = GetHostInfo();")
     if r.uses("main"):
@@ -257,7 +235,7 @@ def read_case(r):
         body.append("if (%s) return nan;" % INDEX_CHECK[r.index])
     if r.probe is not None:
         field, tool_field = r.probe
-        body.append("NamedParamSettingsRecord& settings = NamedParamSettings();")
+        body.append("SettingsStruct& settings = MySettings;")
         body.append("if (settings.probeUseToolTable == 0) return static_cast<double> (settings.%s);" % field)
         body.append("const ToolEntry* tool = ProbeTool (*this);")
         body.append("return tool != nullptr ? static_cast<double> (tool->%s) : nan;" % tool_field)
@@ -282,7 +260,7 @@ def write_case(r):
     if r.uses("state"):
         body.append("ModalStateCls& state = *this;")
     if r.uses("settings") or r.probe is not None:
-        body.append("NamedParamSettingsRecord& settings = NamedParamSettings();")
+        body.append("SettingsStruct& settings = MySettings;")
     if r.uses("machine"):
         body.append("MachineStateProviderCls* machine = GetHostInfo().GetMachineState();")
         body.append("if (machine == nullptr) return 1;")
@@ -346,31 +324,14 @@ def ids_header(rows):
     return "\n".join(out)
 
 
-def settings_header(fields):
-    out = [GENERATED_NOTE + "#pragma once", "", "#include <cstdint>", "", "namespace Interpreter", "{", "",
-           "/** The settings fields that the named parameters read and write, under their",
-           "    settings keys, zero-filled like the settings record at start-up. It stands in",
-           "    for the settings record until that exists; NamedParamSettings.h binds the",
-           "    named parameters to one or the other. */",
-           "struct NamedParamSettingsStandIn", "{"]
-    for name in sorted(fields):
-        ctype, size = fields[name]
-        if size:
-            out.append("    %s %s[%d] = {};" % (ctype, name, size))
-        else:
-            out.append("    %s %s = 0;" % (ctype, name))
-    out += ["};", "", "} // namespace Interpreter", ""]
-    return "\n".join(out)
-
-
 def data_source(rows):
     out = [GENERATED_NOTE + "#include \"interpreter/state/ModalStateCls.h\"",
            "",
+           "#include \"globals/SettingsStruct.h\"",
            "#include \"interpreter/state/HostInfoCls.h\"",
            "#include \"interpreter/state/MachineStateProviderCls.h\"",
            "#include \"interpreter/state/NamedParamFunctions.h\"",
            "#include \"interpreter/state/NamedParamRegistry.h\"",
-           "#include \"interpreter/state/NamedParamSettings.h\"",
            "",
            "#include <limits>",
            "",
@@ -448,13 +409,11 @@ def main():
         sys.exit("usage: namedparams.py TABLE.tsv OUTPUT_DIR")
     try:
         rows = read_table(sys.argv[1])
-        fields = settings_fields(rows)
     except (TableError, ValueError, OSError) as e:
         sys.exit("%s: %s" % (sys.argv[1], e))
     rows.sort(key=lambda r: r.id)
     os.makedirs(sys.argv[2], exist_ok=True)
     write_file(os.path.join(sys.argv[2], "NamedParamIds.h"), ids_header(rows))
-    write_file(os.path.join(sys.argv[2], "NamedParamSettingsStandIn.h"), settings_header(fields))
     write_file(os.path.join(sys.argv[2], "NamedParamsData.cpp"), data_source(rows))
 
 

@@ -1,5 +1,7 @@
 #include "interpreter/exec/CmdQueueCls.h"
 
+#include <vector>
+
 namespace Interpreter
 {
 
@@ -10,10 +12,56 @@ CmdQueueCls::~CmdQueueCls()
 
 void CmdQueueCls::Emit (const MotionCmd::Data& record)
 {
-    // Copy before taking the lock: an allocation failure leaves nothing half queued.
-    auto copy = std::make_unique<MotionCmd::Data> (record);
+    {
+        // A spare record is filled under the lock: one copy, no allocation.
+        Corvantix::SpinWriteLock guard (lock);
+        if (! spare.empty() && record.GetSubRecordCount() == 0)
+        {
+            RecordPtr copy = std::move (spare.back());
+            spare.pop_back();
+            *copy = record;
+            compensation.AddRecord (std::move (copy), output);
+            return;
+        }
+    }
+
+    // Allocated and copied outside the lock: a failure leaves nothing half queued.
+    RecordPtr copy = std::make_unique<MotionCmd::Data> (record);
     Corvantix::SpinWriteLock guard (lock);
     compensation.AddRecord (std::move (copy), output);
+}
+
+void CmdQueueCls::TakeAll (std::vector<RecordPtr>& out)
+{
+    Corvantix::SpinWriteLock guard (lock);
+    for (auto& r : output)
+        out.push_back (std::move (r));
+    output.clear();
+}
+
+void CmdQueueCls::Recycle (RecordPtr record)
+{
+    if (record == nullptr)
+        return;
+    // A record with sub-records frees them first; spare records are plain.
+    record->ClearSubRecords();
+    Corvantix::SpinWriteLock guard (lock);
+    if (spare.size() < maxSpare)
+        spare.push_back (std::move (record));
+}
+
+void CmdQueueCls::DropOutput()
+{
+    std::vector<RecordPtr> dropped;
+    {
+        Corvantix::SpinWriteLock guard (lock);
+        ++clearCount;
+        if (output.empty())
+            return;
+        for (auto& r : output)
+            dropped.push_back (std::move (r));
+        output.clear();
+    }
 }
 
 bool CmdQueueCls::IsEmpty() const
@@ -67,13 +115,22 @@ void CmdQueueCls::PopFront()
 
 void CmdQueueCls::Clear()
 {
-    CutterCompCls::RecordQueue dropped;
+    std::vector<RecordPtr> dropped;
     {
         Corvantix::SpinWriteLock guard (lock);
-        dropped.swap (output);
-        compensation.Reset();
         ++clearCount;
+        if (output.empty())
+        {
+            compensation.Reset();
+            return;
+        }
+        dropped.reserve (output.size());
+        for (auto& r : output)
+            dropped.push_back (std::move (r));
+        output.clear();
+        compensation.Reset();
     }
+    // The records are deleted outside the lock.
 }
 
 int CmdQueueCls::StartCompensation (double x, double y, int side, double diameter, double startAngle, int option)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <vector>
 
 namespace Interpreter
 {
@@ -51,6 +52,12 @@ public:
     void PutBackFront (RecordPtr record, uint64_t generation);
     /** Deletes the head record; nothing when the queue is empty. */
     void PopFront();
+    /** Moves every record of the output queue to the end of out, in order. */
+    void TakeAll (std::vector<RecordPtr>& out);
+    /** Hands a record taken out back for reuse by a later Emit (or deletes it). */
+    void Recycle (RecordPtr record);
+    /** Deletes the records of the output queue; the compensation stage keeps what it holds. */
+    void DropOutput();
 
     /** Deletes every record in the output queue and the compensation stage and
         resets the compensation state. */
@@ -67,8 +74,12 @@ public:
     bool GetLastEnd (AxisArray& end) const;
 
 private:
+    /** Spare records for Emit, so that a steady stream allocates nothing. */
+    static constexpr size_t maxSpare = 64;
+
     mutable Corvantix::SpinRWLock lock;
     CutterCompCls::RecordQueue output;
+    std::vector<RecordPtr> spare;
     CutterCompCls compensation;
     uint64_t clearCount = 0;
 };

@@ -253,21 +253,31 @@ void InterpreterCls::finishEnd()
 
 void InterpreterCls::drainIntoPreview (bool draw)
 {
-    while (CmdQueueCls::RecordPtr record = parser.TakeFrontRecord())
+    // All waiting records leave the queue under one lock; what a refused
+    // drawing leaves is dropped with them.
+    drained.clear();
+    parser.GetQueue().TakeAll (drained);
+    bool drawing = draw && posSink != nullptr;
+    for (CmdQueueCls::RecordPtr& record : drained)
     {
+        ++parser.RecordCount;
+        parser.CompleteMotionRecord (record.get());
         parser.CollectProgramStatistics (*record);
-        if (draw && posSink != nullptr)
+        if (drawing)
         {
             const int r = parser.DrawCmd (*record);
             if (r != 0)
             {
                 if (result == 0 || result == -1)
                     result = r;
+                drawing = false;
                 break;
             }
         }
     }
-    parser.GetQueue().Clear();
+    for (CmdQueueCls::RecordPtr& record : drained)
+        parser.GetQueue().Recycle (std::move (record));
+    drained.clear();
 }
 
 int InterpreterCls::RunToEnd (bool scanFirst)

@@ -3,6 +3,8 @@
 #include "interpreter/source/LineParseCls.h"
 #include "interpreter/source/SubsCls.h"
 
+#include <vector>
+
 namespace Corvantix
 {
 class ThreadHandler;
@@ -102,6 +104,7 @@ private:
     int runLoops = 0;
     int runFirst = 0;
     int runLast = 0;
+    std::vector<CmdQueueCls::RecordPtr> drained;  ///< reused by the preview hand-off
 };
 
 } // namespace Interpreter

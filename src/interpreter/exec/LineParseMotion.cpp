@@ -560,7 +560,10 @@ CmdQueueCls::RecordPtr LineParseCls::TakeFrontRecord (uint64_t* generation)
 {
     CmdQueueCls::RecordPtr record = Queue.TakeFront (generation);
     if (record != nullptr)
+    {
+        ++RecordCount;
         CompleteMotionRecord (record.get());
+    }
     return record;
 }
 
@@ -572,7 +575,10 @@ int LineParseCls::HandOutRecord()
         return 0;
 
     if (CmdSink == nullptr || CmdSink->AddCmd (record.get()) != 0)
-        return 1;  // taken (or nobody to take it): the record is deleted here
+    {
+        Queue.Recycle (std::move (record)); // taken, or nobody to take it
+        return 1;
+    }
 
     // The consumer is full: the record waits at the head for the next offer.
     Queue.PutBackFront (std::move (record), generation);

@@ -22,6 +22,12 @@ int LineParseCls::ExecCheck()
         if (Blk.M[g] >= 0)
             return fail ("ExecCheck", "Command '%s' is not implemented", MCodeText (Blk.M[g]).c_str());
 
+    bool any = Blk.NPresent;
+    for (const auto& w : Blk.Words)
+        any = any || w.present;
+    if (! any)
+        return 0;
+
     const std::string letters = WordLetters();
     if (! letters.empty())
         return fail ("ExecCheck", "Word '%s' without command that uses it", letters.c_str());

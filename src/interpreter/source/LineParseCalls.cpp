@@ -224,6 +224,19 @@ int LineParseCls::ExecCall (const std::string& key, const std::string& nameAsWri
             frame->Subs.Add (sub.Name, SubsCls::kindLocalSub, sub.Lines, sub.StartLine);
     });
 
+    // A macro (G65) or a user M-code leaves the caller's modes as they were: the
+    // frame keeps the state (without the parameters) and restores it through
+    // the restore setters at the return, like M73.
+    const bool macro = (kind == OWordBlockStack::codeMacro && arguments != nullptr)
+                       || entry->CallMode == SubsCls::callUserM;
+    if (macro && State != nullptr)
+    {
+        frame->SavedState = std::make_unique<ModalStateCls>();
+        frame->SavedState->CopyFrom (State, false);
+        frame->SavedState->valid = true;
+        frame->RestoreOnReturn = true;
+    }
+
     Corvantix::NameValueCls& locals = frame->Locals;
 
     if (kind == OWordBlockStack::codeData)

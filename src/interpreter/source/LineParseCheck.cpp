@@ -140,8 +140,11 @@ char LineParseCls::FindUnclaimedWord (const WordTally& tally) const
 {
     static constexpr char order[] = "XYZABCUVW@^IJKPQRDEHLM";
     for (const char* p = order; *p != 0; ++p)
-        if (Blk.Words[wordSlot (*p)].present && tally.counts[tallySlot (*p)] == 0)
+    {
+        const int slot = wordSlot (*p);
+        if (slot >= 0 && Blk.Words[slot].present && tally.counts[tallySlot (*p)] == 0)
             return *p;
+    }
     return 0;
 }
 

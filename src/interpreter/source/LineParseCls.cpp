@@ -73,8 +73,15 @@ BlockErrorSite LineParseCls::MakeErrorSite()
     site.errors = Errors;
     site.lineText = LineText;
     site.lineNumber = LineIndex;
-    // The site points at a member copy of the file name, valid until the next call.
-    siteFileName = GetCurrentFileName();
+    // The site points at a member copy of the file name, kept per line list so
+    // that a move does not convert the name again.
+    const ContextCls::Data* frame = Calls.GetCurrent();
+    LineListCls* lines = frame != nullptr && frame->Lines != nullptr ? frame->Lines : MainLines;
+    if (lines != siteFileList)
+    {
+        siteFileList = lines;
+        siteFileName = lines != nullptr ? lines->GetFileNameUtf8() : std::string();
+    }
     site.fileName = siteFileName.c_str();
     return site;
 }
@@ -315,6 +322,7 @@ void LineParseCls::Reset (bool full)
     InjectedWords.clear();
     EndScriptPending = true;
     lookupsThisLine = 0;
+    siteFileList = nullptr;
 
     if (full)
     {
@@ -330,6 +338,7 @@ void LineParseCls::Reset (bool full)
         StoppedAtLine = 0;
         InsertedCount = 0;
         MoveCounter = 0;
+        RecordCount = 0;
         FirstLineText.clear();
     }
 }
@@ -360,6 +369,8 @@ int LineParseCls::BeginWithState (ModalStateCls* state, InterpreterCmdCls* cmdSi
     }
     State = BaseState;
     BaseState->ResetScaleRotation();
+    // A block group left open by an earlier run would hold back every pause.
+    BaseState->inBlockGroup = false;
     RootSavedState = rootSaved;
 
     Passes = std::max (1, RequestedPasses);
@@ -554,6 +565,8 @@ void LineParseCls::Finish (int result)
             State->coordSystemTable.Save();
             State->coordSystemTableDirty = false;
         }
+        if (State->HasParametersFile())
+            State->SaveParameters();
     }
 
     DlgData.Clear();
@@ -805,8 +818,10 @@ int LineParseCls::ParseLine()
         return fail ("ParseLine", "Unexpected");
     }
 
+    // The clock is read every 256 lines: the limit is in seconds, the lines take microseconds.
     if ((Opts.LineLimit > 0 && LinesExecuted > Opts.LineLimit)
-        || (Opts.TimeLimit > 0 && (juce::Time::currentTimeMillis() - StartTime) / 1000 > Opts.TimeLimit))
+        || (Opts.TimeLimit > 0 && (LinesExecuted & 255) == 0
+            && (juce::Time::currentTimeMillis() - StartTime) / 1000 > Opts.TimeLimit))
     {
         StoppedAtLine = LinesExecuted;
         return endOfProgram();

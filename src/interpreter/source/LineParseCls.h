@@ -452,6 +452,7 @@ public:
 
     // Executor members.
     DlgDataCls DlgData;
+    int64_t RecordCount = 0;     ///< records taken out of the output queue in this run
     int CommandCounter = 0;      ///< commands since the last pause record
     int MoveCounter = 0;         ///< the running move counter of move records
     int32_t PreviewColour = 0;   ///< ARGB, 0 the default
@@ -567,6 +568,7 @@ private:
 
     int lookupsThisLine = 0;
     std::string siteFileName;
+    LineListCls* siteFileList = nullptr;
     std::unique_ptr<ModalStateCls> ownedBaseState;  ///< BaseState when the run made its own
     std::unique_ptr<ModalStateCls> runUpState;      ///< State during the run-up and after the range
 };

@@ -1,6 +1,6 @@
 # The named system parameters are generated from NamedParams.tsv: the id
-# constants, the settings fields they bind, the registry and the modal state's
-# read-by-id and write-by-id dispatch.
+# constants, the registry and the modal state's read-by-id and write-by-id
+# dispatch.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(CORVANTIX_NAMEDPARAMS_TABLE "${CMAKE_CURRENT_LIST_DIR}/NamedParams.tsv")
@@ -8,7 +8,6 @@ set(CORVANTIX_NAMEDPARAMS_SCRIPT "${PROJECT_SOURCE_DIR}/tools/codegen/namedparam
 set(CORVANTIX_NAMEDPARAMS_DIR "${CORVANTIX_GENERATED_INCLUDE_DIR}/interpreter/state")
 set(CORVANTIX_NAMEDPARAMS_OUTPUTS
     "${CORVANTIX_NAMEDPARAMS_DIR}/NamedParamIds.h"
-    "${CORVANTIX_NAMEDPARAMS_DIR}/NamedParamSettingsStandIn.h"
     "${CORVANTIX_NAMEDPARAMS_DIR}/NamedParamsData.cpp")
 
 add_custom_command(

@@ -29,7 +29,8 @@ namespace NamedParamFunctions
     /** The spindle speed of the active spindle mode: rpm or surface speed. */
     double SpindleSpeed (const ModalStateCls& state) noexcept;
 
-    /** Characters of a UTF-8 text (code points; a stray continuation byte counts as one). */
+    /** Characters of a UTF-8 text: code points, continuation bytes counting with
+        the character before them (a text that begins with one counts it). */
     int Utf8Length (const std::string& text) noexcept;
 
     /** A scale factor differs from 1 by more than 1e-9 (an undefined factor counts as 1). */

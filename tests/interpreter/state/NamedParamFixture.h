@@ -4,7 +4,7 @@
 
 #include "interpreter/state/HostInfoCls.h"
 #include "interpreter/state/ModalStateCls.h"
-#include "interpreter/state/NamedParamSettings.h"
+#include "globals/SettingsStruct.h"
 
 #include <gtest/gtest.h>
 
@@ -126,17 +126,18 @@ public:
     POSITION GetSelectedLinePosition() const override { return selectedPosition; }
 };
 
-/** Puts the global settings record back as it was when the test began. */
+/** Zero-fills the global settings record for a test, as at start-up before the
+    settings are read, and puts it back as it was afterwards. */
 class ScopedSettings
 {
 public:
-    ScopedSettings() : saved (Interpreter::NamedParamSettings()) {}
-    ~ScopedSettings() { Interpreter::NamedParamSettings() = saved; }
+    ScopedSettings() : saved (MySettings) { MySettings = SettingsStruct(); }
+    ~ScopedSettings() { MySettings = saved; }
     ScopedSettings (const ScopedSettings&) = delete;
     ScopedSettings& operator= (const ScopedSettings&) = delete;
 
 private:
-    Interpreter::NamedParamSettingsRecord saved;
+    SettingsStruct saved;
 };
 
 /** A modal state with the named system parameters registered, a machine-state

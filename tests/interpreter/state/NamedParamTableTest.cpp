@@ -103,7 +103,7 @@ struct World
         cs->offset = POSITION (10, 11, 12, 13, 14, 15, 16, 17, 18);
         cs->rotation = 30;
 
-        auto& s = NamedParamSettings();
+        auto& s = MySettings;
         for (int k = 0; k < 9; ++k)
         {
             s.motorStepsPerUnit[k] = 200 + k;
