@@ -4,6 +4,7 @@
 #include "globals/SettingsStruct.h"
 #include "motion/InterpolatorHost.h"
 #include "motion/PlannerMath.h"
+#include "motion/PlannerRing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -204,8 +205,11 @@ void Interpolator_v1::InterpolateJog()
     Data* r = currentRecord;
     if (! report (current.slot, r, 0))
         return;
-    r->type = MotionCmd::typeSynchronize;
-    r->synchronize.resync = 1;
+    {
+        const PlannerRing::ScopedRecordLock recordLock (*ring);
+        r->type = MotionCmd::typeSynchronize;
+        r->synchronize.resync = 1;
+    }
     report (current.slot, r, 0);
 }
 

@@ -236,8 +236,11 @@ void Interpolator_v1::ProcessNewPoint()
 
     backlash.limitReached = 0;
     backlash.limitSlot = r->slot;
-    backlash.CheckMotionLimits (r, 0);
-    analyzedSlot = backlash.Analyze (r);
+    {
+        const PlannerRing::ScopedRecordLock recordLock (*ring);
+        backlash.CheckMotionLimits (r, 0);
+        analyzedSlot = backlash.Analyze (r);
+    }
 
     if (! r->IsMove())
     {

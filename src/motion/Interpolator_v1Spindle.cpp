@@ -81,6 +81,7 @@ void Interpolator_v1::AnalyzeSpeedMode4()
     const int beforeSlot = ring->Wrap (r->slot - 1);
     const RecordPos before { beforeSlot, SubCountAt (beforeSlot) };
 
+    const PlannerRing::ScopedRecordLock recordLock (*ring);
     if (! CheckSpeedMode4LimitsBegin (r))
     {
         planMode = planLimit;
@@ -210,6 +211,7 @@ bool Interpolator_v1::CheckSpeedMode4Limits (const double previous[9], double sp
     if (failing < 0)
         return true;
 
+    const PlannerRing::ScopedRecordLock recordLock (*ring);
     const double ratio = m.axisRatio[failing];
     const double h = std::fabs (ratio) > tol ? std::fabs ((previous[failing] - limit) / ratio) : 0.0;
     double total[3];
@@ -377,6 +379,7 @@ void Interpolator_v1::InterpolateSpeedMode4()
     cycle ends there; then re-analysed and re-planned as a fresh straight move. */
 void Interpolator_v1::turnSyncMove (bool collapse)
 {
+    const PlannerRing::ScopedRecordLock recordLock (*ring);
     Data* r = currentRecord;
     auto& m = r->move;
     for (int k = 0; k < 9; ++k)

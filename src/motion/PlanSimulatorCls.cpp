@@ -5,19 +5,20 @@
 
 PlanSimulatorCls::PlanSimulatorCls (const SettingsStruct& s, int ringCapacity)
     : settings (std::make_unique<SettingsStruct> (s)),
-      ring (ringCapacity)
+      capacity (ringCapacity)
 {
-    planner.Bind (&ring, this, settings.get());
+    ring.Init (capacity);
+    planner.Bind (&ringView, this, settings.get());
 }
 
 PlanSimulatorCls::~PlanSimulatorCls() = default;
 
 void PlanSimulatorCls::Reset() noexcept
 {
-    ring.Clear();
+    ring.Init (capacity);
     planner.SetState (MotionInterp::stateIdle);
-    controlRequest = 0;
-    abortCode = 0;
+    control.SetControlRequest (requestNone);
+    control.SetCtrlAbortCode (0);
     sampleCount = recordCount = 0;
     hasPending = false;
     spindleCommands.clear();
@@ -52,7 +53,7 @@ void PlanSimulatorCls::fillRing (const RecordSource& source, bool& sourceDone)
             }
             hasPending = true;
         }
-        if (! ring.Push (pending))
+        if (! ring.TryPush (pending))
             return;
         hasPending = false;
         ++recordCount;
@@ -87,7 +88,7 @@ PlanSimulatorCls::Result PlanSimulatorCls::Run (const RecordSource& source, List
         if (started && IsRunOver (after))
             break;
 
-        if (after == MotionInterp::statePausedAtRecord && autoResumeProgramPause && controlRequest == requestPaused)
+        if (after == MotionInterp::statePausedAtRecord && autoResumeProgramPause && control.GetControlRequest() == requestPaused)
             RequestResume();
 
         // Release what has been executed: everything before the start of the
@@ -149,70 +150,6 @@ int PlanSimulatorCls::ExecuteSample (int slot, MotionCmd::Data* record, const do
 }
 
 //==============================================================================
-bool PlanSimulatorCls::RequestPause() noexcept
-{
-    if (controlRequest != requestNone)
-        return false;
-    controlRequest = requestPause;
-    return true;
-}
-
-bool PlanSimulatorCls::RequestResume() noexcept
-{
-    if (controlRequest != requestPaused)
-        return false;
-    controlRequest = requestResume;
-    return true;
-}
-
-bool PlanSimulatorCls::RequestStop() noexcept
-{
-    if (controlRequest > requestStop)
-        return false;
-    controlRequest = requestStop;
-    return true;
-}
-
-bool PlanSimulatorCls::RequestImmediateStop() noexcept
-{
-    if (controlRequest > requestImmediateStop)
-        return false;
-    controlRequest = requestImmediateStop;
-    return true;
-}
-
-bool PlanSimulatorCls::AcknowledgePause()
-{
-    if (controlRequest > requestPause)
-        return false;
-    controlRequest = requestPaused;
-    return true;
-}
-
-bool PlanSimulatorCls::AcknowledgeStop()
-{
-    if (controlRequest > requestStop)
-        return false;
-    controlRequest = requestStopping;
-    return true;
-}
-
-bool PlanSimulatorCls::AcknowledgeImmediateStop()
-{
-    if (controlRequest > requestImmediateStop)
-        return false;
-    controlRequest = requestStopped;
-    return true;
-}
-
-bool PlanSimulatorCls::AcceptResume()
-{
-    if (controlRequest > requestResume)
-        return false;
-    controlRequest = requestNone;
-    return true;
-}
-
 bool PlanSimulatorCls::AddImmediateCmd (MotionCmd::Data* record)
 {
     if (record == nullptr)

@@ -3,7 +3,9 @@
 #include "globals/SettingsStruct.h"
 #include "motion/Interpolator_v1.h"
 #include "motion/InterpolatorHost.h"
-#include "motion/OfflineRingCls.h"
+#include "motion/MotionCmdRing.h"
+#include "motion/MotionControlBlock.h"
+#include "motion/PlannerRingAdapter.h"
 
 #include <cstdint>
 #include <functional>
@@ -25,8 +27,8 @@ struct PlanSample
 };
 
 /** Runs motion records through the trajectory planner the way the motion engine
-    would, but without a thread, a clock or a controller: records go into a ring
-    of its own while it has more than three free slots, the planner is stepped,
+    would, but without a thread, a clock or a controller: records go into a
+    command ring of its own while it has more than three free slots, the planner is stepped,
     every sample and passed record goes to a listener, and records are released
     behind the one being executed. It stands in for the engine's control block
     (pause, resume and stop requests and the abort code, with the engine's
@@ -67,14 +69,15 @@ public:
         int64_t endSpeedCorrections;
     };
 
-    /** settings are copied; ringCapacity slots are allocated at once. */
+    /** settings are copied; ringCapacity slots are made at once (at least 32). */
     explicit PlanSimulatorCls (const SettingsStruct& settings, int ringCapacity = 2048);
     ~PlanSimulatorCls() override;
 
     /** The settings the planner reads (overrides may be changed during a run). */
     SettingsStruct& GetSettings() noexcept { return *settings; }
     Interpolator_v1& GetPlanner() noexcept { return planner; }
-    OfflineRingCls& GetRing() noexcept { return ring; }
+    MotionCmdRing& GetRing() noexcept { return ring; }
+    MotionControlBlock& GetControl() noexcept { return control; }
 
     /** Empties the ring and returns the planner, the control words and the counts
         to their state before a run, so that the object can run again. */
@@ -86,12 +89,12 @@ public:
     Result Run (const std::vector<MotionCmd::Data>& records, Listener* listener, int64_t maxSteps = 200000000);
 
     //==============================================================================
-    // The control block, with the engine's rules.
-    bool RequestPause() noexcept;
-    bool RequestResume() noexcept;
-    bool RequestStop() noexcept;
-    bool RequestImmediateStop() noexcept;
-    void SetCtrlAbortCode (int code) noexcept { abortCode = code; }
+    // The control block's requests (the engine's commands and controllers).
+    bool RequestPause() { return control.RequestPause(); }
+    bool RequestResume() { return control.RequestResume(); }
+    bool RequestStop() { return control.RequestStop(); }
+    bool RequestImmediateStop() { return control.RequestImmediateStop(); }
+    void SetCtrlAbortCode (int code) { control.SetCtrlAbortCode (code); }
 
     // Machine readings and the jog device.
     void SetOverrideEnabled (bool enabled) noexcept { overrideEnabled = enabled; }
@@ -111,12 +114,12 @@ public:
     // InterpolatorHost.
     int ExecuteRecord (int slot, MotionCmd::Data* record, const double* position, int kind) override;
     int ExecuteSample (int slot, MotionCmd::Data* record, const double* position) override;
-    int GetControlRequest() override { return controlRequest; }
-    bool AcknowledgePause() override;
-    bool AcknowledgeStop() override;
-    bool AcknowledgeImmediateStop() override;
-    bool AcceptResume() override;
-    int GetCtrlAbortCode() override { return abortCode; }
+    int GetControlRequest() override { return control.GetControlRequest(); }
+    bool AcknowledgePause() override { return control.AcknowledgePause(); }
+    bool AcknowledgeStop() override { return control.AcknowledgeStop(); }
+    bool AcknowledgeImmediateStop() override { return control.AcknowledgeImmediateStop(); }
+    bool AcceptResume() override { return control.AcceptResume(); }
+    int GetCtrlAbortCode() override { return control.GetCtrlAbortCode(); }
     bool AddImmediateCmd (MotionCmd::Data* record) override;
     bool IsOverrideSpeedEnabled() override { return overrideEnabled; }
     double GetCtrlSpindleIdxRpm() override { return spindleRpm; }
@@ -130,12 +133,13 @@ private:
     static bool IsRunOver (MotionInterp::StateEnum s) noexcept;
 
     std::unique_ptr<SettingsStruct> settings;
-    OfflineRingCls ring;
+    int capacity;
+    MotionCmdRing ring;
+    PlannerRingAdapter ringView { ring };
+    MotionControlBlock control;
     Interpolator_v1 planner;
     Listener* listener = nullptr;
 
-    int controlRequest = 0;
-    int abortCode = 0;
     bool overrideEnabled = true;
     double spindleRpm = 0.0;
     double lastSpindleRpm = 0.0;

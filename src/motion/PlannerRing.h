@@ -36,6 +36,23 @@ public:
     /** Deletes the unread records, newest first, while a read record is still held. */
     virtual void DropUnread() noexcept = 0;
 
+    /** Held while the planner rewrites records already in the ring (their end
+        points, when it clips, blends or shifts them), so that another thread
+        copying a record's end under the ring's lock never sees half a rewrite.
+        Re-entrant. */
+    virtual void LockRecords() noexcept {}
+    virtual void UnlockRecords() noexcept {}
+
+    /** LockRecords for a scope. */
+    struct ScopedRecordLock
+    {
+        explicit ScopedRecordLock (PlannerRing& r) noexcept : ring (r) { ring.LockRecords(); }
+        ~ScopedRecordLock() { ring.UnlockRecords(); }
+        ScopedRecordLock (const ScopedRecordLock&) = delete;
+        ScopedRecordLock& operator= (const ScopedRecordLock&) = delete;
+        PlannerRing& ring;
+    };
+
     /** (index + N) modulo N, for any index; 0 for a ring without slots. */
     int Wrap (int index) const noexcept
     {

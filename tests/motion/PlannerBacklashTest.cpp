@@ -3,7 +3,6 @@
 #include "PlannerTestSupport.h"
 
 #include "motion/BacklashCls.h"
-#include "motion/OfflineRingCls.h"
 
 #include <gtest/gtest.h>
 
@@ -179,9 +178,9 @@ TEST (PlannerBacklash, ArcSplitRecords)
     // The record side of the split, without running: the parts of a half circle
     // from angle 0 (one quadrant point inside, at pi/2).
     SettingsStruct s = BacklashSettings (2, 0);
-    OfflineRingCls ring (64);
+    TestRing ring (64);
     BacklashCls b;
-    b.Bind (&s, nullptr, &ring);
+    b.Bind (&s, nullptr, &ring.view);
     b.Init();
     const double from[9] = { 10.0, 0.0, 0.0 };
     const double to[9] = { -10.0, 0.0, 0.0 };

@@ -5,7 +5,6 @@
 
 #include "motion/BacklashCls.h"
 #include "motion/BlendCls.h"
-#include "motion/OfflineRingCls.h"
 #include "motion/PlanSummaryCls.h"
 
 #include <gtest/gtest.h>
@@ -103,9 +102,9 @@ TEST (PlannerBlend, ToleranceZeroInOneGroupBlendsOnlyTheOther)
 TEST (PlannerBlend, HelixAndOffPlaneLineArcAreNotBlended)
 {
     SettingsStruct s = MakeSettings();
-    OfflineRingCls ring (16);
+    TestRing ring (16);
     BacklashCls b;
-    b.Bind (&s, nullptr, &ring);
+    b.Bind (&s, nullptr, &ring.view);
     const double p0[9] = { 0, -10, 0 }, k[9] = { 10, 0, 0 }, c[3] = { 0, 0, 0 };
     const double kUp[9] = { 10, 0, 5 };
     Data line = MakeLine (p0, k, 600);

@@ -2,7 +2,6 @@
 #include "PlannerTestSupport.h"
 
 #include "motion/BacklashCls.h"
-#include "motion/OfflineRingCls.h"
 
 #include <gtest/gtest.h>
 
@@ -29,10 +28,10 @@ SettingsStruct LimitSettings()
 struct LimitFixture
 {
     SettingsStruct s = LimitSettings();
-    OfflineRingCls ring { 64 };
+    TestRing ring { 64 };
     BacklashCls b;
 
-    LimitFixture() { b.Bind (&s, nullptr, &ring); }
+    LimitFixture() { b.Bind (&s, nullptr, &ring.view); }
 
     Data Line (double x0, double x1, double y0 = 0.0, double y1 = 0.0)
     {

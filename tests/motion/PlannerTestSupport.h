@@ -8,6 +8,8 @@
 
 #include "globals/SettingsStruct.h"
 #include "motion/MotionCmd.h"
+#include "motion/MotionCmdRing.h"
+#include "motion/PlannerRingAdapter.h"
 #include "motion/PlanSimulatorCls.h"
 #include "motion/PlannerMath.h"
 
@@ -59,6 +61,17 @@ inline SettingsStruct MakeSettings()
     s.motionEngineBuffer = 2048;
     return s;
 }
+
+/** A command ring with the planner's view of it, for tests that drive the
+    backlash stage or the planner's passes by hand. */
+struct TestRing
+{
+    MotionCmdRing ring;
+    PlannerRingAdapter view { ring };
+    explicit TestRing (int capacity) { ring.Init (capacity); }
+    bool Push (const MotionCmd::Data& d) { return ring.Push (d); }
+    MotionCmd::Data* Read() { return ring.Read(); }
+};
 
 /** Sets the backlash of an axis and its rounded companion. */
 inline void SetBacklash (SettingsStruct& s, int axis, double amount)
