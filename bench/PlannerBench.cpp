@@ -1,6 +1,6 @@
 // Benchmarks of the trajectory planner: planning throughput on a dense 3D CAM
 // program (planned seconds of motion per second of computing, and heap
-// allocations per sample, expected 0), and the backward pass over a full
+// allocations: one per record for the ring's copy, none per sample), and the backward pass over a full
 // read-ahead of 500 records.
 #include "AllocationCounter.h"
 
@@ -51,7 +51,13 @@ static void BM_PlannerCamProgram (benchmark::State& state)
             samples += listener.samples;
         }
     }
-    state.counters["allocs/sample"] = benchmark::Counter (double (HeapAllocationCount() - allocationsBefore) / double (samples > 0 ? samples : 1));
+    // The command ring copies each record it takes (one allocation per record, and
+    // one slot array per run); everything else would be per sample.
+    const double made = double (HeapAllocationCount() - allocationsBefore);
+    const double iterations = double (state.iterations());
+    const double ringCopies = iterations * (double (program.size()) + 1.0);
+    state.counters["allocs/record"] = benchmark::Counter (made / (iterations * double (program.size())));
+    state.counters["other_allocs/sample"] = benchmark::Counter ((made - ringCopies) / double (samples > 0 ? samples : 1));
     state.counters["planned_s"] = benchmark::Counter (planned / double (state.iterations()));
     state.counters["x_realtime"] = benchmark::Counter (planned, benchmark::Counter::kIsRate);
     state.counters["samples/s"] = benchmark::Counter (double (samples), benchmark::Counter::kIsRate);
