@@ -3,6 +3,7 @@
 #include "PlannerTestSupport.h"
 
 #include "motion/BacklashCls.h"
+#include "motion/PlanSummaryCls.h"
 
 #include <gtest/gtest.h>
 
@@ -205,4 +206,31 @@ TEST (PlannerBacklash, ArcSplitRecords)
     EXPECT_NEAR (rest->move.end[0], -10.0 - backlashX, 1e-12);
     EXPECT_NEAR (rest->move.end[1], -backlashX, 1e-12);
     EXPECT_NEAR (arc->move.groupLength[0] + rest->move.groupLength[0], 10.0 * PlannerMath::pi, 1e-9);
+}
+
+TEST (PlannerBacklash, CamProgramsWithBacklashKeepLimitsAndPath)
+{
+    struct Case { int type; int blendMode; };
+    const Case cases[] = { { 1, 0 }, { 2, 0 }, { 2, 1 }, { 2, 2 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "type " << c.type << " blend " << c.blendMode);
+        SettingsStruct s = MakeSettings();
+        s.motorBacklashType = c.type;
+        s.motionBlendBacklash = c.blendMode;
+        SetBacklash (s, 0, 0.05);
+        SetBacklash (s, 1, 0.03);
+        SetBacklash (s, 2, 0.02);
+        for (double& t : s.motionBlendTolerance)
+            t = 0.1;
+        PlanSimulatorCls sim (s);
+        PlanSummaryCls summary (sim.GetRing().GetCapacity());
+        const auto result = sim.Run (MakeCamProgram (21, 300, 0.05, 5.0), &summary);
+        ASSERT_EQ (result.state, MotionInterp::stateEnd);
+        EXPECT_EQ (result.endSpeedCorrections, 0);
+        EXPECT_LE (summary.maxAccelRatio, std::sqrt (2.0) * 25.0 / 100.0 * (1.0 + 1e-3));
+        // The internal type shifts targets by the take-up in effect.
+        const double shift = c.type == 2 ? std::sqrt (0.05 * 0.05 + 0.03 * 0.03 + 0.02 * 0.02) : 0.0;
+        EXPECT_LE (summary.maxDeviation, 0.1 + shift + 1e-9);
+    }
 }
