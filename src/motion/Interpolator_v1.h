@@ -229,6 +229,7 @@ private:
     double junctionSpeed (MotionCmd::Data* r, MotionCmd::Data* n);
     void planStretch (RecordPos from, RecordPos to);
     void endBefore (const MotionCmd::Data* record, int32_t mode, StateEnum failState);
+    bool syncTooFast (const MotionCmd::Data* record) const noexcept;
     void startPausing();
     void finishDeceleration();
     void trimCurrentMove (bool keepExitArcs) noexcept;

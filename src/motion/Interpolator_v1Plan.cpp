@@ -196,6 +196,26 @@ void Interpolator_v1::planStretch (RecordPos from, RecordPos to)
 }
 
 //==============================================================================
+/*  A move that follows the spindle cannot slow down when an axis cannot keep up:
+    it needs its feed within the path limit and every axis's share of it within
+    that axis's speed limit (the share of the move's own direction). */
+bool Interpolator_v1::syncTooFast (const Data* r) const noexcept
+{
+    const double feed = r->move.feed;
+    if (settings->motionMaxSpeed > tol && feed > settings->motionMaxSpeed)
+        return true;
+    double total[3];
+    CalcTotalDistance (r, total);
+    const double lengthMax = GetLengthMax (r);
+    for (int k = 0; k < 9 && lengthMax > tol; ++k)
+    {
+        const double share = total[k / 3] / lengthMax * std::fabs (r->move.direction[k]);
+        if (settings->motorMaxSpeed[k] > tol && feed * share > settings->motorMaxSpeed[k] + tol)
+            return true;
+    }
+    return false;
+}
+
 /*  A move that cannot be run (no speed, or a synchronised speed above the path
     limit) ends the stretch at the record before it, before it is analysed, so
     that nothing before it is lost and no corner is blended into it. */
@@ -226,8 +246,7 @@ void Interpolator_v1::ProcessNewPoint()
             endBefore (r, planZeroSpeed, stateZeroSpeed);
             return;
         }
-        if (r->move.feedMode == MotionCmd::feedSpindleSync && settings->motionMaxSpeed > tol
-            && r->move.feed > settings->motionMaxSpeed)
+        if (r->move.feedMode == MotionCmd::feedSpindleSync && syncTooFast (r))
         {
             endBefore (r, planSyncTooFast, stateSyncFailed);
             return;
@@ -333,7 +352,7 @@ void Interpolator_v1::Analyze()
             if (r->move.feedMode == MotionCmd::feedRigidTap)
             {
                 planMode = planSpindleSync;
-                if (settings->motionMaxSpeed > tol && r->move.feed > settings->motionMaxSpeed)
+                if (syncTooFast (r))
                 {
                     planMode = planSyncTooFast;
                     SetState (stateSyncFailed);

@@ -207,3 +207,26 @@ TEST (PlannerSync, TapOutsideTheLimitsIsNotRun)
     EXPECT_EQ (result.samples, 0);
     EXPECT_TRUE (sim.spindleCommands.empty());
 }
+
+TEST (PlannerSync, SynchronisedMoveTooFastForAnAxisFails)
+{
+    // Threading at a pitch of 5 with the spindle at 600 rpm needs 50 units/s of Z,
+    // more than its 20; at 200 rpm (16.7 units/s) it runs.
+    SettingsStruct s = MakeSettings();
+    s.motorMaxSpeed[2] = 20.0;
+    PlanSimulatorCls sim (s);
+    sim.SetSpindleRpm (600.0);
+    const double start[9] = {}, to[9] = { 0.0, 0.0, -30.0 };
+    Data thread = MakeLine (start, to, 0.0);
+    thread.move.feedMode = MotionCmd::feedSpindleSync;
+    thread.move.feedF = 5.0;
+    std::vector<Data> records { MakeBegin (start), thread, MakeEnd() };
+    EXPECT_EQ (sim.Run (records, nullptr).state, MotionInterp::stateSyncFailed);
+
+    PlanSimulatorCls slow (s);
+    slow.SetSpindleRpm (200.0);
+    ZWatch watch;
+    EXPECT_EQ (slow.Run (records, &watch).state, MotionInterp::stateEnd);
+    EXPECT_NEAR (slow.GetPlanner().position[2], -30.0, 1e-9);
+    EXPECT_NEAR (watch.largestStep, 200.0 * 5.0 / 60.0 * s.cycleTime, 1e-9);
+}
