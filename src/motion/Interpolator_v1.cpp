@@ -46,6 +46,7 @@ Interpolator_v1::Interpolator_v1() noexcept
     jogSpeed = 0.0;
     std::memset (jogVelocity, 0, sizeof (jogVelocity));
     jogRoundStep = 0.0;
+    jogStopState = stateIdle;
     spindleTurnState = previousSpindleTurnState = 0;
     spindleAngle = 0.0;
     spindleSign = 1;
@@ -157,6 +158,7 @@ void Interpolator_v1::Init()
     resumedRecord = false;
     lastNoBlend = 0;
     plainRecordCount = 0;
+    jogStopState = stateIdle;
     region = 0;
     regionClock = accelEnd = cruiseEnd = decelEnd = 0.0;
     accelSign = 1;

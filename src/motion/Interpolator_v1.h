@@ -202,6 +202,8 @@ public:
     double jogSpeed;
     double jogVelocity[9];
     double jogRoundStep;
+    /** The state a pause or stop request during a jog ends in once every axis rests. */
+    StateEnum jogStopState;
 
     // Spindle-synchronised moves.
     int32_t spindleTurnState, previousSpindleTurnState;
@@ -225,22 +227,19 @@ private:
     double overrideFor (const MotionCmd::Data* record) const noexcept;
     bool isSlotRead (int slot) const noexcept;
     void releaseWhenFull() noexcept;
-    void planRecord (MotionCmd::Data* record);
     double junctionSpeed (MotionCmd::Data* r, MotionCmd::Data* n);
     void planStretch (RecordPos from, RecordPos to);
     void endBefore (const MotionCmd::Data* record, int32_t mode, StateEnum failState);
     bool syncTooFast (const MotionCmd::Data* record) const noexcept;
     void startPausing();
     void finishDeceleration();
-    void trimCurrentMove (bool keepExitArcs) noexcept;
+    void trimCurrentMove() noexcept;
     void movePlanStartBeforeCurrent() noexcept;
     void dropAfter (int slot) noexcept;
     bool advanceRecord();
     void startRegion();
     void resetRunAngles (const MotionCmd::Data* record) noexcept;
     void buildRegionFrames (const MotionCmd::Data* record) noexcept;
-    bool runPhase (double phaseEnd, double& sampleLeft, bool isDecel);
-    void endRegion (double& sampleLeft, bool& finishedSample);
     void startJog();
     void turnSyncMove (bool collapse);
     void syncSpindleTracking (MotionCmd::Data* record) noexcept;

@@ -75,7 +75,14 @@ bool Interpolator_v1::CheckCtrl()
             break;
 
         case stateRunning:
-            if (request == InterpolatorHost::requestPause)
+            if (planMode == planJog && (request == InterpolatorHost::requestPause || request == InterpolatorHost::requestStop))
+            {
+                // A jog comes to rest axis by axis with each axis's deceleration.
+                const bool acknowledged = request == InterpolatorHost::requestPause ? host->AcknowledgePause() : host->AcknowledgeStop();
+                if (acknowledged)
+                    jogStopState = request == InterpolatorHost::requestPause ? statePaused : stateStopped;
+            }
+            else if (request == InterpolatorHost::requestPause)
             {
                 if (host->AcknowledgePause())
                 {
@@ -294,7 +301,7 @@ void Interpolator_v1::finishDeceleration()
 /*  The current move, partly run, rewritten so that its remainder starts at the
     present position: parts already run lose their length, the part being run
     keeps what is left of it (by angle on arcs), parts not reached stay whole. */
-void Interpolator_v1::trimCurrentMove (bool) noexcept
+void Interpolator_v1::trimCurrentMove() noexcept
 {
     Data* r = currentRecord;
     if (r == nullptr || ! r->IsMove())
@@ -400,7 +407,7 @@ void Interpolator_v1::movePlanStartBeforeCurrent() noexcept
 
 void Interpolator_v1::AnalyzePause() noexcept
 {
-    trimCurrentMove (false);
+    trimCurrentMove();
     if (currentRecord != nullptr && currentRecord->IsMove() && GetLengthMax (currentRecord) > tol)
         resumedRecord = true;
     movePlanStartBeforeCurrent();
@@ -475,7 +482,7 @@ void Interpolator_v1::CalcSpeedPause()
 
 void Interpolator_v1::AnalyzeSpeedOverride()
 {
-    trimCurrentMove (true);
+    trimCurrentMove();
     if (currentRecord != nullptr && currentRecord->IsMove() && GetLengthMax (currentRecord) > tol)
     {
         resumedRecord = true;

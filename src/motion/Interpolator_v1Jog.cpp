@@ -43,6 +43,7 @@ double ChangeSpeed (double& v, double T, double a, double dt) noexcept
 void Interpolator_v1::startJog()
 {
     planMode = planJog;
+    jogStopState = stateIdle;
     std::memset (jogLimitHit, 0, sizeof (jogLimitHit));
     if (host != nullptr)
         host->PollJog (jogSpeed, jogRoundStep, jogDirection, jogLimitHit);
@@ -142,6 +143,12 @@ void Interpolator_v1::InterpolateJog()
     if (std::fabs (speed - jogSpeed) > tol)
         jogSpeed = speed;
     jogRoundStep = roundStep;
+    if (jogStopState != stateIdle)
+    {
+        // Pausing or stopping: every axis comes to rest where it is.
+        std::memset (directions, 0, sizeof (directions));
+        roundStep = jogRoundStep = 0.0;
+    }
     std::memcpy (jogDirection, directions, sizeof (jogDirection));
     GetJogDirection();
     CheckJogSpeed();
@@ -210,7 +217,13 @@ void Interpolator_v1::InterpolateJog()
         r->type = MotionCmd::typeSynchronize;
         r->synchronize.resync = 1;
     }
-    report (current.slot, r, 0);
+    if (! report (current.slot, r, 0))
+        return;
+    if (jogStopState != stateIdle)
+    {
+        SetState (jogStopState);
+        jogStopState = stateIdle;
+    }
 }
 
 /*  Brakes axis k for limit L (negative side when negative) so that it comes to rest

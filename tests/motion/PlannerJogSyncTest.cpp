@@ -230,3 +230,40 @@ TEST (PlannerSync, SynchronisedMoveTooFastForAnAxisFails)
     EXPECT_NEAR (slow.GetPlanner().position[2], -30.0, 1e-9);
     EXPECT_NEAR (watch.largestStep, 200.0 * 5.0 / 60.0 * s.cycleTime, 1e-9);
 }
+
+TEST (PlannerJog, StopAndPauseDuringAJogDecelerate)
+{
+    for (bool pause : { false, true })
+    {
+        SCOPED_TRACE (pause ? "pause" : "stop");
+        SettingsStruct s = MakeSettings();
+        PlanSimulatorCls sim (s);
+        const double dir[9] = { 1.0 };
+        sim.SetJog (10.0, 0.0, dir);
+        struct Script : PlanSimulatorCls::Listener
+        {
+            bool pause = false;
+            double last = 0.0, lastSpeed = 0.0, worstChange = 0.0;
+            void PlanSampleDone (PlanSimulatorCls& sm, const PlanSample& smp) override
+            {
+                const double v = (smp.position[0] - last) / sm.GetSettings().cycleTime;
+                worstChange = std::max (worstChange, std::fabs (v - lastSpeed));
+                lastSpeed = v;
+                last = smp.position[0];
+                if (smp.index == 2000)
+                    pause ? sm.RequestPause() : sm.RequestStop();
+            }
+            void PlanStep (PlanSimulatorCls& sm) override
+            {
+                if (sm.GetPlanner().GetState() == MotionInterp::statePaused)
+                    sm.RequestResume();
+            }
+        } script;
+        script.pause = pause;
+        const auto result = sim.Run (JogRun (0.0), &script);
+        EXPECT_EQ (result.state, pause ? MotionInterp::stateEnd : MotionInterp::stateStopped);
+        // From 10 units/s to rest with the path deceleration of 25: 0.4 s, 2 units.
+        EXPECT_LE (script.worstChange, 25.0 * s.cycleTime * (1.0 + 1e-9));
+        EXPECT_NEAR (double (result.samples), 2000.0 + 400.0, 3.0);
+    }
+}
