@@ -6,11 +6,17 @@
 //   gcode-sim [--settings FILE] [--tools FILE] --quiet PROGRAM
 //       only loads and simulates, as File/Open does, collecting the toolpath,
 //       and prints one summary line: lines, records, seconds.
+//   gcode-sim [--settings FILE] [--tools FILE] --plan [--quiet] PROGRAM
+//       runs the records through the trajectory planner and prints one line per
+//       sample period (time, nine positions, nine velocities), or with --quiet one
+//       summary line (planned seconds, samples, largest speed and acceleration as
+//       a fraction of the axis limit, largest deviation from the programmed path).
 //
 // On the first error the system's error text goes to standard error and the
 // exit code is 1. Nothing is written to disk: the tool table is read without
 // remembering its file and no parameters file is attached.
 
+#include "PlanOutput.h"
 #include "RecordPrinter.h"
 #include "ZeroMachine.h"
 
@@ -34,7 +40,7 @@ namespace
 {
     int usage()
     {
-        std::fputs ("usage: gcode-sim [--settings FILE] [--tools FILE] [--quiet] PROGRAM\n", stderr);
+        std::fputs ("usage: gcode-sim [--settings FILE] [--tools FILE] [--plan] [--quiet] PROGRAM\n", stderr);
         return 2;
     }
 
@@ -57,6 +63,7 @@ int main (int argc, char** argv)
 {
     std::string settingsPath, toolsPath, programPath;
     bool quiet = false;
+    bool plan = false;
 
     for (int i = 1; i < argc; ++i)
     {
@@ -67,6 +74,8 @@ int main (int argc, char** argv)
             toolsPath = argv[++i];
         else if (a == "--quiet")
             quiet = true;
+        else if (a == "--plan")
+            plan = true;
         else if (! a.empty() && a[0] == '-')
             return usage();
         else if (programPath.empty())
@@ -121,7 +130,7 @@ int main (int argc, char** argv)
 
     const std::wstring wide = programFile.getFullPathName().toWideCharPointer();
 
-    if (quiet)
+    if (quiet && ! plan)
     {
         Interpreter::PositionCollectorCls collector;
         const auto start = std::chrono::steady_clock::now();
@@ -146,6 +155,9 @@ int main (int argc, char** argv)
 
     // The run on the (simulated) machine, as the motion engine drives it.
     program.messages.Clear();
+    if (plan)
+        return RunPlan (program.runner, program.messages, quiet, stdout);
+
     RecordPrinter printer (stdout);
     Interpreter::InterpreterCls& runner = program.runner;
     runner.SetSinks (&printer, nullptr);

@@ -1,0 +1,93 @@
+// Benchmarks of the trajectory planner: planning throughput on a dense 3D CAM
+// program (planned seconds of motion per second of computing, and heap
+// allocations: one per record for the ring's copy, none per sample), and the backward pass over a full
+// read-ahead of 500 records.
+#include "AllocationCounter.h"
+
+#include "../tests/motion/PlannerTestSupport.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace PlannerTest;
+
+namespace
+{
+/** Counts samples and planned time, nothing else. */
+struct CountingListener : PlanSimulatorCls::Listener
+{
+    int64_t samples = 0;
+    double seconds = 0.0;
+    void PlanSampleDone (PlanSimulatorCls&, const PlanSample& s) override
+    {
+        ++samples;
+        seconds = s.time;
+    }
+};
+}
+
+// A finishing pass as CAM software writes it: 20,000 short moves of 0.05 to 0.5
+// units with small Z steps and XY arcs, blended at 0.02 units.
+static void BM_PlannerCamProgram (benchmark::State& state)
+{
+    SettingsStruct s = MakeSettings();
+    for (double& t : s.motionBlendTolerance)
+        t = 0.02;
+    const std::vector<Data> program = MakeCamProgram (5, 20000, 0.05, 0.5);
+    PlanSimulatorCls sim (s, 4096);
+    CountingListener listener;
+    double planned = 0.0;
+    int64_t samples = 0;
+
+    const long long allocationsBefore = HeapAllocationCount();
+    {
+        AllocationCounter counter (state);
+        for (auto _ : state)
+        {
+            sim.Reset();
+            listener.samples = 0;
+            const auto result = sim.Run (program, &listener);
+            benchmark::DoNotOptimize (result.state);
+            planned += listener.seconds;
+            samples += listener.samples;
+        }
+    }
+    // The command ring copies each record it takes (one allocation per record, and
+    // one slot array per run); everything else would be per sample.
+    const double made = double (HeapAllocationCount() - allocationsBefore);
+    const double iterations = double (state.iterations());
+    const double ringCopies = iterations * (double (program.size()) + 1.0);
+    state.counters["allocs/record"] = benchmark::Counter (made / (iterations * double (program.size())));
+    state.counters["other_allocs/sample"] = benchmark::Counter ((made - ringCopies) / double (samples > 0 ? samples : 1));
+    state.counters["planned_s"] = benchmark::Counter (planned / double (state.iterations()));
+    state.counters["x_realtime"] = benchmark::Counter (planned, benchmark::Counter::kIsRate);
+    state.counters["samples/s"] = benchmark::Counter (double (samples), benchmark::Counter::kIsRate);
+}
+BENCHMARK (BM_PlannerCamProgram)->Unit (benchmark::kMillisecond);
+
+// The backward pass over 500 analysed (blended) records, the largest stretch the
+// default read-ahead plans at once.
+static void BM_PlannerBackwardPass500 (benchmark::State& state)
+{
+    SettingsStruct s = MakeSettings();
+    const std::vector<Data> program = MakeCamProgram (6, 500, 0.05, 0.5);
+    TestRing ring (2048);
+    Interpolator_v1 planner;
+    planner.Bind (&ring.view, nullptr, &s);
+    planner.backlash.Init();
+    for (const auto& r : program)
+        if (! ring.Push (r))
+            state.SkipWithError ("ring too small");
+    for (Data* r = ring.Read(); r != nullptr; r = ring.Read())
+        planner.backlash.Analyze (r);
+
+    const Interpolator_v1::RecordPos from { 0, 0 }, to { static_cast<int32_t> (program.size()) - 2, 0 };
+    AllocationCounter counter (state);
+    for (auto _ : state)
+    {
+        planner.planMode = Interpolator_v1::planStopPoint;
+        planner.CalcSpeed (from, to);
+        benchmark::DoNotOptimize (planner.region);
+    }
+    state.counters["records"] = benchmark::Counter (double (to.slot));
+}
+BENCHMARK (BM_PlannerBackwardPass500)->Unit (benchmark::kMicrosecond);

@@ -1,0 +1,252 @@
+#pragma once
+
+#include "motion/BacklashCls.h"
+#include "motion/MotionCmd.h"
+#include "motion/MotionInterp.h"
+
+#include <cstdint>
+
+class InterpolatorHost;
+class PlannerRing;
+
+/** The trajectory planner and interpolator of the motion engine. It takes motion
+    records in order from the command ring, lets the backlash stage analyse each
+    (take-up, soft limits, corner blending), reads ahead far enough to know where
+    motion could stop, plans a velocity profile over the records read, and then
+    produces one position sample of cycleTime seconds per step. Every record it
+    passes and every sample go to the host's callback. It also pauses, resumes,
+    stops and aborts with controlled deceleration, follows the override settings,
+    runs spindle-synchronised moves and jogs with soft-limit protection.
+
+    Planning. Each move is divided into seven velocity regions: up to three entry
+    parts (the groups' entry blend arcs or take-up segments, sorted by where they
+    end), the main part, and up to three exit parts. Each region has a speed,
+    acceleration and deceleration limit derived from the machine's path limits
+    and every moving axis's limits (scaled to the longest axis group, the timing
+    length), and a trapezoidal profile (no jerk limit). The look-ahead reads
+    records until a stop point, a traverse, the End record or a problem move, or
+    until enough length has been read to stop within it (checked twice: the
+    stretch is run to the first horizon and planned to the second), or until the
+    read-ahead cap; the stretch is then planned backwards from its end so that
+    every region can always slow down to what follows. The forward (acceleration)
+    limit is applied while running, from the actual speed.
+
+    Running. A sample that crosses a phase or region end is split exactly there,
+    so region lengths are met to rounding, and a region's end snaps to the
+    record's stored point; the time left of a sample at the end of a stretch is
+    carried into the next one.
+
+    The planner has no thread, clock or controller: everything outside it is
+    reached through PlannerRing and InterpolatorHost, so that a test can feed it
+    records and read back its samples. Engine thread only (the state word may be
+    read anywhere). Lengths are machine units (mm or degrees), times seconds. The
+    members are public like those of the backlash and blend stages, so that tests
+    and diagnostics can look at every step. */
+class Interpolator_v1 : public MotionInterp
+{
+public:
+    /** A record position: the ring slot and the sub-point (0 the record itself,
+        n > 0 its n-th backlash or blend sub-record). */
+    struct RecordPos
+    {
+        int32_t slot;
+        int32_t sub;
+        bool operator== (const RecordPos& o) const noexcept { return slot == o.slot && sub == o.sub; }
+        bool operator!= (const RecordPos& o) const noexcept { return ! (*this == o); }
+    };
+
+    /** How the planned stretch in hand ends. */
+    enum PlanMode : int32_t
+    {
+        planReadAhead = 0,          ///< not yet enough length to stop within
+        planEndFixed = 1,           ///< planEnd fixed, reading the stopping length a second time
+        planStopPoint = 2,          ///< the stretch ends at a stop point
+        planSecondHorizon = 3,      ///< planned to readPos without stopping there
+        planPausing = 4,
+        planStopping = 5,
+        planProgramEnd = 6,
+        planLimit = 7,              ///< ends before a move that leaves the soft limits
+        planZeroSpeed = 8,          ///< ends before a zero-speed move
+        planAborting = 9,
+        planJog = 10,
+        planSpindleSync = 11,
+        planSyncTooFast = 12,       ///< ends before a synchronised move that is too fast
+        planReadAheadLimit = 13
+    };
+
+    Interpolator_v1() noexcept;
+
+    /** The command ring, the host and the settings used; all must outlive the
+        planner. settings defaults to MySettings. */
+    void Bind (PlannerRing* ringToUse, InterpolatorHost* hostToUse, const SettingsStruct* settingsToUse = nullptr) noexcept;
+
+    /** One step of the state machine. */
+    void SwitchState();
+
+    //==============================================================================
+    // Lifecycle.
+    void Init();
+
+    // Move limits and velocity regions.
+    void CalcTotalDistance (const MotionCmd::Data* record, double out[3]) const noexcept;
+    double GetLengthMax (const MotionCmd::Data* record) const noexcept;
+    void CalcMinDistance (const MotionCmd::Data* record, double out[3]) const noexcept;
+    void CalcRegions (MotionCmd::Data* record) const noexcept;
+    void CalcMaxAcceleration (const MotionCmd::Data* record, double out[9]) const noexcept;
+    void CalcMaxDeceleration (const MotionCmd::Data* record, double out[9]) const noexcept;
+    void CalcMaxVelocity (const MotionCmd::Data* record, double out[9]) const noexcept;
+    void CalcMaxAccelerationRegions (MotionCmd::Data* record) const noexcept;
+    void CalcMaxDecelerationRegions (MotionCmd::Data* record) noexcept;
+    void CalcMaxVelocityRegions (MotionCmd::Data* record) const noexcept;
+    /** CalcRegions and the three region-limit functions at once. */
+    void CalcRegionLimits (MotionCmd::Data* record) noexcept;
+    int CheckSpeedMode (MotionCmd::Data* record) noexcept;
+    double _GetSpindleRPM() const noexcept;
+
+    // Region interpolation and position update.
+    void Interpolate();
+    void CalcRatio (MotionCmd::Data* record) noexcept;
+    void CalcTimes (MotionCmd::Data* record) noexcept;
+    void InterpolateNextRegion();
+    void PositionUpdate (bool snap) noexcept;
+    void MotionUpdate (const double previous[9]) noexcept;
+    void GetDataBacklash();
+
+    // Pause, stop, override and abort.
+    bool CheckCtrl();
+    bool CheckCtrlAbort();
+    void AnalyzePause() noexcept;
+    void CalcSpeedPause();
+    void AnalyzeSpeedOverride();
+    void InitPause();
+
+    // Spindle-synchronised moves.
+    void AnalyzeSpeedMode4();
+    bool CheckSpeedMode4LimitsBegin (MotionCmd::Data* record) noexcept;
+    bool CheckSpeedMode4Limits (const double previous[9], double speed) noexcept;
+    void InterpolateSpeedMode4();
+    void UpdatePointSpindleTurn();
+    void UpdatePointSampPosSpindleTurn();
+    void _SpindleReverse();
+    void _SpindleStop();
+
+    // Jogging.
+    void InterpolateJog();
+    void GetJogDirection();
+    void CheckJogSpeed() noexcept;
+    double CalcJogAcc (int axis) const noexcept;
+    double CalcJogDec (int axis) const noexcept;
+    double CalcJogStopDist (double deceleration, double speed) const noexcept;
+    int CheckJogLimits (const double previousPosition[9], const double previousVelocity[9]) noexcept;
+    void UpdateJogLimits() noexcept;
+
+    // Look-ahead and backward planning.
+    void ReadNextPoint (MotionCmd::Data*& record, RecordPos& pos, int& subCount) const noexcept;
+    void CalcSpeed (RecordPos from, RecordPos to);
+    void ProcessNewPoint();
+    void Analyze();
+    bool AnalyzeNextPoint();
+    void CheckEndPoint (MotionCmd::Data* record);
+
+    //==============================================================================
+    // Record positions and other helpers.
+    MotionCmd::Data* RecordAt (RecordPos pos) const noexcept;
+    int SubCountAt (int slot) const noexcept;
+    RecordPos PreviousPos (RecordPos pos) const noexcept;
+    RecordPos NextPos (RecordPos pos) const noexcept;
+    bool IsStop (const MotionCmd::Data* record) const noexcept;
+
+    //==============================================================================
+    BacklashCls backlash;
+    int32_t planMode, savedPlanMode;
+    RecordPos planStart, planEnd, readPos;
+    int32_t analyzedSlot;
+    RecordPos current;
+    int32_t region, currentSubCount, readSubCount;
+    double backlashPrevious[9];
+    double backlashArmed[9];
+    bool resumedRecord;
+    bool needNext;
+    bool canDecelerate;
+    uint8_t lastNoBlend;
+    double position[9];
+    MotionCmd::Data* next;
+    MotionCmd::Data* currentRecord;
+
+    // Run parameters of the record and region being run: the current angles of
+    // each group's entry arc, of the programmed arc and of each group's exit arc,
+    // and the plane frames of the blend arcs of the region.
+    double entryAngle[3];
+    double arcAngle;
+    double exitAngle[3];
+    double runFrame[3][3][3];
+
+    double groupDistance[3];
+    /** The largest stopping length per group of the records read since planEnd
+        was fixed (the second look-ahead horizon must cover it). */
+    double horizonNeed[3];
+
+    // Sample clock (seconds).
+    double step, previousStep, regionClock, accelEnd, cruiseEnd, decelEnd;
+    int32_t accelSign;
+    /** The end speed CalcTimes aims the region at (units/s). */
+    double regionTargetSpeed;
+
+    double feedOverride, rapidOverride;
+    double pathSpeed, pathAccel;
+    bool groupEnabled[3];
+
+    // Jogging.
+    double jogDirection[9];
+    uint8_t jogLimitHit[9];
+    double jogSpeed;
+    double jogVelocity[9];
+    double jogRoundStep;
+    /** The state a pause or stop request during a jog ends in once every axis rests. */
+    StateEnum jogStopState;
+
+    // Spindle-synchronised moves.
+    int32_t spindleTurnState, previousSpindleTurnState;
+    double spindleAngle;
+    int32_t spindleSign;
+    bool spindleWaiting;
+    double turnStart[9];
+
+    /** Records taken in a row that are neither moves nor stop points. */
+    int32_t plainRecordCount;
+    /** Times a region's planned end speed had to be raised because the region
+        started too fast to shed it (a plan that cannot be met); stays 0 on sound
+        plans. */
+    int64_t endSpeedCorrections;
+
+private:
+    void velocityLimits (const MotionCmd::Data* record, const double* acc, const double* dec, const double* total, double out[9]) const noexcept;
+    bool report (int slot, MotionCmd::Data* record, int kind);
+    bool reportSample();
+    void loadOverrides() noexcept;
+    double overrideFor (const MotionCmd::Data* record) const noexcept;
+    bool isSlotRead (int slot) const noexcept;
+    void releaseWhenFull() noexcept;
+    double junctionSpeed (MotionCmd::Data* r, MotionCmd::Data* n);
+    void planStretch (RecordPos from, RecordPos to);
+    void endBefore (const MotionCmd::Data* record, int32_t mode, StateEnum failState);
+    bool syncTooFast (const MotionCmd::Data* record) const noexcept;
+    void startPausing();
+    void finishDeceleration();
+    void trimCurrentMove() noexcept;
+    void movePlanStartBeforeCurrent() noexcept;
+    void dropAfter (int slot) noexcept;
+    bool advanceRecord();
+    void startRegion();
+    void resetRunAngles (const MotionCmd::Data* record) noexcept;
+    void buildRegionFrames (const MotionCmd::Data* record) noexcept;
+    void startJog();
+    void turnSyncMove (bool collapse);
+    void syncSpindleTracking (MotionCmd::Data* record) noexcept;
+    bool sendSpindleCmd (int command);
+    void limitJogAxis (int axis, double limit, bool negative, uint8_t* latch,
+                       const double* p, const double* q, bool& limited) noexcept;
+
+    PlannerRing* ring = nullptr;
+    InterpolatorHost* host = nullptr;
+};

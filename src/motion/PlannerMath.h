@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cmath>
+
+/*  Small numeric helpers shared by the planner's stages (the interpolator, the
+    backlash analysis and the corner blender): the tolerances of each stage, angle
+    normalisation and the plane indices of an arc. Angles are radians. */
+namespace PlannerMath
+{
+constexpr double pi = 3.14159265358979323846;
+
+/** Tolerance of the backlash, blending and soft-limit stages. */
+constexpr double geomTolerance = 1e-10;
+/** Tolerance of velocity planning and interpolation. */
+constexpr double planTolerance = 1e-11;
+
+/** The angle brought into (-pi, pi]. */
+inline double NormalizeAngle (double a) noexcept
+{
+    if (! std::isfinite (a))
+        return 0.0;
+    if (std::fabs (a) > 16.0 * pi)
+        a = std::fmod (a, 2.0 * pi);
+    while (a <= -pi)
+        a += 2.0 * pi;
+    while (a > pi)
+        a -= 2.0 * pi;
+    return a;
+}
+
+/** -1, 0 or +1. */
+inline double Sign (double v) noexcept { return v > 0.0 ? 1.0 : (v < 0.0 ? -1.0 : 0.0); }
+
+/** Axis indices of an arc plane code (0 XY, -1 YZ, -2 ZX): the first in-plane
+    axis, the second, and the normal axis; angles run from the first towards the
+    second. */
+inline int PlaneFirst (int plane) noexcept { return ((-plane) % 3 + 3) % 3; }
+inline int PlaneSecond (int plane) noexcept { return ((1 - plane) % 3 + 3) % 3; }
+inline int PlaneNormal (int plane) noexcept { return ((2 - plane) % 3 + 3) % 3; }
+
+inline double Dot3 (const double* a, const double* b) noexcept { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+inline double Norm3 (const double* a) noexcept { return std::sqrt (Dot3 (a, a)); }
+
+/** The square root of a value that rounding may have pushed just below 0. */
+inline double SafeSqrt (double v) noexcept { return v > 0.0 ? std::sqrt (v) : 0.0; }
+
+/** acos of a value clamped to [-1, 1]. */
+inline double SafeAcos (double c) noexcept { return std::acos (c > 1.0 ? 1.0 : (c < -1.0 ? -1.0 : c)); }
+}
+
+#include "globals/SettingsStruct.h"
+
+namespace PlannerMath
+{
+/** The deceleration limit of an axis as the planner uses it: the setting, or the
+    axis's acceleration limit where the deceleration limit is 0, so that a missing
+    deceleration setting never lets motion stop within one sample (0 = no limit
+    only when both are 0). */
+inline double MotorDecel (const SettingsStruct& s, int axis) noexcept
+{
+    return s.motorMaxDeceleration[axis] > planTolerance ? s.motorMaxDeceleration[axis] : s.motorMaxAcceleration[axis];
+}
+
+/** The path deceleration limit, with the same fallback to the path acceleration limit. */
+inline double MotionDecel (const SettingsStruct& s) noexcept
+{
+    return s.motionMaxDeceleration > planTolerance ? s.motionMaxDeceleration : s.motionMaxAcceleration;
+}
+
+/** The axis's backlash rounded to whole motor steps (units). */
+inline double RoundedBacklash (const SettingsStruct& s, int axis) noexcept { return s.motorBacklashSteps[axis]; }
+
+/** Some axis has a rounded backlash above the geometry tolerance. */
+inline bool AnyBacklash (const SettingsStruct& s) noexcept
+{
+    for (int k = 0; k < 9; ++k)
+        if (s.motorBacklashSteps[k] > geomTolerance)
+            return true;
+    return false;
+}
+}

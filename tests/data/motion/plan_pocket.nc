@@ -1,0 +1,15 @@
+(A small pocket with arcs, a dwell and a traverse, blended at 0.05 mm)
+G21 G90 G64 P0.05
+G0 X10 Y10 Z5
+G1 Z-1 F300
+G1 X60 F1500
+G3 X70 Y20 I0 J10
+G1 Y50
+G2 X60 Y60 I-10 J0
+G1 X20
+G1 X10 Y50
+G1 Y10
+G4 P0.2
+G1 X30 Y30 Z-2 F900
+G0 Z5
+M2

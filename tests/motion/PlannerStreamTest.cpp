@@ -1,0 +1,114 @@
+// Whole programs through the planner, checked on the sample stream: per-axis
+// limits (tangential plus centripetal on arcs), deviation within the blend
+// tolerance, rest at stop points, soft limits, and plans that never need the
+// end-speed correction.
+#include "PlannerTestSupport.h"
+
+#include "motion/PlanSummaryCls.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace PlannerTest;
+
+namespace
+{
+/** Checks rest at every dwell: the last sample before it is at most one sample's
+    worth of acceleration away from standing still. */
+struct StopWatcher : PlanSummaryCls
+{
+    using PlanSummaryCls::PlanSummaryCls;
+    double lastSpeed = 0.0;
+    double worstStopSpeed = 0.0;
+    double previousPosition[9] = {};
+    bool started = false;
+    int stops = 0;
+
+    void PlanSampleDone (PlanSimulatorCls& sim, const PlanSample& s) override
+    {
+        if (started)
+            lastSpeed = Dist3 (s.position, previousPosition) / sim.GetSettings().cycleTime;
+        std::memcpy (previousPosition, s.position, sizeof (previousPosition));
+        started = true;
+        PlanSummaryCls::PlanSampleDone (sim, s);
+    }
+
+    void PlanRecordPassed (PlanSimulatorCls& sim, int slot, const Data& r, const double* p, int kind) override
+    {
+        if (r.type == MotionCmd::typeDelay || r.type == MotionCmd::typeEnd)
+        {
+            ++stops;
+            worstStopSpeed = std::max (worstStopSpeed, lastSpeed);
+        }
+        PlanSummaryCls::PlanRecordPassed (sim, slot, r, p, kind);
+    }
+};
+}
+
+TEST (PlannerStream, CamProgramsStayWithinLimitsAndTolerance)
+{
+    struct Variant
+    {
+        const char* name;
+        double pathAccel, pathDecel, axisAccel, axisDecel;
+        double tolerance;
+    };
+    const Variant variants[] = {
+        { "path limits bind", 25.0, 25.0, 100.0, 100.0, 0.05 },
+        { "axis limits bind", 200.0, 200.0, 20.0, 40.0, 0.5 },
+        { "accel differs from decel", 50.0, 15.0, 100.0, 100.0, 1.5 },
+    };
+
+    for (const auto& v : variants)
+        for (unsigned seed : { 11u, 12u })
+        {
+            SCOPED_TRACE (testing::Message() << v.name << " seed " << seed);
+            SettingsStruct s = MakeSettings();
+            s.motionMaxAcceleration = v.pathAccel;
+            s.motionMaxDeceleration = v.pathDecel;
+            for (int k = 0; k < 9; ++k)
+            {
+                s.motorMaxAcceleration[k] = v.axisAccel;
+                s.motorMaxDeceleration[k] = v.axisDecel;
+            }
+            for (double& t : s.motionBlendTolerance)
+                t = v.tolerance;
+
+            PlanSimulatorCls sim (s);
+            StopWatcher watch (sim.GetRing().GetCapacity());
+            const auto result = sim.Run (MakeCamProgram (seed, 700), &watch);
+
+            ASSERT_EQ (result.state, MotionInterp::stateEnd);
+            EXPECT_EQ (result.endSpeedCorrections, 0);
+            EXPECT_GT (watch.samples, 1000);
+            // Path speed at most 40 of the axes' 60.
+            EXPECT_LE (watch.maxSpeedRatio, 40.0 / 60.0 * (1.0 + 1e-9));
+            // Tangential and centripetal acceleration each within the limit.
+            const double axisShare = std::min (v.pathAccel, v.pathDecel) >= std::max (v.axisAccel, v.axisDecel)
+                                   ? 1.0 : std::max (v.pathAccel, v.pathDecel) / std::min (v.axisAccel, v.axisDecel);
+            EXPECT_LE (watch.maxAccelRatio, std::sqrt (2.0) * std::min (1.0, axisShare) * (1.0 + 1e-3) + 1e-6)
+                << "axis " << watch.maxAccelAxis;
+            EXPECT_LE (watch.maxDeviation, v.tolerance + 1e-9);
+            EXPECT_GE (watch.stops, 4);
+            EXPECT_LE (watch.worstStopSpeed, 2.0 * std::max (v.pathDecel, v.axisDecel) * s.cycleTime);
+        }
+}
+
+TEST (PlannerStream, SlowRecordReadLastStillLeavesRoomToStop)
+{
+    // A fast record after the first horizon, then slow short ones and a dwell: the
+    // second horizon must not end on the slow record while the fast one still
+    // needs its stopping length.
+    SettingsStruct s = MakeSettings();
+    Program p;
+    p.LineTo (40, 0, 0, 2400).LineTo (60, 0, 0, 2400).LineTo (60.01, 0, 0, 300).LineTo (60.02, 0, 0, 300)
+     .Add (MakeDelay (0.5)).LineTo (100, 0, 0, 2400);
+    PlanSimulatorCls sim (s);
+    StopWatcher watch (sim.GetRing().GetCapacity());
+    const auto result = sim.Run (p.Finish(), &watch);
+    ASSERT_EQ (result.state, MotionInterp::stateEnd);
+    EXPECT_EQ (result.endSpeedCorrections, 0);
+    EXPECT_EQ (watch.stops, 2);
+    EXPECT_LE (watch.worstStopSpeed, 2.0 * s.motionMaxDeceleration * s.cycleTime);
+}
