@@ -18,6 +18,12 @@ namespace
 
     // A stamp no round uses: rounds count up from −1.
     constexpr std::int32_t unusedStamp = -2;
+
+    // Columns of the front index per square root of the point count, and the
+    // most columns a triangle is filed in before it goes to the wide list.
+    // Only speed depends on them.
+    constexpr double columnsPerRootOfPoints = 0.5;
+    constexpr std::int32_t maxColumnsPerTriangle = 4;
 }
 
 void DelaunayTriangulator::Triangulate (const std::vector<const DelaunayPoint*>& points,
@@ -27,25 +33,33 @@ void DelaunayTriangulator::Triangulate (const std::vector<const DelaunayPoint*>&
         return;
     if (Sweep())
         Collect (triangles);
-    // The enclosing points live in this object; drop the references to them
-    // and to the caller's points, which must not be used after the call.
-    refs.clear();
+    // The coordinates are a copy: nothing of the caller's points is kept.
+    coords.clear();
 }
 
 bool DelaunayTriangulator::Prepare (const std::vector<const DelaunayPoint*>& points, float eps)
 {
     epsilon = eps > 0.0f ? eps : 1.1920929e-7f;
 
-    refs.clear();
+    coords.clear();
     order.clear();
     buckets.clear();
     edges.clear();
     slots.clear();
     stamp = -1;
     edgeCount = 0;
-    triangleHead = openHead = openTail = freeHead = outputCursor = -1;
+    steps.clear();
+    farFront.clear();
+    wide.clear();
+    columns.clear();
+    highest.clear();
+    removals.clear();
+    triangleHead = freeHead = outputCursor = -1;
     kept = 0;
     n = 0;
+    step = -1;
+    nextSerial = 0;
+    indexed = false;
 
     if (points.size() < 3)
         return false;
@@ -54,12 +68,11 @@ bool DelaunayTriangulator::Prepare (const std::vector<const DelaunayPoint*>& poi
             return false;
 
     n = static_cast<std::int32_t> (points.size());
-    refs.assign (points.begin(), points.end());
-    for (auto& e : enclosing)
-        e = DelaunayPoint();
-    refs.push_back (&enclosing[0]);
-    refs.push_back (&enclosing[1]);
-    refs.push_back (&enclosing[2]);
+    // A compact copy of x and y, then the three enclosing points (placed below):
+    // the sweep reads corners at random, and one array stays in cache.
+    coords.resize (static_cast<std::size_t> (n) + 3);
+    for (std::int32_t i = 0; i < n; ++i)
+        coords[static_cast<std::size_t> (i)] = { points[static_cast<std::size_t> (i)]->x, points[static_cast<std::size_t> (i)]->y };
 
     order.resize (static_cast<std::size_t> (n));
     for (std::int32_t i = 0; i < n; ++i)
@@ -71,8 +84,8 @@ bool DelaunayTriangulator::Prepare (const std::vector<const DelaunayPoint*>& poi
     const float e = epsilon;
     std::stable_sort (order.begin(), order.end(), [this, e] (std::int32_t i, std::int32_t j)
     {
-        const DelaunayPoint& a = Point (i);
-        const DelaunayPoint& b = Point (j);
+        const PlanePoint& a = Point (i);
+        const PlanePoint& b = Point (j);
         const float dy = a.y - b.y;
         if (dy < -e) return true;
         if (dy > e) return false;
@@ -81,11 +94,14 @@ bool DelaunayTriangulator::Prepare (const std::vector<const DelaunayPoint*>& poi
         if (dx > e) return false;
         return i < j;
     });
+    ListSteps();
 
     float minX = Point (0).x, maxX = minX, minY = Point (0).y, maxY = minY;
-    for (std::int32_t i = 1; i < n; ++i)
+    bool finite = true;
+    for (std::int32_t i = 0; i < n; ++i)
     {
-        const DelaunayPoint& p = Point (i);
+        const PlanePoint& p = Point (i);
+        finite = finite && std::isfinite (p.x) && std::isfinite (p.y);
         minX = std::min (minX, p.x);
         maxX = std::max (maxX, p.x);
         minY = std::min (minY, p.y);
@@ -99,13 +115,16 @@ bool DelaunayTriangulator::Prepare (const std::vector<const DelaunayPoint*>& poi
     enclosing[1].y = midY + 2.0f * d;
     enclosing[2].x = midX + 2.0f * d;
     enclosing[2].y = midY - d;
+    for (std::int32_t k = 0; k < 3; ++k)
+        coords[static_cast<std::size_t> (n + k)] = { enclosing[k].x, enclosing[k].y };
+    PrepareFront (minX, maxX, finite);
 
     const std::int32_t slotCount = 4 * n + 1;
     slots.resize (static_cast<std::size_t> (slotCount));
     for (std::int32_t i = 0; i < slotCount; ++i)
     {
         Slot& s = slots[static_cast<std::size_t> (i)];
-        s = Slot { -1, -1, -1, 0.0, 0.0, 0.0, i - 1, i + 1 < slotCount ? i + 1 : -1, -1, -1, false, 0 };
+        s = Slot { -1, -1, -1, 0.0, 0.0, 0.0, -1, i - 1, i + 1 < slotCount ? i + 1 : -1, false, 0 };
     }
     freeHead = 0;
 
@@ -123,6 +142,69 @@ bool DelaunayTriangulator::Prepare (const std::vector<const DelaunayPoint*>& poi
     edges.assign (static_cast<std::size_t> (bucketCount), Edge { -1, 0, 0, 0 });
 
     return AddTriangle (n, n + 1, n + 2);
+}
+
+void DelaunayTriangulator::ListSteps()
+{
+    // A point equal within epsilon to the point inserted just before it is skipped.
+    float lastX = 0.0f, lastY = 0.0f;
+    for (const std::int32_t q : order)
+    {
+        const float x = Point (q).x, y = Point (q).y;
+        if (! steps.empty() && std::fabs (x - lastX) < epsilon && std::fabs (y - lastY) < epsilon)
+            continue;
+        steps.push_back (q);
+        lastX = x;
+        lastY = y;
+    }
+}
+
+void DelaunayTriangulator::PrepareFront (float minX, float maxX, bool finite)
+{
+    // The lazy closing of column triangles needs a closing test that stays
+    // true for every higher point, which holds for an epsilon up to 1 (see
+    // ClosedEarlier), and finite coordinates.
+    indexed = ! plainFront && finite && epsilon <= 1.0f;
+    if (! indexed)
+        return;
+
+    const double width = double (maxX) - double (minX);
+    const auto count = static_cast<std::int32_t> (
+        std::max (1.0, std::floor (std::sqrt (double (n)) * columnsPerRootOfPoints)));
+    const std::int32_t columnCount = width > 0.0 ? count : 1;
+    columns.resize (static_cast<std::size_t> (columnCount));
+    columnOrigin = minX;
+    columnScale = width > 0.0 ? double (columnCount) / width : 0.0;
+
+    // Level 0 holds the steps' y; level k the highest y of 2^k steps from i on.
+    const auto m = static_cast<std::int32_t> (steps.size());
+    std::int32_t levels = 1;
+    while ((std::int64_t (1) << levels) <= m)
+        ++levels;
+    highest.resize (static_cast<std::size_t> (levels) * static_cast<std::size_t> (m));
+    for (std::int32_t i = 0; i < m; ++i)
+        highest[static_cast<std::size_t> (i)] = Point (steps[static_cast<std::size_t> (i)]).y;
+    for (std::int32_t k = 1; k < levels; ++k)
+    {
+        const std::size_t row = static_cast<std::size_t> (k) * static_cast<std::size_t> (m);
+        const std::size_t below = row - static_cast<std::size_t> (m);
+        const std::int32_t half = std::int32_t (1) << (k - 1);
+        for (std::int32_t i = 0; i + 2 * half <= m; ++i)
+            highest[row + std::size_t (i)] = std::max (highest[below + std::size_t (i)],
+                                                       highest[below + std::size_t (i + half)]);
+    }
+}
+
+float DelaunayTriangulator::HighestY (std::int32_t from, std::int32_t to) const noexcept
+{
+    // Two blocks of 2^k steps, k the largest with 2^k ≤ the length, cover the range.
+    const std::int64_t length = std::int64_t (to) - from + 1;
+    std::int32_t k = 0;
+    while ((std::int64_t (2) << k) <= length)
+        ++k;
+    const std::size_t row = static_cast<std::size_t> (k) * steps.size();
+    const auto last = static_cast<std::size_t> (std::int64_t (to) + 1 - (std::int64_t (1) << k));
+    return std::max (highest[row + std::size_t (from)], highest[row + last]);
 }
 
 bool DelaunayTriangulator::AddTriangle (std::int32_t i, std::int32_t j, std::int32_t k)
@@ -143,15 +225,7 @@ bool DelaunayTriangulator::AddTriangle (std::int32_t i, std::int32_t j, std::int
         slots[static_cast<std::size_t> (triangleHead)].prev = index;
     triangleHead = index;
 
-    // Oldest first in the open list.
-    s.openPrev = openTail;
-    s.openNext = -1;
-    if (openTail >= 0)
-        slots[static_cast<std::size_t> (openTail)].openNext = index;
-    else
-        openHead = index;
-    openTail = index;
-
+    s.serial = nextSerial++;
     s.corner0 = i;
     s.corner1 = j;
     s.corner2 = k;
@@ -160,9 +234,9 @@ bool DelaunayTriangulator::AddTriangle (std::int32_t i, std::int32_t j, std::int
 
     // Circumcentre relative to the first corner, which keeps the numbers small
     // for the close test; a degenerate triangle gets no finite circle.
-    const DelaunayPoint& p1 = Point (i);
-    const DelaunayPoint& p2 = Point (j);
-    const DelaunayPoint& p3 = Point (k);
+    const PlanePoint& p1 = Point (i);
+    const PlanePoint& p2 = Point (j);
+    const PlanePoint& p3 = Point (k);
     const double bx = double (p2.x) - p1.x, by = double (p2.y) - p1.y;
     const double qx = double (p3.x) - p1.x, qy = double (p3.y) - p1.y;
     const double d = 2.0 * (bx * qy - by * qx);
@@ -172,6 +246,7 @@ bool DelaunayTriangulator::AddTriangle (std::int32_t i, std::int32_t j, std::int
     s.cx = p1.x + ux;
     s.cy = p1.y + uy;
     s.r2 = ux * ux + uy * uy;
+    FileTriangle (index);
     return true;
 }
 
@@ -205,23 +280,8 @@ void DelaunayTriangulator::AddEdge (std::int32_t a, std::int32_t b)
     ++edgeCount;
 }
 
-void DelaunayTriangulator::CloseTriangle (std::int32_t index)
-{
-    Slot& s = slots[static_cast<std::size_t> (index)];
-    if (s.openPrev >= 0)
-        slots[static_cast<std::size_t> (s.openPrev)].openNext = s.openNext;
-    else
-        openHead = s.openNext;
-    if (s.openNext >= 0)
-        slots[static_cast<std::size_t> (s.openNext)].openPrev = s.openPrev;
-    else
-        openTail = s.openPrev;
-    s.openPrev = s.openNext = -1;
-}
-
 void DelaunayTriangulator::RemoveTriangle (std::int32_t index)
 {
-    CloseTriangle (index);
     Slot& s = slots[static_cast<std::size_t> (index)];
     if (s.prev >= 0)
         slots[static_cast<std::size_t> (s.prev)].next = s.next;
@@ -230,6 +290,7 @@ void DelaunayTriangulator::RemoveTriangle (std::int32_t index)
     if (s.next >= 0)
         slots[static_cast<std::size_t> (s.next)].prev = s.prev;
 
+    s.serial = -1;  // its front entries go stale
     s.prev = -1;
     s.next = freeHead;
     if (freeHead >= 0)
@@ -243,9 +304,9 @@ void DelaunayTriangulator::RemoveTriangle (std::int32_t index)
 
 bool DelaunayTriangulator::InsideCircle (const Slot& s, double x, double y) const noexcept
 {
-    const DelaunayPoint& a = Point (s.corner0);
-    const DelaunayPoint& b = Point (s.corner1);
-    const DelaunayPoint& c = Point (s.corner2);
+    const PlanePoint& a = Point (s.corner0);
+    const PlanePoint& b = Point (s.corner1);
+    const PlanePoint& c = Point (s.corner2);
     const double ax = a.x - x, ay = a.y - y;
     const double bx = b.x - x, by = b.y - y;
     const double cx = c.x - x, cy = c.y - y;
@@ -259,10 +320,11 @@ bool DelaunayTriangulator::InsideCircle (const Slot& s, double x, double y) cons
     return orient > 0.0 ? det >= 0.0 : det <= 0.0;
 }
 
-bool DelaunayTriangulator::InsideFarCircle (const Slot& s, double x, double y) const noexcept
+DelaunayTriangulator::FarCircle DelaunayTriangulator::MakeFarCircle (const Slot& s) const noexcept
 {
+    FarCircle f { 0.0, 0.0, 0.0, 0.0, s.farCorners, false };
     if (s.farCorners == 3)
-        return true;
+        return f;
 
     const std::int32_t corners[3] = { s.corner0, s.corner1, s.corner2 };
     // The enclosing points' directions from the middle of the box.
@@ -293,10 +355,11 @@ bool DelaunayTriangulator::InsideFarCircle (const Slot& s, double x, double y) c
         // Centre of the circle through 0, u1 and u2: c·u = |u|²/2 for both.
         const double det = ax * by - ay * bx;
         const double ra = 0.5 * (ax * ax + ay * ay), rb = 0.5 * (bx * bx + by * by);
-        const double cx = (ra * by - rb * ay) / det;
-        const double cy = (ax * rb - bx * ra) / det;
-        const DelaunayPoint& a = Point (finite);
-        return (x - double (a.x)) * cx + (y - double (a.y)) * cy > 0.0;
+        f.ux = (ra * by - rb * ay) / det;
+        f.uy = (ax * rb - bx * ra) / det;
+        f.ax = Point (finite).x;
+        f.ay = Point (finite).y;
+        return f;
     }
 
     std::int32_t ia = -1, ib = -1, far = -1;
@@ -307,60 +370,211 @@ bool DelaunayTriangulator::InsideFarCircle (const Slot& s, double x, double y) c
             ia = corners[(k + 1) % 3];
             ib = corners[(k + 2) % 3];
         }
-    const DelaunayPoint& a = Point (ia);
-    const DelaunayPoint& b = Point (ib);
-    const double ex = double (b.x) - double (a.x), ey = double (b.y) - double (a.y);
-    const double px = x - double (a.x), py = y - double (a.y);
-    double ux, uy;
-    direction (far, ux, uy);
-    double side = ex * uy - ey * ux;
+    const PlanePoint& a = Point (ia);
+    const PlanePoint& b = Point (ib);
+    f.ax = a.x;
+    f.ay = a.y;
+    f.ux = double (b.x) - double (a.x);
+    f.uy = double (b.y) - double (a.y);
+    double dx, dy;
+    direction (far, dx, dy);
+    double side = f.ux * dy - f.uy * dx;
     if (side == 0.0)
-        side = ex * (midY - double (a.y)) - ey * (midX - double (a.x));
-    const double sp = ex * py - ey * px;
+        side = f.ux * (midY - double (a.y)) - f.uy * (midX - double (a.x));
+    f.positiveSide = side > 0.0;
+    return f;
+}
+
+bool DelaunayTriangulator::InsideFarCircle (const FarCircle& f, double x, double y) noexcept
+{
+    if (f.farCorners == 3)
+        return true;
+    const double px = x - f.ax, py = y - f.ay;
+    if (f.farCorners == 2)
+        return px * f.ux + py * f.uy > 0.0;
+
+    const double sp = f.ux * py - f.uy * px;
     if (sp == 0.0)
     {
         // On the edge's line: inside only between its ends.
-        const double along = px * ex + py * ey;
-        return along > 0.0 && along < ex * ex + ey * ey;
+        const double along = px * f.ux + py * f.uy;
+        return along > 0.0 && along < f.ux * f.ux + f.uy * f.uy;
     }
-    return (sp > 0.0) == (side > 0.0);
+    return (sp > 0.0) == f.positiveSide;
+}
+
+std::int32_t DelaunayTriangulator::Column (double x) const noexcept
+{
+    // Monotone in x, so a point within an x-range falls in the range's columns.
+    const double u = (x - columnOrigin) * columnScale;
+    const auto count = static_cast<std::int32_t> (columns.size());
+    if (! (u > 0.0))
+        return 0;
+    if (u >= double (count))
+        return count - 1;
+    return static_cast<std::int32_t> (u);
+}
+
+void DelaunayTriangulator::FileTriangle (std::int32_t index)
+{
+    const Slot& s = slots[static_cast<std::size_t> (index)];
+    if (s.farCorners != 0)
+    {
+        farFront.push_back ({ MakeFarCircle (s), s.serial, index });
+        return;
+    }
+    const FrontEntry entry { s.cx, s.cy, s.r2, s.serial, index, step };
+    if (! indexed)
+    {
+        wide.push_back (entry);
+        return;
+    }
+    // Half the x-extent of the pre-test disc, widened past the rounding of the
+    // pre-test and of cx ± h, so no point that passes the pre-test is missed.
+    const double h = std::sqrt (s.r2 * 1.0001 + 1e-9) * (1.0 + 1e-6) + std::fabs (s.cx) * 1e-15;
+    if (! std::isfinite (h) || ! std::isfinite (s.cx) || ! std::isfinite (s.cy))
+    {
+        wide.push_back (entry);
+        return;
+    }
+    const std::int32_t first = Column (s.cx - h), last = Column (s.cx + h);
+    if (last - first >= maxColumnsPerTriangle)
+    {
+        wide.push_back (entry);
+        return;
+    }
+    for (std::int32_t c = first; c <= last; ++c)
+        columns[static_cast<std::size_t> (c)].push_back (entry);
+}
+
+bool DelaunayTriangulator::NearCircle (double cx, double cy, double r2, double x, double y) noexcept
+{
+    // Clearly outside by the circumcircle (with room for its rounding) spares
+    // the determinant for most of the sweep front.
+    const double dx = x - cx, dy = y - cy;
+    return ! (dx * dx + dy * dy > r2 * 1.0001 + 1e-9);
+}
+
+bool DelaunayTriangulator::BelowSweep (const FrontEntry& e, float y) const noexcept
+{
+    const double dy = double (y) - e.cy;
+    return double (y) + epsilon > e.cy && dy * dy > e.r2 + epsilon;
+}
+
+bool DelaunayTriangulator::ClosedEarlier (const FrontEntry& e) const noexcept
+{
+    // The plain method closes a triangle at the first later step whose point
+    // passes BelowSweep. That test fails for any y below cy (the squared
+    // distance is then at most epsilon² ≤ epsilon) and, from cy up, both of its
+    // terms grow with y: once true it stays true higher up. So some step
+    // closed the triangle exactly when the highest of those steps does.
+    if (e.step + 1 > step - 1)
+        return false;
+    return BelowSweep (e, HighestY (e.step + 1, step - 1));
+}
+
+void DelaunayTriangulator::ScanFar (float x, float y)
+{
+    // Unbounded circles never fall behind the sweep.
+    std::size_t keep = 0;
+    for (std::size_t i = 0; i < farFront.size(); ++i)
+    {
+        const FarEntry& e = farFront[i];
+        if (InsideFarCircle (e.circle, x, y))
+            removals.push_back ({ e.serial, e.slot });
+        else
+            farFront[keep++] = e;
+    }
+    farFront.resize (keep);
+}
+
+void DelaunayTriangulator::ScanWide (float x, float y)
+{
+    // The plain method's test of each triangle: removed when the point is in
+    // its circle, else closed when the circle lies below the point.
+    std::size_t keep = 0;
+    for (std::size_t i = 0; i < wide.size(); ++i)
+    {
+        const FrontEntry& e = wide[i];
+        if (NearCircle (e.cx, e.cy, e.r2, x, y) && InsideCircle (slots[static_cast<std::size_t> (e.slot)], x, y))
+            removals.push_back ({ e.serial, e.slot });
+        else if (! BelowSweep (e, y))
+            wide[keep++] = e;
+    }
+    wide.resize (keep);
+}
+
+void DelaunayTriangulator::ScanColumn (std::vector<FrontEntry>& column, float x, float y)
+{
+    // As ScanWide, but an entry may be stale (its triangle removed through
+    // another column, or closed at an earlier step), and a point never sees
+    // the same triangle twice, being in one column only.
+    std::size_t keep = 0;
+    for (std::size_t i = 0; i < column.size(); ++i)
+    {
+        const FrontEntry& e = column[i];
+        if (NearCircle (e.cx, e.cy, e.r2, x, y))
+        {
+            const Slot& s = slots[static_cast<std::size_t> (e.slot)];
+            if (s.serial != e.serial)
+                continue;  // removed since it was filed
+            if (InsideCircle (s, x, y))
+            {
+                if (! ClosedEarlier (e))
+                    removals.push_back ({ e.serial, e.slot });
+                continue;
+            }
+        }
+        if (BelowSweep (e, y))
+            continue;  // closed now, or earlier
+        column[keep++] = e;
+    }
+    column.resize (keep);
+}
+
+/*  Finding the cavity of a point without testing the whole front.
+
+    The plain method walks every open triangle, oldest first: one whose circle
+    holds the point is removed, else one whose circle lies below the point is
+    closed for good. The indexed front reproduces that walk exactly:
+
+    - A triangle of input points is filed in every column that the x-extent of
+      its pre-test disc (NearCircle) touches; a point outside those columns
+      fails the pre-test, so it could not have removed the triangle. Triangles
+      whose disc spans more than a few columns, and triangles with enclosing
+      corners (unbounded circles), are kept in lists that every point walks
+      with the plain method's tests.
+    - A point scans only its own column. A triangle removed through another
+      column leaves stale entries behind; the serial stored in the entry tells
+      them apart from a live triangle, or a newer one, in the same slot.
+    - Closing in a column is lazy: the plain method would have closed the
+      triangle at the first later step whose point passes BelowSweep, and
+      ClosedEarlier answers whether such a step came before the current one.
+      Entries of closed triangles are dropped as their column is scanned.
+    - The removed triangles are taken in order of creation, so the cavity
+      edges, the new triangles and their slots come out as with the plain walk.
+
+    The index is used when the epsilon is at most 1 and all coordinates are
+    finite, the conditions under which ClosedEarlier is exact. */
+void DelaunayTriangulator::FindCavity (float x, float y)
+{
+    removals.clear();
+    ScanFar (x, y);
+    ScanWide (x, y);
+    if (indexed)
+        ScanColumn (columns[static_cast<std::size_t> (Column (x))], x, y);
+    std::sort (removals.begin(), removals.end(),
+               [] (const Removal& a, const Removal& b) { return a.serial < b.serial; });
 }
 
 bool DelaunayTriangulator::Sweep()
 {
-    float lastX = 0.0f, lastY = 0.0f;
-    bool first = true;
-
-    for (const std::int32_t q : order)
+    for (step = 0; step < static_cast<std::int32_t> (steps.size()); ++step)
     {
-        const DelaunayPoint& p = Point (q);
-        const float x = p.x, y = p.y;
-        if (! first && std::fabs (x - lastX) < epsilon && std::fabs (y - lastY) < epsilon)
-            continue;
-
-        for (std::int32_t t = openHead; t >= 0;)
-        {
-            const Slot& s = slots[static_cast<std::size_t> (t)];
-            const std::int32_t next = s.openNext;
-            if (s.farCorners != 0)
-            {
-                // Unbounded circles never fall behind the sweep.
-                if (InsideFarCircle (s, x, y))
-                    RemoveTriangle (t);
-            }
-            else
-            {
-                const double dx = double (x) - s.cx, dy = double (y) - s.cy;
-                // Clearly outside by the circumcircle (with room for its rounding)
-                // spares the determinant for most of the sweep front.
-                const bool nearCircle = ! (dx * dx + dy * dy > s.r2 * 1.0001 + 1e-9);
-                if (nearCircle && InsideCircle (s, x, y))
-                    RemoveTriangle (t);
-                else if (double (y) + epsilon > s.cy && dy * dy > s.r2 + epsilon)
-                    CloseTriangle (t);  // the whole circle lies below the sweep
-            }
-            t = next;
-        }
+        const std::int32_t q = steps[static_cast<std::size_t> (step)];
+        FindCavity (Point (q).x, Point (q).y);
+        for (const Removal& r : removals)
+            RemoveTriangle (r.slot);
 
         for (std::int32_t e = 0; e < edgeCount; ++e)
         {
@@ -371,12 +585,12 @@ bool DelaunayTriangulator::Sweep()
 
         ++stamp;
         edgeCount = 0;
-        lastX = x;
-        lastY = y;
-        first = false;
     }
 
-    openHead = openTail = -1;
+    farFront.clear();
+    wide.clear();
+    for (auto& column : columns)
+        column.clear();
     outputCursor = -1;
     for (std::int32_t t = triangleHead; t >= 0; t = slots[static_cast<std::size_t> (t)].next)
     {

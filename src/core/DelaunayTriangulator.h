@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -29,11 +30,17 @@ struct DelaunayTriangle
     bounding box. Each new point removes the triangles whose circumcircle holds
     it; the edges used once among them bound the cavity, and each such edge
     with the new point forms a new triangle. A triangle whose circle lies wholly
-    below the sweep can never be reached again and leaves the "open" list, so
-    each point is tested only against the front of the sweep. Triangle slots
-    come from a pool made up front and cavity edges are counted in a hash
-    whose buckets are cleared by generation stamps, so the sweep allocates
-    nothing.
+    below the sweep can never be reached again and is closed, so each point is
+    tested only against the open triangles, the front of the sweep. Triangle
+    slots come from a pool made up front and cavity edges are counted in a hash
+    whose buckets are cleared by generation stamps.
+
+    The front is indexed (the method is described at FindCavity): triangles
+    of input points are filed in columns of the bounding box by the x-extent
+    of their circle, and a point tests only the triangles of its own column,
+    plus those with enclosing corners and those too wide for a few columns,
+    which every point tests. The output is exactly that of testing every open
+    triangle, the plain method, which stays available as the reference.
 
     The circle tests are double precision and the in-circle test is the
     determinant form, which stays sound for the long thin triangles along the
@@ -71,6 +78,11 @@ public:
     void Triangulate (const std::vector<const DelaunayPoint*>& points,
                       std::vector<DelaunayTriangle>& triangles, float epsilon);
 
+    /** When set, the sweep tests every open triangle against each new point
+        instead of looking them up by column: the plain method, with the same
+        output, kept as the reference of the column index. Off by default. */
+    void SetPlainFrontSearch (bool plain) noexcept { plainFront = plain; }
+
 private:
     struct Bucket
     {
@@ -88,32 +100,90 @@ private:
     {
         std::int32_t corner0, corner1, corner2;
         double cx, cy, r2;
+        std::int64_t serial;              // creation number, in order of creation
         std::int32_t prev, next;          // triangle list or free list
-        std::int32_t openPrev, openNext;  // open list
         bool dropped;
         std::int8_t farCorners;           // corners that are enclosing points
     };
+    /** An open triangle as the front holds it: a copy of its circle, and the
+        serial that tells a live entry from one whose slot was freed or reused. */
+    struct FrontEntry
+    {
+        double cx, cy, r2;
+        std::int64_t serial;
+        std::int32_t slot;
+        std::int32_t step;                // the insertion step that made it
+    };
+    /** The circle of a triangle with enclosing corners in the limit of
+        enclosing points infinitely far away (see InsideFarCircle). */
+    struct FarCircle
+    {
+        double ax, ay;                    // its finite corner, or the first end of its finite edge
+        double ux, uy;                    // the half-plane's normal, or the finite edge
+        std::int8_t farCorners;
+        bool positiveSide;                // the far corner's side of the finite edge
+    };
+    struct FarEntry
+    {
+        FarCircle circle;
+        std::int64_t serial;
+        std::int32_t slot;
+    };
+    struct Removal
+    {
+        std::int64_t serial;
+        std::int32_t slot;
+    };
 
     bool Prepare (const std::vector<const DelaunayPoint*>& points, float epsilon);
+    void ListSteps();
+    void PrepareFront (float minX, float maxX, bool finite);
     bool Sweep();
     void Collect (std::vector<DelaunayTriangle>& triangles) const;
 
     bool AddTriangle (std::int32_t i, std::int32_t j, std::int32_t k);
     void AddEdge (std::int32_t a, std::int32_t b);
     void RemoveTriangle (std::int32_t slot);
-    void CloseTriangle (std::int32_t slot);
+
+    /** Files a new triangle in the far list, its columns or the wide list. */
+    void FileTriangle (std::int32_t slot);
+    /** Collects the open triangles whose circle holds the point of the current
+        step into removals, and drops closed ones from the front. */
+    void FindCavity (float x, float y);
+    void ScanFar (float x, float y);
+    void ScanWide (float x, float y);
+    void ScanColumn (std::vector<FrontEntry>& column, float x, float y);
+    /** The pre-test of the circle: false when the point is clearly outside. */
+    static bool NearCircle (double cx, double cy, double r2, double x, double y) noexcept;
+    /** The closing test: the whole circle lies below a point at height y. */
+    bool BelowSweep (const FrontEntry& e, float y) const noexcept;
+    /** Whether a column triangle was closed at a step before the current one. */
+    bool ClosedEarlier (const FrontEntry& e) const noexcept;
+    std::int32_t Column (double x) const noexcept;
     /** The in-circle test of a triangle with enclosing corners, taken in the
-        limit of enclosing points infinitely far away. */
-    bool InsideFarCircle (const Slot& s, double x, double y) const noexcept;
+        limit of enclosing points infinitely far away: with one such corner
+        its circle is the open half-plane on that corner's side of the
+        opposite edge (and the inside of that edge), with two it is the
+        half-plane through the finite corner facing the limit circle's centre,
+        with three the whole plane. */
+    FarCircle MakeFarCircle (const Slot& s) const noexcept;
+    static bool InsideFarCircle (const FarCircle& f, double x, double y) noexcept;
     /** The in-circle test of a triangle of input points (on the circle counts as inside). */
     bool InsideCircle (const Slot& s, double x, double y) const noexcept;
 
-    const DelaunayPoint& Point (std::int32_t index) const noexcept { return *refs[static_cast<std::size_t> (index)]; }
+    struct PlanePoint
+    {
+        float x, y;
+    };
+    const PlanePoint& Point (std::int32_t index) const noexcept { return coords[static_cast<std::size_t> (index)]; }
+    /** The highest y of the points inserted at steps from to to (inclusive). */
+    float HighestY (std::int32_t from, std::int32_t to) const noexcept;
 
     float epsilon = 0.0f;
-    std::vector<const DelaunayPoint*> refs;  // the n input points, then the three enclosing ones
-    DelaunayPoint enclosing[3];
+    std::vector<PlanePoint> coords;          // the n input points, then the three enclosing ones
+    PlanePoint enclosing[3];
     std::vector<std::int32_t> order;
+    std::vector<std::int32_t> steps;         // the points inserted, in order (repeats skipped)
     std::int32_t n = 0;
     std::vector<Bucket> buckets;
     std::vector<Edge> edges;
@@ -123,8 +193,19 @@ private:
     std::int32_t outputCursor = -1;
     std::int32_t kept = 0;
     std::int32_t triangleHead = -1;
-    std::int32_t openHead = -1;
-    std::int32_t openTail = -1;
     std::int32_t freeHead = -1;
+
+    // The sweep front.
+    bool plainFront = false;
+    bool indexed = false;                     // column index in use for this run
+    std::int32_t step = -1;                   // the current insertion step
+    std::int64_t nextSerial = 0;
+    std::vector<FarEntry> farFront;           // triangles with enclosing corners
+    std::vector<FrontEntry> wide;
+    std::vector<std::vector<FrontEntry>> columns;
+    double columnOrigin = 0.0;                // x of the first column's left edge
+    double columnScale = 0.0;                 // columns per unit of x
+    std::vector<float> highest;               // sparse table: level k, step i at k * steps + i
+    std::vector<Removal> removals;
 };
 } // namespace Corvantix
