@@ -1,0 +1,185 @@
+#pragma once
+
+#include "motion/MotionCmd.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+namespace Interpreter
+{
+
+/** Cutter radius compensation (G41/G42, G41.1/G42.1, G40): the stage between
+    the block handlers and the runner that moves the programmed XY path sideways
+    by the tool radius.
+
+    Every motion record that block execution emits arrives here as a heap record
+    through AddRecord. While compensation is off it goes straight into the
+    output queue. While it is on, moves wait in a look-ahead buffer until the
+    two moves after them are known; a window of three moves (four programmed
+    points) then decides how the oldest move's offset path meets the next one:
+    outside corners get an arc of the tool radius round the programmed corner,
+    inside corners are cut back to where the offset paths cross, and moves too
+    short for the tool at an inside corner are dropped so that the tool does not
+    gouge the part. The finished records leave for the output queue in the order
+    in which they arrived, with connecting lines where the offset path has a
+    gap; records that are not moves travel in order with the moves around them.
+
+    Only the X and Y entries of a record's start and end (and an arc's radius
+    and angles) are rewritten; every length is millimetres in machine
+    coordinates, every angle radians. The class takes no lock: the interpreter's
+    command queue holds its mutex around AddRecord, Reset and the output-queue
+    operations, and calls Start and Stop from the interpreter's own thread. */
+class CutterCompCls
+{
+public:
+    using RecordPtr = std::unique_ptr<MotionCmd::Data>;
+
+    /** A point or a vector of the XY plane, millimetres. */
+    struct XY
+    {
+        double x = 0.0;
+        double y = 0.0;
+    };
+
+    CutterCompCls();
+    ~CutterCompCls();
+
+    CutterCompCls (const CutterCompCls&) = delete;
+    CutterCompCls& operator= (const CutterCompCls&) = delete;
+
+    /** Switches compensation on at the machine XY point, with the tool left of
+        the path (side +1) or right of it (-1). Answers 1 when it started; 0 when
+        it was already on (side and radius stay as they are) or when the
+        diameter is below 1e-7 mm (it stays off). Records still waiting in the
+        output queue are kept. */
+    int32_t Start (XY point, int32_t side, double diameterMm);
+
+    /** Takes one record from block execution (never null). */
+    void AddRecord (RecordPtr record);
+
+    /** Switches compensation off: finishes the last move as the lead-out,
+        releases everything still held back, and answers the length of the
+        output queue. */
+    int32_t Stop();
+
+    /** Back to the constructed state; deletes every record held back or queued. */
+    void Reset();
+
+    //==============================================================================
+    // The output queue, drained by the runner.
+
+    int32_t GetCount() const noexcept { return (int32_t) output.size(); }
+    /** The oldest finished record, still owned by the queue; null when empty. */
+    MotionCmd::Data* GetFirst() const noexcept { return output.empty() ? nullptr : output.front().get(); }
+    /** Deletes the oldest finished record; nothing on an empty queue. */
+    void RemoveFirst() noexcept;
+
+    //==============================================================================
+    bool IsActive() const noexcept { return active; }
+    /** XY end of the last move released to the output queue; the start point
+        right after Start. The caller makes it the current position after G40. */
+    XY GetLastOut() const noexcept { return lastOut; }
+    /** Connecting lines inserted since the last Reset or Start. */
+    int32_t GetInsertedCount() const noexcept { return insertedCount; }
+    int32_t GetSide() const noexcept { return side; }
+    double GetRadius() const noexcept { return radius; }
+    /** Records held back in the look-ahead buffer. */
+    int32_t GetBufferedCount() const noexcept { return (int32_t) buffer.size(); }
+
+private:
+    friend struct CutterCompTestAccess;
+
+    /** One move of the window: its programmed end point and the geometry of its
+        offset path. Slot 0 holds only the point where move 1 starts. */
+    struct Slot
+    {
+        XY point;                   ///< programmed XY end of the move
+        int32_t recordIndex = 0;    ///< position of its record in the look-ahead buffer
+        int32_t recordType = 0;     ///< record type (3 traverse, 4 line, 5 arc)
+        XY dir;                     ///< unit tangent at the start
+        XY offset;                  ///< tool-radius offset vector at the start
+        double startAngle = 0.0;    ///< direction angle at the start
+        double endAngle = 0.0;      ///< direction angle at the end
+        XY centre;                  ///< arc centre
+        double arcStart = 0.0;      ///< the arc record's start angle, in [-pi, pi]
+        double arcEnd = 0.0;        ///< the arc record's end angle, in [-pi, pi]
+        double sweep = 0.0;         ///< signed sweep, positive counter-clockwise
+        double slotRadius = 0.0;    ///< arc radius as last measured from the centre
+        double trimStart = 0.0;     ///< angular range left after corner trimming
+        double trimEnd = 0.0;
+        double trimSweep = 0.0;
+        double lineLength = 0.0;    ///< line length left after corner trimming
+        bool valid = true;          ///< the corner at the end of the move can be joined
+    };
+
+    enum class Corner { straight, outside, inside };
+    enum class CheckResult { accepted, failed, givenUp };
+
+    // Record flow and look-ahead (CutterCompCls.cpp).
+    void ClearState() noexcept;
+    bool TakesWindowSlot (const MotionCmd::Data& record, XY from, XY to) const noexcept;
+    void TakeMove (int n);
+    void ProcessPendingCorner();
+    void ShiftWindow() noexcept;
+    void Engage();
+    XY LeadInPoint();
+    void FinishLastMove (int k);
+    XY LeadOutPoint (int k) const;
+    void ReleaseFirst();
+    void ReleaseWhileBefore (int k);
+    void InsertConnectingLine (const MotionCmd::Data& next);
+    MotionCmd::Data& RecordAt (int k);
+    const MotionCmd::Data& RecordAt (int k) const;
+    void EraseRecord (int bufferIndex);
+    bool IsArcMove (int k) const;
+
+    // Move geometry and offset intersections (CutterCompGeometry.cpp).
+    void CalcSlot (int k);
+    void CheckArcToLine (int k);
+    XY OffsetOf (XY dir) const noexcept;
+    double InsideSign (int k) const noexcept;
+    bool IntersectLineLine (int k, XY& point, double& s, double& t) const;
+    static bool SolveOffsetLines (XY a, XY u, XY b, XY v, XY& point, double& s, double& t) noexcept;
+    bool IntersectLineArc (int lineSlot, int arcSlot, double& t);
+    bool IntersectArcArc (int k, double& angleK, double& angleNext);
+    bool InTrimmedRange (int arcSlot, double angle, bool widenAtStart) const;
+    double MarginAngle (int arcSlot) const noexcept;
+
+    // Corner joins (CutterCompJoins.cpp).
+    Corner ClassifyCorner (double turn) const noexcept;
+    double CornerTurn() const noexcept;
+    bool ArcStartsAway() const;
+    void JoinCorner();
+    void JoinLineLine();
+    void JoinLineArc();
+    void JoinArcLine();
+    void JoinArcArc();
+    void InsertCornerArc (XY from, XY to, double startAngle, double endAngle, double sweep);
+    double CornerArcSweep (double turn, bool alwaysLongWay) const noexcept;
+    void FinishArcMove1();
+
+    // Inside-corner check and short-move removal (CutterCompCheck.cpp).
+    void CheckCorner (int k);
+    CheckResult TestCorner (int k, bool gap);
+    void RemoveOrGiveUp (int k);
+    void RemoveSlot (int k);
+    double ProgrammedLength (int k) const;
+
+    std::deque<RecordPtr> buffer;   ///< look-ahead, oldest first
+    std::deque<RecordPtr> output;   ///< finished records for the runner
+
+    XY lastOut;                     ///< XY end of the last move released
+    XY progEnd;                     ///< programmed XY end of the last move added
+    bool active = false;
+    bool engaged = false;           ///< the lead-in is done
+    int32_t filled = 0;             ///< next window point to fill (1 to 3 while active)
+    int32_t insertedCount = 0;
+    int32_t side = 0;               ///< +1 tool left of the path, -1 right
+    int32_t waitCount = 0;          ///< moves added since the last corner was processed
+    double radius = 0.0;            ///< tool radius, mm
+    XY lastDir;                     ///< first compensated direction, for the lead-out
+    Slot slots[4];
+};
+
+} // namespace Interpreter
