@@ -17,6 +17,56 @@
     and the path as a fine polyline for comparing with an independent offset.
 */
 
+namespace Interpreter
+{
+/** Reaches into the compensation's window for the tests of its geometry,
+    which are easiest to state on hand-made window states. */
+struct CutterCompTestAccess
+{
+    using Comp = CutterCompCls;
+
+    static auto& SlotOf (Comp& c, int k) { return c.slots[k]; }
+    static int Filled (const Comp& c) { return c.filled; }
+    static bool Engaged (const Comp& c) { return c.engaged; }
+    static void SetEngaged (Comp& c, bool e) { c.engaged = e; }
+    static void SetFilled (Comp& c, int f) { c.filled = f; }
+    static void SetLastOut (Comp& c, double x, double y) { c.lastOut = { x, y }; }
+    static MotionCmd::Data& Buffered (Comp& c, int index) { return *c.buffer.at ((size_t) index); }
+
+    /** Appends a record to the look-ahead buffer and answers its index. */
+    static int Buffer (Comp& c, const MotionCmd::Data& r)
+    {
+        c.buffer.push_back (std::make_unique<MotionCmd::Data> (r));
+        return (int) c.buffer.size() - 1;
+    }
+
+    /** Puts move k's programmed end point and record into the window and computes the slot. */
+    static void PlaceMove (Comp& c, int k, double x, double y, int bufferIndex, bool compute = true)
+    {
+        c.slots[k].point = { x, y };
+        c.slots[k].recordIndex = bufferIndex;
+        c.slots[k].recordType = c.buffer.at ((size_t) bufferIndex)->type;
+        if (compute)
+            c.CalcSlot (k);
+    }
+
+    static void CalcSlot (Comp& c, int k) { c.CalcSlot (k); }
+    static void CheckCorner (Comp& c, int k) { c.CheckCorner (k); }
+    static void JoinCorner (Comp& c) { c.JoinCorner(); }
+    static void ReleaseFirst (Comp& c) { c.ReleaseFirst(); }
+    static bool IntersectLineLine (Comp& c, int k, double& x, double& y, double& s, double& t)
+    {
+        CutterCompCls::XY p;
+        const bool ok = c.IntersectLineLine (k, p, s, t);
+        x = p.x;
+        y = p.y;
+        return ok;
+    }
+    static bool IntersectLineArc (Comp& c, int lineSlot, int arcSlot, double& t) { return c.IntersectLineArc (lineSlot, arcSlot, t); }
+    static bool IntersectArcArc (Comp& c, int k, double& a1, double& a2) { return c.IntersectArcArc (k, a1, a2); }
+};
+} // namespace Interpreter
+
 namespace CorvantixTest
 {
 
