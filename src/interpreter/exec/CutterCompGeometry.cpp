@@ -223,9 +223,14 @@ bool CutterCompCls::IntersectLineArc (int lineSlot, int arcSlot, double& t)
         chosen = t1 <= 0.0 ? t1 : t2;
     const double other = chosen == t1 ? t2 : t1;
 
-    const double theta = AngleOf (e + chosen * u);
-    if (! InTrimmedRange (arcSlot, theta, arcFollows) && other >= -line.lineLength && other <= 0.0)
-        chosen = other;
+    // A crossing off the arc gives way to the other one when that lies on the
+    // line's offset segment or on the arc.
+    if (! InTrimmedRange (arcSlot, AngleOf (e + chosen * u), arcFollows))
+    {
+        const bool otherOnLine = other >= -line.lineLength && other <= 0.0;
+        if (otherOnLine || InTrimmedRange (arcSlot, AngleOf (e + other * u), arcFollows))
+            chosen = other;
+    }
 
     t = chosen;
     return true;
