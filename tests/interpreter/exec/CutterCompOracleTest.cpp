@@ -119,6 +119,27 @@ Contour FourArcs (bool inward, double radius)
     return c;
 }
 
+/** A closed wavy outline in segments of 0.2 mm, as a CAM post writes a
+    curve: at every vertex a tiny turn, outside or inside. It starts in the
+    middle of the first segment. */
+Contour DenseWave()
+{
+    const int segments = 1885;
+    std::vector<Pt> v;
+    for (int i = 0; i < segments; ++i)
+    {
+        const double a = 2.0 * testPi * i / segments;
+        const double r = 60.0 + 1.5 * std::sin (24.0 * a);
+        v.push_back ({ r * std::cos (a), r * std::sin (a) });
+    }
+    Contour c;
+    c.start = 0.5 * (v[0] + v[1]);
+    for (size_t i = 1; i < v.size(); ++i)
+        c.LineTo (v[i]);
+    c.LineTo (v[0]).LineTo (c.start);
+    return c;
+}
+
 Contour Circle()
 {
     Contour c;
@@ -210,6 +231,7 @@ std::vector<OracleCase> Cases()
     both ("Gear", Gear(), 5.0, true, 0.0);
     both ("GearSquareEntry", Gear(), 5.0, false, 0.0);
     both ("Circle", Circle(), 6.0, true, 0.0);
+    both ("DenseWave", DenseWave(), 4.0, true, 0.0);
     both ("FourArcsOut", FourArcs (false, 12.0), 6.0, true, 0.0);
     both ("FourArcsIn", FourArcs (true, 20.0), 6.0, true, 0.0);
     return cases;
