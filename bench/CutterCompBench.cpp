@@ -84,28 +84,26 @@ namespace
     {
         const std::vector<MotionCmd::Data> records = DenseContour ((int) state.range (0));
         Interpreter::CutterCompCls comp;
+        Interpreter::CutterCompCls::RecordQueue queue;
         int64_t out = 0;
 
         for (auto _ : state)
         {
             if (side != 0)
-                comp.Start ({ records[0].move.start[0], records[0].move.start[1] }, side, 6.0);
+                comp.Start (records[0].move.start[0], records[0].move.start[1], side, 6.0, std::nan (""), 0);
             for (const MotionCmd::Data& r : records)
             {
-                comp.AddRecord (std::make_unique<MotionCmd::Data> (r));
-                while (comp.GetFirst() != nullptr)
+                comp.AddRecord (std::make_unique<MotionCmd::Data> (r), queue);
+                while (! queue.empty())
                 {
-                    benchmark::DoNotOptimize (comp.GetFirst()->move.end[0]);
-                    comp.RemoveFirst();
+                    benchmark::DoNotOptimize (queue.front()->move.end[0]);
+                    queue.pop_front();
                     ++out;
                 }
             }
-            comp.Stop();
-            while (comp.GetFirst() != nullptr)
-            {
-                comp.RemoveFirst();
-                ++out;
-            }
+            comp.Stop (queue);
+            out += (int64_t) queue.size();
+            queue.clear();
         }
 
         state.SetItemsProcessed (state.iterations() * (int64_t) records.size());

@@ -1,7 +1,8 @@
 #include "interpreter/exec/ErrorInfoCls.h"
 #include "interpreter/source/GMCodeTables.h"
 #include "interpreter/source/LineParseCls.h"
-#include "interpreter/source/SimpleParameterTable.h"
+#include "interpreter/source/SubsCls.h"
+#include "interpreter/state/ModalStateCls.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,20 +11,6 @@
 
 namespace
 {
-    struct BenchState : Interpreter::ParserStateIf
-    {
-        Interpreter::SimpleParameterTable globals;
-        int GetUnits() override { return 0; }
-        int GetPlane() override { return 0; }
-        int GetMotionMode() override { return 10; }
-        int GetSelectedTool() override { return 1; }
-        void ResetLineValue() override {}
-        Interpreter::ParameterTableIf& GetParameters() override { return globals; }
-        bool GetNamedText (const std::string&, std::string&) override { return false; }
-        double ToMachineAxis (double v, int) override { return v; }
-        double ToWorkAxis (double v, int) override { return v; }
-    };
-
     /** ParseLine with its CheckLine over typical CAM output, lines per second. */
     void BM_ParseLineCamLines (benchmark::State& st)
     {
@@ -39,8 +26,11 @@ namespace
             lines.AddLine (typical[(size_t) i % typical.size()]);
 
         Interpreter::ErrorInfoCls errors;
-        BenchState state;
-        Interpreter::LineParseCls parser (&errors);
+        Interpreter::ModalStateCls state;
+        state.motionMode = 10;
+        state.selectedTool = 1;
+        Interpreter::SubsCls subs;
+        Interpreter::LineParseCls parser (&errors, &subs);
         parser.SetLineList (&lines);
         parser.BeginWithState (&state, nullptr, nullptr);
 

@@ -1,8 +1,10 @@
 // Benchmarks of the nine-axis position arithmetic that the interpreter and the
 // planner run for every block, with a count of heap allocations per iteration
 // (expected: 0). The count comes from replacing the global operator new of the
-// benchmark executable; it is a relaxed atomic increment, cheap enough not to
-// disturb the other benchmarks linked into the same executable.
+// benchmark executable here, once for all benchmarks (AllocationCounter.h); it
+// is a relaxed atomic increment, cheap enough not to disturb the other
+// benchmarks linked into the same executable.
+#include "AllocationCounter.h"
 #include "core/Position.h"
 
 #include <benchmark/benchmark.h>
@@ -22,22 +24,11 @@ void* CountedAllocate (std::size_t size)
         return p;
     throw std::bad_alloc();
 }
+}
 
-/** Reports the allocations made while the benchmark loop ran, per iteration. */
-class AllocationCounter
+long long HeapAllocationCount() noexcept
 {
-public:
-    explicit AllocationCounter (benchmark::State& s) : state (s), start (heapAllocations.load()) {}
-    ~AllocationCounter()
-    {
-        const double made = double (heapAllocations.load() - start);
-        state.counters["allocs/iter"] = benchmark::Counter (made / double (state.iterations() > 0 ? state.iterations() : 1));
-    }
-
-private:
-    benchmark::State& state;
-    long long start;
-};
+    return heapAllocations.load (std::memory_order_relaxed);
 }
 
 void* operator new (std::size_t size) { return CountedAllocate (size); }

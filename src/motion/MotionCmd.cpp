@@ -31,12 +31,19 @@ Data::Data (const Data& other)
 
 Data& Data::operator= (const Data& other)
 {
-    if (this != &other)
+    if (this == &other)
+        return *this;
+
+    if (subHead == nullptr && other.subHead == nullptr)
     {
-        // Build the copy first, so that a failed allocation leaves this record as it was.
-        Data copy (other);
-        *this = std::move (copy);
+        // The common case of records in transit: one block of bytes.
+        static_cast<Fields&> (*this) = other;
+        return *this;
     }
+
+    // Build the copy first, so that a failed allocation leaves this record as it was.
+    Data copy (other);
+    *this = std::move (copy);
     return *this;
 }
 

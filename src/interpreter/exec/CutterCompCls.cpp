@@ -86,25 +86,19 @@ void CutterCompCls::ClearState() noexcept
 void CutterCompCls::Reset()
 {
     buffer.clear();
-    output.clear();
     ClearState();
 }
 
-void CutterCompCls::RemoveFirst() noexcept
-{
-    if (! output.empty())
-        output.pop_front();
-}
-
 //==============================================================================
-int32_t CutterCompCls::Start (XY point, int32_t newSide, double diameterMm)
+int32_t CutterCompCls::Start (double x, double y, int32_t newSide, double diameterMm, double, int32_t)
 {
     if (active)
         return 0;
 
     // Only the compensation state starts afresh: records already finished (a
-    // spindle or coolant command of the same block, say) stay queued.
+    // spindle or coolant command of the same block, say) stay in the output.
     jassert (buffer.empty());
+    const XY point { x, y };
     buffer.clear();
     ClearState();
 
@@ -126,7 +120,7 @@ int32_t CutterCompCls::Start (XY point, int32_t newSide, double diameterMm)
 }
 
 //==============================================================================
-void CutterCompCls::AddRecord (RecordPtr record)
+void CutterCompCls::AddRecord (RecordPtr record, RecordQueue& out)
 {
     jassert (record != nullptr);
     if (record == nullptr)
@@ -134,9 +128,11 @@ void CutterCompCls::AddRecord (RecordPtr record)
 
     if (! active)
     {
-        output.push_back (std::move (record));
+        out.push_back (std::move (record));
         return;
     }
+
+    const OutputBinding binding (*this, out);
 
     buffer.push_back (std::move (record));
     MotionCmd::Data& last = *buffer.back();
@@ -147,7 +143,7 @@ void CutterCompCls::AddRecord (RecordPtr record)
         // with the moves around it so that the order is kept.
         if (filled > 1)
             return;
-        output.push_back (std::move (buffer.back()));
+        out.push_back (std::move (buffer.back()));
         buffer.pop_back();
         return;
     }
@@ -309,10 +305,11 @@ CutterCompCls::XY CutterCompCls::LeadInPoint()
 }
 
 //==============================================================================
-int32_t CutterCompCls::Stop()
+int32_t CutterCompCls::Stop (RecordQueue& out)
 {
     if (active)
     {
+        const OutputBinding binding (*this, out);
         if (filled == 3)
         {
             JoinCorner();
@@ -329,13 +326,13 @@ int32_t CutterCompCls::Stop()
         }
 
         while (! buffer.empty())
-            ReleaseFirst();
+            ReleaseFirst();   // the binding above guarantees progress
     }
 
     active = false;
     engaged = false;
     filled = 0;
-    return GetCount();
+    return (int32_t) out.size();
 }
 
 void CutterCompCls::FinishLastMove (int k)
@@ -387,14 +384,14 @@ CutterCompCls::XY CutterCompCls::LeadOutPoint (int k) const
 //==============================================================================
 void CutterCompCls::ReleaseWhileBefore (int k)
 {
-    while (slots[k].recordIndex > 0 && ! buffer.empty())
+    while (slots[k].recordIndex > 0 && ! buffer.empty() && output != nullptr)
         ReleaseFirst();
 }
 
 void CutterCompCls::ReleaseFirst()
 {
-    jassert (! buffer.empty());
-    if (buffer.empty())
+    jassert (! buffer.empty() && output != nullptr);
+    if (buffer.empty() || output == nullptr)
         return;
 
     MotionCmd::Data& q = *buffer.front();
@@ -424,7 +421,7 @@ void CutterCompCls::ReleaseFirst()
     for (Slot& s : slots)
         s.recordIndex -= 1;
 
-    output.push_back (std::move (buffer.front()));
+    output->push_back (std::move (buffer.front()));
     buffer.pop_front();
 }
 
@@ -437,7 +434,7 @@ void CutterCompCls::InsertConnectingLine (const MotionCmd::Data& next)
     line->move.end = next.move.start;
     SetXY (line->move.start, lastOut);
 
-    output.push_back (std::move (line));
+    output->push_back (std::move (line));
     ++insertedCount;
 }
 

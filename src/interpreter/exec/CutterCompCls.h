@@ -34,6 +34,8 @@ class CutterCompCls
 {
 public:
     using RecordPtr = std::unique_ptr<MotionCmd::Data>;
+    /** The output queue the finished records go to; owned by the command queue. */
+    using RecordQueue = std::deque<RecordPtr>;
 
     /** A point or a vector of the XY plane, millimetres. */
     struct XY
@@ -48,37 +50,30 @@ public:
     CutterCompCls (const CutterCompCls&) = delete;
     CutterCompCls& operator= (const CutterCompCls&) = delete;
 
-    /** Switches compensation on at the machine XY point, with the tool left of
-        the path (side +1) or right of it (-1). Answers 1 when it started; 0 when
-        it was already on (side and radius stay as they are) or when the
-        diameter is below 1e-7 mm (it stays off). Records still waiting in the
-        output queue are kept. */
-    int32_t Start (XY point, int32_t side, double diameterMm);
+    /** Switches compensation on at the machine XY point (x, y), with the tool
+        left of the path (side +1) or right of it (-1). Answers 1 when it
+        started; 0 when it was already on (side and radius stay as they are) or
+        when the diameter is below 1e-7 mm (it stays off). startAngleDegrees and
+        option are taken for the callers' sake and have no effect: the
+        interpreter passes no start angle (NaN) and option 0. */
+    int32_t Start (double x, double y, int32_t side, double diameterMm, double startAngleDegrees, int32_t option);
 
-    /** Takes one record from block execution (never null). */
-    void AddRecord (RecordPtr record);
+    /** Takes one record from block execution (never null): appends it to
+        output at once, or holds it back while compensation is on. */
+    void AddRecord (RecordPtr record, RecordQueue& output);
 
     /** Switches compensation off: finishes the last move as the lead-out,
-        releases everything still held back, and answers the length of the
-        output queue. */
-    int32_t Stop();
+        moves everything still held back to output, and answers the length of
+        output. */
+    int32_t Stop (RecordQueue& output);
 
-    /** Back to the constructed state; deletes every record held back or queued. */
+    /** Back to the constructed state; deletes every record held back. */
     void Reset();
-
-    //==============================================================================
-    // The output queue, drained by the runner.
-
-    int32_t GetCount() const noexcept { return (int32_t) output.size(); }
-    /** The oldest finished record, still owned by the queue; null when empty. */
-    MotionCmd::Data* GetFirst() const noexcept { return output.empty() ? nullptr : output.front().get(); }
-    /** Deletes the oldest finished record; nothing on an empty queue. */
-    void RemoveFirst() noexcept;
 
     //==============================================================================
     bool IsActive() const noexcept { return active; }
     /** XY end of the last move released to the output queue; the start point
-        right after Start. The caller makes it the current position after G40. */
+        right after Start. */
     XY GetLastOut() const noexcept { return lastOut; }
     /** Connecting lines inserted since the last Reset or Start. */
     int32_t GetInsertedCount() const noexcept { return insertedCount; }
@@ -89,6 +84,17 @@ public:
 
 private:
     friend struct CutterCompTestAccess;
+
+    /** Binds the caller's output queue for the duration of one call. */
+    struct OutputBinding
+    {
+        OutputBinding (CutterCompCls& c, RecordQueue& queue) noexcept : comp (c) { comp.output = &queue; }
+        ~OutputBinding() { comp.output = nullptr; }
+        OutputBinding (const OutputBinding&) = delete;
+        OutputBinding& operator= (const OutputBinding&) = delete;
+
+        CutterCompCls& comp;
+    };
 
     /** One move of the window: its programmed end point and the geometry of its
         offset path. Slot 0 holds only the point where move 1 starts. */
@@ -166,8 +172,8 @@ private:
     void RemoveSlot (int k);
     double ProgrammedLength (int k) const;
 
-    std::deque<RecordPtr> buffer;   ///< look-ahead, oldest first
-    std::deque<RecordPtr> output;   ///< finished records for the runner
+    RecordQueue buffer;             ///< look-ahead, oldest first
+    RecordQueue* output = nullptr;  ///< where released records go, during AddRecord and Stop
 
     XY lastOut;                     ///< XY end of the last move released
     XY progEnd;                     ///< programmed XY end of the last move added

@@ -3,12 +3,13 @@
 #include "interpreter/source/SourceBuffer.h"
 #include "interpreter/source/SourceLines.h"
 
+#include "core/TextEncoding.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstring>
-#include <mutex>
 #include <new>
 
 namespace Interpreter
@@ -18,12 +19,12 @@ namespace
 {
     std::string wideToUtf8 (const std::wstring& text)
     {
-        return juce::String (text.c_str()).toStdString();
+        return Corvantix::WideToUtf8 (text);
     }
 
     std::wstring utf8ToWide (const std::string& text)
     {
-        return juce::String::fromUTF8 (text.data(), (int) text.size()).toWideCharPointer();
+        return Corvantix::Utf8ToWide (text);
     }
 
     /** UTF-8 of a wide text within a buffer of bufferSize bytes (NUL included):
@@ -78,7 +79,7 @@ void LineListCls::Clear()
 {
     std::unique_ptr<SourceCls> old;
     {
-        std::unique_lock<std::shared_mutex> guard (lock);
+        Corvantix::SpinWriteLock guard (lock);
         fileName.clear();
         old = std::move (source);
     }
@@ -91,7 +92,7 @@ void LineListCls::replaceSource (std::unique_ptr<SourceCls> newSource, const std
 {
     std::unique_ptr<SourceCls> old;
     {
-        std::unique_lock<std::shared_mutex> guard (lock);
+        Corvantix::SpinWriteLock guard (lock);
         old = std::move (source);
         source = std::move (newSource);
         fileName = name;
@@ -104,50 +105,50 @@ void LineListCls::replaceSource (std::unique_ptr<SourceCls> newSource, const std
 //==============================================================================
 int LineListCls::GetSize()
 {
-    std::unique_lock<std::shared_mutex> guard (lock);
+    Corvantix::SpinWriteLock guard (lock);
     return source != nullptr ? source->GetSize() : 0;
 }
 
 int LineListCls::GetPosition()
 {
-    std::unique_lock<std::shared_mutex> guard (lock);
+    Corvantix::SpinWriteLock guard (lock);
     return source != nullptr ? source->GetPosition() : 0;
 }
 
 bool LineListCls::SetPosition (int position)
 {
-    std::unique_lock<std::shared_mutex> guard (lock);
+    Corvantix::SpinWriteLock guard (lock);
     return source != nullptr ? source->SetPosition (position) : false;
 }
 
 bool LineListCls::IsEnd()
 {
-    std::unique_lock<std::shared_mutex> guard (lock);
+    Corvantix::SpinWriteLock guard (lock);
     return source != nullptr ? source->IsEnd() : true;
 }
 
 int LineListCls::Read (char* buffer, int size)
 {
-    std::unique_lock<std::shared_mutex> guard (lock);
+    Corvantix::SpinWriteLock guard (lock);
     return source != nullptr ? source->Read (buffer, size) : 0;
 }
 
 //==============================================================================
 int LineListCls::GetLineCount()
 {
-    std::shared_lock<std::shared_mutex> guard (lock);
+    Corvantix::SpinReadLock guard (lock);
     return source != nullptr ? source->GetLineCount() : 0;
 }
 
 std::string LineListCls::GetLine (int n)
 {
-    std::shared_lock<std::shared_mutex> guard (lock);
+    Corvantix::SpinReadLock guard (lock);
     return source != nullptr ? source->GetLine (n) : std::string();
 }
 
 int LineListCls::GetLineText (int n, char* buffer, int bufferSize)
 {
-    std::shared_lock<std::shared_mutex> guard (lock);
+    Corvantix::SpinReadLock guard (lock);
 
     if (source == nullptr)
     {
@@ -161,13 +162,13 @@ int LineListCls::GetLineText (int n, char* buffer, int bufferSize)
 
 bool LineListCls::IsUtf8()
 {
-    std::shared_lock<std::shared_mutex> guard (lock);
+    Corvantix::SpinReadLock guard (lock);
     return source != nullptr && source->IsUtf8();
 }
 
 std::wstring LineListCls::GetFileName()
 {
-    std::shared_lock<std::shared_mutex> guard (lock);
+    Corvantix::SpinReadLock guard (lock);
     return fileName;
 }
 
@@ -178,13 +179,13 @@ std::string LineListCls::GetFileNameUtf8()
 
 void LineListCls::SetFileName (const std::wstring& name)
 {
-    std::unique_lock<std::shared_mutex> guard (lock);
+    Corvantix::SpinWriteLock guard (lock);
     fileName = name;
 }
 
 std::string LineListCls::GetText (int byteLimit)
 {
-    std::unique_lock<std::shared_mutex> guard (lock);
+    Corvantix::SpinWriteLock guard (lock);
     std::string result;
 
     if (source == nullptr)
@@ -337,7 +338,7 @@ int LineListCls::CopyFrom (LineListCls* other)
     bool utf8 = false;
 
     {
-        std::unique_lock<std::shared_mutex> guard (other->lock);
+        Corvantix::SpinWriteLock guard (other->lock);
         SourceCls* from = other->source.get();
 
         if (from != nullptr)
@@ -443,7 +444,7 @@ int LineListCls::CopyFrom (LineListCls* other)
 //==============================================================================
 int LineListCls::addLineLocked (const std::string& line)
 {
-    std::unique_lock<std::shared_mutex> guard (lock);
+    Corvantix::SpinWriteLock guard (lock);
 
     if (source == nullptr)
         source = std::make_unique<SourceLines>();
@@ -496,7 +497,7 @@ int LineListCls::AddLineFormat (const char* format, ...)
 
 bool LineListCls::IsLineAddAllowed()
 {
-    std::shared_lock<std::shared_mutex> guard (lock);
+    Corvantix::SpinReadLock guard (lock);
     return source == nullptr || dynamic_cast<SourceLines*> (source.get()) != nullptr;
 }
 
@@ -507,7 +508,7 @@ int LineListCls::SaveToFile (const wchar_t* path)
 
 int LineListCls::SaveToFile (const std::wstring& path)
 {
-    std::unique_lock<std::shared_mutex> guard (lock);
+    Corvantix::SpinWriteLock guard (lock);
 
     if (source == nullptr || path.empty())
         return -1;

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/ReadBufferStream.h"
+#include "core/SpinRWLock.h"
 #include "interpreter/source/SourceCls.h"
 
 #include <atomic>
 #include <memory>
-#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -122,7 +122,7 @@ private:
     int addLineLocked (const std::string& line);
     void replaceSource (std::unique_ptr<SourceCls> newSource, const std::wstring& name);
 
-    std::shared_mutex lock;
+    Corvantix::SpinRWLock lock;
     std::unique_ptr<SourceCls> source;
     std::wstring fileName;
     std::atomic<LoadStatus> loadStatus { LoadStatus::ok };

@@ -6,6 +6,7 @@
 #include "interpreter/source/LineParseCls.h"
 
 #include "interpreter/source/GMCodeTables.h"
+#include "interpreter/state/ModalStateCls.h"
 
 #include <cstring>
 
@@ -139,8 +140,11 @@ char LineParseCls::FindUnclaimedWord (const WordTally& tally) const
 {
     static constexpr char order[] = "XYZABCUVW@^IJKPQRDEHLM";
     for (const char* p = order; *p != 0; ++p)
-        if (Blk.Words[wordSlot (*p)].present && tally.counts[tallySlot (*p)] == 0)
+    {
+        const int slot = wordSlot (*p);
+        if (slot >= 0 && Blk.Words[slot].present && tally.counts[tallySlot (*p)] == 0)
             return *p;
+    }
     return 0;
 }
 
@@ -239,7 +243,7 @@ int LineParseCls::ReplaceEWord()
     if (! present.empty())
         return fail ("ReplaceEWord", "Commands '%s' and '%s' can not be used in same line", "E", present.c_str());
 
-    const int tool = State != nullptr ? State->GetSelectedTool() : 0;
+    const int tool = State != nullptr ? State->selectedTool : 0;
     const Word target = tool == 2 ? wB : tool == 3 ? wC : wA;
     Blk.Words[target] = { true, Blk.Words[wE].value };
     Blk.Words[wE] = { false, 0.0 };
@@ -341,7 +345,7 @@ int LineParseCls::CheckLine()
                 }
                 else
                 {
-                    int modal = State != nullptr ? State->GetMotionMode() : 0;
+                    int modal = State != nullptr ? State->motionMode : 0;
                     if (modal == 800)
                         modal = Opts.ModalG80AsG1 != 0 ? 10 : 0;
                     G[1] = modal;
@@ -364,7 +368,7 @@ int LineParseCls::CheckLine()
     if (! polar)
         return 0;
 
-    const int plane = State != nullptr ? State->GetPlane() : 0;
+    const int plane = State != nullptr ? State->plane : 0;
     const char* order = plane == 0 ? "XY" : plane == 1 ? "YZ" : plane == 2 ? "ZX" : "";
     for (const char* p = order; *p != 0; ++p)
     {

@@ -1,8 +1,12 @@
 #include "interpreter/source/LineParseCls.h"
 
+#include "core/StringUtils.h"
+#include "core/TextEncoding.h"
 #include "globals/MyGlobalsCls.h"
+#include "interpreter/exec/BlockErrorSite.h"
 #include "interpreter/source/GMCodeTables.h"
 #include "interpreter/source/LineParseFormat.h"
+#include "interpreter/state/ModalStateCls.h"
 
 #include <juce_core/juce_core.h>
 
@@ -14,9 +18,13 @@
 namespace Interpreter
 {
 
-LineParseCls::LineParseCls (ErrorInfoCls* errors)
-    : Errors (errors),
-      random (std::random_device{}())
+namespace
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+}
+
+LineParseCls::LineParseCls (ErrorInfoCls* errors, SubsCls* subs)
+    : Errors (errors), Subs (subs)
 {
     LineText[0] = 0;
     Reset (true);
@@ -54,8 +62,28 @@ void LineParseCls::SetRequestedRange (int passes, int firstLine, int lastLine)
 
 std::string LineParseCls::GetCurrentFileName()
 {
-    LineListCls* lines = Calls.GetCount() > 0 && Calls.GetCurrent().Lines != nullptr ? Calls.GetCurrent().Lines : MainLines;
+    const ContextCls::Data* frame = Calls.GetCurrent();
+    LineListCls* lines = frame != nullptr && frame->Lines != nullptr ? frame->Lines : MainLines;
     return lines != nullptr ? lines->GetFileNameUtf8() : std::string();
+}
+
+BlockErrorSite LineParseCls::MakeErrorSite()
+{
+    BlockErrorSite site;
+    site.errors = Errors;
+    site.lineText = LineText;
+    site.lineNumber = LineIndex;
+    // The site points at a member copy of the file name, kept per line list so
+    // that a move does not convert the name again.
+    const ContextCls::Data* frame = Calls.GetCurrent();
+    LineListCls* lines = frame != nullptr && frame->Lines != nullptr ? frame->Lines : MainLines;
+    if (lines != siteFileList)
+    {
+        siteFileList = lines;
+        siteFileName = lines != nullptr ? lines->GetFileNameUtf8() : std::string();
+    }
+    site.fileName = siteFileName.c_str();
+    return site;
 }
 
 //==============================================================================
@@ -110,26 +138,9 @@ bool LineParseCls::strictApplies() const
     return Live && CmdSink != nullptr && ! Opts.AllowNonFinite;
 }
 
-void LineParseCls::addText (std::vector<std::string>& list, const std::string& text)
+void LineParseCls::addText (Corvantix::StringList& list, const std::string& text)
 {
-    size_t start = 0;
-    while (start <= text.size())
-    {
-        size_t end = text.find ('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-
-        size_t a = start, b = end;
-        auto trimmed = [] (char c) { return c == '\r' || c == '\n' || c == '\t'; };
-        while (a < b && trimmed (text[a]))
-            ++a;
-        while (b > a && trimmed (text[b - 1]))
-            --b;
-        if (b > a)
-            list.emplace_back (text, a, b - a);
-
-        start = end + 1;
-    }
+    list.AddText (text);
 }
 
 bool LineParseCls::SetLineText (const std::string& text, int lineIndex)
@@ -162,13 +173,13 @@ void LineParseCls::ClearBlock()
     Blk.BlockLine = -1;
     if (Blk.ScriptComplete)
     {
-        Blk.ScriptLines.clear();
+        Blk.ScriptLines.Clear();
         Blk.ScriptComplete = false;
     }
     Blk.PauseRequest = -1;
     Blk.EndRequested = false;
-    Blk.LineComments.clear();
-    Blk.Comments.clear();
+    Blk.LineComments.Clear();
+    Blk.Comments.Clear();
     Blk.CallKind = 0;
 }
 
@@ -177,26 +188,26 @@ void LineParseCls::ClearBlock()
 // frame; #1000 and up, names beginning with '_' and names of three or more
 // digits live in the working modal state.
 
-ParameterTableIf* LineParseCls::GetLocalStore()
+Corvantix::NameValueCls* LineParseCls::GetLocalStore()
 {
     if (Calls.GetCount() == 0)
-        Calls.Push();
-    return &Calls.GetCurrent().Locals;
+        Calls.Push ({}, nullptr, nullptr, 0);
+    return &Calls.GetCurrent()->Locals;
 }
 
-ParameterTableIf* LineParseCls::GetGlobalStore()
+Corvantix::NameValueCls* LineParseCls::GetGlobalStore()
 {
-    return State != nullptr ? &State->GetParameters() : nullptr;
+    return State != nullptr ? &State->parameters : nullptr;
 }
 
 bool LineParseCls::namedIsMetric()
 {
-    return State == nullptr || State->GetUnits() != 1;
+    return State == nullptr || State->units != unitsInches;
 }
 
 double LineParseCls::GetNumberedParameter (int n)
 {
-    ParameterTableIf* store = n < 1000 ? GetLocalStore() : GetGlobalStore();
+    Corvantix::NameValueCls* store = n < 1000 ? GetLocalStore() : GetGlobalStore();
     if (store == nullptr || n < 0)
         return 0.0;
 
@@ -204,16 +215,24 @@ double LineParseCls::GetNumberedParameter (int n)
     return std::isfinite (v) ? v : 0.0;
 }
 
+double LineParseCls::GetNumberedParameterRaw (int n)
+{
+    Corvantix::NameValueCls* store = n < 1000 ? GetLocalStore() : GetGlobalStore();
+    if (store == nullptr || n < 0)
+        return nan;
+    return store->GetValue (std::to_string (n), true, true, -1);
+}
+
 bool LineParseCls::SetNumberedParameter (int n, double value)
 {
-    ParameterTableIf* store = n < 1000 ? GetLocalStore() : GetGlobalStore();
+    Corvantix::NameValueCls* store = n < 1000 ? GetLocalStore() : GetGlobalStore();
     if (store == nullptr || n < 0)
         return false;
 
-    return store->SetValue (std::to_string (n), true, true, value, -1, CmdSink != nullptr);
+    return store->SetValue (std::to_string (n), true, true, value, -1, CmdSink != nullptr ? 1 : 0, 0, 0) != 0;
 }
 
-int LineParseCls::storeForName (const std::string& name, ParameterTableIf*& store)
+int LineParseCls::storeForName (const std::string& name, Corvantix::NameValueCls*& store)
 {
     bool global = ! name.empty() && name[0] == '_';
 
@@ -230,18 +249,46 @@ int LineParseCls::storeForName (const std::string& name, ParameterTableIf*& stor
 }
 
 //==============================================================================
+void LineParseCls::dropWorkingStates()
+{
+    // A modal canned cycle or arc mode does not outlive the run.
+    if (State != nullptr && State->motionMode > 10)
+        State->motionMode = 800;
+
+    State = nullptr;
+    runUpState.reset();
+    BaseState = nullptr;
+    ownedBaseState.reset();
+    BaseStateBorrowed = false;
+}
+
+void LineParseCls::makeRunUpState()
+{
+    runUpState = std::make_unique<ModalStateCls>();
+    runUpState->CopyFrom (BaseState, true);
+    runUpState->SetMachineStateProvider (BaseState->GetMachineStateProvider());
+    State = runUpState.get();
+}
+
 void LineParseCls::Reset (bool full)
 {
+    dropWorkingStates();
+
     CmdSink = nullptr;
     PosSink = nullptr;
     GivenCmdSink = nullptr;
     GivenPosSink = nullptr;
+    RootSavedState = nullptr;
     Live = false;
 
     Blk.ScriptComplete = true;
     ClearBlock();
-    Blk.ScriptLines.clear();
+    Blk.ScriptLines.Clear();
     Blk.ScriptComplete = false;
+
+    Cycle.Reset();
+    if (Subs != nullptr)
+        Subs->RemoveTemporary();
 
     TextState = 0;
     SkipTarget.clear();
@@ -249,7 +296,13 @@ void LineParseCls::Reset (bool full)
     GotoUsed = false;
     DuplicateLabels = false;
     IfFlag = false;
+    BlockStack.Clear();
     Calls.Clear();
+    Queue.Clear();
+    DlgData.Clear();
+    CommandCounter = 0;
+    PreviewColour = 0;
+    StartStateDone = false;
     LineText[0] = 0;
     LineLength = 0;
     LineIndex = -1;
@@ -259,85 +312,265 @@ void LineParseCls::Reset (bool full)
     EndPending = false;
     LineOfBlock = 0;
     PreviousLineOfBlock = 0;
+    EndCallPending = false;
+    EndCallName.clear();
+    EndCallBySubEnd = false;
     PauseNextLine = false;
+    RestorePending = false;
+    InDataCall = false;
+    InjectedMotion = 0;
+    InjectedWords.clear();
     EndScriptPending = true;
     lookupsThisLine = 0;
+    siteFileList = nullptr;
 
     if (full)
     {
+        Stats.Reset();
         StartTime = 0;
         Passes = 1;
         Pass = 1;
         HighestLine = 0;
         LinesExecuted = 0;
+        RestartCount = 0;
         GotoCount = 0;
         LimitCutoffs = 0;
         StoppedAtLine = 0;
+        InsertedCount = 0;
+        MoveCounter = 0;
+        RecordCount = 0;
         FirstLineText.clear();
     }
 }
 
 int LineParseCls::Begin()
 {
-    return BeginWithState (nullptr, nullptr, nullptr);
+    return BeginWithState (nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
-int LineParseCls::BeginWithState (ParserStateIf* state, InterpreterCmdCls* cmdSink, InterpreterPosCls* posSink)
+int LineParseCls::BeginWithState (ModalStateCls* state, InterpreterCmdCls* cmdSink, InterpreterPosCls* posSink,
+                                  ModalStateCls* rootSaved, const StartParams* startParams)
 {
     Reset (true);
     StartTime = juce::Time::currentTimeMillis();
     GivenCmdSink = cmdSink;
     GivenPosSink = posSink;
-    State = state;
+
+    if (state != nullptr)
+    {
+        BaseState = state;
+        BaseStateBorrowed = true;
+    }
+    else
+    {
+        ownedBaseState = std::make_unique<ModalStateCls>();
+        BaseState = ownedBaseState.get();
+        BaseStateBorrowed = false;
+    }
+    State = BaseState;
+    BaseState->ResetScaleRotation();
+    // A block group left open by an earlier run would hold back every pause.
+    BaseState->inBlockGroup = false;
+    RootSavedState = rootSaved;
+
     Passes = std::max (1, RequestedPasses);
     Pass = 1;
     EndScriptPending = true;
+    Stats.Reset();
 
     Calls.Clear();
-    ContextCls::Data& main = Calls.Push();
+    ContextCls::Data* main = Calls.Push ({}, nullptr, nullptr, 0);
 
-    if (ParameterTableIf* global = GetGlobalStore())
+    // The caller's stored state serves M72 at the main level of a machine run.
+    if (cmdSink != nullptr && rootSaved != nullptr && rootSaved->valid)
     {
-        global->SetValue ("_return", true, true, std::nan (""), -1, false);
-
-        // The finite values of #0 to #30 of the run's state start as locals of the main frame.
-        for (int n = 0; n <= 30; ++n)
-        {
-            const std::string name = std::to_string (n);
-            const double v = global->GetValue (name, true, true, -1);
-            if (std::isfinite (v))
-                main.Locals.SetValue (name, true, true, v, -1, false);
-        }
+        main->SavedState = std::make_unique<ModalStateCls>();
+        main->SavedState->CopyFrom (rootSaved, false);
+        main->SavedState->valid = true;
     }
 
-    if (FirstLine == 0)
-        startLivePhase();
+    Corvantix::NameValueCls& global = BaseState->parameters;
+    global.SetValue ("_return", true, true, nan, -1, 0, 0, 0);
 
+    // The finite values of #0 to #30 of the run's state start as locals of the main frame.
+    for (int n = 0; n <= 30; ++n)
+    {
+        const std::string name = std::to_string (n);
+        const double v = global.GetValue (name, true, true, -1);
+        if (std::isfinite (v))
+            main->Locals.SetValue (name, true, true, v, -1, 0, 0, 0);
+    }
+
+    if (startParams != nullptr)
+        for (const auto& p : *startParams)
+            if (! p.first.empty())
+                main->Locals.SetValue (p.first, true, true, p.second, -1, 0, 0, 0);
+
+    if (FirstLine == 0)
+    {
+        bool abort = false;
+        StartLivePhase (true, abort);
+        return abort ? 2 : 0;
+    }
+
+    makeRunUpState();
     return 0;
 }
 
-void LineParseCls::startLivePhase()
+void LineParseCls::queueCall (SubsCls::Data* entry)
 {
+    if (entry != nullptr && Calls.GetCurrent() != nullptr)
+        Calls.GetCurrent()->PendingCalls.push_back (entry);
+}
+
+void LineParseCls::StartLivePhase (bool start, bool& abort)
+{
+    abort = false;
     if (Live)
         return;
 
     CmdSink = GivenCmdSink;
     PosSink = GivenPosSink;
-    Live = true;
-}
 
-void LineParseCls::endLivePhase()
-{
-    if (! Live)
+    // What the run-up left: kept until the preamble has read it.
+    std::unique_ptr<ModalStateCls> runUp = std::move (runUpState);
+
+    State = BaseState;
+    Live = true;
+
+    if (! start || BaseState == nullptr)
         return;
 
-    CmdSink = nullptr;
-    PosSink = nullptr;
-    Live = false;
+    // The start check of the expression lists belongs to the state manager; a
+    // run without one has nothing to refuse the start.
+
+    // Prepare the executor for the start: the position from the machine and,
+    // on a machine run, the Begin record.
+    ResyncFromMachine();
+    StartStateDone = true;
+
+    ModalStateCls& base = *BaseState;
+    double mistState = nan, floodState = nan, spindleState = nan;
+    std::string preamble;
+    int runUpMotion = -1;
+
+    if (runUp != nullptr)
+    {
+        runUpMotion = runUp->motionMode;
+
+        if (MySettings.eventStartFromState != 0 && runUp->valid)
+            RestoreModalStateSet (*runUp);
+
+        if (runUp->mist != base.mist)
+        {
+            mistState = runUp->mist ? 1.0 : 0.0;
+            if (MySettings.eventStartFromMist != 0)
+                preamble += runUp->mist ? "M17 P1\n" : "M17 P0\n";
+        }
+        if (runUp->flood != base.flood)
+        {
+            floodState = runUp->flood ? 1.0 : 0.0;
+            if (MySettings.eventStartFromFlood != 0)
+                preamble += runUp->flood ? "M18 P1\n" : "M18 P0\n";
+        }
+        const int s = runUp->spindleState;
+        if ((s == spindleStopped || s == spindleClockwise || s == spindleCounterClockwise) && s != base.spindleState)
+        {
+            spindleState = s == spindleClockwise ? 1.0 : s == spindleCounterClockwise ? -1.0 : 0.0;
+            if (MySettings.eventStartFromSpindle != 0)
+                preamble += s == spindleClockwise ? "M3\n" : s == spindleCounterClockwise ? "M4\n" : "M5\n";
+        }
+        if (runUp->motionBlockCount > 0 && MySettings.eventStartFromPosition != 0)
+        {
+            const POSITION target = runUp->units == unitsInches ? POSITION::MmToInch (runUp->machinePos, true)
+                                                                 : runUp->machinePos;
+            preamble += "#<dstmd> = #<_distancemode>\n";
+            preamble += "#<dstmdabc> = #<_distancemode_abc>\n";
+            preamble += "G90 G90.2\n";
+            preamble += "G53 G00 " + target.ToString() + "\n";
+            preamble += "#<_distancemode> = #<dstmd> #<_distancemode_abc> = #<dstmdabc>";
+        }
+    }
+
+    if (Opts.EventScripts && Subs != nullptr)
+    {
+        const std::string name = Corvantix::WideToUtf8 (MySettings.eventOnStart);
+        SubsCls::Data* script = name.empty() ? nullptr : Subs->FindOrLoad (name, {}, {});
+        if (script != nullptr && script->IsRunnable())
+        {
+            script->Temporary = true;
+            script->ClearStartOnReturn = true;
+            script->PositionalDefaults.assign (30, nan);
+            script->NamedDefaults.clear();
+            const ContextCls::Data* main = Calls.GetFirst();
+            const int line = main != nullptr ? main->Line : 0;
+            script->NamedDefaults["line"] = runUp != nullptr ? line + 1 : 0;
+            script->NamedDefaults["miststate"] = mistState;
+            script->NamedDefaults["floodstate"] = floodState;
+            script->NamedDefaults["spindlestate"] = spindleState;
+            const POSITION pos = base.units == unitsInches ? POSITION::MmToInch (base.programPos, true) : base.programPos;
+            const char* names[] = { "posstate_x", "posstate_y", "posstate_z", "posstate_a", "posstate_b",
+                                    "posstate_c", "posstate_u", "posstate_v", "posstate_w" };
+            for (int i = 0; i < POSITION::numAxes; ++i)
+                script->NamedDefaults[names[i]] = pos[i];
+            if (Calls.GetFirst() != nullptr)
+                --Calls.GetFirst()->Line;
+            queueCall (script);
+        }
+    }
+
+    if (! preamble.empty())
+    {
+        SubsCls::Data* sub = CreateSubFromText ("~actscrpt", preamble);
+        if (sub != nullptr)
+        {
+            sub->Temporary = true;
+            sub->MotionOnReturn = runUpMotion;
+            if (Calls.GetFirst() != nullptr)
+                --Calls.GetFirst()->Line;
+            queueCall (sub);
+        }
+    }
 }
 
-void LineParseCls::Finish (int)
+void LineParseCls::EndLivePhase()
 {
+    if (Live)
+    {
+        CmdSink = nullptr;
+        PosSink = nullptr;
+        Live = false;
+    }
+
+    if (State == BaseState && BaseState != nullptr)
+        makeRunUpState();
+}
+
+void LineParseCls::Finish (int result)
+{
+    if (Opts.ComputeExtents)
+        Stats.Complete (result != 0 && result != -1);
+
+    if (State != nullptr)
+    {
+        State->UpdatePositionFromMachine();
+
+        if (State->toolTableDirty && State->toolTable.HasFile())
+        {
+            State->toolTable.Save();
+            State->toolTableDirty = false;
+        }
+        if (State->coordSystemTableDirty && State->coordSystemTable.HasFile())
+        {
+            State->coordSystemTable.Save();
+            State->coordSystemTableDirty = false;
+        }
+        if (State->HasParametersFile())
+            State->SaveParameters();
+    }
+
+    DlgData.Clear();
+    Cycle.Reset();
     CmdSink = nullptr;
     PosSink = nullptr;
     Reset (false);
@@ -345,15 +578,24 @@ void LineParseCls::Finish (int)
 
 void LineParseCls::advanceLine()
 {
-    if (Calls.GetCount() > 0)
-        ++Calls.GetCurrent().Line;
+    Calls.NextLine();
 }
 
 //==============================================================================
-int LineParseCls::endOfProgram()
+int LineParseCls::endOfProgramText()
 {
-    if (Pass < Passes)
+    // Step 13: the text of the main program ended (or a '%' or M2/M30 ended it).
+    const bool onlyMain = Calls.GetCount() == 1;
+    bool userM2 = false;
+    if (Calls.GetCount() == 2)
     {
+        const ContextCls::Data* inner = Calls.GetCurrent();
+        userM2 = inner->Entry != nullptr && inner->Entry->CallMode == SubsCls::callUserM && inner->Entry->DataParam == 2;
+    }
+
+    if (Pass < Passes && (! Blk.EndRequested || onlyMain || userM2))
+    {
+        UnwindCallLevels (false);
         ++WordCount;
         Blk.G[0] = 90; // an exact stop between passes
         Blk.BlockLine = LineOfBlock;
@@ -361,48 +603,182 @@ int LineParseCls::endOfProgram()
         return 0;
     }
 
-    return finishProgram();
+    return endOfProgram();
 }
 
-int LineParseCls::finishProgram()
+int LineParseCls::endOfProgram()
 {
-    EndScriptPending = false;
+    // Step 14.
+    if (UnwindCallLevels (false) == 1)
+    {
+        EndPending = true;
+        return 0;
+    }
+
+    BlockStack.Clear();
+
+    if (EndScriptPending && Opts.EventScripts && Subs != nullptr)
+    {
+        EndScriptPending = false;
+        const std::string name = Corvantix::WideToUtf8 (MySettings.eventOnEnd);
+        SubsCls::Data* script = name.empty() ? nullptr : Subs->FindOrLoad (name, {}, {});
+        if (script != nullptr && script->IsRunnable())
+        {
+            script->Temporary = true;
+            script->EndProgramWhenDone = true;
+            script->ForceExactStop = true;
+            script->PositionalDefaults.assign (30, nan);
+            script->NamedDefaults.clear();
+            script->NamedDefaults["line"] = Calls.GetFirst() != nullptr ? Calls.GetFirst()->Line : 0;
+            queueCall (script);
+            return 0;
+        }
+    }
+
+    if (Cmd_End() != 0)
+        return fail ("ParseLine");
     return -1;
 }
 
-int LineParseCls::ParseLine()
+void LineParseCls::newLine()
 {
-    // A new line: an empty record, a cleared per-line value, a fresh item count.
     ClearBlock();
-    if (State != nullptr)
-        State->ResetLineValue();
     ReadPos = 0;
     WordCount = 0;
     IfFlag = false;
     lookupsThisLine = 0;
+}
 
+void LineParseCls::endCallAsReturn()
+{
+    EndCallPending = true;
+    EndCallName.clear();
+    EndCallBySubEnd = false;
+    InDataCall = false;
+    Blk.G[0] = 90;
+    Blk.BlockLine = LineOfBlock;
+    WordCount = 1;
+}
+
+int LineParseCls::ParseLine()
+{
+    if (Calls.GetCount() == 0)
+        Calls.Push ({}, nullptr, nullptr, 0);
+
+    // 1. The end of a call that was met on the previous line.
+    if (EndCallPending)
+    {
+        const std::string name = EndCallName;
+        const bool bySubEnd = EndCallBySubEnd;
+        EndCallPending = false;
+        EndCallName.clear();
+        EndCallBySubEnd = false;
+
+        if (ExecEnd_Exec (name, bySubEnd) != 0)
+            return fail ("ParseLine");
+        advanceLine();
+        if (Opts.SingleStep && Calls.GetCount() == 1)
+            PauseNextLine = true;
+    }
+
+    // 2. A modal-state restore delivers one command record per step.
+    if (RestorePending && RestoreState != nullptr)
+    {
+        bool done = false;
+        if (RestoreModalStateCmd (*RestoreState, false, done) != 0)
+            return fail ("ParseLine");
+        if (! done)
+        {
+            newLine();
+            return 0;
+        }
+        RestorePending = false;
+    }
+
+    // 3. The block of a data call, rebuilt from its values.
+    if (InjectedMotion > 0)
+    {
+        Blk.G[1] = InjectedMotion;
+        InjectedMotion = 0;
+        static const char order[] = "ABCIJKDEF-HLM--PQRSTUVWXYZ";
+        for (size_t k = 0; k < InjectedWords.size() && k < sizeof (order) - 1; ++k)
+        {
+            const char letter = order[k];
+            if (letter == '-')
+                continue;
+            const double v = InjectedWords[k];
+            if (! std::isfinite (v))
+                continue;
+            Word w = wordCount;
+            switch (letter)
+            {
+                case 'A': w = wA; break; case 'B': w = wB; break; case 'C': w = wC; break;
+                case 'I': w = wI; break; case 'J': w = wJ; break; case 'K': w = wK; break;
+                case 'D': w = wD; break; case 'E': w = wE; break; case 'F': w = wF; break;
+                case 'H': w = wH; break; case 'L': w = wL; break; case 'M': w = wM; break;
+                case 'P': w = wP; break; case 'Q': w = wQ; break; case 'R': w = wR; break;
+                case 'S': w = wS; break; case 'T': w = wT; break; case 'U': w = wU; break;
+                case 'V': w = wV; break; case 'W': w = wW; break; case 'X': w = wX; break;
+                case 'Y': w = wY; break; case 'Z': w = wZ; break;
+                default: break;
+            }
+            if (w != wordCount)
+            {
+                Blk.Words[w] = { true, v };
+                ++WordCount;
+            }
+        }
+        InjectedWords.clear();
+
+        const ContextCls::Data* frame = Calls.GetCurrent();
+        LineListCls* lines = frame->Lines != nullptr ? frame->Lines : MainLines;
+        if (lines == nullptr)
+            return fail ("ParseLine", "Unexpected");
+        LineIndex = frame->Line - 1;
+        LineLength = std::max (0, lines->GetLineText (LineIndex, LineText, lineBufferSize));
+        return 0;
+    }
+
+    // 4. A new line.
+    newLine();
     if (PauseNextLine)
     {
         Blk.PauseRequest = 0;
         PauseNextLine = false;
     }
-
     const bool wasSkipping = ! SkipTarget.empty();
 
-    if (Calls.GetCount() == 0)
-        Calls.Push();
+    // 5. Calls queued for this frame run before its next line.
+    ContextCls::Data* current = Calls.GetCurrent();
+    if (! current->PendingCalls.empty())
+    {
+        SubsCls::Data* entry = current->PendingCalls.front();
+        current->PendingCalls.pop_front();
+        Blk.CallKind = OWordBlockStack::codeExec;
+        const std::string key = SubsCls::MakeKey (entry->Name);
+        if (ExecCall (key, entry->Name, 0, 0, nullptr, false, entry, 0) != 0)
+            return fail ("ParseLine");
+        if (entry->ForceExactStop)
+        {
+            Blk.G[0] = 90;
+            Blk.BlockLine = LineOfBlock;
+        }
+        return 0;
+    }
 
+    // 6. The end was decided on an earlier step.
     if (EndPending)
     {
         EndPending = false;
-        return finishProgram();
+        return endOfProgram();
     }
 
+    // 7. The next pass starts at the first line.
     if (RestartPending)
     {
         RestartPending = false;
         TextState = 0;
-        Calls.GetFirst().Line = 0;
+        Calls.GetFirst()->Line = 0;
         HighestLine = 0;
         FirstLine = 0;
         LastLine = 0;
@@ -411,21 +787,28 @@ int LineParseCls::ParseLine()
 
     const bool outermost = Calls.GetCount() == 1;
 
-    if (! Live && FirstLine > 0 && outermost && Calls.GetFirst().Line >= FirstLine)
+    // 8. The start line of the run range.
+    if (! Live && FirstLine > 0 && outermost && Calls.GetFirst()->Line >= FirstLine)
     {
-        startLivePhase();
+        bool abort = false;
+        StartLivePhase (true, abort);
+        if (abort)
+            return 2;
         FirstLine = 0;
         return 0;
     }
 
-    if (Live && LastLine > 0 && outermost && Calls.GetFirst().Line > LastLine)
+    // 9. The last line of the range was passed.
+    if (Live && LastLine > 0 && outermost && Calls.GetFirst()->Line > LastLine)
     {
-        endLivePhase();
+        EndLivePhase();
         FirstLine = 0;
         LastLine = 0;
+        return 2;
     }
 
-    ContextCls::Data& frame = Calls.GetCurrent();
+    // 10. Lines and limits.
+    ContextCls::Data& frame = *Calls.GetCurrent();
     LineListCls* lines = frame.Lines != nullptr ? frame.Lines : MainLines;
 
     if (lines == nullptr)
@@ -435,13 +818,16 @@ int LineParseCls::ParseLine()
         return fail ("ParseLine", "Unexpected");
     }
 
+    // The clock is read every 256 lines: the limit is in seconds, the lines take microseconds.
     if ((Opts.LineLimit > 0 && LinesExecuted > Opts.LineLimit)
-        || (Opts.TimeLimit > 0 && (juce::Time::currentTimeMillis() - StartTime) / 1000 > Opts.TimeLimit))
+        || (Opts.TimeLimit > 0 && (LinesExecuted & 255) == 0
+            && (juce::Time::currentTimeMillis() - StartTime) / 1000 > Opts.TimeLimit))
     {
         StoppedAtLine = LinesExecuted;
-        return finishProgram();
+        return endOfProgram();
     }
 
+    // 11. Read the line.
     LineIndex = frame.Line;
     LineLength = lines->GetLineText (LineIndex, LineText, lineBufferSize);
 
@@ -459,17 +845,29 @@ int LineParseCls::ParseLine()
         }
 
         if (! outermost)
-            return fail ("ParseLine", "Unclosed subprocedure '%s'", frame.Name.c_str());
+        {
+            const OWordBlockStack::Block* top = BlockStack.Top();
+            if (top != nullptr && top->Kind == OWordBlockStack::codeExec)
+            {
+                // The end of an exec'd file returns as M99 does.
+                if (top->EndsProgram)
+                    EndPending = true;
+                endCallAsReturn();
+                return 0;
+            }
+            return fail ("ParseLine", "Unclosed subprocedure '%s'", top != nullptr ? top->Name.c_str() : frame.Name.c_str());
+        }
 
-        return endOfProgram();
+        return endOfProgramText();
     }
 
     PreviousLineOfBlock = LineOfBlock;
-    LineOfBlock = Calls.GetFirst().Line;
+    LineOfBlock = Calls.GetFirst()->Line;
     Blk.BlockLine = LineOfBlock;
     HighestLine = std::max (HighestLine, LineOfBlock);
     ++LinesExecuted;
 
+    // 12. The items of the line.
     bool lineEnded = false;
 
     while (! lineEnded && ReadPos < LineLength && LineText[ReadPos] != 0)
@@ -523,7 +921,27 @@ int LineParseCls::ParseLine()
             if (GotoTarget > 0 && ! SkipTarget.empty())
                 return fail ("ParseLine", "Can not jump outside subprocedure");
 
-            return endOfProgram();
+            const OWordBlockStack::Block* top = BlockStack.Top();
+            if (top == nullptr && outermost)
+                return endOfProgramText();
+
+            const bool callBlock = top != nullptr && top->Kind >= OWordBlockStack::codeCall
+                                   && top->Kind <= OWordBlockStack::codeData;
+            if (! outermost && callBlock && ! frame.Started)
+            {
+                // The opening '%' of a called file.
+                frame.Started = true;
+                advanceLine();
+                return 0;
+            }
+            if (! outermost && top != nullptr && top->Kind == OWordBlockStack::codeExec)
+            {
+                if (top->EndsProgram)
+                    EndPending = true;
+                endCallAsReturn();
+                return 0;
+            }
+            return fail ("ParseLine", "Unclosed subprocedure '%s'", top != nullptr ? top->Name.c_str() : frame.Name.c_str());
         }
 
         TextState = 1;
@@ -586,7 +1004,7 @@ int LineParseCls::ParseLine()
             case '[':
             {
                 double value = 0;
-                ParameterTableIf* global = GetGlobalStore();
+                Corvantix::NameValueCls* global = GetGlobalStore();
                 if (ReadExpression (value, false, false) != 0)
                 {
                     if (global != nullptr)
@@ -594,7 +1012,7 @@ int LineParseCls::ParseLine()
                     return fail ("ParseLine");
                 }
                 if (global != nullptr)
-                    global->SetValue ("_expr", namedIsMetric(), true, value, -1, CmdSink != nullptr);
+                    global->SetValue ("_expr", namedIsMetric(), true, value, -1, CmdSink != nullptr ? 1 : 0, 0, 0);
                 ++WordCount;
                 break;
             }
@@ -640,10 +1058,21 @@ int LineParseCls::ParseLine()
             return fail ("ParseLine");
     }
 
-    // After the words.
+    // 15. After the words.
     if (wasSkipping && ! SkipTarget.empty())
     {
         advanceLine();
+        return 0;
+    }
+
+    const int kind = Blk.CallKind;
+    if (kind == OWordBlockStack::codeCall || kind == OWordBlockStack::codeMacro || kind == OWordBlockStack::codeExec)
+        return 0;
+
+    if (kind != OWordBlockStack::codeNone)
+    {
+        if (! EndCallPending)
+            advanceLine();
         return 0;
     }
 
@@ -655,7 +1084,7 @@ int LineParseCls::ParseLine()
 
     const int processed = ProcessLine();
     if (processed == -1)
-        return endOfProgram();
+        return endOfProgramText();
     if (processed == 1)
         return fail ("ParseLine");
 
@@ -665,33 +1094,122 @@ int LineParseCls::ParseLine()
     return 0;
 }
 
-int LineParseCls::ProcessLine()
+//==============================================================================
+int LineParseCls::ParseSubsLine()
 {
-    if (CheckLine() != 0)
-        return fail ("ProcessLine");
+    if (Calls.GetCount() == 0)
+        Calls.Push ({}, nullptr, nullptr, 0);
 
-    // M2 and M30 end the program once the run is live; the run-up passes over them.
-    if (Blk.M[10] == 2 || Blk.M[10] == 30)
+    newLine();
+
+    ContextCls::Data& frame = *Calls.GetCurrent();
+    LineListCls* lines = frame.Lines != nullptr ? frame.Lines : MainLines;
+    if (lines == nullptr)
+        return -1;
+
+    LineIndex = frame.Line;
+    LineLength = lines->GetLineText (LineIndex, LineText, lineBufferSize);
+    if (LineLength < 0)
     {
-        if (Live)
+        LineLength = 0;
+        if (LineIndex >= 0 && LineIndex < lines->GetLineCount())
         {
-            Blk.EndRequested = true;
-            advanceLine();
-            return -1;
+            const std::string head = lines->GetLine (LineIndex).substr (0, 80);
+            std::memcpy (LineText, head.data(), head.size());
+            LineText[head.size()] = 0;
+            return fail ("ParseSubsLine", "line too long");
         }
-        Blk.M[10] = -1;
-        --Blk.MCount;
+        return -1;
+    }
+
+    skipBlanks();
+    const char c = peek();
+
+    if (c != 0 && ((unsigned char) c < 32 || (unsigned char) c > 125))
+        return fail ("ParseSubsLine", "Invalid character");
+
+    if (TextState == 2)
+    {
+        // Inside a script block only its end matters.
+        if (c == '!')
+        {
+            if (peek (1) != '}')
+                return failChar ("ParseSubsLine");
+            TextState = 1;
+        }
+        advanceLine();
+        return 0;
+    }
+
+    if (c == '#' && peek (1) == '!' && LineIndex == 0)
+    {
+        advanceLine();
+        return 0;
+    }
+
+    if (c == '%')
+    {
+        if (TextState == 0)
+        {
+            TextState = 1;
+            advanceLine();
+            return 0;
+        }
+        return -1;
+    }
+
+    if (c == 0)
+    {
+        advanceLine();
+        return 0;
+    }
+
+    TextState = 1;
+
+    if (c == '!')
+    {
+        if (ReadScriptBlock() != 0)
+            return fail ("ParseSubsLine");
+        advanceLine();
+        return 0;
+    }
+
+    if (c == 'O' || c == 'o')
+    {
+        if (ScanSubs() != 0)
+            return fail ("ParseSubsLine");
     }
 
     advanceLine();
     return 0;
 }
 
-int LineParseCls::ReadO()
+int LineParseCls::ScanSubs()
 {
-    // O-word control flow belongs to the flow code; until it is present an O
-    // word is refused rather than misread.
-    return failChar ("ReadO");
+    if (peek() != 'O' && peek() != 'o')
+        return failChar ("ScanSubs");
+    ++ReadPos;
+    skipBlanks();
+
+    std::string name;
+    int number = 0;
+    if (readOWordName (name, number) != 0)
+        return fail ("ScanSubs");
+    skipBlanks();
+
+    const char c = peek();
+    int kind = -1;
+    if (atEnd() || c == '(' || c == '/' || c == ';')
+        kind = SubsCls::kindLabel;
+    else if (Corvantix::StrCompareNoCaseN (std::string (LineText + ReadPos, (size_t) (LineLength - ReadPos)), "sub", 3) == 0)
+        kind = SubsCls::kindProgramSub;
+
+    if (kind < 0 || Subs == nullptr)
+        return 0;
+
+    if (Subs->Add (name, kind, nullptr, LineIndex) == nullptr)
+        return fail ("ScanSubs", "O-word with same name exists ('%s')", SubsCls::MakeKey (name).c_str());
+    return 0;
 }
 
 } // namespace Interpreter

@@ -1,39 +1,65 @@
 #pragma once
 
+#include "core/Position.h"
+#include "core/StringList.h"
+#include "core/Vector.h"
+#include "expression/Callback.h"
+#include "interpreter/exec/CmdQueueCls.h"
+#include "interpreter/exec/CycleCls.h"
+#include "interpreter/exec/DlgDataCls.h"
 #include "interpreter/exec/ErrorInfoCls.h"
+#include "interpreter/exec/RunStatistics.h"
 #include "interpreter/source/ContextCls.h"
 #include "interpreter/source/LineListCls.h"
-#include "interpreter/source/ParserStateIf.h"
+#include "interpreter/source/OWordBlockStack.h"
+#include "interpreter/source/SubsCls.h"
 
 #include <cstdint>
-#include <random>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+namespace Corvantix::ExpressionUtils
+{
+class Evaluator;
+}
+
+namespace MotionCmd
+{
+class Data;
+}
 
 namespace Interpreter
 {
 
+class BuiltInScriptsCls;
 class InterpreterCmdCls;
 class InterpreterPosCls;
+class ModalStateCls;
+struct BlockErrorSite;
 
-/** The line parser of the interpreter: one object holds what one run of a
-    G-code program needs to read it, from the text of the current line to the
-    call frames, and reads each line into a block of G, M and letter words.
+/** The interpreter proper: one object holds everything one run of a G-code
+    program needs, from the text of the current line to the call frames, and
+    both reads and executes the program block by block.
 
     The runner drives it: Begin or BeginWithState once, then per step ParseLine
-    followed by block execution, and Finish at the end. ParseLine copies the
-    current line into a fixed 512-byte buffer and walks it, handing each item to
-    its reader: letter words, parameter assignments, bracketed expressions,
-    comments, script lines, text lookups and N labels. Program-line values are
-    a language of their own, evaluated here on the text (degrees in
-    trigonometry, a 1e-6 equality threshold, no exponents); only EXPR[...] text
-    goes to the application's expression evaluator. After the words, the line
-    is checked against the G- and M-code tables (CheckLine).
+    (read one line into a block of G, M and letter words, with its O-word flow,
+    calls and returns), ExecCode (apply the block to the modal state in the
+    fixed RS-274 order and emit motion command records into the output queue)
+    and ExecCheck (fail the block if any code or word was left unused), and
+    Finish at the end. Program-line values are a language of their own,
+    evaluated here on the text (degrees in trigonometry, a 1e-6 equality
+    threshold, no exponents); only EXPR[...] text goes to the application's
+    expression evaluator.
 
     Every step answers an int: 0 success, 1 error (reported once through the
     error record with the failing function's name as tag; callers add only
-    their tags). One thread uses a parser at a time; it takes no lock. */
-class LineParseCls
+    their tags), -1 the end of the program, 2 stopped without error. One thread
+    uses a parser at a time; it takes no lock of its own (the output queue and
+    the dialog definition have theirs). The handlers that block execution calls
+    (Set_... and Cmd_...) are members too; they answer 0, or 1 after reporting. */
+class LineParseCls : public Corvantix::ExpressionUtils::Callback
 {
 public:
     //==============================================================================
@@ -57,6 +83,8 @@ public:
     static constexpr int lineBufferSize = 512;
     /** The G value that asks block execution for a G0 move beside G43/G44. */
     static constexpr int motionForToolOffset = 99430;
+    /** Most frames the call stack holds before a call is refused (main frame included). */
+    static constexpr int maxCallFrames = 101;
 
     /** The record of the current line. */
     struct Block
@@ -69,37 +97,43 @@ public:
         WordValue Words[wordCount];
 
         int BlockLine = -1;       ///< outermost frame's line of this block
-        std::vector<std::string> ScriptLines;
+        Corvantix::StringList ScriptLines;
         bool ScriptComplete = false;
         int PauseRequest = -1;    ///< -1 none, 0 pause, 1 optional pause
         bool EndRequested = false;
-        std::vector<std::string> LineComments; ///< ';' and '/' comments
-        std::vector<std::string> Comments;     ///< '(' and '[' comments, substituted
+        Corvantix::StringList LineComments; ///< ';' and '/' comments
+        Corvantix::StringList Comments;     ///< '(' and '[' comments, substituted
         int CallKind = 0;
 
         bool Has (Word w) const { return Words[w].present; }
         double Value (Word w) const { return Words[w].value; }
     };
 
-    /** How a run reads its program; the runner picks one of three records. */
+    /** How a run reads and executes its program; the program keeps three
+        records (load and preview, program runs, other runs). */
     struct Options
     {
-        bool ComputeExtents = false;
-        bool BlockDeleteEnabled = false; ///< '/' at a line start runs the line
-        bool AllowNonFinite = true;
-        int32_t ModalG80AsG1 = 1;
+        bool ComputeExtents = false;     ///< gather extents and totals (read back by the loader)
+        bool BlockDeleteEnabled = false; ///< '/' at a line start runs the line (else it is a comment)
+        bool AllowNonFinite = true;      ///< non-finite values give no error
+        int32_t ModalG80AsG1 = 1;        ///< axis words after G80 move as G1 (else G0)
         bool UseEWord = false;
         int32_t LineLimit = 0;           ///< lines read before the run stops, 0 none
         int32_t TimeLimit = 0;           ///< seconds, 0 none
-        int32_t LoopLimit = 0;           ///< GOTO jumps and loop passes, 0 none
-        double TimeWeight = 1.0;
-        double TimeFactor = 0.5;
-        bool ExecutorFlag = true;
-        bool EventScripts = true;
+        int32_t LoopLimit = 0;           ///< loop passes, GOTO jumps and M99 restarts, 0 none
+        double TimeWeight = 1.0;         ///< weight of the time estimate with acceleration
+        double PreviewTolerance = 0.5;   ///< chord tolerance of arcs in the preview, mm
+        bool KeepMGroup9 = true;         ///< false: user M codes and their words are dropped
+        bool EventScripts = true;        ///< start and end event scripts and expression lists
+        /** Either one suppresses the command check at the start; they are also the
+            preview's switches to draw probe moves as arrows (A) and as lines (B),
+            and one of them lets a run to the end draw its records. */
         bool NoStartCheckA = false;
         bool NoStartCheckB = false;
         bool SingleStep = false;         ///< "Machine/Override/Single Step"
     };
+
+    using StartParams = std::vector<std::pair<std::string, double>>;
 
     /** Tally of the claims the codes of one line make on each letter. */
     struct WordTally
@@ -112,35 +146,185 @@ public:
     static constexpr int formatHex = -2;
 
     //==============================================================================
-    explicit LineParseCls (ErrorInfoCls* errors);
+    LineParseCls (ErrorInfoCls* errors, SubsCls* subs);
     virtual ~LineParseCls();
 
     LineParseCls (const LineParseCls&) = delete;
     LineParseCls& operator= (const LineParseCls&) = delete;
 
     // Expression evaluator callbacks: log results and errors while a machine run is live.
-    virtual void OnResult (const std::string& statement, const std::string& resultText, double value);
-    virtual void OnError (const std::string& statement, const std::string& message);
+    void OnResult (const std::string& statement, const std::string& resultText, double value) override;
+    void OnError (const std::string& statement, const std::string& message) override;
 
     void SetLineList (LineListCls* lines) { MainLines = lines; }
     LineListCls* GetLineList() const { return MainLines; }
     void SetOptions (const Options& options) { Opts = options; }
     Options& GetOptions() { return Opts; }
-    void SetExpressionEvaluator (LineExpressionEvaluatorIf* evaluator) { Evaluator = evaluator; }
+    void SetExpressionEvaluator (Corvantix::ExpressionUtils::Evaluator* evaluator) { Evaluator = evaluator; }
+    void SetBuiltInScripts (BuiltInScriptsCls* scripts) { Scripts = scripts; }
     void SetRequestedRange (int passes, int firstLine, int lastLine);
 
     /** UTF-8 name of the file being read (current frame's lines, else the program's). */
     std::string GetCurrentFileName();
 
+    //==============================================================================
+    // Run lifecycle.
     void Reset (bool full);
-    /** Starts a pre-scan run with no state and no sinks. */
+    /** Starts a pre-scan run with a fresh owned state and no sinks. */
     int Begin();
-    /** Starts a run on a state; sinks attach at once unless a first line is set. */
-    int BeginWithState (ParserStateIf* state, InterpreterCmdCls* cmdSink, InterpreterPosCls* posSink);
+    /** Starts a run on a state (null: a fresh owned one); sinks attach at once
+        unless a first line is set. rootSaved is the caller's state for M72 at the
+        main level; startParams become locals of the main frame. 0, or 2 when the
+        start was aborted. */
+    int BeginWithState (ModalStateCls* state, InterpreterCmdCls* cmdSink, InterpreterPosCls* posSink,
+                        ModalStateCls* rootSaved = nullptr, const StartParams* startParams = nullptr);
     void Finish (int result);
 
     /** 0 a block is ready, 1 error, 2 start aborted, -1 end of the program. */
     int ParseLine();
+    /** Pre-scan of one line for O-word subs and labels: 0, -1 after the last line, 1 error. */
+    int ParseSubsLine();
+    /** Registers the O-word at ReadPos (pre-scan). */
+    int ScanSubs();
+
+    /** The run-up to the start line is over: attach the sinks and, with start,
+        run the start actions (event scripts, the preamble that restores the
+        run-up's state). abort is set when the start check refuses. */
+    void StartLivePhase (bool start, bool& abort);
+    /** The last line of the range was passed: detach the sinks, go on without them. */
+    void EndLivePhase();
+
+    //==============================================================================
+    // O-word flow and calls.
+    int ReadO();
+    int ReadArguments (std::vector<double>& arguments);
+    int ExecCall (const std::string& key, const std::string& nameAsWritten, int number, int repetitions,
+                  const std::vector<double>* arguments, bool letterNames, SubsCls::Data* entry, int dataParam);
+    /** After the words: checks the line and runs the line flow (calls, returns,
+        modal-state store, program end). 0, 1 error, -1 end of the program. */
+    int ProcessLine();
+    int ExecEnd_Exec (const std::string& name, bool bySubEnd);
+    SubsCls::Data* CreateSubFromText (const std::string& name, const std::string& text);
+    SubsCls::Data* LoadBuiltInSub (int number);
+    /** The value of the i-th macro argument letter (1..26), NaN when absent. */
+    double GetArgumentWord (int i) const;
+
+    //==============================================================================
+    // Block execution and checks.
+    int ExecCode();
+    int ExecCheck();
+    int RestoreModalStateSet (const ModalStateCls& stored);
+    int RestoreModalStateCmd (const ModalStateCls& stored, bool all, bool& done);
+    /** 1 when a stored state was restored (commandsNow) or a restore is pending, else 0. */
+    int UnwindCallLevels (bool commandsNow);
+
+    //==============================================================================
+    // Output.
+    /** Offers the head record to the command sink in use; 1 when a record was waiting. */
+    int HandOutRecord();
+    /** The head record, completed, moved out of the queue (null when empty). */
+    CmdQueueCls::RecordPtr TakeFrontRecord (uint64_t* generation = nullptr);
+    /** Refreshes the positions from the machine; with a command sink queues a Begin record. */
+    bool ResyncFromMachine();
+    /** Derives a move record's geometry and final feed from start, end and the programmed feed. */
+    int CompleteMotionRecord (MotionCmd::Data* record);
+    /** Adds a move record to the run statistics (only with a position sink or statistics asked for). */
+    void CollectProgramStatistics (const MotionCmd::Data& record);
+    /** Draws a record into the position sink. */
+    int DrawCmd (const MotionCmd::Data& record);
+    int DrawPoint (int line, const POSITION& position, int kind, int segment, const uint8_t* axisFlags);
+    int DrawArc (const MotionCmd::Data& record, double tolerance);
+    CmdQueueCls& GetQueue() { return Queue; }
+
+    //==============================================================================
+    // Handlers (modal setters and commands).
+    int Set_Units (int units);
+    int Set_Plane (int plane);
+    int Set_DistanceMode (int mode);
+    int Set_DistanceModeIJK (int mode);
+    int Set_DistanceModeABC (int mode);
+    int Set_LatheMode (int mode);
+    int Set_CycleReturnMode (int mode);
+    int Set_PolarMode (int mode);
+    int Set_FeedMode (int mode);
+    int Set_FeedRate (double feed);
+    int Set_SpindleMode (int mode);
+    int Cmd_SpindleSpeed (double speed);
+    int Set_ToolSelected (uint32_t tool);
+    int Cmd_ToolChange();
+    int Set_ToolSet (uint32_t tool);
+    int Cmd_Spindle (int direction);
+    int Cmd_CoolantMist (int on);
+    int Cmd_CoolantFlood (int on);
+    int Cmd_MotorsEnable (int on);
+    int Cmd_LimitsHardEnable (int on);
+    int Cmd_LimitsSoftEnable (int on);
+    int Set_MotionMode (int mode, double tolerance);
+    int Cmd_Pause (int optional);
+    int Cmd_Synchronize (int flag);
+    int Cmd_Delay (double seconds);
+    int Cmd_SetPosition (const POSITION& machine);
+    int Cmd_Begin();
+    int Cmd_End();
+    /** G80: nothing of its own; block execution resets the canned cycle around it. */
+    int Cmd_MotionCancel();
+    int Cmd_OverridesEnable (int on);
+    int Cmd_FeedOverrideEnable (int on);
+    int Cmd_SpindleOverrideEnable (int on);
+    int Cmd_PauseEnable (int on);
+    int Cmd_THCEnable (int on, int flag, double value);
+    int Cmd_TransformationEnable (int on);
+    int Cmd_MetaEnable (int on);
+    int Cmd_WarpEnable (int on);
+    int Cmd_SwapEnable (int on);
+
+    int Cmd_WaitForInput (uint32_t input);
+    int Cmd_Output (uint32_t output, int value);
+    int Cmd_OutputPWM (uint32_t output, double frequency, double duty);
+    int Cmd_OutputRC (int output, double position);
+    int Cmd_OutputSPI (uint32_t channel, uint32_t value, int length);
+    int Cmd_OutputSPIpin (uint32_t channel, int pin, int state, int count);
+    int Cmd_OutputSPIparam (uint32_t channel, int start, int count, int r, int d, int length);
+    int Cmd_OutputSerial (int port, uint32_t value);
+    int Cmd_OutputSerialparam (int port, int start, int count, int r, int d);
+    int Cmd_OutputI2C (int address, uint32_t value);
+    int Cmd_OutputI2Cparam (int address, int start, int count, int r, int d);
+
+    int Set_ToolTableEntry (int tool, const POSITION& offsets, const std::string& name, double diameter);
+    int Set_ToolTableEntryFromPosition (int tool, const POSITION& values, const std::string& name, double diameter);
+    int Set_CoordinateSystemEntry (int number, const POSITION& origin, double rotation);
+    int Set_CoordinateSystemEntryFromPosition (int number, const POSITION& values, double rotation);
+    int Set_Transformation (const double values[12]);
+    int Set_HomePosition (int which, const POSITION& position);
+    int Set_ToolOffsetActive (int on);
+    int Set_ToolOffset (const POSITION& offset);
+    int Set_WorkOffsetFromPosition (const POSITION& values);
+    int Set_WorkOffset (const POSITION& offset);
+    int Set_LocalOffset (const POSITION& offset);
+    int Set_ScaleXYZ (const VECTOR& centre, const VECTOR& factors);
+    int Set_ScaleUVW (const VECTOR& centre, const VECTOR& factors);
+    int Set_RotationXYZ (const VECTOR& centre, double angle);
+    int Set_RotationUVW (const VECTOR& centre, double angle);
+    int Set_CoordinateSystemSelected (uint32_t number);
+    int Cmd_ToolCompensation (int mode, double diameter);
+
+    int SetMove (MotionCmd::Data& record, const POSITION& start, const POSITION& end, int segments);
+    int Cmd_MotionStraight (bool machineCoords, bool traverse, const POSITION& programEnd, const POSITION& machineEnd);
+    int Cmd_MotionProbe (bool machineCoords, const POSITION& programEnd, const POSITION& machineEnd, int probeKind);
+    int Cmd_MotionArc (bool machineCoords, int plane, int turns, const POSITION& start, const POSITION& end,
+                       const VECTOR& centre, const POSITION& programEnd, const POSITION& machineEnd);
+    int Cmd_MotionSync (bool machineCoords, const POSITION& programEnd, const POSITION& machineEnd,
+                        double pitch, bool rigidTap, double p);
+
+    //==============================================================================
+    // Block word operations.
+    POSITION GetAxisWords (double defaultValue) const;
+    VECTOR GetXYZWords (double defaultValue) const;
+    VECTOR GetUVWWords (double defaultValue) const;
+    VECTOR GetIJKWords (double defaultValue) const;
+    bool HasAxisWord() const;
+    /** The letters of all present words in the order M F S T X Y Z A B C U V W I J K P Q R D E H L @ ^ N. */
+    std::string WordLetters() const;
 
     //==============================================================================
     // Line check against the code tables.
@@ -195,10 +379,6 @@ public:
     int ReadScriptBlock();
     int ReadScriptLine();
     int ReadLookupValue();
-    /** O-word control flow; the flow code supplies it (until then an O word is refused). */
-    int ReadO();
-    /** After the words: checks the line and advances; the call code extends it. */
-    int ProcessLine();
 
     /** Sets the current line directly (tests and tools): the text is bounded to 511 characters. */
     bool SetLineText (const std::string& text, int lineIndex);
@@ -207,24 +387,39 @@ public:
 
     //==============================================================================
     // Parameter stores.
-    ParameterTableIf* GetLocalStore();
-    ParameterTableIf* GetGlobalStore();
+    /** The current call frame's locals (#0 to #999 and local names). */
+    Corvantix::NameValueCls* GetLocalStore();
+    /** The working state's named parameters; null without a state. */
+    Corvantix::NameValueCls* GetGlobalStore();
     /** Reads numbered parameter n (0 for an unset or non-finite value). */
     double GetNumberedParameter (int n);
     bool SetNumberedParameter (int n, double value);
+    /** Numbered parameter n as stored (NaN when unset): locals below 1000, globals from 1000. */
+    double GetNumberedParameterRaw (int n);
+
+    /** The error site of the current line, for the geometry functions. */
+    BlockErrorSite MakeErrorSite();
 
     //==============================================================================
     Block Blk;
+    int ArgumentLetterCount = 26;
+    CycleCls Cycle;
     ErrorInfoCls* Errors = nullptr;
+    SubsCls* Subs = nullptr;
     LineListCls* MainLines = nullptr;
     Options Opts;
     InterpreterCmdCls* CmdSink = nullptr;
     InterpreterPosCls* PosSink = nullptr;
-    ParserStateIf* State = nullptr;
+    /** The working modal state: BaseState while live, else the run-up copy. */
+    ModalStateCls* State = nullptr;
+    bool BaseStateBorrowed = false;
     bool Live = false;
     InterpreterCmdCls* GivenCmdSink = nullptr;
     InterpreterPosCls* GivenPosSink = nullptr;
-    LineExpressionEvaluatorIf* Evaluator = nullptr;
+    ModalStateCls* BaseState = nullptr;
+    ModalStateCls* RootSavedState = nullptr;
+    Corvantix::ExpressionUtils::Evaluator* Evaluator = nullptr;
+    BuiltInScriptsCls* Scripts = nullptr;
 
     int TextState = 0;
     int64_t StartTime = 0;
@@ -240,23 +435,47 @@ public:
     int PreviousLineOfBlock = 0;
     int HighestLine = 0;
     int LinesExecuted = 0;
+    int RestartCount = 0;
     int GotoCount = 0;
     int LimitCutoffs = 0;
     int StoppedAtLine = 0;
+    /** Connecting records that cutter compensation inserted in this run. */
+    int InsertedCount = 0;
     std::string FirstLineText;
     bool GotoUsed = false;
     bool DuplicateLabels = false;
     std::string SkipTarget;
     int GotoTarget = 0;
     bool IfFlag = false;
+    OWordBlockStack BlockStack;
     ContextCls Calls;
+
+    // Executor members.
+    DlgDataCls DlgData;
+    int64_t RecordCount = 0;     ///< records taken out of the output queue in this run
+    int CommandCounter = 0;      ///< commands since the last pause record
+    int MoveCounter = 0;         ///< the running move counter of move records
+    int32_t PreviewColour = 0;   ///< ARGB, 0 the default
+    RunStatistics Stats;
+    bool StartStateDone = false; ///< the start preparation has run in this run
 
     char LineText[lineBufferSize];
     int LineLength = 0;
     int LineIndex = -1;
     int ReadPos = 0;
     int WordCount = 0;
+
+    CmdQueueCls Queue;
+    bool EndCallPending = false;
+    std::string EndCallName;
+    bool EndCallBySubEnd = false;
     bool PauseNextLine = false;
+    /** The copy whose command restore is pending; created on first use. */
+    std::unique_ptr<ModalStateCls> RestoreState;
+    bool RestorePending = false;
+    bool InDataCall = false;
+    int InjectedMotion = 0;
+    std::vector<double> InjectedWords;
 
 private:
     /** Reports a message under a tag (format null: only the tag) and gives 1. */
@@ -272,22 +491,86 @@ private:
     void skipBlanks();
     bool strictApplies() const;
     bool namedIsMetric();
-    int storeForName (const std::string& name, ParameterTableIf*& store);
+    int storeForName (const std::string& name, Corvantix::NameValueCls*& store);
+    int endOfProgramText();
     int endOfProgram();
-    int finishProgram();
-    void startLivePhase();
-    void endLivePhase();
     void advanceLine();
+    void newLine();
     int readLineEnd (int start) const;
-    static void addText (std::vector<std::string>& list, const std::string& text);
+    static void addText (Corvantix::StringList& list, const std::string& text);
     int ReadCommentBracket (char substitute);
     int codesClash (const std::string& stored, const std::string& added, const char* tag);
     int readGoto();
     int readChr (uint32_t& value);
     int readArgument (double& value, bool first);
+    void dropWorkingStates();
+    void makeRunUpState();
+    void queueCall (SubsCls::Data* entry);
+    void endCallAsReturn();
+    void queueEventScript (SubsCls::Data* entry, bool atStart);
+    int readOWordName (std::string& name, int& number);
+    int evaluateCondition (double& value, bool strict);
+    int processUserMCodes (bool& queued);
+    int processModalStore (int code);
+    void restoreFromSaved (const ModalStateCls& saved);
 
-    std::mt19937_64 random;
+    // Block execution steps.
+    int execFeedWord (int motion);
+    int execSpindleWords (int motion);
+    int execAxisByNumber();
+    int execNonModal();
+    int execG10();
+    int execToolWords();
+    int execMachineGroup3();
+    int execCoolant();
+    int execGroup7();
+    int execUserM();
+    int execEnables();
+    int execPauses();
+    int execG9();
+    int execBlend();
+    int execToolLengthOffset();
+    int execCutterComp();
+    int execWorkOffset();
+    int execAxisOffset();
+    int execScale();
+    int execRotation();
+    int execCoordinateSystem();
+    int execComments();
+    int execMotion();
+    int execStraight (int code);
+    int execArc (int code);
+    int execHome (int code);
+    int execProbe (int code);
+    int execSync (int code);
+    int execEndOfBlock();
+    int execDataLine();
+    int computeEnd (bool machineCoords, POSITION& programEnd, POSITION& machineEnd, POSITION& givenEnd);
+    bool takeG53();
+    POSITION axisWordsMM() const;
+    void clearAxisWords();
+    void clearWord (Word w) { Blk.Words[w] = { false, 0.0 }; }
+    double wordOr (Word w, double otherwise) const { return Blk.Words[w].present ? Blk.Words[w].value : otherwise; }
+    int execFail (const char* format = nullptr, ...)
+#if defined(__GNUC__)
+        __attribute__ ((format (printf, 2, 3)))
+#endif
+        ;
+    int handlerFail (const char* tag, const char* format, ...)
+#if defined(__GNUC__)
+        __attribute__ ((format (printf, 3, 4)))
+#endif
+        ;
+    void emit (MotionCmd::Data& record);
+    bool machineRun() const { return CmdSink != nullptr; }
+    void recomputeProgramPosition();
+    void applyTargetConversions (bool machineCoords, const POSITION& in, POSITION& out);
+
     int lookupsThisLine = 0;
+    std::string siteFileName;
+    LineListCls* siteFileList = nullptr;
+    std::unique_ptr<ModalStateCls> ownedBaseState;  ///< BaseState when the run made its own
+    std::unique_ptr<ModalStateCls> runUpState;      ///< State during the run-up and after the range
 };
 
 } // namespace Interpreter

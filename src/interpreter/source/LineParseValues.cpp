@@ -4,6 +4,9 @@
 #include "interpreter/source/LineParseCls.h"
 
 #include "interpreter/source/LineParseFormat.h"
+#include "core/Random.h"
+#include "expression/Evaluator.h"
+#include "interpreter/state/ModalStateCls.h"
 
 #include <juce_core/juce_core.h>
 
@@ -627,7 +630,7 @@ int LineParseCls::ExecFuction (int function, int argumentCount, double& value)
                 return invalid ("LOG");
             value = std::log (x);
             break;
-        case fRand: value = (double) (random() >> 11) * (1.0 / 9007199254740992.0); break;
+        case fRand: value = Corvantix::RandomDouble01(); break;
         case fInc:
         {
             const double v = std::isfinite (x) ? x : a[2];
@@ -693,11 +696,14 @@ int LineParseCls::ExecFuction (int function, int argumentCount, double& value)
             const int axis = RoundInt32 (b);
             if (axis < 0 || axis > 8 || State == nullptr)
                 return invalid (function == fToMachine ? "ToMachine" : "ToWork", true);
-            value = function == fToMachine ? State->ToMachineAxis (x, axis) : State->ToWorkAxis (x, axis);
+            // The current position with that axis replaced, converted either way.
+            POSITION p = function == fToMachine ? State->programPos : State->machinePos;
+            p[axis] = x;
+            value = (function == fToMachine ? State->ToMachine (p) : State->ToWork (p))[axis];
             break;
         }
-        case fMmToUnit: value = (State != nullptr && State->GetUnits() == 1) ? x / 25.4 : x; break;
-        case fUnitToMm: value = (State != nullptr && State->GetUnits() == 1) ? x * 25.4 : x; break;
+        case fMmToUnit: value = (State != nullptr && State->units == unitsInches) ? x / 25.4 : x; break;
+        case fUnitToMm: value = (State != nullptr && State->units == unitsInches) ? x * 25.4 : x; break;
         case fU8: value = (uint8_t) SaturateInt64 (std::round (x)); break;
         case fS8: value = (int8_t) (uint8_t) SaturateInt64 (std::round (x)); break;
         case fU16: value = (uint16_t) SaturateInt64 (std::round (x)); break;
@@ -845,15 +851,14 @@ int LineParseCls::ReadExpr (double& value)
     if (Evaluator == nullptr)
         return fail ("ReadExpr", "Expression evaluator not available '%s'", text.c_str());
 
+    // The evaluator reports the statement's outcome to this parser (OnResult, OnError).
     std::string message;
-    if (! Evaluator->Evaluate (text, value, message))
+    if (! Evaluator->Execute (text, value, message, this))
     {
-        OnError (text, message);
         // The evaluator's own words are the message, so the operator sees why.
         return fail ("ReadExpr", "%s", message.empty() ? "Expression error" : message.c_str());
     }
 
-    OnResult (text, {}, value);
     ++WordCount;
     return 0;
 }
@@ -877,7 +882,7 @@ int LineParseCls::ReadParameter (double& value, int& index, int& format, bool mu
         if (name.empty())
             return fail ("ReadParameter", "Invalid parameter name");
 
-        ParameterTableIf* store = nullptr;
+        Corvantix::NameValueCls* store = nullptr;
         storeForName (name, store);
         value = store != nullptr ? store->GetValue (name, namedIsMetric(), true, index) : nan;
 
@@ -1020,12 +1025,12 @@ int LineParseCls::ReadParameterSet()
         if (ReadNumberValue (value, false, false) != 0)
             return fail ("ReadParameterSet");
 
-        ParameterTableIf* store = nullptr;
+        Corvantix::NameValueCls* store = nullptr;
         const bool global = storeForName (name, store) == 1;
         if (store == nullptr)
             return fail ("ReadParameterSet", "Parameter is read only '%s'", name.c_str());
 
-        const bool written = store->SetValue (name, namedIsMetric(), true, value, index, binding);
+        const bool written = store->SetValue (name, namedIsMetric(), true, value, index, binding ? 1 : 0, 0, 0) != 0;
         if (global && ! written)
             return fail ("ReadParameterSet", "Parameter is read only '%s'", name.c_str());
 

@@ -6,6 +6,7 @@
 
 #include "interpreter/source/GMCodeTables.h"
 #include "interpreter/source/LineParseFormat.h"
+#include "interpreter/state/ModalStateCls.h"
 
 #include <cmath>
 #include <cstring>
@@ -131,12 +132,16 @@ int LineParseCls::ReadD()
         if (peek() != '[')
             return fail ("ReadD", "Invalid syntax %s", "DPRNT");
 
-        const size_t before = Blk.Comments.size();
+        const int before = Blk.Comments.GetCount();
         if (ReadComment ('*') != 0)
             return fail ("ReadD");
 
-        if (Blk.Comments.size() > before)
-            Blk.Comments.back() = "print," + Blk.Comments.back();
+        if (Blk.Comments.GetCount() > before)
+        {
+            const std::string text = Blk.Comments.GetAt (Blk.Comments.GetCount() - 1);
+            Blk.Comments.RemoveAt (Blk.Comments.GetCount() - 1);
+            Blk.Comments.AddText ("print," + text);
+        }
         return 0;
     }
 
@@ -246,7 +251,8 @@ int LineParseCls::readGoto()
     }
     ++GotoCount;
 
-    ContextCls::Data& frame = Calls.GetCurrent();
+    GetLocalStore(); // makes sure a frame exists
+    ContextCls::Data& frame = *Calls.GetCurrent();
     const auto known = frame.Labels.find (label);
     if (known != frame.Labels.end())
     {
@@ -350,7 +356,8 @@ int LineParseCls::ReadN()
     if (ReadInteger (number) != 0)
         return fail ("ReadN");
 
-    ContextCls::Data& frame = Calls.GetCurrent();
+    GetLocalStore(); // makes sure a frame exists
+    ContextCls::Data& frame = *Calls.GetCurrent();
     const auto known = frame.Labels.find (number);
     if (known == frame.Labels.end())
     {
@@ -629,8 +636,12 @@ int LineParseCls::ReadLookupValue()
     const size_t close = open == std::string::npos ? std::string::npos : rest.find ('>', open + 2);
 
     std::string stored;
-    if (close == std::string::npos || State == nullptr || ! State->GetNamedText (rest.substr (open + 2, close - open - 2), stored))
+    if (close == std::string::npos || State == nullptr)
         return fail ("ReadLookupValue", "Invalid string");
+    const auto found = State->namedTexts.find (rest.substr (open + 2, close - open - 2));
+    if (found == State->namedTexts.end())
+        return fail ("ReadLookupValue", "Invalid string");
+    stored = found->second;
 
     // A stored text can name itself; a bound on replacements keeps the line from looping.
     if (++lookupsThisLine > 64)

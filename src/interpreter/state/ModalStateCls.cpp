@@ -250,6 +250,7 @@ void ModalStateCls::CopyFrom (const ModalStateCls* source, bool withParameters)
     }
 
     operatorOffset = s.operatorOffset;
+    hostInfo = s.hostInfo;
     name = s.name;
     desc = s.desc;
 }
@@ -318,26 +319,6 @@ bool ModalStateCls::UpdatePositionFromMachine()
     if (machineStateProvider == nullptr)
         return false;
     return machineStateProvider->UpdateModalState (this);
-}
-
-//==============================================================================
-// The system parameters by id are served by the named-parameter registry, which
-// builds on this class; until an id is known to it, it reads as unknown.
-
-double ModalStateCls::ReadValue (int32_t id, int32_t index)
-{
-    (void) id;
-    (void) index;
-    return notANumber;
-}
-
-int ModalStateCls::WriteValue (int32_t id, int32_t index, uint8_t permission, double value)
-{
-    (void) id;
-    (void) index;
-    (void) permission;
-    (void) value;
-    return 0;
 }
 
 //==============================================================================

@@ -18,6 +18,7 @@
 namespace Interpreter
 {
 
+class HostInfoCls;
 class MachineStateProviderCls;
 
 /** Codes of the modal groups as the modal state stores them. */
@@ -194,7 +195,7 @@ public:
         store, namedTexts and storedValues are copied and the copied store reads
         and writes its bound values through this state; otherwise they are
         emptied. Not copied: valid, the capture members, parametersPath and the
-        provider. The shape list is emptied and both dirty flags cleared. */
+        provider (the host information is). The shape list is emptied and both dirty flags cleared. */
     void CopyFrom (const ModalStateCls* source, bool withParameters);
 
     /** Back to the program defaults of the settings. offsets: also the work
@@ -250,7 +251,25 @@ public:
         that is not this state's). */
     int WriteSymbol (const std::string& symbolName, double value);
 
+    /** Binds the store to this state and registers the named system parameters;
+        names already present stay as they are. Resets the plain start values
+        "_start_firstline", "_start_lastline", "_start_loops" (0) and "_return" (NaN). */
+    void RegisterSystemParameters();
+
     bool HasParametersFile() const noexcept { return ! parametersPath.empty(); }
+    /** Remembers the path (also when the file does not exist, so that a later save
+        creates it) and applies the file's lines to the store, marking every name
+        it gives for saving. 0 when the file was read, -1 when it cannot be opened. */
+    int LoadParameters (const std::wstring& path);
+    /** Writes the parameter file to the remembered path (nothing without one),
+        through a temporary file. False, with a log line, when it cannot be written. */
+    bool SaveParameters();
+
+    /** The application around the interpreter (machine state, loaded program,
+        engine, user interface); the defaults while none is set. Borrowed, and
+        taken over by copies. */
+    void SetHostInfo (const HostInfoCls* info) noexcept { hostInfo = info; }
+    const HostInfoCls& GetHostInfo() const noexcept;
 
     //==============================================================================
     // Coordinate conversions (all positions nine axes, mm and degrees)
@@ -345,6 +364,7 @@ public:
 
 private:
     MachineStateProviderCls* machineStateProvider = nullptr;
+    const HostInfoCls* hostInfo = nullptr;
 };
 
 } // namespace Interpreter

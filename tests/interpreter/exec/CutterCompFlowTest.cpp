@@ -38,39 +38,42 @@ TEST (CutterCompFlow, RecordsPassUnchangedWhileOff)
         .LineTo ({ 20, 5 }, MotionCmd::typeMoveTraverse).Other (MotionCmd::typeDelay);
 
     CutterCompCls comp;
-    Feed (comp, p.Records());
-    const auto out = Drain (comp);
+
+    RecordQueue queue;
+    Feed (comp, queue, p.Records());
+    const auto out = Drain (queue);
     ASSERT_EQ (out.size(), p.Records().size());
     for (size_t i = 0; i < out.size(); ++i)
         EXPECT_TRUE (SameBytes (out[i], p.Records()[i])) << "record " << i;
 
     // A refused start leaves compensation off as well.
-    EXPECT_EQ (comp.Start ({ 0, 0 }, 1, 0.00000005), 0);
+    EXPECT_EQ (StartAt (comp, { 0, 0 }, 1, 0.00000005), 0);
     EXPECT_FALSE (comp.IsActive());
-    Feed (comp, p.Records());
-    const auto again = Drain (comp);
+    Feed (comp, queue, p.Records());
+    const auto again = Drain (queue);
     ASSERT_EQ (again.size(), p.Records().size());
     EXPECT_TRUE (SameBytes (again[0], p.Records()[0]));
 
-    EXPECT_EQ (comp.Start ({ 0, 0 }, 1, std::nan ("")), 0);
+    EXPECT_EQ (StartAt (comp, { 0, 0 }, 1, std::nan ("")), 0);
     EXPECT_FALSE (comp.IsActive());
 }
 
 TEST (CutterCompFlow, RecordsBeforeTheFirstMovePassAtOnceLaterOnesWait)
 {
     CutterCompCls comp;
-    ASSERT_EQ (comp.Start ({ 0, 0 }, 1, 10.0), 1);
-    comp.AddRecord (std::make_unique<MotionCmd::Data> (MakeOther (MotionCmd::typeSpindle, 1)));
-    comp.AddRecord (std::make_unique<MotionCmd::Data> (MakeOther (MotionCmd::typeCoolantFlood, 2)));
-    EXPECT_EQ (comp.GetCount(), 2);
+    RecordQueue queue;
+    ASSERT_EQ (StartAt (comp, { 0, 0 }, 1, 10.0), 1);
+    Add (comp, queue, MakeOther (MotionCmd::typeSpindle, 1));
+    Add (comp, queue, MakeOther (MotionCmd::typeCoolantFlood, 2));
+    EXPECT_EQ ((int) queue.size(), 2);
 
-    comp.AddRecord (std::make_unique<MotionCmd::Data> (MakeLine ({ 0, 0 }, { 10, 0 }, 3)));
-    comp.AddRecord (std::make_unique<MotionCmd::Data> (MakeOther (MotionCmd::typeDelay, 4)));
-    EXPECT_EQ (comp.GetCount(), 2);
+    Add (comp, queue, MakeLine ({ 0, 0 }, { 10, 0 }, 3));
+    Add (comp, queue, MakeOther (MotionCmd::typeDelay, 4));
+    EXPECT_EQ ((int) queue.size(), 2);
     EXPECT_EQ (comp.GetBufferedCount(), 2);
 
-    EXPECT_EQ (comp.Stop(), 4);
-    const auto out = Drain (comp);
+    EXPECT_EQ (comp.Stop (queue), 4);
+    const auto out = Drain (queue);
     ASSERT_EQ (out.size(), 4u);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ (out[(size_t) i].line, i + 1);
@@ -81,18 +84,20 @@ TEST (CutterCompFlow, StartKeepsRecordsAlreadyQueued)
     // A spindle command in the same block as G41 is queued before the
     // compensation starts; it must still reach the machine.
     CutterCompCls comp;
-    comp.AddRecord (std::make_unique<MotionCmd::Data> (MakeOther (MotionCmd::typeSpindle, 1)));
-    ASSERT_EQ (comp.Start ({ 0, 0 }, 1, 10.0), 1);
-    EXPECT_EQ (comp.GetCount(), 1);
-    EXPECT_EQ (comp.Stop(), 1);   // G41 then G40 without a move: nothing added
+    RecordQueue queue;
+    Add (comp, queue, MakeOther (MotionCmd::typeSpindle, 1));
+    ASSERT_EQ (StartAt (comp, { 0, 0 }, 1, 10.0), 1);
+    EXPECT_EQ ((int) queue.size(), 1);
+    EXPECT_EQ (comp.Stop (queue), 1);   // G41 then G40 without a move: nothing added
     EXPECT_EQ (comp.GetInsertedCount(), 0);
 }
 
 TEST (CutterCompFlow, SecondStartChangesNeitherSideNorRadius)
 {
     CutterCompCls comp;
-    ASSERT_EQ (comp.Start ({ 0, 0 }, 1, 10.0), 1);
-    EXPECT_EQ (comp.Start ({ 5, 5 }, -1, 4.0), 0);
+    RecordQueue queue;
+    ASSERT_EQ (StartAt (comp, { 0, 0 }, 1, 10.0), 1);
+    EXPECT_EQ (StartAt (comp, { 5, 5 }, -1, 4.0), 0);
     EXPECT_EQ (comp.GetSide(), 1);
     EXPECT_DOUBLE_EQ (comp.GetRadius(), 5.0);
     EXPECT_DOUBLE_EQ (comp.GetLastOut().x, 0.0);
@@ -101,14 +106,15 @@ TEST (CutterCompFlow, SecondStartChangesNeitherSideNorRadius)
 TEST (CutterCompFlow, OneLineIsReleasedAsProgrammed)
 {
     CutterCompCls comp;
-    ASSERT_EQ (comp.Start ({ 0, 0 }, 1, 10.0), 1);
-    comp.AddRecord (std::make_unique<MotionCmd::Data> (MakeLine ({ 0, 0 }, { 30, 10 }, 1)));
-    EXPECT_EQ (comp.GetCount(), 0);
-    EXPECT_EQ (comp.Stop(), 1);
+    RecordQueue queue;
+    ASSERT_EQ (StartAt (comp, { 0, 0 }, 1, 10.0), 1);
+    Add (comp, queue, MakeLine ({ 0, 0 }, { 30, 10 }, 1));
+    EXPECT_EQ ((int) queue.size(), 0);
+    EXPECT_EQ (comp.Stop (queue), 1);
     EXPECT_FALSE (comp.IsActive());
     EXPECT_DOUBLE_EQ (comp.GetLastOut().x, 30.0);
     EXPECT_DOUBLE_EQ (comp.GetLastOut().y, 10.0);
-    const auto out = Drain (comp);
+    const auto out = Drain (queue);
     EXPECT_DOUBLE_EQ (out[0].move.end[0], 30.0);
     EXPECT_DOUBLE_EQ (out[0].move.end[1], 10.0);
 }
@@ -143,6 +149,8 @@ TEST (CutterCompFlow, ClosedSquareEndsAtTheOffsetCornerOfItsStart)
             p.LineTo ({ 0, 20 }).LineTo ({ 20, 20 }).LineTo ({ 20, 0 }).LineTo ({ 0, 0 });
 
         Interpreter::CutterCompCls comp;
+
+        RecordQueue queue;
         const auto out = RunComp ({ 10, -10 }, 1, 5.0, p.Records(), &comp);
         ExpectWellFormedPath (out, { 10, -10 });
         const MotionCmd::Data& last = out.back();
@@ -160,13 +168,14 @@ TEST (CutterCompFlow, GapsUpToOneHundredthAreSnappedLargerOnesConnected)
     for (const Case& c : { Case { 0.01, 0 }, Case { 0.011, 1 } })
     {
         CutterCompCls comp;
-        ASSERT_EQ (comp.Start ({ 0, 0 }, 1, 10.0), 1);
+        RecordQueue queue;
+        ASSERT_EQ (StartAt (comp, { 0, 0 }, 1, 10.0), 1);
         MotionCmd::Data next = MakeLine ({ c.gap, 0 }, { 5, 0 }, 7, 2.0, 2.0);
         next.move.feedF = 321.0;
         Access::Buffer (comp, next);
-        Access::ReleaseFirst (comp);
+        Access::ReleaseFirst (comp, queue);
 
-        const auto out = Drain (comp);
+        const auto out = Drain (queue);
         EXPECT_EQ (comp.GetInsertedCount(), c.inserted) << "gap " << c.gap;
         ASSERT_EQ (out.size(), (size_t) (1 + c.inserted));
         ExpectWellFormedPath (out, { 0, 0 });
@@ -195,6 +204,8 @@ TEST (CutterCompFlow, MoveOfZAloneWaitsWithoutSlotAndRunsAtTheToolPosition)
     p.LineTo ({ 0, 0 }).LineTo ({ 20, 0 }).ZTo (-1.0).LineTo ({ 40, 0 }).LineTo ({ 40, 20 });
 
     Interpreter::CutterCompCls comp;
+
+    RecordQueue queue;
     const auto out = RunComp ({ 10, -10 }, 1, 10.0, p.Records(), &comp);
     ExpectWellFormedPath (out, { 10, -10 });
     EXPECT_EQ (comp.GetInsertedCount(), 0);
@@ -222,49 +233,51 @@ TEST (CutterCompFlow, CornerIsForcedAtTheTwelfthRemovedArrival)
     // arrives turns back toward the tool and is removed; the window cannot
     // fill, and the pending corner is processed at the twelfth arrival.
     CutterCompCls comp;
-    ASSERT_EQ (comp.Start ({ 0, -20 }, 1, 10.0), 1);
+    RecordQueue queue;
+    ASSERT_EQ (StartAt (comp, { 0, -20 }, 1, 10.0), 1);
     ProgramBuilder p ({ 0, -20 });
     p.LineTo ({ 0, 0 }).LineTo ({ 30, 0 }).LineTo ({ 30.0001, 0 }).LineTo ({ 50, 0 });
-    Feed (comp, p.Records());
-    const int before = comp.GetCount();
+    Feed (comp, queue, p.Records());
+    const int before = (int) queue.size();
 
     for (int arrival = 1; arrival <= 12; ++arrival)
     {
-        comp.AddRecord (std::make_unique<MotionCmd::Data> (MakeLine ({ 50, 0 }, { 49.9, 1 }, 100 + arrival)));
+        Add (comp, queue, MakeLine ({ 50, 0 }, { 49.9, 1 }, 100 + arrival));
         EXPECT_EQ (Access::Filled (comp), arrival < 12 ? 3 : 2) << "arrival " << arrival;
         if (arrival < 12)
         {
-            EXPECT_EQ (comp.GetCount(), before) << "arrival " << arrival;
+            EXPECT_EQ ((int) queue.size(), before) << "arrival " << arrival;
         }
         else
         {
-            EXPECT_GT (comp.GetCount(), before);
+            EXPECT_GT ((int) queue.size(), before);
         }
     }
 
-    comp.Stop();
-    const auto out = Drain (comp);
+    comp.Stop (queue);
+    const auto out = Drain (queue);
     ExpectWellFormedPath (out, { 0, -20 });
     for (int arrival = 1; arrival <= 11; ++arrival)
         EXPECT_EQ (FindLine (out, 100 + arrival), nullptr) << "arrival " << arrival << " should be removed";
 }
 
-TEST (CutterCompFlow, ResetDeletesEverythingHeldOrQueued)
+TEST (CutterCompFlow, ResetDeletesEverythingHeld)
 {
     CutterCompCls comp;
-    comp.AddRecord (std::make_unique<MotionCmd::Data> (MakeOther (MotionCmd::typeSpindle, 1)));
-    ASSERT_EQ (comp.Start ({ 0, 0 }, 1, 10.0), 1);
-    Feed (comp, ProgramBuilder ({ 0, 0 }).LineTo ({ 10, 0 }).LineTo ({ 10, 10 }).Records());
+    RecordQueue queue;
+    Add (comp, queue, MakeOther (MotionCmd::typeSpindle, 1));
+    ASSERT_EQ (StartAt (comp, { 0, 0 }, 1, 10.0), 1);
+    Feed (comp, queue, ProgramBuilder ({ 0, 0 }).LineTo ({ 10, 0 }).LineTo ({ 10, 10 }).Records());
+    EXPECT_EQ (comp.GetBufferedCount(), 2);
     comp.Reset();
-    EXPECT_EQ (comp.GetCount(), 0);
     EXPECT_EQ (comp.GetBufferedCount(), 0);
     EXPECT_FALSE (comp.IsActive());
-    EXPECT_EQ (comp.GetFirst(), nullptr);
-    comp.RemoveFirst();   // nothing to remove: no effect
+    EXPECT_EQ (comp.GetInsertedCount(), 0);
+    EXPECT_EQ ((int) queue.size(), 1);   // the output queue belongs to the command queue
 
     // Off again: records pass straight through.
-    comp.AddRecord (std::make_unique<MotionCmd::Data> (MakeLine ({ 0, 0 }, { 1, 0 }, 9)));
-    EXPECT_EQ (comp.GetCount(), 1);
+    Add (comp, queue, MakeLine ({ 0, 0 }, { 1, 0 }, 9));
+    EXPECT_EQ ((int) queue.size(), 2);
 }
 
 //==============================================================================
@@ -279,6 +292,8 @@ TEST (CutterCompFlow, LoneArcIsOffsetAndConnectedFromTheStartPoint)
         p.ArcTo ({ 20, 0 }, { 10, 0 }, false);   // clockwise semicircle over the top
 
         Interpreter::CutterCompCls comp;
+
+        RecordQueue queue;
         const auto out = RunComp ({ 0, 0 }, c.side, 6.0, p.Records(), &comp);
         ExpectWellFormedPath (out, { 0, 0 });
 

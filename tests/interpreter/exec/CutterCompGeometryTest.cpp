@@ -29,10 +29,11 @@ TEST (CutterCompGeometry, MoveWithoutXYTakesTheNextDirection)
 {
     // A plunge gathered before the lead-in is move 2; move 3 gives it a direction.
     CutterCompCls comp;
-    ASSERT_EQ (comp.Start ({ 0, 0 }, 1, 10.0), 1);
+    RecordQueue queue;
+    ASSERT_EQ (StartAt (comp, { 0, 0 }, 1, 10.0), 1);
     ProgramBuilder p ({ 0, 0 });
     p.LineTo ({ 10, 0 }).ZTo (-2.0).LineTo ({ 10, 20 });
-    Feed (comp, p.Records());
+    Feed (comp, queue, p.Records());
 
     // After the lead-in the plunge is window move 1.
     const auto& plunge = Access::SlotOf (comp, 1);
@@ -43,14 +44,15 @@ TEST (CutterCompGeometry, MoveWithoutXYTakesTheNextDirection)
     EXPECT_EQ (Access::Buffered (comp, plunge.recordIndex).move.axisFlags[0], 0);
     EXPECT_EQ (Access::Buffered (comp, plunge.recordIndex).move.axisFlags[1], 0);
 
-    comp.Stop();
-    ExpectWellFormedPath (Drain (comp), { 0, 0 });
+    comp.Stop (queue);
+    ExpectWellFormedPath (Drain (queue), { 0, 0 });
 }
 
 TEST (CutterCompGeometry, TinyLineGetsADirectionButNoAxisFlag)
 {
     CutterCompCls comp;
-    ASSERT_EQ (comp.Start ({ 0, 0 }, 1, 10.0), 1);
+    RecordQueue queue;
+    ASSERT_EQ (StartAt (comp, { 0, 0 }, 1, 10.0), 1);
     MotionCmd::Data r = MakeLine ({ 0, 0 }, { 0.0000005, 0 }, 1);
     r.move.axisFlags[0] = r.move.axisFlags[1] = 0;
     Access::PlaceMove (comp, 1, 0.0000005, 0.0, Access::Buffer (comp, r));
@@ -88,7 +90,9 @@ TEST (CutterCompGeometry, ArcsTooTightForTheToolBecomeChords)
         const Pt b { r * std::cos (c.sweep), r * std::sin (c.sweep) };
 
         CutterCompCls comp;
-        ASSERT_EQ (comp.Start ({ a.x, a.y }, c.side, 10.0), 1);
+
+        RecordQueue queue;
+        ASSERT_EQ (StartAt (comp, { a.x, a.y }, c.side, 10.0), 1);
         Access::PlaceMove (comp, 1, b.x, b.y, Access::Buffer (comp, MakeArc (a, b, { 0, 0 }, true, 1)));
         const MotionCmd::Data& record = Access::Buffered (comp, 0);
         EXPECT_EQ (record.type, c.becomesLine ? MotionCmd::typeMoveLine : MotionCmd::typeMoveArc) << c.name;
@@ -120,7 +124,8 @@ TEST (CutterCompGeometry, ArcsTooTightForTheToolBecomeChords)
 TEST (CutterCompGeometry, LineLineCrossings)
 {
     CutterCompCls comp;
-    ASSERT_EQ (comp.Start ({ 0, 0 }, 1, 2.0), 1);
+    RecordQueue queue;
+    ASSERT_EQ (StartAt (comp, { 0, 0 }, 1, 2.0), 1);
     auto& a = Access::SlotOf (comp, 1);
     auto& b = Access::SlotOf (comp, 2);
     a.point = { 10, 0 };
@@ -160,7 +165,8 @@ TEST (CutterCompGeometry, LineTangentToTheOffsetArc)
     // The offset line y = 5 touches the offset circle (centre (10, 0), 10 - 5)
     // at (10, 5), ten beyond the line's offset end (0, 5).
     CutterCompCls comp;
-    ASSERT_EQ (comp.Start ({ -10, 0 }, 1, 10.0), 1);
+    RecordQueue queue;
+    ASSERT_EQ (StartAt (comp, { -10, 0 }, 1, 10.0), 1);
     const int line = Access::Buffer (comp, MakeLine ({ -10, 0 }, { 0, 0 }, 1));
     const int arc = Access::Buffer (comp, MakeArc ({ 0, 0 }, { 20, 0 }, { 10, 0 }, true, 2));
     Access::PlaceMove (comp, 1, 0, 0, line);
@@ -191,7 +197,8 @@ TEST (CutterCompGeometry, ArcArcCrossings)
     for (const Case& c : cases)
     {
         CutterCompCls comp;
-        ASSERT_EQ (comp.Start ({ -10, 0 }, 1, 10.0), 1);
+        RecordQueue queue;
+        ASSERT_EQ (StartAt (comp, { -10, 0 }, 1, 10.0), 1);
         const Pt firstEnd { 10, 0 };
         const Pt secondStart = c.secondCentre - Pt { 10, 0 };
         const int a = Access::Buffer (comp, MakeArc ({ 0, 10 }, firstEnd, { 0, 0 }, false, 1));

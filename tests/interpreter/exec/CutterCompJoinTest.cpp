@@ -126,7 +126,8 @@ TEST (CutterCompJoin, LineMeetsAnArcThatStartsAwayWithoutCornerArc)
     // The arc starts 0.2 beyond the line's end and turns away from the tool;
     // the line is extended to where its offset y = 5 meets the offset arc.
     CutterCompCls comp;
-    ASSERT_EQ (comp.Start ({ 0, 0 }, 1, 10.0), 1);
+    RecordQueue queue;
+    ASSERT_EQ (StartAt (comp, { 0, 0 }, 1, 10.0), 1);
     const Pt arcStart { 50.2, 0 };
     const Pt centre { 40.2, -10 };
     const double radius = Dist (arcStart, centre);
@@ -136,8 +137,8 @@ TEST (CutterCompJoin, LineMeetsAnArcThatStartsAwayWithoutCornerArc)
     Access::SetEngaged (comp, true);
     Access::SetFilled (comp, 3);
 
-    Access::JoinCorner (comp);
-    const auto out = Drain (comp);
+    Access::JoinCorner (comp, queue);
+    const auto out = Drain (queue);
     ASSERT_EQ (out.size(), 1u);   // the line alone: no corner arc
     const Pt p = EndXY (out[0]);
     EXPECT_NEAR (p.y, 5.0, 1e-9);
@@ -170,8 +171,9 @@ TEST (CutterCompJoin, ArcShrunkToAPointIsLeftOut)
 TEST (CutterCompCheck, PocketCornerLeavesTheRestOfTheNextLine)
 {
     CutterCompCls comp;
-    ASSERT_EQ (comp.Start ({ -10, 0 }, 1, 10.0), 1);
-    Feed (comp, ProgramBuilder ({ -10, 0 }).LineTo ({ 0, 0 }).LineTo ({ 50, 0 }).LineTo ({ 50, 50 }).Records());
+    RecordQueue queue;
+    ASSERT_EQ (StartAt (comp, { -10, 0 }, 1, 10.0), 1);
+    Feed (comp, queue, ProgramBuilder ({ -10, 0 }).LineTo ({ 0, 0 }).LineTo ({ 50, 0 }).LineTo ({ 50, 50 }).Records());
     // After the lead-in the second line is window move 2.
     EXPECT_DOUBLE_EQ (Access::SlotOf (comp, 2).lineLength, 45.0);
     EXPECT_TRUE (Access::SlotOf (comp, 1).valid);
@@ -202,6 +204,8 @@ TEST (CutterCompCheck, SharpInsideCornerBetweenLongMovesIsGivenUp)
     p.LineTo ({ 0, 0 }).LineTo (corner).LineTo (far).LineTo (far + Pt { 0, 30 });
 
     Interpreter::CutterCompCls comp;
+
+    RecordQueue queue;
     const auto out = RunComp ({ -20, 0 }, 1, 10.0, p.Records(), &comp);
     ExpectWellFormedPath (out, { -20, 0 });
     EXPECT_EQ (comp.GetInsertedCount(), 1);
@@ -222,7 +226,7 @@ TEST (CutterCompCheck, SharpInsideCornerBetweenLongMovesIsGivenUp)
     length turning back by 170 degrees toward the tool, after the lead-in. */
 void ShortFirstMove (CutterCompCls& comp, double secondLength)
 {
-    ASSERT_EQ (comp.Start ({ 0, 0 }, 1, 10.0), 1);
+    ASSERT_EQ (StartAt (comp, { 0, 0 }, 1, 10.0), 1);
     const double turn = 170.0 * testPi / 180.0;
     const Pt end = Pt { 3, 0 } + secondLength * Pt { std::cos (turn), std::sin (turn) };
     Access::PlaceMove (comp, 1, 3, 0, Access::Buffer (comp, MakeLine ({ 0, 0 }, { 3, 0 }, 1)));
@@ -235,16 +239,18 @@ TEST (CutterCompCheck, FirstWindowMoveIsNeverRemoved)
 {
     {
         CutterCompCls comp;
+        RecordQueue queue;
         ShortFirstMove (comp, 4.0);       // shorter than the tool: it goes
-        Access::CheckCorner (comp, 1);
+        Access::CheckCorner (comp, 1, queue);
         EXPECT_EQ (Access::Filled (comp), 1);
         EXPECT_EQ (comp.GetBufferedCount(), 1);
         EXPECT_EQ (Access::Buffered (comp, 0).line, 1);
     }
     {
         CutterCompCls comp;
+        RecordQueue queue;
         ShortFirstMove (comp, 20.0);      // longer than the tool: the corner is given up
-        Access::CheckCorner (comp, 1);
+        Access::CheckCorner (comp, 1, queue);
         EXPECT_EQ (Access::Filled (comp), 2);
         EXPECT_EQ (comp.GetBufferedCount(), 2);
         EXPECT_FALSE (Access::SlotOf (comp, 1).valid);
@@ -256,7 +262,8 @@ TEST (CutterCompCheck, ArcStartingAwayIsCheckedAtAnOutsideTurn)
     // The arc starts 0.2 beyond the line and turns away from the tool; its
     // offset (radius 0.5) lies clear of the line's offset y = 5.
     CutterCompCls comp;
-    ASSERT_EQ (comp.Start ({ 0, 0 }, 1, 10.0), 1);
+    RecordQueue queue;
+    ASSERT_EQ (StartAt (comp, { 0, 0 }, 1, 10.0), 1);
     const Pt arcStart { 50.2, 0 };
     const double radius = 5.5;
     const Pt centre = arcStart + radius * Pt { std::cos (testPi / 4), std::sin (testPi / 4) };
@@ -266,7 +273,7 @@ TEST (CutterCompCheck, ArcStartingAwayIsCheckedAtAnOutsideTurn)
     Access::SetEngaged (comp, true);
     Access::SetFilled (comp, 2);
 
-    Access::CheckCorner (comp, 1);
+    Access::CheckCorner (comp, 1, queue);
     EXPECT_FALSE (Access::SlotOf (comp, 1).valid);
     EXPECT_EQ (Access::Filled (comp), 2);
     EXPECT_EQ (comp.GetBufferedCount(), 2);
@@ -275,15 +282,16 @@ TEST (CutterCompCheck, ArcStartingAwayIsCheckedAtAnOutsideTurn)
 TEST (CutterCompCheck, NothingHappensBeforeTheLeadIn)
 {
     CutterCompCls comp;
-    ASSERT_EQ (comp.Start ({ 0, 0 }, 1, 10.0), 1);
+    RecordQueue queue;
+    ASSERT_EQ (StartAt (comp, { 0, 0 }, 1, 10.0), 1);
     Access::Buffer (comp, MakeOther (MotionCmd::typeSpindle, 1));
     Access::PlaceMove (comp, 1, 3, 0, Access::Buffer (comp, MakeLine ({ 0, 0 }, { 3, 0 }, 2)));
     Access::PlaceMove (comp, 2, -40, 7, Access::Buffer (comp, MakeLine ({ 3, 0 }, { -40, 7 }, 3)));
     Access::SetFilled (comp, 2);
 
-    Access::CheckCorner (comp, 1);
+    Access::CheckCorner (comp, 1, queue);
     EXPECT_EQ (comp.GetBufferedCount(), 3);
-    EXPECT_EQ (comp.GetCount(), 0);
+    EXPECT_EQ ((int) queue.size(), 0);
     EXPECT_TRUE (Access::SlotOf (comp, 1).valid);
 }
 

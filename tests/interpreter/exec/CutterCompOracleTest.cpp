@@ -193,6 +193,8 @@ TEST_P (CompOracle, CompensatedPathMatchesClipperOffset)
     c.contour.AppendTo (program);
 
     Interpreter::CutterCompCls comp;
+
+    RecordQueue queue;
     const std::vector<MotionCmd::Data> out = RunComp (entryStart, c.side, c.diameter, program.Records(), &comp);
     ExpectWellFormedPath (out, entryStart);
 

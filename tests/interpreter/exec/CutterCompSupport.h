@@ -51,9 +51,21 @@ struct CutterCompTestAccess
     }
 
     static void CalcSlot (Comp& c, int k) { c.CalcSlot (k); }
-    static void CheckCorner (Comp& c, int k) { c.CheckCorner (k); }
-    static void JoinCorner (Comp& c) { c.JoinCorner(); }
-    static void ReleaseFirst (Comp& c) { c.ReleaseFirst(); }
+    static void CheckCorner (Comp& c, int k, Comp::RecordQueue& out)
+    {
+        const Comp::OutputBinding binding (c, out);
+        c.CheckCorner (k);
+    }
+    static void JoinCorner (Comp& c, Comp::RecordQueue& out)
+    {
+        const Comp::OutputBinding binding (c, out);
+        c.JoinCorner();
+    }
+    static void ReleaseFirst (Comp& c, Comp::RecordQueue& out)
+    {
+        const Comp::OutputBinding binding (c, out);
+        c.ReleaseFirst();
+    }
     static bool IntersectLineLine (Comp& c, int k, double& x, double& y, double& s, double& t)
     {
         CutterCompCls::XY p;
@@ -201,22 +213,32 @@ private:
     int nextLine = 1;
 };
 
-/** Copies the output queue into a list and empties it. */
-inline std::vector<MotionCmd::Data> Drain (Interpreter::CutterCompCls& comp)
+using RecordQueue = Interpreter::CutterCompCls::RecordQueue;
+
+/** Copies the records of an output queue into a list and empties it. */
+inline std::vector<MotionCmd::Data> Drain (RecordQueue& queue)
 {
     std::vector<MotionCmd::Data> out;
-    while (comp.GetFirst() != nullptr)
-    {
-        out.push_back (*comp.GetFirst());
-        comp.RemoveFirst();
-    }
+    for (const auto& r : queue)
+        out.push_back (*r);
+    queue.clear();
     return out;
 }
 
-inline void Feed (Interpreter::CutterCompCls& comp, const std::vector<MotionCmd::Data>& records)
+inline void Feed (Interpreter::CutterCompCls& comp, RecordQueue& queue, const std::vector<MotionCmd::Data>& records)
 {
     for (const MotionCmd::Data& r : records)
-        comp.AddRecord (std::make_unique<MotionCmd::Data> (r));
+        comp.AddRecord (std::make_unique<MotionCmd::Data> (r), queue);
+}
+
+inline void Add (Interpreter::CutterCompCls& comp, RecordQueue& queue, const MotionCmd::Data& record)
+{
+    comp.AddRecord (std::make_unique<MotionCmd::Data> (record), queue);
+}
+
+inline int32_t StartAt (Interpreter::CutterCompCls& comp, Pt p, int side, double diameter)
+{
+    return comp.Start (p.x, p.y, side, diameter, std::nan (""), 0);
 }
 
 /** Start at the point, add every record, Stop, and return what came out. */
@@ -226,10 +248,11 @@ inline std::vector<MotionCmd::Data> RunComp (Pt start, int side, double diameter
 {
     Interpreter::CutterCompCls local;
     Interpreter::CutterCompCls& comp = compOut != nullptr ? *compOut : local;
-    EXPECT_EQ (comp.Start ({ start.x, start.y }, side, diameter), 1);
-    Feed (comp, records);
-    comp.Stop();
-    return Drain (comp);
+    RecordQueue queue;
+    EXPECT_EQ (comp.Start (start.x, start.y, side, diameter, std::nan (""), 0), 1);
+    Feed (comp, queue, records);
+    comp.Stop (queue);
+    return Drain (queue);
 }
 
 inline std::vector<MotionCmd::Data> MovesOf (const std::vector<MotionCmd::Data>& records)

@@ -17,9 +17,9 @@ TEST (ParserParameters, StoresUnsetValuesAndImmediateWrites)
     EXPECT_TRUE (std::isnan (p.global ("99")));
     EXPECT_EQ (p.global ("_g"), 5);
     EXPECT_TRUE (std::isnan (p.global ("depth")));
-    EXPECT_EQ (p.parser.Calls.GetCurrent().Locals.GetValue ("999", true, true, -1), 1);
-    EXPECT_EQ (p.parser.Calls.GetCurrent().Locals.GetValue ("99", true, true, -1), 4);
-    EXPECT_EQ (p.parser.Calls.GetCurrent().Locals.GetValue ("DEPTH", true, true, -1), 6);
+    EXPECT_EQ (p.locals().GetValue ("999", true, true, -1), 1);
+    EXPECT_EQ (p.locals().GetValue ("99", true, true, -1), 4);
+    EXPECT_EQ (p.locals().GetValue ("DEPTH", true, true, -1), 6);
 
     // Unset numbered reads 0, unset named reads NaN; names ignore case.
     ASSERT_EQ (p.run ({ "#<Depth> = 2", "#1 = [#5 + #<DEPTH>]", "#2 = DEF[#<unset>, 7]", "#3 = EXISTS[#<unset>]" }), -1);
@@ -64,14 +64,18 @@ TEST (ParserParameters, StoresUnsetValuesAndImmediateWrites)
 TEST (ParserParameters, NamesIndexesFormatsAndErrors)
 {
     Parser p;
+    ParserTest::IndexRecorder recorder;
+    p.state.parameters.Register ("_a", 12345, 0);
+    p.state.parameters.SetLookup (&recorder, &recorder);
     ASSERT_EQ (p.run ({ "#<_a|2,3> = 4" }), -1);
-    EXPECT_EQ (p.state.globals.lastIndex, 2);
+    EXPECT_EQ (recorder.lastIndex, 2);
+    p.state.parameters.SetLookup (&p.state, &p.state);
 
     ASSERT_EQ (p.run ({ "#1 = 2", "#<tool#1> = 5", "#<n> = 2", "#<_x#<n,0>> = 6" }), -1);
-    EXPECT_EQ (p.parser.Calls.GetCurrent().Locals.GetValue ("tool2.000", true, true, -1), 5);
+    EXPECT_EQ (p.locals().GetValue ("tool2.000", true, true, -1), 5);
     EXPECT_EQ (p.global ("_x2"), 6);
 
-    p.state.globals.readOnly.insert ("_locked");
+    p.state.parameters.Register ("_locked", 999999, 0); // an id nothing serves: writes are refused
 
     struct ErrorCase
     {
@@ -104,7 +108,7 @@ TEST (ParserParameters, NamesIndexesFormatsAndErrors)
 
     // A name made longer than the buffer by a nested value is refused, not overrun.
     const std::string longName = "#<" + std::string (300, 'n') + "#<big>" + std::string (150, 'm') + "> = 1";
-    p.state.globals.SetValue ("big", true, true, 1e300, -1, false);
+    p.state.parameters.SetValue ("big", true, true, 1e300, -1, 0, 0, 0);
     EXPECT_EQ (p.line ("#<_big> = 1e0"), 1); // no exponent: the rest is not a value
     p.start ({ "#<big> = [10 ** 300]", longName });
     ASSERT_EQ (p.parser.ParseLine(), 0);
@@ -149,7 +153,7 @@ TEST (ParserComments, TextsSubstitutionsAndOptionalLines)
         { { "(" + std::string (300, 'a') + "#<_big>)" }, {}, {}, false, "Comment too long" },
     };
 
-    p.state.globals.SetValue ("_big", true, true, 1e300, -1, false);
+    p.state.parameters.SetValue ("_big", true, true, 1e300, -1, 0, 0, 0);
 
     for (const auto& c : cases)
     {
@@ -162,14 +166,14 @@ TEST (ParserComments, TextsSubstitutionsAndOptionalLines)
         EXPECT_EQ (p.message(), c.message);
         if (c.message[0] != 0)
             continue;
-        EXPECT_EQ (p.block().Comments, c.comments);
-        EXPECT_EQ (p.block().LineComments, c.lineComments);
+        EXPECT_EQ (ParserTest::Items (p.block().Comments), c.comments);
+        EXPECT_EQ (ParserTest::Items (p.block().LineComments), c.lineComments);
     }
 
     p.parser.GetOptions().BlockDeleteEnabled = true;
     ASSERT_EQ (p.line ("/G1 X5"), 0);
     EXPECT_EQ (p.block().Value (LineParseCls::wX), 5);
-    EXPECT_TRUE (p.block().LineComments.empty());
+    EXPECT_TRUE (p.block().LineComments.GetCount() == 0);
 }
 
 TEST (ParserComments, ScriptsLookupsAndLabels)
@@ -177,7 +181,7 @@ TEST (ParserComments, ScriptsLookupsAndLabels)
     Parser p;
     ASSERT_EQ (p.line ("!print(1)"), 0);
     EXPECT_TRUE (p.block().ScriptComplete);
-    EXPECT_EQ (p.block().ScriptLines, std::vector<std::string> { "print(1)" });
+    EXPECT_EQ (ParserTest::Items (p.block().ScriptLines), std::vector<std::string> { "print(1)" });
     EXPECT_EQ (p.line ("G0 !x"), 1);
     EXPECT_EQ (p.message(), "! should be first character in script line");
     EXPECT_EQ (p.line ("!}"), 1);
@@ -187,13 +191,13 @@ TEST (ParserComments, ScriptsLookupsAndLabels)
     for (int i = 0; i < 4; ++i)
         ASSERT_EQ (p.parser.ParseLine(), 0);
     EXPECT_TRUE (p.block().ScriptComplete);
-    EXPECT_EQ (p.block().ScriptLines, (std::vector<std::string> { "a = 1", "b = 2" }));
+    EXPECT_EQ (ParserTest::Items (p.block().ScriptLines), (std::vector<std::string> { "a = 1", "b = 2" }));
     ASSERT_EQ (p.parser.ParseLine(), 0);
-    EXPECT_TRUE (p.block().ScriptLines.empty());
+    EXPECT_TRUE (p.block().ScriptLines.GetCount() == 0);
 
     // Lookups replace the line only while a machine run is live.
-    p.state.texts["macro1"] = "G0 X1";
-    p.state.texts["self"] = "$<self>";
+    p.state.namedTexts["macro1"] = "G0 X1";
+    p.state.namedTexts["self"] = "$<self>";
     ASSERT_EQ (p.line ("$<macro1>", true), 0);
     EXPECT_EQ (p.block().Value (LineParseCls::wX), 1);
     EXPECT_EQ (p.line ("$<nope>", true), 1);
@@ -255,7 +259,9 @@ TEST (ParserRun, ProgramMarksPassesAndLongLines)
     p.errors.GetErrorLine (line);
     EXPECT_EQ (line, 1);
 
-    EXPECT_EQ (p.line ("O100 sub"), 1);
+    // A sub definition met by the normal flow is passed over up to its endsub.
+    EXPECT_EQ (p.line ("O100 sub"), 0);
+    EXPECT_EQ (p.parser.SkipTarget, "o100");
     p.parser.GetOptions().LineLimit = 2;
     EXPECT_EQ (p.run ({ "G0 X1", "G0 X2", "G0 X3", "G0 X4" }), -1);
     EXPECT_EQ (p.parser.StoppedAtLine, 3);

@@ -21,7 +21,7 @@ TEST (ParserFuzz, RandomAndMutatedLinesNeverCrash)
     const std::string alphabet = "GMXYZABCUVWIJKPQRDEFHLNST0123456789.+-*/[]()<>#@^!${};,|=%'\" \tgotoifthen\x01\x7f~";
 
     Parser p;
-    p.state.texts["macro"] = "G0 X1 $<macro>";
+    p.state.namedTexts["macro"] = "G0 X1 $<macro>";
     for (int round = 0; round < 20000; ++round)
     {
         std::string line;

@@ -15,21 +15,6 @@ namespace
         bool allowNonFinite = false;
     };
 
-    struct ExprEcho : Interpreter::LineExpressionEvaluatorIf
-    {
-        std::string seen;
-        bool Evaluate (const std::string& text, double& value, std::string& message) override
-        {
-            seen = text;
-            if (text == "bad")
-            {
-                message = "Unknown symbol";
-                return false;
-            }
-            value = 42;
-            return true;
-        }
-    };
 }
 
 TEST (ParserValues, ExpressionsAndFunctions)
@@ -64,15 +49,14 @@ TEST (ParserValues, ExpressionsAndFunctions)
         { "[TOMACHINE[5, 2]]", 205 }, { "[TOWORK[5, 9]]", 0, "Invalid argument for 'ToWork'" },
         { "[SINX[1]]", 0, "Missing left expression bracket" }, { "[FOO [1]]", 0, "Unknown function 'FOO'" },
         { "[FOO[1]]", 0, "Invalid string" }, { "[--2]", 2 }, { "[-[1 + 1]]", -2 }, { "[1.2.3]", 0, "Invalid string" },
-        { "[MILLISEC[12.3456]]", 346 }, { "[EXPR[bad]]", 0, "Unknown symbol" },
+        { "[MILLISEC[12.3456]]", 346 }, { "[EXPR[foo(1)]]", 0, "Unknown function 'foo'." },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.expression);
         Parser p;
-        ExprEcho echo;
-        p.parser.SetExpressionEvaluator (&echo);
+        p.state.coordSystemOffset = POSITION (0, 0, 200); // TOMACHINE and TOWORK see it
         p.parser.GetOptions().AllowNonFinite = c.allowNonFinite;
 
         const int r = p.line (c.expression);
@@ -122,13 +106,14 @@ TEST (ParserValues, NumbersIgnoreTheLocaleAndExponents)
 TEST (ParserValues, ExprTextKeepsFullValuesAndGivenFormats)
 {
     Parser p;
-    ExprEcho echo;
-    p.parser.SetExpressionEvaluator (&echo);
 
-    ASSERT_EQ (p.run ({ "#1 = 2", "#2 = 0.0004", "#<h> = 255", "[EXPR[1 + #1 * #2 + #<h,X> + #<h,0> + #<h,2> + #<unset>]]" }), -1);
-    EXPECT_EQ (echo.seen, "1 + 2 * 0.0004 + FF + 255 + 255.00 + NAN");
-    EXPECT_EQ (p.global ("_expr"), 42);
+    // The text handed over is what counts here; the evaluator may refuse the FF.
+    p.run ({ "#1 = 2", "#2 = 0.0004", "#<h> = 255", "[EXPR[1 + #1 * #2 + #<h,X> + #<h,0> + #<h,2> + #<unset>]]" });
+    EXPECT_EQ (p.parser.seen, "1 + 2 * 0.0004 + FF + 255 + 255.00 + NAN");
+
+    ASSERT_EQ (p.run ({ "#2 = 0.0004", "[EXPR[1 + #2 * 2]]" }), -1);
+    EXPECT_DOUBLE_EQ (p.global ("_expr"), 1.0008);
 
     ASSERT_EQ (p.run ({ "#1 = [1 / 3]", "[EXPR[#1]]" }), -1);
-    EXPECT_EQ (std::stod (echo.seen), 1.0 / 3.0);
+    EXPECT_EQ (std::stod (p.parser.seen), 1.0 / 3.0);
 }

@@ -1,77 +1,68 @@
 #pragma once
 
+#include "core/NameValueCls.h"
+#include "expression/Evaluator.h"
 #include "interpreter/exec/ErrorInfoCls.h"
 #include "interpreter/source/GMCodeTables.h"
 #include "interpreter/source/LineParseCls.h"
-#include "interpreter/source/SimpleParameterTable.h"
+#include "interpreter/source/SubsCls.h"
+#include "interpreter/state/ModalStateCls.h"
 
 #include <cmath>
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
 namespace ParserTest
 {
 
-/** A working state for the line parser: global parameters with some names
-    refusing writes (as machine-bound read-only values do), named texts and the
-    modal values the parser reads. */
-class FakeState : public Interpreter::ParserStateIf
+/** The lines of a string list, for comparisons. */
+inline std::vector<std::string> Items (const Corvantix::StringList& list)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < list.GetCount(); ++i)
+        out.push_back (list.GetAt (i));
+    return out;
+}
+
+/** A line parser that keeps the last statement the expression evaluator
+    reported, so that tests can see the text an EXPR[...] handed over. */
+class RecordingParser : public Interpreter::LineParseCls
 {
 public:
-    struct Globals : Interpreter::SimpleParameterTable
+    using LineParseCls::LineParseCls;
+    void OnResult (const std::string& statement, const std::string&, double) override { seen = statement; }
+    void OnError (const std::string& statement, const std::string& message) override
     {
-        std::set<std::string> readOnly;
-        bool SetValue (const std::string& name, bool metric, bool noAngle, double value, int index, bool binding) override
-        {
-            if (readOnly.count (name) > 0)
-                return false;
-            lastIndex = index;
-            return SimpleParameterTable::SetValue (name, metric, noAngle, value, index, binding);
-        }
-        double GetValue (const std::string& name, bool metric, bool noAngle, int index) override
-        {
-            lastIndex = index;
-            return SimpleParameterTable::GetValue (name, metric, noAngle, index);
-        }
-        int lastIndex = -99;
-    };
-
-    int units = 0, plane = 0, motion = 800, tool = 0, lineResets = 0;
-    Globals globals;
-    std::map<std::string, std::string> texts;
-
-    int GetUnits() override { return units; }
-    int GetPlane() override { return plane; }
-    int GetMotionMode() override { return motion; }
-    int GetSelectedTool() override { return tool; }
-    void ResetLineValue() override { ++lineResets; }
-    Interpreter::ParameterTableIf& GetParameters() override { return globals; }
-    bool GetNamedText (const std::string& name, std::string& text) override
-    {
-        const auto it = texts.find (name);
-        if (it == texts.end())
-            return false;
-        text = it->second;
-        return true;
+        seen = statement;
+        lastError = message;
     }
-    double ToMachineAxis (double value, int axis) override { return value + 100.0 * axis; }
-    double ToWorkAxis (double value, int axis) override { return value - 100.0 * axis; }
+    std::string seen, lastError;
 };
 
-/** A parser over a program held in a line store, with its error record. */
+/** Records the index that a write to a bound named value carried. */
+struct IndexRecorder : Corvantix::NameValueCls::LookupCls
+{
+    double ReadValue (int32_t, int32_t index) override { lastIndex = index; return 0.0; }
+    int WriteValue (int32_t, int32_t index, uint8_t, double) override { lastIndex = index; return 1; }
+    int lastIndex = -99;
+};
+
+/** A parser over a program held in a line store, with its error record, a
+    real modal state as working state and the expression evaluator. */
 struct Parser
 {
     Interpreter::ErrorInfoCls errors;
-    FakeState state;
+    Interpreter::ModalStateCls state;
     Interpreter::LineListCls lines;
-    Interpreter::LineParseCls parser { &errors };
+    Interpreter::SubsCls subs;
+    Corvantix::ExpressionUtils::Evaluator evaluator;
+    RecordingParser parser { &errors, &subs };
 
     Parser()
     {
         Interpreter::BuildCodeRowIndexes();
         parser.SetLineList (&lines);
+        parser.SetExpressionEvaluator (&evaluator);
     }
 
     /** Starts a run over the given lines; live makes the run drive a (fake) machine. */
@@ -108,7 +99,8 @@ struct Parser
 
     std::string message() const { return errors.GetMessage(); }
     const Interpreter::LineParseCls::Block& block() const { return parser.Blk; }
-    double global (const std::string& name) { return state.globals.GetValue (name, true, true, -1); }
+    double global (const std::string& name) { return state.parameters.GetValue (name, true, true, -1); }
+    Corvantix::NameValueCls& locals() { return parser.Calls.GetCurrent()->Locals; }
 
     int sinkToken = 0;
 };

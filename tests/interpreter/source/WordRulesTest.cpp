@@ -84,7 +84,7 @@ namespace
             { "M12 M3", "Commands 'M12' and 'M3' can not be used in same line" },
             { "M3 M100", "Commands 'M3' and 'M100' can not be used in same line" },
             { "M100 M3", "" },
-            { "G65 P100 M5", "" },
+            { "G65 P100 M5", "Subprocedure 'O100' does not exists" }, // the words pass; nothing to call
             { "M5 G65 P100", "Commands 'M5' and 'G65' can not be used in same line" },
             { "M3.5", "Invalid number " },
             { "M1000", "Unknown M-code 'M1000'" },
@@ -117,8 +117,8 @@ TEST (ParserWordRules, LinesToExactMessages)
         SCOPED_TRACE (c.line);
         Parser p;
         p.state.plane = c.plane;
-        p.state.tool = c.tool;
-        p.state.motion = c.motion;
+        p.state.selectedTool = c.tool;
+        p.state.motionMode = c.motion;
         p.parser.GetOptions().UseEWord = c.eWord;
         p.parser.GetOptions().ModalG80AsG1 = c.g80AsG1;
 
@@ -135,7 +135,7 @@ TEST (ParserWordRules, WhatTheCheckLeavesInTheRecord)
     EXPECT_EQ (p.block().G[1], LineParseCls::motionForToolOffset);
     EXPECT_EQ (p.block().G[12], 430);
 
-    p.state.motion = 800;
+    p.state.motionMode = 800;
     p.parser.GetOptions().ModalG80AsG1 = 1;
     ASSERT_EQ (p.line ("Z10"), 0);
     EXPECT_EQ (p.block().G[1], 10);
@@ -143,8 +143,10 @@ TEST (ParserWordRules, WhatTheCheckLeavesInTheRecord)
     ASSERT_EQ (p.line ("Z10"), 0);
     EXPECT_EQ (p.block().G[1], 0);
 
-    p.state.motion = 20;
-    ASSERT_EQ (p.line ("X1 Y2 R5"), 0);
+    // A run begins without a modal arc; the arc mode is given once the run stands.
+    p.start ({ "X1 Y2 R5" });
+    p.state.motionMode = 20;
+    ASSERT_EQ (p.parser.ParseLine(), 0);
     EXPECT_EQ (p.block().G[1], 20);
 
     ASSERT_EQ (p.line ("G80 G1 X1"), 0);
@@ -162,22 +164,27 @@ TEST (ParserWordRules, WhatTheCheckLeavesInTheRecord)
     EXPECT_EQ (p.block().M[9], 100);
     EXPECT_TRUE (p.block().Has (LineParseCls::wM));
     EXPECT_EQ (p.block().Value (LineParseCls::wM), 3);
-    ASSERT_EQ (p.line ("G65 P100 M5"), 0);
-    EXPECT_EQ (p.block().Value (LineParseCls::wM), 5);
+    // G65 hands its words (M among them) to the macro as arguments.
+    p.start ({ "G65 P100 M5", "O100" });
+    p.subs.Add ("o100", Interpreter::SubsCls::kindLabel, nullptr, 1);
+    ASSERT_EQ (p.parser.ParseLine(), 0);
+    EXPECT_EQ (p.locals().GetValue ("13", true, true, -1), 5);
+    EXPECT_EQ (p.locals().GetValue ("mvalue", true, true, -1), 5);
+    EXPECT_EQ (p.locals().GetValue ("16", true, true, -1), 100);
     ASSERT_EQ (p.line ("M12"), 0);
     EXPECT_EQ (p.block().M[9], 12);
 
     // E becomes the tool's rotary axis when the option is on.
     p.parser.GetOptions().UseEWord = true;
-    p.state.tool = 3;
+    p.state.selectedTool = 3;
     ASSERT_EQ (p.line ("G1 X1 E2"), 0);
     EXPECT_TRUE (p.block().Has (LineParseCls::wC));
     EXPECT_EQ (p.block().Value (LineParseCls::wC), 2);
     EXPECT_FALSE (p.block().Has (LineParseCls::wE));
-    p.state.tool = 7;
+    p.state.selectedTool = 7;
     ASSERT_EQ (p.line ("G92 E4"), 0);
     EXPECT_EQ (p.block().Value (LineParseCls::wA), 4);
-    p.state.motion = 10;
+    p.state.motionMode = 10;
     ASSERT_EQ (p.line ("X1 E2"), 0);
     EXPECT_TRUE (p.block().Has (LineParseCls::wE));
 

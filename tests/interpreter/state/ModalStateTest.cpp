@@ -238,9 +238,11 @@ TEST (InterpStateModal, SymbolsStoredValuesAndMeta)
     EXPECT_FALSE (s.GetSymbol ("_unknown", v));
     EXPECT_TRUE (std::isnan (v));
 
-    // System ids are served by the registry; until then an id reads as unknown.
+    // System ids are served by the modal state: _x is the program X, read-only.
     s.parameters.Bind ("_x", 1, 5);
-    EXPECT_FALSE (s.GetSymbol ("_x", v));
+    s.programPos.SetX (4.5);
+    EXPECT_TRUE (s.GetSymbol ("_x", v));
+    EXPECT_EQ (v, 4.5);
     EXPECT_EQ (s.WriteSymbol ("_x", 1), 0);
 
     s.SetStoredValue ("Depth", 2.5);

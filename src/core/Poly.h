@@ -1,0 +1,154 @@
+#pragma once
+
+#include "core/Position.h"
+#include "core/Vector.h"
+#include "core/Vertex.h"
+
+#include <polyclipping/clipper.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace juce
+{
+class String;
+class StringArray;
+}
+
+namespace Corvantix
+{
+/** A polyline: an ordered list of owned vertices, each ending one straight or
+    arc segment (see Vertex), with the flags the importers and the shape
+    processing read (filled area, stroke width) and a scratch mark used while
+    sorting shapes.
+
+    It is the polyline model of the whole program: importers build shapes as
+    polylines, the interpreter collects probed points in them, the point dialog
+    and commands load and save them as point files, and a polyline of points
+    exports as a triangulated surface in binary STL.
+
+    Point files hold one vertex per line of axis words ("X1.000000 Y2.000000 "),
+    arc vertices add "R1 CX0.000000 CY0.000000 ", a vertex without any axis is
+    ";INVALID". Numbers are written and read with '.' whatever the locale. Files
+    are written to a temporary file beside the target and renamed over it, so a
+    failed save leaves the old file as it was.
+
+    No locks: one thread uses a polyline at a time. Indices outside the list
+    never fail; they give null or an undefined position. */
+class Poly
+{
+public:
+    Poly() = default;
+    Poly (const Poly&) = delete;
+    Poly& operator= (const Poly&) = delete;
+    virtual ~Poly() = default;
+
+    int GetMark() const noexcept { return mark; }
+    void SetMark (int m) noexcept { mark = m; }
+    int GetFilled() const noexcept { return filled; }
+    void SetFilled (int f) noexcept { filled = f; }
+    double GetStrokeWidth() const noexcept { return strokeWidth; }
+    /** Stores the absolute value. */
+    void SetStrokeWidth (double w) noexcept;
+
+    /** Deletes all vertices; mark, filled and stroke width become 0. */
+    void Clear() noexcept;
+
+    int GetCount() const noexcept { return static_cast<int> (vertices.size()); }
+    Vertex* GetVertex (int index) const noexcept;
+    Vertex* GetFirstVertex() const noexcept { return GetVertex (0); }
+    Vertex* GetLastVertex() const noexcept { return GetVertex (GetCount() - 1); }
+    /** Vertex at count − 1 + k: 0 the last, −1 the one before. */
+    Vertex* GetVertexFromEnd (int k) const noexcept { return GetVertex (GetCount() - 1 + k); }
+    /** Copy of the vertex's end, or an undefined position for a bad index. */
+    POSITION GetPosition (int index) const noexcept;
+    /** At least 3 vertices and the first and last end equal within 1e-9. */
+    bool IsClosed() const noexcept;
+
+    /** Appends and takes ownership; null is ignored. */
+    void AddVertex (Vertex* v);
+    void AddVertex (std::unique_ptr<Vertex> v);
+    /** Appends a copy; null is ignored. */
+    void AddVertexCopy (const Vertex* v);
+    /** Sets the target's mark, filled and stroke width to this one's and
+        appends copies of all vertices (the target's own stay). Returns this
+        polyline's count. */
+    int CopyTo (Poly& target) const;
+
+    /** Appends one vertex (x, y, z) per point of a clipping path (Clipper units
+        to drawing units). Returns the new count. */
+    int AddClipperPath (const ClipperLib::Path& path, double z);
+    /** Appends one point per vertex (X, Y to Clipper units, truncated). Returns
+        the path's size. */
+    int ToClipperPath (ClipperLib::Path& path) const;
+
+    /** Widens the caller's bounds by every end and by the XY extremes of arcs. */
+    void GetBounds (POSITION& min, POSITION& max) const noexcept;
+
+    void Translate (const POSITION& offset) noexcept;
+    /** Ends multiplied axis by axis; centres unchanged. */
+    void ScaleAxes (const POSITION& factors) noexcept;
+    /** X and Y of ends and arc centres multiplied by s. */
+    void ScaleXY (double s) noexcept;
+    /** X becomes v − X (ends and arc centres); arcs change direction. */
+    void MirrorX (double v) noexcept;
+    void MirrorY (double v) noexcept;
+    /** Turns X and Y of ends and arc centres counter-clockwise about the origin (radians). */
+    void RotateZ (double angle) noexcept;
+    /** Reverses the direction of travel; each arc stays on its segment. */
+    void Reverse() noexcept;
+    void CopyXYZToUVW() noexcept;
+    /** (X, Y, Z) := (Y, Z, X) and (U, V, W) := (V, W, U). */
+    void RotateAxesForward() noexcept;
+    /** (X, Y, Z) := (Z, X, Y) and (U, V, W) := (W, U, V). */
+    void RotateAxesBackward() noexcept;
+
+    /** Closes the outline by appending the first point, straight for a bulge
+        of 0, else as the arc of that bulge. Nothing with fewer than 2 vertices,
+        or when the ends already coincide and the bulge is 0. */
+    void Close (double bulge);
+
+    /** Rounds gentle corners (turns up to 10 degrees) between straight
+        segments into tangent arcs that stay within the tolerance. */
+    void Smooth (double tolerance);
+    /** Replaces every arc by chords that stay within the tolerance (> 0). */
+    void InterpolateArcs (double tolerance);
+
+    /** One text line per vertex in the short number form; returns the count. */
+    int ToStringArray (juce::StringArray& lines) const;
+    /** The lines of ToStringArray joined with "\n". */
+    juce::String ToText() const;
+    /** One point-file line of a vertex in the short number form. */
+    static std::string VertexToText (const Vertex& v);
+
+    /** Writes a point file; the number of vertices written, 0 on failure. */
+    int SaveToFile (const std::wstring& path) const;
+    /** Replaces the vertices by the points of a point file (arc vertices
+        included); the number read, 0 when the file cannot be opened. */
+    int LoadFromFile (const std::wstring& path);
+    /** Binary STL of the Delaunay triangulation of the points (XY), with the
+        points' own heights. The number of triangles, 0 with fewer than 3
+        points or when the file cannot be written. */
+    int SaveToStl (const std::wstring& path) const;
+    /** This polyline as a DXF drawing; 1 on success, 0 on failure. */
+    int SaveToDxf (const std::wstring& path) const;
+
+    /** The six-decimal point-file line of a vertex; with arcWords false the
+        arc words are left out. Ends with "\n". */
+    static std::string VertexToFileLine (const Vertex& v, bool arcWords);
+    /** Reads one point-file line: axis words, and "R", "CX", "CY" of an arc.
+        False for a line that is not understood (then v is unchanged). */
+    static bool ParseFileLine (const char* line, Vertex& v);
+
+    /** The vertex list itself, for the operations that rebuild it. */
+    std::vector<std::unique_ptr<Vertex>>& Vertices() noexcept { return vertices; }
+    const std::vector<std::unique_ptr<Vertex>>& Vertices() const noexcept { return vertices; }
+
+private:
+    int mark = 0;
+    std::vector<std::unique_ptr<Vertex>> vertices;
+    int filled = 0;
+    double strokeWidth = 0.0;
+};
+} // namespace Corvantix

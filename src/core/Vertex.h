@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/Position.h"
+#include "core/Vector.h"
+
+namespace Corvantix
+{
+/** One vertex of a polyline: the end of the segment that runs from the
+    previous vertex to this one, with the full nine-axis end position.
+
+    A segment is straight (direction 0) or a circular arc in the XY plane about
+    centre, counter-clockwise (+1) or clockwise (−1) seen from +Z; its radius
+    is the XY distance from end to centre. The centre and direction of a
+    polyline's first vertex describe no segment and are ignored. tag is a spare
+    value that copies carry and equality compares. Lengths in millimetres (or
+    the drawing's units), angles in radians. */
+class Vertex
+{
+public:
+    /** All axes and the centre undefined, straight, tag 0. */
+    Vertex() noexcept;
+    Vertex (const Vertex&) noexcept = default;
+    /** A copy; with copyTag false the copy's tag is 0. */
+    Vertex (const Vertex& other, bool copyTag) noexcept;
+    /** Straight vertex at the position. */
+    explicit Vertex (const POSITION& endPosition) noexcept;
+    /** Straight vertex at X, Y, Z of the vector; A to W undefined. */
+    explicit Vertex (const VECTOR& endXYZ) noexcept;
+    /** Straight vertex at x, y, z (any may be undefined); A to W undefined. */
+    Vertex (double x, double y, double z) noexcept;
+    Vertex (const POSITION& endPosition, const VECTOR& arcCentre, int arcDirection) noexcept;
+    /** Vertex at X, Y, Z of the first vector (A to W undefined). */
+    Vertex (const VECTOR& endXYZ, const VECTOR& arcCentre, int arcDirection) noexcept;
+    Vertex (const VECTOR& endXYZ, const VECTOR& arcCentre, int arcDirection, int tagValue) noexcept;
+    virtual ~Vertex() = default;
+
+    Vertex& operator= (const Vertex&) noexcept = default;
+
+    /** Equal ends (POSITION::IsEqual, 1e-9), centres within 1e-9 per component
+        (components undefined in both skipped), same direction and tag. */
+    bool operator== (const Vertex& other) const noexcept;
+    bool operator!= (const Vertex& other) const noexcept { return ! (*this == other); }
+
+    /** All axes and the centre undefined, direction and tag 0. */
+    void SetUndefined() noexcept;
+
+    bool IsArc() const noexcept { return direction != 0; }
+    /** 0 for a straight segment, else the XY distance from end to centre. */
+    double Radius() const noexcept;
+
+    POSITION end;
+    VECTOR centre;
+    int direction = 0;
+    int tag = 0;
+};
+} // namespace Corvantix

@@ -1,0 +1,169 @@
+#include "interpreter/exec/CmdQueueCls.h"
+
+#include <vector>
+
+namespace Interpreter
+{
+
+CmdQueueCls::~CmdQueueCls()
+{
+    Clear();
+}
+
+void CmdQueueCls::Emit (const MotionCmd::Data& record)
+{
+    {
+        // A spare record is filled under the lock: one copy, no allocation.
+        Corvantix::SpinWriteLock guard (lock);
+        if (! spare.empty() && record.GetSubRecordCount() == 0)
+        {
+            RecordPtr copy = std::move (spare.back());
+            spare.pop_back();
+            *copy = record;
+            compensation.AddRecord (std::move (copy), output);
+            return;
+        }
+    }
+
+    // Allocated and copied outside the lock: a failure leaves nothing half queued.
+    RecordPtr copy = std::make_unique<MotionCmd::Data> (record);
+    Corvantix::SpinWriteLock guard (lock);
+    compensation.AddRecord (std::move (copy), output);
+}
+
+void CmdQueueCls::TakeAll (std::vector<RecordPtr>& out)
+{
+    Corvantix::SpinWriteLock guard (lock);
+    for (auto& r : output)
+        out.push_back (std::move (r));
+    output.clear();
+}
+
+void CmdQueueCls::Recycle (RecordPtr record)
+{
+    if (record == nullptr)
+        return;
+    // A record with sub-records frees them first; spare records are plain.
+    record->ClearSubRecords();
+    Corvantix::SpinWriteLock guard (lock);
+    if (spare.size() < maxSpare)
+        spare.push_back (std::move (record));
+}
+
+void CmdQueueCls::DropOutput()
+{
+    std::vector<RecordPtr> dropped;
+    {
+        Corvantix::SpinWriteLock guard (lock);
+        ++clearCount;
+        if (output.empty())
+            return;
+        for (auto& r : output)
+            dropped.push_back (std::move (r));
+        output.clear();
+    }
+}
+
+bool CmdQueueCls::IsEmpty() const
+{
+    Corvantix::SpinReadLock guard (lock);
+    return output.empty();
+}
+
+int CmdQueueCls::GetCount() const
+{
+    Corvantix::SpinReadLock guard (lock);
+    return (int) output.size();
+}
+
+CmdQueueCls::RecordPtr CmdQueueCls::TakeFront (uint64_t* generation)
+{
+    Corvantix::SpinWriteLock guard (lock);
+    if (generation != nullptr)
+        *generation = clearCount;
+    if (output.empty())
+        return nullptr;
+
+    RecordPtr head = std::move (output.front());
+    output.pop_front();
+    return head;
+}
+
+void CmdQueueCls::PutBackFront (RecordPtr record, uint64_t generation)
+{
+    if (record == nullptr)
+        return;
+
+    Corvantix::SpinWriteLock guard (lock);
+    if (generation == clearCount)
+        output.push_front (std::move (record));
+    // Otherwise the stage was cleared meanwhile and the record goes with the rest.
+}
+
+void CmdQueueCls::PopFront()
+{
+    RecordPtr head;
+    {
+        Corvantix::SpinWriteLock guard (lock);
+        if (output.empty())
+            return;
+        head = std::move (output.front());
+        output.pop_front();
+    }
+    // Deleted outside the lock.
+}
+
+void CmdQueueCls::Clear()
+{
+    std::vector<RecordPtr> dropped;
+    {
+        Corvantix::SpinWriteLock guard (lock);
+        ++clearCount;
+        if (output.empty())
+        {
+            compensation.Reset();
+            return;
+        }
+        dropped.reserve (output.size());
+        for (auto& r : output)
+            dropped.push_back (std::move (r));
+        output.clear();
+        compensation.Reset();
+    }
+    // The records are deleted outside the lock.
+}
+
+int CmdQueueCls::StartCompensation (double x, double y, int side, double diameter, double startAngle, int option)
+{
+    Corvantix::SpinWriteLock guard (lock);
+    return compensation.Start (x, y, side, diameter, startAngle, option);
+}
+
+int CmdQueueCls::FlushCompensation()
+{
+    Corvantix::SpinWriteLock guard (lock);
+    compensation.Stop (output);
+    return compensation.GetInsertedCount();
+}
+
+bool CmdQueueCls::IsCompensationActive() const
+{
+    Corvantix::SpinReadLock guard (lock);
+    return compensation.IsActive();
+}
+
+bool CmdQueueCls::GetLastEnd (AxisArray& end) const
+{
+    Corvantix::SpinReadLock guard (lock);
+    for (auto it = output.rbegin(); it != output.rend(); ++it)
+    {
+        if ((*it)->IsMove())
+        {
+            end = (*it)->GetEnd();
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace Interpreter

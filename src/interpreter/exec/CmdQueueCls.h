@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/SpinRWLock.h"
+#include "interpreter/exec/CutterCompCls.h"
+#include "motion/MotionCmd.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace Interpreter
+{
+
+/** The interpreter's output stage: every motion command record that block
+    execution produces is copied in here, passes the cutter compensation stage
+    and waits, first in first out, until the runner hands it to the command sink
+    or draws it into the preview.
+
+    The interpreter thread emits and hands records out; other threads of the
+    motion engine may clear the stage (a reset of the output) at any time, so
+    every operation takes the stage's spinning reader/writer lock for its whole
+    duration. No pointer into the queue leaves the lock: TakeFront moves the head
+    record out to the caller, who owns it while offering it to a consumer, and a
+    record that the consumer refused goes back to the head with PutBackFront,
+    unless the stage was cleared in between (then the record is dropped with the
+    rest). A record is copied once, when it is emitted; taking it out moves a
+    pointer. */
+class CmdQueueCls
+{
+public:
+    using RecordPtr = std::unique_ptr<MotionCmd::Data>;
+
+    CmdQueueCls() = default;
+    ~CmdQueueCls();
+
+    CmdQueueCls (const CmdQueueCls&) = delete;
+    CmdQueueCls& operator= (const CmdQueueCls&) = delete;
+
+    /** Copies the whole record (sub-records too) into the stage; the caller keeps its own. */
+    void Emit (const MotionCmd::Data& record);
+
+    bool IsEmpty() const;
+    /** Records in the output queue (not those the compensation stage holds). */
+    int GetCount() const;
+
+    /** Moves the head record out of the queue; null when it is empty.
+        generation receives the stage's clear count for PutBackFront. */
+    RecordPtr TakeFront (uint64_t* generation = nullptr);
+    /** Puts a record taken with TakeFront back at the head, unless the stage was
+        cleared since that take (the record is then deleted). */
+    void PutBackFront (RecordPtr record, uint64_t generation);
+    /** Deletes the head record; nothing when the queue is empty. */
+    void PopFront();
+    /** Moves every record of the output queue to the end of out, in order. */
+    void TakeAll (std::vector<RecordPtr>& out);
+    /** Hands a record taken out back for reuse by a later Emit (or deletes it). */
+    void Recycle (RecordPtr record);
+    /** Deletes the records of the output queue; the compensation stage keeps what it holds. */
+    void DropOutput();
+
+    /** Deletes every record in the output queue and the compensation stage and
+        resets the compensation state. */
+    void Clear();
+
+    //==============================================================================
+    // Cutter compensation, under the stage's lock.
+    int StartCompensation (double x, double y, int side, double diameter, double startAngle, int option);
+    /** Moves what compensation holds into the output queue and ends it; answers
+        the inserted-record count. */
+    int FlushCompensation();
+    bool IsCompensationActive() const;
+    /** The end of the last move in the output queue, when there is one. */
+    bool GetLastEnd (AxisArray& end) const;
+
+private:
+    /** Spare records for Emit, so that a steady stream allocates nothing. */
+    static constexpr size_t maxSpare = 64;
+
+    mutable Corvantix::SpinRWLock lock;
+    CutterCompCls::RecordQueue output;
+    std::vector<RecordPtr> spare;
+    CutterCompCls compensation;
+    uint64_t clearCount = 0;
+};
+
+} // namespace Interpreter

@@ -1,0 +1,400 @@
+#include "interpreter/exec/InterpreterCls.h"
+
+#include "commands/ThreadHandler.h"
+#include "interpreter/exec/ErrorInfoCls.h"
+#include "interpreter/exec/InterpreterCmdCls.h"
+#include "interpreter/exec/InterpreterPosCls.h"
+#include "interpreter/source/LineListCls.h"
+#include "interpreter/state/MachineStateProviderCls.h"
+#include "interpreter/state/ModalStateCls.h"
+#include "motion/MotionCmd.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace Interpreter
+{
+
+InterpreterCls::InterpreterCls (ErrorInfoCls* errorRecord)
+    : errors (errorRecord),
+      parser (errorRecord, &subs)
+{
+}
+
+InterpreterCls::~InterpreterCls()
+{
+    // The parser goes first: its reset still touches the registry.
+    parser.Reset (true);
+}
+
+void InterpreterCls::Reset()
+{
+    subs.Clear();
+    parser.Reset (true);
+    cmdSink = nullptr;
+    posSink = nullptr;
+    running = false;
+}
+
+void InterpreterCls::SetSubsPath (const SubsPathCls& path)
+{
+    subs.Path.CopyFrom (path);
+}
+
+void InterpreterCls::SetOptions (const LineParseCls::Options& options)
+{
+    parser.SetOptions (options);
+    runLoops = runFirst = runLast = 0;
+}
+
+void InterpreterCls::SetRunRange (int loops, int firstLine, int lastLine)
+{
+    runLoops = loops;
+    runFirst = loops < 2 ? firstLine : 0;
+    runLast = loops < 2 ? lastLine : 0;
+}
+
+int InterpreterCls::GetCurrentLine() const
+{
+    const ContextCls::Data* main = parser.Calls.GetFirst();
+    return main != nullptr ? main->Line : 0;
+}
+
+Corvantix::NameValueCls* InterpreterCls::GetParameterTable (bool global)
+{
+    if (global)
+        return modalState != nullptr ? &modalState->parameters : nullptr;
+    return parser.GetLocalStore();
+}
+
+//==============================================================================
+int InterpreterCls::InitInterp (bool scanFirst, const LineParseCls::StartParams* startParams)
+{
+    LineListCls* lines = parser.GetLineList();
+    if (lines == nullptr)
+    {
+        running = false;
+        result = 1;
+        return 1;
+    }
+
+    if (posSink != nullptr)
+        posSink->Reset();
+
+    const int count = lines->GetLineCount();
+    if (count <= 0)
+    {
+        if (errors != nullptr)
+            errors->SetError ("InitInterp", nullptr, -1, "", count == 0 ? "Program is empty" : "Unable to open file");
+        running = false;
+        result = 1;
+        return 1;
+    }
+
+    if (posSink != nullptr)
+    {
+        const POSITION start = modalState != nullptr ? modalState->machinePos : POSITION();
+        posSink->Start (count, &start);
+    }
+
+    parser.SetRequestedRange (runLoops, runFirst, runLast);
+    result = 0;
+
+    if (scanFirst)
+    {
+        parser.Begin();
+        int answer = 0;
+        while ((answer = parser.ParseSubsLine()) == 0) {}
+        if (answer != -1)
+        {
+            result = answer;
+            running = false;
+            return answer;
+        }
+        result = 0;
+    }
+
+    result = parser.BeginWithState (modalState, cmdSink, posSink, storedState, startParams);
+    running = result == 0;
+    return result;
+}
+
+int InterpreterCls::NextInterp()
+{
+    if (! running)
+    {
+        if (errors != nullptr)
+            errors->SetError ("NextInterp", nullptr, -1, "", "Program is not running");
+        result = 1;
+        return 1;
+    }
+
+    if (! parser.GetQueue().IsEmpty())
+    {
+        parser.HandOutRecord();
+        return 0;
+    }
+
+    if (result == -1)
+        return -1;
+    if (result == 1 || result == 2)
+    {
+        Finish();
+        cmdSink = nullptr;
+        posSink = nullptr;
+        return result;
+    }
+
+    InterpreterCmdCls* sink = parser.Live ? parser.CmdSink : parser.GivenCmdSink;
+    if (sink == nullptr)
+    {
+        if (errors != nullptr)
+            errors->SetError ("NextInterp", nullptr, -1, "", "Unexpected");
+        running = false;
+        result = 1;
+        return 1;
+    }
+
+    while (result == 0)
+    {
+        result = parser.ParseLine();
+        if (result == 0)
+            result = parser.ExecCode();
+        if (result == 0)
+            result = parser.ExecCheck();
+        if (result != 0)
+            break;
+
+        if (parser.HandOutRecord() != 0)
+            return 0;
+        if (parser.LineLength == 0)
+            return 0;
+    }
+
+    if (result == 1 || result == 2)
+    {
+        const int r = result;
+        Finish();
+        cmdSink = nullptr;
+        posSink = nullptr;
+        return r;
+    }
+
+    if (result == -1)
+    {
+        if (parser.GetQueue().IsCompensationActive())
+            parser.InsertedCount += parser.GetQueue().FlushCompensation();
+        // Records made by the last step (the End record among them) are still
+        // delivered by the calls that follow; the first call that finds the
+        // queue empty reports the end.
+        if (! parser.GetQueue().IsEmpty())
+            return 0;
+    }
+    return -1;
+}
+
+int InterpreterCls::Finish()
+{
+    if (cmdSink != nullptr)
+    {
+        MachineStateProviderCls* machine = modalState != nullptr ? modalState->GetMachineStateProvider() : nullptr;
+
+        // After an error nothing that never executed takes effect; otherwise the
+        // switches that must not be lost reach the machine at once.
+        while (CmdQueueCls::RecordPtr record = parser.GetQueue().TakeFront())
+        {
+            if (result == 1 || machine == nullptr)
+                continue;
+
+            switch (record->type)
+            {
+                case MotionCmd::typeMotorsEnable:
+                    machine->MotorsEnable (-1, -1, record->onOff.on != 0, 1);
+                    break;
+                case MotionCmd::typeLimitsHardEnable:
+                    machine->LimitsHardEnable (-1, -1, record->limits.enable != 0, 1);
+                    break;
+                case MotionCmd::typeLimitsSoftEnable:
+                    if (modalState != nullptr)
+                        modalState->limitsSoftEnabled = record->limits.enable != 0;
+                    break;
+                case MotionCmd::typeOption:
+                {
+                    const bool on = record->option.value != 0;
+                    switch (record->option.option)
+                    {
+                        case 1: machine->SetOverrideSpeedEnabled (on); machine->SetOverrideSpindleEnabled (on); break;
+                        case 2: machine->SetOverrideSpeedEnabled (on); break;
+                        case 3: machine->SetOverrideSpindleEnabled (on); break;
+                        case 4: machine->SetOverridePauseEnabled (on); break;
+                        default: break;
+                    }
+                    break;
+                }
+                default:
+                    break;
+            }
+        }
+    }
+
+    parser.GetQueue().Clear();
+    parser.Finish (result);
+    if (posSink != nullptr)
+        posSink->End (result);
+    running = false;
+    return result;
+}
+
+void InterpreterCls::finishEnd()
+{
+    if (parser.GetQueue().IsCompensationActive())
+        parser.InsertedCount += parser.GetQueue().FlushCompensation();
+}
+
+void InterpreterCls::drainIntoPreview (bool draw)
+{
+    // All waiting records leave the queue under one lock; what a refused
+    // drawing leaves is dropped with them.
+    drained.clear();
+    parser.GetQueue().TakeAll (drained);
+    bool drawing = draw && posSink != nullptr;
+    for (CmdQueueCls::RecordPtr& record : drained)
+    {
+        ++parser.RecordCount;
+        parser.CompleteMotionRecord (record.get());
+        parser.CollectProgramStatistics (*record);
+        if (drawing)
+        {
+            const int r = parser.DrawCmd (*record);
+            if (r != 0)
+            {
+                if (result == 0 || result == -1)
+                    result = r;
+                drawing = false;
+                break;
+            }
+        }
+    }
+    for (CmdQueueCls::RecordPtr& record : drained)
+        parser.GetQueue().Recycle (std::move (record));
+    drained.clear();
+}
+
+int InterpreterCls::RunToEnd (bool scanFirst)
+{
+    InitInterp (scanFirst, nullptr);
+
+    const bool draw = posSink != nullptr && (parser.Opts.NoStartCheckA || parser.Opts.NoStartCheckB);
+    while (result == 0)
+    {
+        result = parser.ParseLine();
+        if (result == 0)
+            result = parser.ExecCode();
+        if (result == 0)
+            result = parser.ExecCheck();
+        if (result == -1)
+            finishEnd();
+
+        if (result == 0 || result == -1)
+            drainIntoPreview (draw);
+        else
+            parser.GetQueue().Clear();
+    }
+
+    return Finish();
+}
+
+int InterpreterCls::ResetOutput()
+{
+    while (parser.GetQueue().TakeFront() != nullptr) {}
+    parser.GetQueue().Clear();
+    return parser.ResyncFromMachine() ? 1 : 0;
+}
+
+void InterpreterCls::UnwindCalls()
+{
+    if (running)
+        parser.UnwindCallLevels (true);
+}
+
+//==============================================================================
+int InterpreterCls::ScanSubroutines (Corvantix::ThreadHandler* progress)
+{
+    LineListCls* lines = parser.GetLineList();
+    const int count = lines != nullptr ? lines->GetLineCount() : 0;
+    if (count <= 0)
+        return 1;
+
+    parser.SetRequestedRange (runLoops, runFirst, runLast);
+    parser.Begin();
+
+    int answer = 0;
+    double reported = 0.0;
+    const std::thread::id self = std::this_thread::get_id();
+    while ((answer = parser.ParseSubsLine()) == 0)
+    {
+        if (progress == nullptr)
+            continue;
+        const double fraction = std::max (reported, (double) GetCurrentLine() / count);
+        reported = fraction;
+        if (! progress->ThreadProgress (self, fraction))
+        {
+            answer = 2;
+            break;
+        }
+    }
+
+    parser.Reset (false);
+    return answer;
+}
+
+int InterpreterCls::Simulate (Corvantix::ThreadHandler* progress)
+{
+    LineListCls* lines = parser.GetLineList();
+    const int count = lines != nullptr ? lines->GetLineCount() : 0;
+    if (count <= 0)
+        return 1;
+
+    parser.SetRequestedRange (runLoops, runFirst, runLast);
+    result = parser.BeginWithState (modalState, cmdSink, posSink, storedState, nullptr);
+    if (result != 0)
+    {
+        parser.Finish (result);
+        return result;
+    }
+
+    double reported = 0.0;
+    const std::thread::id self = std::this_thread::get_id();
+    running = true;
+
+    while (result == 0)
+    {
+        result = parser.ParseLine();
+        if (result == 0)
+            result = parser.ExecCode();
+        if (result == 0)
+            result = parser.ExecCheck();
+        if (result == -1)
+            finishEnd();
+
+        if (result == 0 || result == -1)
+            drainIntoPreview (true);
+        else
+            parser.GetQueue().Clear();
+
+        if (progress != nullptr)
+        {
+            const double total = (double) parser.Passes * count;
+            const double fraction = std::max (reported, ((double) count * (parser.Pass - 1) + parser.HighestLine + 1) / total);
+            reported = fraction;
+            if (! progress->ThreadProgress (self, fraction) && result == 0)
+                result = 2;
+        }
+    }
+
+    running = false;
+    parser.Finish (result);
+    return result;
+}
+
+} // namespace Interpreter

@@ -1,0 +1,260 @@
+// The block checks after execution and the restore of a stored modal state
+// (M72, the automatic restore at the end of a subprocedure, and the unwinding
+// of calls when a program ends or is abandoned).
+
+#include "interpreter/source/LineParseCls.h"
+
+#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/state/ModalStateCls.h"
+
+#include <cmath>
+
+namespace Interpreter
+{
+
+int LineParseCls::ExecCheck()
+{
+    for (int g = 0; g < gGroupCount; ++g)
+        if (Blk.G[g] >= 0)
+            return fail ("ExecCheck", "Command '%s' is not implemented", GCodeText (Blk.G[g]).c_str());
+
+    for (int g = 0; g < mGroupCount; ++g)
+        if (Blk.M[g] >= 0)
+            return fail ("ExecCheck", "Command '%s' is not implemented", MCodeText (Blk.M[g]).c_str());
+
+    bool any = Blk.NPresent;
+    for (const auto& w : Blk.Words)
+        any = any || w.present;
+    if (! any)
+        return 0;
+
+    const std::string letters = WordLetters();
+    if (! letters.empty())
+        return fail ("ExecCheck", "Word '%s' without command that uses it", letters.c_str());
+    return 0;
+}
+
+//==============================================================================
+namespace
+{
+    double feedOfMode (const ModalStateCls& s, int mode)
+    {
+        switch (mode)
+        {
+            case feedPerMinuteMode: return s.feedPerMinute;
+            case feedInverseTimeMode: return s.feedInverseTime;
+            case feedPerRevMode: return s.feedPerRev;
+            default: return 0.0;
+        }
+    }
+
+    double spindleOfMode (const ModalStateCls& s, int mode)
+    {
+        switch (mode)
+        {
+            case spindleRpmMode: return s.spindleRpm;
+            case spindleSurfaceSpeedMode: return s.spindleSurfaceSpeed;
+            default: return 0.0;
+        }
+    }
+
+    /** Values equal, or both not set. */
+    bool same (double a, double b)
+    {
+        return a == b || (std::isnan (a) && std::isnan (b));
+    }
+}
+
+int LineParseCls::RestoreModalStateSet (const ModalStateCls& stored)
+{
+    if (State == nullptr)
+        return 0;
+    ModalStateCls& s = *State;
+
+    auto failed = [this] { return fail ("RestoreModalStateSet"); };
+
+    if (stored.units != s.units && Set_Units (stored.units) != 0)
+        return failed();
+    if (stored.plane != s.plane && Set_Plane (stored.plane) != 0)
+        return failed();
+    if (stored.distanceMode != s.distanceMode && Set_DistanceMode (stored.distanceMode) != 0)
+        return failed();
+    if (stored.distanceModeIJK != s.distanceModeIJK && Set_DistanceModeIJK (stored.distanceModeIJK) != 0)
+        return failed();
+    if (stored.distanceModeABC != s.distanceModeABC && Set_DistanceModeABC (stored.distanceModeABC) != 0)
+        return failed();
+    if (stored.latheMode != s.latheMode && Set_LatheMode (stored.latheMode) != 0)
+        return failed();
+    if (stored.cycleReturnMode != s.cycleReturnMode && Set_CycleReturnMode (stored.cycleReturnMode) != 0)
+        return failed();
+    if (stored.polarMode != s.polarMode && Set_PolarMode (stored.polarMode) != 0)
+        return failed();
+    if (stored.toolOffsetActive != s.toolOffsetActive && Set_ToolOffsetActive (stored.toolOffsetActive ? 1 : 0) != 0)
+        return failed();
+    if ((stored.toolCompMode != s.toolCompMode || ! same (stored.toolCompDiameter, s.toolCompDiameter))
+        && Cmd_ToolCompensation (stored.toolCompMode, stored.toolCompDiameter) != 0)
+        return failed();
+    if (stored.coordSystem != s.coordSystem && Set_CoordinateSystemSelected ((uint32_t) stored.coordSystem) != 0)
+        return failed();
+    if ((stored.blendMode != s.blendMode || ! same (stored.blendTolerance, s.blendTolerance))
+        && Set_MotionMode (stored.blendMode, stored.blendTolerance) != 0)
+        return failed();
+    if (stored.feedMode != s.feedMode && Set_FeedMode (stored.feedMode) != 0)
+        return failed();
+
+    // The feed of the mode now in force, then the other two values as they were.
+    const double storedFeed = feedOfMode (stored, s.feedMode);
+    if (! same (feedOfMode (s, s.feedMode), storedFeed) && Set_FeedRate (storedFeed) != 0)
+        return failed();
+    s.feedPerMinute = stored.feedPerMinute;
+    s.feedPerRev = stored.feedPerRev;
+    s.feedInverseTime = stored.feedInverseTime;
+
+    if (stored.spindleMode != s.spindleMode)
+    {
+        if (Set_SpindleMode (stored.spindleMode) != 0)
+            return failed();
+        s.spindleMaxRpm = stored.spindleMaxRpm;
+    }
+
+    // The speed command only while the spindle state is the same in both: the
+    // spindle itself is not a restored value.
+    if (stored.spindleState == s.spindleState)
+    {
+        const double storedSpeed = spindleOfMode (stored, stored.spindleMode);
+        if (! same (spindleOfMode (s, s.spindleMode), storedSpeed) && Cmd_SpindleSpeed (storedSpeed) != 0)
+            return failed();
+    }
+    s.spindleRpm = stored.spindleRpm;
+    s.spindleSurfaceSpeed = stored.spindleSurfaceSpeed;
+    return 0;
+}
+
+int LineParseCls::RestoreModalStateCmd (const ModalStateCls& stored, bool all, bool& done)
+{
+    done = false;
+    if (State == nullptr)
+    {
+        done = true;
+        return 0;
+    }
+    ModalStateCls& s = *State;
+
+    struct Step
+    {
+        bool differs;
+        int (LineParseCls::*handler) (int);
+        int value;
+    };
+
+    const Step steps[] = {
+        { stored.motorsEnabled != s.motorsEnabled, &LineParseCls::Cmd_MotorsEnable, stored.motorsEnabled ? 1 : 0 },
+        { stored.limitsHardEnabled != s.limitsHardEnabled, &LineParseCls::Cmd_LimitsHardEnable, stored.limitsHardEnabled ? 1 : 0 },
+        { stored.limitsSoftEnabled != s.limitsSoftEnabled, &LineParseCls::Cmd_LimitsSoftEnable, stored.limitsSoftEnabled ? 1 : 0 },
+        { stored.feedOverrideEnabled != s.feedOverrideEnabled, &LineParseCls::Cmd_FeedOverrideEnable, stored.feedOverrideEnabled ? 1 : 0 },
+        { stored.spindleOverrideEnabled != s.spindleOverrideEnabled, &LineParseCls::Cmd_SpindleOverrideEnable, stored.spindleOverrideEnabled ? 1 : 0 },
+        { stored.pauseEnabled != s.pauseEnabled, &LineParseCls::Cmd_PauseEnable, stored.pauseEnabled ? 1 : 0 },
+    };
+
+    for (const Step& step : steps)
+    {
+        if (! step.differs)
+            continue;
+        if ((this->*step.handler) (step.value) != 0)
+            return fail ("RestoreModalStateCmd");
+        if (! all)
+            return 0;
+    }
+
+    // The differences are read again after each call: a handler changes the state.
+    if (stored.thcEnabled != s.thcEnabled || stored.thcOption != s.thcOption || ! same (stored.thcSpeed, s.thcSpeed))
+    {
+        if (Cmd_THCEnable (stored.thcEnabled ? 1 : 0, stored.thcOption ? 1 : 0, stored.thcSpeed) != 0)
+            return fail ("RestoreModalStateCmd");
+        if (! all)
+            return 0;
+    }
+
+    const Step later[] = {
+        { stored.transformationEnabled != s.transformationEnabled, &LineParseCls::Cmd_TransformationEnable, stored.transformationEnabled ? 1 : 0 },
+        { stored.metaEnabled != s.metaEnabled, &LineParseCls::Cmd_MetaEnable, stored.metaEnabled ? 1 : 0 },
+        { stored.warpEnabled != s.warpEnabled, &LineParseCls::Cmd_WarpEnable, stored.warpEnabled ? 1 : 0 },
+        { stored.axisMapEnabled != s.axisMapEnabled, &LineParseCls::Cmd_SwapEnable, stored.axisMapEnabled ? 1 : 0 },
+    };
+
+    for (const Step& step : later)
+    {
+        if (! step.differs)
+            continue;
+        if ((this->*step.handler) (step.value) != 0)
+            return fail ("RestoreModalStateCmd");
+        if (! all)
+            return 0;
+    }
+
+    done = true;
+    return 0;
+}
+
+//==============================================================================
+int LineParseCls::UnwindCallLevels (bool commandsNow)
+{
+    int answer = 0;
+
+    // The outermost frame that asks for a restore on return gives it; frames further in do not.
+    for (int i = 0; i < Calls.GetCount(); ++i)
+    {
+        ContextCls::Data* frame = Calls.GetAt (i);
+        if (! frame->RestoreOnReturn)
+            continue;
+
+        if (frame->HasSavedState())
+        {
+            RestoreModalStateSet (*frame->SavedState);
+            if (commandsNow)
+            {
+                bool done = false;
+                answer = RestoreModalStateCmd (*frame->SavedState, true, done) == 0 ? 1 : 0;
+            }
+            else
+            {
+                restoreFromSaved (*frame->SavedState);
+                answer = 1;
+            }
+        }
+        frame->RestoreOnReturn = false;
+        break;
+    }
+
+    // The numbered parameters #0 to #30 go back out, level by level.
+    for (int i = Calls.GetCount() - 1; i >= 1; --i)
+    {
+        ContextCls::Data* inner = Calls.GetAt (i);
+        ContextCls::Data* outer = Calls.GetAt (i - 1);
+        for (int n = 0; n <= 30; ++n)
+        {
+            const std::string name = std::to_string (n);
+            const double v = inner->Locals.GetValue (name, true, true, -1);
+            if (! std::isfinite (v))
+                continue;
+            outer->Locals.SetValue (name, true, true, v, -1, 0, 0, 0);
+            if (i == 1 && State != nullptr)
+                State->parameters.SetValue (name, true, true, v, -1, 0, 0, 0);
+        }
+        if (inner->Entry != nullptr && inner->Entry->Temporary && Subs != nullptr)
+        {
+            const std::string entryName = inner->Entry->Name;
+            inner->Entry = nullptr;
+            Calls.GetAt (i)->Entry = nullptr;
+            if (! Subs->Remove (entryName))
+                Subs->Remove (SubsCls::MakeKey (entryName));
+        }
+    }
+
+    while (Calls.GetCount() > 1)
+        Calls.Pop();
+
+    return answer;
+}
+
+} // namespace Interpreter

@@ -1,0 +1,739 @@
+// Calls, returns and the line flow of the line parser: O-word call and exec,
+// M98, G65, user M-codes, data calls and the calls the interpreter queues for
+// itself all meet in ExecCall; ExecEnd_Exec is their return. ProcessLine runs
+// after the words of an ordinary line and handles the flow codes before the
+// block reaches block execution.
+
+#include "interpreter/source/LineParseCls.h"
+
+#include "core/StringList.h"
+#include "core/TextEncoding.h"
+#include "interpreter/source/BuiltInScriptsCls.h"
+#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/source/LineParseFormat.h"
+#include "interpreter/state/ModalStateCls.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace Interpreter
+{
+
+namespace
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+    /** The macro argument letters in argument order. */
+    const char argumentLetters[] = "abcijkdefghlmnopqrstuvwxyz";
+
+    /** The word slot of an argument letter (lower case), or wordCount for G, N and O. */
+    LineParseCls::Word argumentWord (char letter)
+    {
+        using P = LineParseCls;
+        switch (letter)
+        {
+            case 'a': return P::wA; case 'b': return P::wB; case 'c': return P::wC;
+            case 'i': return P::wI; case 'j': return P::wJ; case 'k': return P::wK;
+            case 'd': return P::wD; case 'e': return P::wE; case 'f': return P::wF;
+            case 'h': return P::wH; case 'l': return P::wL; case 'm': return P::wM;
+            case 'p': return P::wP; case 'q': return P::wQ; case 'r': return P::wR;
+            case 's': return P::wS; case 't': return P::wT; case 'u': return P::wU;
+            case 'v': return P::wV; case 'w': return P::wW; case 'x': return P::wX;
+            case 'y': return P::wY; case 'z': return P::wZ;
+            default: return P::wordCount;
+        }
+    }
+
+    /** The folder of a file name: up to its last '/' or '\'; a name without either whole. */
+    std::wstring folderOf (const std::wstring& fileName)
+    {
+        const size_t cut = fileName.find_last_of (L"/\\");
+        return cut == std::wstring::npos ? fileName : fileName.substr (0, cut);
+    }
+}
+
+double LineParseCls::GetArgumentWord (int i) const
+{
+    if (i < 1 || i > 26)
+        return nan;
+    const Word w = argumentWord (argumentLetters[i - 1]);
+    if (w == wordCount || ! Blk.Words[w].present)
+        return nan;
+    return Blk.Words[w].value;
+}
+
+//==============================================================================
+int LineParseCls::ReadArguments (std::vector<double>& arguments)
+{
+    arguments.clear();
+
+    for (;;)
+    {
+        skipBlanks();
+        if (atEnd() || arguments.size() >= 31)
+            return 0;
+
+        const char c = peek();
+        if (c == '(')
+        {
+            if (ReadComment (0) != 0)
+                return fail ("ReadArguments");
+            continue;
+        }
+        if (c == '/' || c == ';')
+        {
+            if (ReadComment (0) != 0)
+                return fail ("ReadArguments");
+            return 0;
+        }
+        if (c != '[')
+        {
+            const char text[2] = { c, 0 };
+            return fail ("ReadArguments", "Unknown character '%s'", text);
+        }
+
+        double v = 0;
+        if (ReadNumberValue (v, false, false) != 0)
+            return fail ("ReadArguments");
+        if (! Opts.AllowNonFinite && std::isnan (v))
+            return fail ("ReadArguments", "Invalid number %s", "'NAN'");
+        if (! Opts.AllowNonFinite && std::isinf (v))
+            return fail ("ReadArguments", "Invalid number %s", "'INF'");
+        arguments.push_back (v);
+    }
+}
+
+//==============================================================================
+int LineParseCls::ExecCall (const std::string& key, const std::string& nameAsWritten, int number, int repetitions,
+                            const std::vector<double>* arguments, bool letterNames, SubsCls::Data* entry, int dataParam)
+{
+    if (Calls.GetCount() > maxCallFrames)
+        return fail ("ExecCall", "O-word 'call' has too many levels ('%s')", key.c_str());
+    if (Subs == nullptr)
+        return fail ("ExecCall", "Unexpected");
+
+    ContextCls::Data* caller = Calls.GetCurrent();
+    const int kind = Blk.CallKind;
+
+    if (entry == nullptr)
+    {
+        const std::wstring written = Corvantix::Utf8ToWide (nameAsWritten);
+        (void) written;
+        auto runnable = [] (SubsCls::Data* e) { return e != nullptr && e->IsRunnable() ? e : nullptr; };
+
+        switch (kind)
+        {
+            case OWordBlockStack::codeExec:
+            {
+                SkipTarget.clear();
+                const std::wstring folder = MainLines != nullptr ? folderOf (MainLines->GetFileName()) : std::wstring();
+                entry = runnable (Subs->FindOrLoad (key, {}, folder));
+                if (entry == nullptr && number >= 1000)
+                    entry = runnable (Subs->FindOrLoadNumbered (number, L".gcode"));
+                if (entry == nullptr)
+                    entry = runnable (Subs->FindOrLoad (key, L".gcode", {}));
+                if (entry == nullptr)
+                    entry = runnable (Subs->FindOrLoad (nameAsWritten, L".gcode", {}));
+                if (entry == nullptr && number > 0)
+                    entry = runnable (LoadBuiltInSub (number));
+                if (entry != nullptr)
+                    entry->CallMode = SubsCls::callExec;
+                break;
+            }
+
+            case OWordBlockStack::codeMacro:
+            {
+                SkipTarget.clear();
+                entry = Subs->Find (key, SubsCls::kindLabel);
+                if (entry == nullptr && number >= 1000)
+                    entry = runnable (Subs->FindOrLoadNumbered (number, L".gcode"));
+                if (entry == nullptr)
+                    entry = runnable (Subs->FindOrLoad (key, L".gcode", {}));
+                if (entry == nullptr)
+                    entry = runnable (Subs->FindOrLoad (nameAsWritten, L".gcode", {}));
+                if (entry == nullptr && number > 0)
+                    entry = runnable (LoadBuiltInSub (number));
+                if (entry != nullptr)
+                    entry->CallMode = SubsCls::callMacro;
+                break;
+            }
+
+            case OWordBlockStack::codeData:
+            {
+                SkipTarget.clear();
+                entry = Subs->Find (key, SubsCls::kindLabel);
+                if (entry == nullptr)
+                    entry = runnable (Subs->FindOrLoad (key, L".data", {}));
+                if (entry == nullptr)
+                    entry = runnable (Subs->FindOrLoad (nameAsWritten, L".data", {}));
+                if (entry != nullptr)
+                {
+                    entry->CallMode = SubsCls::callData;
+                    entry->DataParam = dataParam;
+                }
+                break;
+            }
+
+            case OWordBlockStack::codeCall:
+            default:
+            {
+                // The called lines are skipped up to the O<name> sub line.
+                SkipTarget = key;
+                entry = caller->Subs.Find (key, SubsCls::kindLocalSub);
+                if (entry == nullptr)
+                    entry = Subs->Find (key, SubsCls::kindProgramSub);
+                if (entry == nullptr)
+                    entry = runnable (Subs->FindOrLoad (key, L".sub", {}));
+                if (entry == nullptr)
+                    entry = runnable (Subs->FindOrLoad (nameAsWritten, L".sub", {}));
+                if (entry != nullptr)
+                    entry->CallMode = SubsCls::callOWord;
+                break;
+            }
+        }
+
+        if (entry == nullptr)
+        {
+            // A file that was found but is empty or unreadable is named as such,
+            // rather than run with no lines (which would rerun the main program).
+            const SubsCls::Data* known = Subs->Lookup (key);
+            if (known == nullptr)
+                known = Subs->Lookup (SubsCls::MakeKey (nameAsWritten));
+            SkipTarget.clear();
+            if (known != nullptr && known->Kind == SubsCls::kindEmpty)
+                return fail ("ExecCall", "Subprocedure '%s' is empty or can not be read", nameAsWritten.c_str());
+            return fail ("ExecCall", "Subprocedure '%s' does not exists", nameAsWritten.c_str());
+        }
+    }
+    else if (! entry->IsRunnable())
+    {
+        return fail ("ExecCall", "Subprocedure '%s' is empty or can not be read", nameAsWritten.c_str());
+    }
+
+    OWordBlockStack::Block& block = BlockStack.Push (key, kind, entry->StartLine);
+    if (repetitions > 0)
+        block.Remaining = repetitions - 1;
+    block.EndsProgram = entry->EndProgramWhenDone;
+
+    ContextCls::Data* frame = Calls.Push (key, entry, entry->Lines, entry->StartLine);
+
+    // Local subs of the caller stay callable below.
+    caller->Subs.ForEach ([frame] (const std::string&, const SubsCls::Data& sub)
+    {
+        if (sub.Kind == SubsCls::kindLocalSub)
+            frame->Subs.Add (sub.Name, SubsCls::kindLocalSub, sub.Lines, sub.StartLine);
+    });
+
+    // A macro (G65) or a user M-code leaves the caller's modes as they were: the
+    // frame keeps the state (without the parameters) and restores it through
+    // the restore setters at the return, like M73.
+    const bool macro = (kind == OWordBlockStack::codeMacro && arguments != nullptr)
+                       || entry->CallMode == SubsCls::callUserM;
+    if (macro && State != nullptr)
+    {
+        frame->SavedState = std::make_unique<ModalStateCls>();
+        frame->SavedState->CopyFrom (State, false);
+        frame->SavedState->valid = true;
+        frame->RestoreOnReturn = true;
+    }
+
+    Corvantix::NameValueCls& locals = frame->Locals;
+
+    if (kind == OWordBlockStack::codeData)
+    {
+        InDataCall = true;
+        if (arguments != nullptr)
+            entry->PositionalDefaults = *arguments;
+    }
+    else if (arguments != nullptr)
+    {
+        for (size_t i = 0; i < arguments->size(); ++i)
+        {
+            const double v = (*arguments)[i];
+            locals.SetValue (std::to_string (i + 1), true, true, v, -1, 0, 0, 0);
+            if (letterNames && std::isfinite (v) && i <= 25)
+            {
+                std::string name = "?value";
+                name[0] = argumentLetters[i];
+                locals.SetValue (name, true, true, v, -1, 0, 0, 0);
+            }
+        }
+    }
+    else
+    {
+        for (size_t j = 0; j < entry->PositionalDefaults.size(); ++j)
+            if (std::isfinite (entry->PositionalDefaults[j]))
+                locals.SetValue (std::to_string (j + 1), true, true, entry->PositionalDefaults[j], -1, 0, 0, 0);
+        for (const auto& d : entry->NamedDefaults)
+            locals.SetValue (d.first, true, true, d.second, -1, 0, 0, 0);
+    }
+
+    return 0;
+}
+
+//==============================================================================
+int LineParseCls::ExecEnd_Exec (const std::string& name, bool bySubEnd)
+{
+    if (Calls.GetCount() <= 1)
+        return fail ("ExecEnd_Exec", "Unexpected");
+
+    ContextCls::Data* frame = Calls.GetCurrent();
+    OWordBlockStack::Block* block = BlockStack.Top();
+
+    if (bySubEnd)
+    {
+        if (block == nullptr || block->Kind != OWordBlockStack::codeCall || block->Name != name)
+            return fail ("ExecEnd_Exec", "Unexpected O-word '%s' ('%s')", "endsub", name.c_str());
+    }
+    else
+    {
+        if (block == nullptr || (block->Kind != OWordBlockStack::codeMacro && block->Kind != OWordBlockStack::codeExec))
+        {
+            OWordBlockStack::Block* named = BlockStack.FindByName (frame->Name);
+            if (named == nullptr || named->Kind < OWordBlockStack::codeMacro || named->Kind > OWordBlockStack::codeData)
+                return fail ("ExecEnd_Exec", "Unexpected O-word '%s' ('%s')", "M99", frame->Name.c_str());
+            while (BlockStack.Top() != named)
+                BlockStack.Pop();
+            block = named;
+        }
+    }
+
+    SubsCls::Data* entry = frame->Entry;
+
+    auto restore = [this, frame, entry]() -> int
+    {
+        if (! frame->RestoreOnReturn)
+            return 0;
+        if (! frame->HasSavedState())
+            return fail ("ExecEnd_Exec", "Modal state can not be restored");
+        if (RestoreModalStateSet (*frame->SavedState) != 0)
+            return fail ("ExecEnd_Exec");
+        if (RestoreState == nullptr)
+            RestoreState = std::make_unique<ModalStateCls>();
+        RestoreState->CopyFrom (frame->SavedState.get(), false);
+        RestorePending = true;
+        frame->RestoreOnReturn = false;
+        if (entry != nullptr && entry->Kind == SubsCls::kindText && entry->CallMode == SubsCls::callGenerated && State != nullptr)
+            State->motionMode = frame->SavedState->motionMode;
+        return 0;
+    };
+
+    // Repetitions of M98 and G65 (L): back to the line after the call's start.
+    if (block->Remaining >= 1)
+    {
+        if (Opts.LoopLimit <= 0 || block->Count < Opts.LoopLimit)
+        {
+            --block->Remaining;
+            ++block->Count;
+            frame->Line = block->Line;
+            return restore();
+        }
+        ++LimitCutoffs;
+    }
+
+    if (restore() != 0)
+        return 1;
+
+    if (entry != nullptr)
+    {
+        if (entry->ClearStartOnReturn)
+            TextState = 0;
+        if (entry->MotionOnReturn >= 0 && State != nullptr)
+            State->motionMode = entry->MotionOnReturn;
+
+        if (block->Kind == OWordBlockStack::codeData && entry->CallMode == SubsCls::callData && entry->DataParam > 0)
+        {
+            InjectedMotion = entry->DataParam;
+            InjectedWords = entry->PositionalDefaults;
+        }
+    }
+
+    const bool temporary = entry != nullptr && entry->Temporary;
+    const std::string entryName = entry != nullptr ? entry->Name : std::string();
+
+    BlockStack.Pop();
+    Calls.Pop();
+
+    // Generated and event subroutines go once their call has returned, so that
+    // a program with many cycles does not keep them all.
+    if (temporary && Subs != nullptr && ! Subs->Remove (entryName))
+        Subs->Remove (SubsCls::MakeKey (entryName));
+
+    return 0;
+}
+
+//==============================================================================
+SubsCls::Data* LineParseCls::CreateSubFromText (const std::string& name, const std::string& text)
+{
+    if (Subs == nullptr)
+        return nullptr;
+
+    Corvantix::StringList split (text);
+    std::vector<std::string> items;
+    items.reserve ((size_t) split.GetCount());
+    for (int i = 0; i < split.GetCount(); ++i)
+        items.push_back (split.GetAtRef (i));
+
+    auto lines = std::make_unique<LineListCls>();
+    lines->LoadFromStringList (items, name);
+
+    Subs->Remove (name);
+    SubsCls::Data* entry = Subs->Add (name, SubsCls::kindText, lines.get(), 0);
+    if (entry != nullptr)
+        lines.release();
+    return entry;
+}
+
+SubsCls::Data* LineParseCls::LoadBuiltInSub (int number)
+{
+    if (number > 999 || Scripts == nullptr)
+        return nullptr;
+    const std::string text = Scripts->GetSubroutineScript (number);
+    if (text.empty())
+        return nullptr;
+    return CreateSubFromText ("o" + std::to_string (number), text);
+}
+
+//==============================================================================
+int LineParseCls::processUserMCodes (bool& queued)
+{
+    queued = false;
+    ContextCls::Data* frame = Calls.GetCurrent();
+
+    for (int g = 2; g < mGroupCount; ++g)
+    {
+        const int f = Blk.M[g];
+        if (f < 0)
+            continue;
+
+        const std::string name = "m" + std::to_string (f);
+        const SubsCls::Data* known = Subs->Lookup (name);
+        if (known != nullptr && (known->Kind == SubsCls::kindMissing || known->Kind == SubsCls::kindEmpty))
+            continue;
+
+        SubsCls::Data* entry = nullptr;
+        if (known == nullptr)
+        {
+            const std::string padded = "m0" + std::to_string (f);
+            entry = Subs->FindOrLoad (name, L".gcode", {});
+            if (entry == nullptr && f <= 9)
+                entry = Subs->FindOrLoad (padded, L".gcode", {});
+            if (entry == nullptr)
+                entry = Subs->FindOrLoad ("M" + std::to_string (f), L".gcode", {});
+            if (entry == nullptr && f <= 9)
+                entry = Subs->FindOrLoad ("M0" + std::to_string (f), L".gcode", {});
+
+            if (entry == nullptr)
+            {
+                // Known to be missing: later lines look no further.
+                if (Subs->Lookup (name) == nullptr)
+                    Subs->Add (name, SubsCls::kindMissing, nullptr, 0);
+                if (f <= 9 && Subs->Lookup (padded) == nullptr)
+                    Subs->Add (padded, SubsCls::kindMissing, nullptr, 0);
+                const std::string script = Scripts != nullptr ? Scripts->GetMCodeScript (f) : std::string();
+                if (! script.empty())
+                    entry = CreateSubFromText (name, script);
+            }
+        }
+        else
+        {
+            entry = const_cast<SubsCls::Data*> (known);
+        }
+
+        if (entry == nullptr || ! entry->IsRunnable())
+            continue;
+
+        entry->DataParam = f;
+        entry->CallMode = SubsCls::callUserM;
+
+        // Inside its own file the code means the built-in function.
+        if (Calls.FindByName (SubsCls::MakeKey (entry->Name)) != nullptr)
+            continue;
+
+        entry->PositionalDefaults.clear();
+        entry->NamedDefaults.clear();
+
+        if (f < 100)
+        {
+            if (f == 6 && State != nullptr)
+            {
+                std::string comment = Blk.Comments.GetCount() > 0 ? Blk.Comments.GetAt (0) : std::string();
+                State->ExpandPlaceholders (comment);
+                State->toolChangeName = comment;
+            }
+
+            const MCodeRow* row = FindMCodeRow (f);
+            if (row == nullptr)
+            {
+                const std::pair<Word, const char*> pqr[] = { { wP, "pvalue" }, { wQ, "qvalue" }, { wR, "rvalue" } };
+                for (const auto& w : pqr)
+                {
+                    if (Blk.Words[w.first].present)
+                    {
+                        entry->NamedDefaults[w.second] = Blk.Words[w.first].value;
+                        clearWord (w.first);
+                    }
+                }
+            }
+            else
+            {
+                const std::pair<char, Word> letters[] = { { 'D', wD }, { 'E', wE }, { 'H', wH }, { 'L', wL },
+                                                          { 'P', wP }, { 'Q', wQ }, { 'R', wR } };
+                for (const auto& l : letters)
+                {
+                    if (std::strchr (row->allowed, l.first) != nullptr && Blk.Words[l.second].present)
+                    {
+                        std::string key = "?value";
+                        key[0] = (char) (l.first - 'A' + 'a');
+                        entry->NamedDefaults[key] = Blk.Words[l.second].value;
+                    }
+                }
+                ClearWords (row->allowed);
+            }
+        }
+        else
+        {
+            entry->PositionalDefaults.resize (26);
+            for (int i = 1; i <= 26; ++i)
+            {
+                const double v = GetArgumentWord (i);
+                entry->PositionalDefaults[(size_t) i - 1] = v;
+                if (std::isfinite (v))
+                {
+                    std::string key = "?value";
+                    key[0] = argumentLetters[i - 1];
+                    entry->NamedDefaults[key] = v;
+                }
+            }
+            for (auto& w : Blk.Words)
+                w = { false, 0.0 };
+        }
+
+        Blk.M[g] = -1;
+        --Blk.MCount;
+        frame->PendingCalls.push_back (entry);
+        queued = true;
+    }
+
+    return 0;
+}
+
+void LineParseCls::restoreFromSaved (const ModalStateCls& saved)
+{
+    if (RestoreState == nullptr)
+        RestoreState = std::make_unique<ModalStateCls>();
+    RestoreState->CopyFrom (&saved, false);
+    RestorePending = true;
+}
+
+int LineParseCls::processModalStore (int code)
+{
+    ContextCls::Data* frame = Calls.GetCurrent();
+    const bool mainLevel = Calls.GetCount() == 1;
+    const bool root = CmdSink != nullptr && RootSavedState != nullptr && mainLevel;
+
+    auto store = [this] (ModalStateCls& target)
+    {
+        target.CopyFrom (State, false);
+        target.valid = true;
+    };
+
+    switch (code)
+    {
+        case 70:
+        case 73:
+            if (frame->SavedState == nullptr)
+                frame->SavedState = std::make_unique<ModalStateCls>();
+            store (*frame->SavedState);
+            frame->RestoreOnReturn = code == 73;
+            if (root)
+                store (*RootSavedState);
+            break;
+
+        case 71:
+            if (frame->SavedState != nullptr)
+                frame->SavedState->valid = false;
+            frame->RestoreOnReturn = false;
+            if (root)
+                RootSavedState->valid = false;
+            break;
+
+        case 72:
+        {
+            const ModalStateCls* saved = nullptr;
+            if (frame->HasSavedState())
+                saved = frame->SavedState.get();
+            else if (root && RootSavedState->valid)
+                saved = RootSavedState;
+
+            if (saved == nullptr)
+            {
+                if (CmdSink == nullptr && PosSink == nullptr)
+                    break;
+                return fail ("ProcessLine", "Modal state can not be restored");
+            }
+            if (RestoreModalStateSet (*saved) != 0)
+                return fail ("ProcessLine");
+            restoreFromSaved (*saved);
+            break;
+        }
+
+        default:
+            break;
+    }
+    return 0;
+}
+
+int LineParseCls::ProcessLine()
+{
+    if (CheckLine() != 0)
+        return fail ("ProcessLine");
+    if (State == nullptr || Subs == nullptr)
+        return fail ("ProcessLine", "Unexpected");
+
+    const double pWord = Blk.Words[wP].value;
+    const double lWord = Blk.Words[wL].present ? Blk.Words[wL].value : 0.0;
+    const int p = RoundInt32 (pWord);
+    const int l = RoundInt32 (lWord);
+
+    // G65: a macro call with the block's words as arguments.
+    if (Blk.G[20] == 650)
+    {
+        if (InDataCall)
+            return fail ("ProcessLine", "Command '%s' can not be used here", "MACRO");
+        if (! Blk.Words[wP].present || pWord < 1)
+            return fail ("ProcessLine", "Invalid number %s", "P");
+        if (lWord < 0)
+            return fail ("ProcessLine", "Invalid number %s", "L");
+
+        std::vector<double> arguments (26);
+        for (int i = 1; i <= 26; ++i)
+            arguments[(size_t) i - 1] = GetArgumentWord (i);
+        Blk.G[20] = -1;
+        for (auto& w : Blk.Words)
+            w = { false, 0.0 };
+        Blk.CallKind = OWordBlockStack::codeMacro;
+        if (ExecCall ("o" + std::to_string (p), "O" + std::to_string (p), p, l, &arguments, true, nullptr, 0) != 0)
+            return fail ("ProcessLine");
+        return 0;
+    }
+
+    // G6.2 H1: a data call.
+    if (Blk.G[1] == 62)
+    {
+        if (! Blk.Words[wH].present)
+            return fail ("ProcessLine", "Command '%s' without required '%s' word", "G06.2", "H");
+        if (RoundInt32 (Blk.Words[wH].value) == 1)
+        {
+            if (pWord < 1)
+                return fail ("ProcessLine", "Invalid number %s", "P");
+
+            State->SaveModalSnapshot();
+            State->captureStartOffset = State->PositionToMM (GetAxisWords (0.0));
+
+            std::vector<double> arguments (26);
+            for (int i = 1; i <= 26; ++i)
+                arguments[(size_t) i - 1] = GetArgumentWord (i);
+            Blk.G[1] = -1;
+            for (auto& w : Blk.Words)
+                w = { false, 0.0 };
+            Blk.CallKind = OWordBlockStack::codeData;
+            if (ExecCall ("o" + std::to_string (p), "O" + std::to_string (p), 0, 0, &arguments, false, nullptr, 62) != 0)
+                return fail ("ProcessLine");
+            return 0;
+        }
+    }
+
+    // M98: a subprogram call.
+    if (Blk.M[10] == 98)
+    {
+        if (InDataCall)
+            return fail ("ProcessLine", "Command '%s' can not be used here", "M98");
+        if (pWord < 1)
+            return fail ("ProcessLine", "Invalid number %s", "P");
+        if (lWord < 0)
+            return fail ("ProcessLine", "Invalid number %s", "L");
+        clearWord (wP);
+        clearWord (wL);
+        Blk.CallKind = OWordBlockStack::codeMacro;
+        if (ExecCall ("o" + std::to_string (p), "O" + std::to_string (p), p, l, nullptr, false, nullptr, 0) != 0)
+            return fail ("ProcessLine");
+        return 0;
+    }
+
+    // M99: the end of a call, or the restart of the main program.
+    if (Blk.M[10] == 99)
+    {
+        if (Calls.GetCount() == 1)
+        {
+            BlockStack.Clear();
+            if (Opts.LoopLimit != 0 && RestartCount >= Opts.LoopLimit)
+            {
+                ++LimitCutoffs;
+                return -1;
+            }
+            ++RestartCount;
+            TextState = 0;
+            Calls.GetFirst()->Line = 0;
+            return 0;
+        }
+
+        bool others = Blk.MCount > 1;
+        for (int g = 0; g < gGroupCount; ++g)
+            others = others || Blk.G[g] >= 0;
+        for (const auto& w : Blk.Words)
+            others = others || w.present;
+        if (others)
+            return fail ("ProcessLine", "Command '%s' can not use other words", "M");
+
+        endCallAsReturn();
+        return 0;
+    }
+
+    // User M-codes: files or built-in scripts that replace an M code.
+    if (Blk.MCount > 0 && Calls.GetCurrent()->PendingCalls.empty())
+    {
+        bool any = false;
+        for (int g = 2; g < mGroupCount; ++g)
+            any = any || Blk.M[g] >= 0;
+        if (any && InDataCall)
+            return fail ("ProcessLine", "Command '%s' can not be used here", "M");
+
+        bool queued = false;
+        if (any && processUserMCodes (queued) != 0)
+            return fail ("ProcessLine");
+        if (queued)
+            return 0;
+    }
+    else if (! Calls.GetCurrent()->PendingCalls.empty())
+    {
+        return 0;
+    }
+
+    // M70 to M73: modal-state store, invalidate, restore.
+    if (Blk.M[0] >= 70 && Blk.M[0] <= 73)
+    {
+        const int code = Blk.M[0];
+        Blk.M[0] = -1;
+        --Blk.MCount;
+        if (processModalStore (code) != 0)
+            return 1;
+    }
+
+    // M2 and M30 end the program once the run is live; the run-up passes over them.
+    if (Blk.M[10] == 2 || Blk.M[10] == 30)
+    {
+        Blk.M[10] = -1;
+        --Blk.MCount;
+        if (Live)
+        {
+            Blk.EndRequested = true;
+            return -1;
+        }
+    }
+
+    advanceLine();
+    return 0;
+}
+
+} // namespace Interpreter

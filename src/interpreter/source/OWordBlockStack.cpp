@@ -1,0 +1,24 @@
+#include "interpreter/source/OWordBlockStack.h"
+
+namespace Interpreter
+{
+
+OWordBlockStack::Block& OWordBlockStack::Push (const std::string& name, int32_t kind, int32_t line)
+{
+    Block block;
+    block.Name = name;
+    block.Kind = kind;
+    block.Line = line;
+    blocks.push_back (std::move (block));
+    return blocks.back();
+}
+
+OWordBlockStack::Block* OWordBlockStack::FindByName (const std::string& name) noexcept
+{
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
+        if (it->Name == name)
+            return &*it;
+    return nullptr;
+}
+
+} // namespace Interpreter

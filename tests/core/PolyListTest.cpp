@@ -1,0 +1,262 @@
+#include "core/PolyList.h"
+
+#include "core/ShapeNesting.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+using namespace Corvantix;
+
+namespace
+{
+Poly* Square (double x0, double y0, double size, bool ccw = true)
+{
+    auto* p = new Poly();
+    const double xs[] = { 0, 1, 1, 0, 0 }, ys[] = { 0, 0, 1, 1, 0 };
+    for (int i = 0; i < 5; ++i)
+    {
+        const int k = ccw ? i : 4 - i;
+        p->AddVertex (new Vertex (x0 + size * xs[k], y0 + size * ys[k], 0.0));
+    }
+    return p;
+}
+
+Poly* Line (std::initializer_list<std::pair<double, double>> pts)
+{
+    auto* p = new Poly();
+    for (const auto& q : pts)
+        p->AddVertex (new Vertex (q.first, q.second, 0.0));
+    return p;
+}
+
+double Area (const Poly& p)
+{
+    double a = 0;
+    for (int i = 1; i < p.GetCount(); ++i)
+        a += p.GetPosition (i - 1)[0] * p.GetPosition (i)[1] - p.GetPosition (i)[0] * p.GetPosition (i - 1)[1];
+    return a / 2;
+}
+}
+
+TEST (PolyList, ListOperations)
+{
+    PolyList list;
+    EXPECT_EQ (list.GetPoly (0), nullptr);
+    EXPECT_EQ (list.GetLastVertex(), nullptr);
+    EXPECT_EQ (list.TakeLastPoly(), nullptr);
+    Poly* created = list.GetLastPoly();
+    EXPECT_EQ (list.GetCount(), 1);
+    EXPECT_EQ (list.GetLastPoly(), created);
+
+    list.AddPoint (1, 2, 3);
+    list.AddArcPoint (1, 0, 5, 0, 0, 0, 0);
+    list.AddArcPoint (POSITION (9, 9, 9), VECTOR (1, 1, 1), 0);
+    EXPECT_EQ (created->GetVertex (1)->direction, 1);
+    EXPECT_EQ (created->GetVertex (2)->direction, 0);
+    EXPECT_TRUE (std::isnan (created->GetVertex (2)->centre.x));
+    list.AddPoly (Square (0, 0, 2));
+    list.AddPoly (static_cast<Poly*> (nullptr));
+    EXPECT_EQ (list.GetCount(), 2);
+
+    POSITION min, max;
+    list.GetBounds (min, max);
+    EXPECT_EQ (min[0], 0.0);
+    EXPECT_EQ (max[2], 9.0);
+
+    Poly joined;
+    EXPECT_EQ (list.JoinInto (&joined), 8);
+    EXPECT_EQ (list.JoinInto (nullptr), 0);
+
+    auto first = list.TakeFirstPoly();
+    EXPECT_EQ (first.get(), created);
+    list.RemovePoly (5);
+    list.RemovePoly (0);
+    EXPECT_EQ (list.GetCount(), 0);
+}
+
+TEST (PolyList, AppendBiarcContinuesTangentially)
+{
+    PolyList list;
+    EXPECT_EQ (list.AppendBiarc (1, 1, 0, 2, 2, 0), 0);
+    list.AddPoint (0, 0, 0);
+    EXPECT_EQ (list.AppendBiarc (1, 1, 0, 2, 2, 0), 0);
+    list.AddPoint (10, 0, 0);
+    EXPECT_EQ (list.AppendBiarc (10, 4, 0, 9, 4, 0), 1);  // end tangent pointing back along -X
+    Poly* p = list.GetLastPoly();
+    ASSERT_EQ (p->GetCount(), 4);
+    EXPECT_TRUE (p->GetVertex (3)->end.GetXYZ().IsEqual (VECTOR (10, 4, 0), 1e-9));
+    EXPECT_EQ (p->GetVertex (2)->direction, 1);
+    EXPECT_EQ (p->GetVertex (3)->direction, 1);
+}
+
+TEST (PolyList, PointFiles)
+{
+    CorvantixTest::TempFolder dir;
+    PolyList list;
+    list.AddPoly (Line ({ { 1, 2 }, { 3, 4 } }));
+    Poly* arcs = new Poly();
+    arcs->AddVertex (new Vertex (5, 0, 0));
+    arcs->AddVertex (new Vertex (VECTOR (0, 5, 0), VECTOR (0, 0, 0), 1));
+    list.AddPoly (arcs);
+    EXPECT_EQ (list.SaveToFile (dir.Path ("l.txt")), 4);
+    EXPECT_EQ (dir.File ("l.txt").loadFileAsString(),
+               "X1.000000 Y2.000000 Z0.000000 \nX3.000000 Y4.000000 Z0.000000 \n"
+               "X5.000000 Y0.000000 Z0.000000 \nX0.000000 Y5.000000 Z0.000000 \n");
+
+    PolyList back;
+    back.AddPoly (Line ({ { 9, 9 } }));
+    EXPECT_EQ (back.LoadFromFile (dir.Path ("l.txt")), 4);
+    ASSERT_EQ (back.GetCount(), 1);
+    EXPECT_EQ (back.GetPoly (0)->GetCount(), 5);
+    EXPECT_EQ (back.LoadFromFile (dir.Path ("none.txt")), 0);
+    EXPECT_EQ (back.GetPoly (0)->GetCount(), 5);
+
+    // A point file with arc words, as a single polyline saves it, loads whole.
+    arcs->SaveToFile (dir.Path ("arc.txt"));
+    PolyList arcList;
+    EXPECT_EQ (arcList.LoadFromFile (dir.Path ("arc.txt")), 2);
+    EXPECT_EQ (arcList.GetPoly (0)->GetVertex (1)->direction, 1);
+
+    EXPECT_EQ (list.SaveToFile (dir.Path ("missing/l.txt")), 0);
+    EXPECT_EQ (list.SaveToDxf (dir.Path ("missing/l.dxf")), 0);
+}
+
+TEST (PolyShapes, NestedSquaresBecomeOutlineAndHole)
+{
+    PolyList list;
+    list.AddPoly (Square (0, 0, 10));
+    list.AddPoly (Square (3, 3, 4, false));
+    list.ProcessShapes (true, false, false, 0.0, false, false);
+    ASSERT_EQ (list.GetCount(), 2);
+    EXPECT_TRUE (list.GetPoly (0)->IsClosed());
+    EXPECT_GT (Area (*list.GetPoly (0)), 99.9);
+    EXPECT_TRUE (list.GetPoly (1)->IsClosed());
+    EXPECT_LT (Area (*list.GetPoly (1)), -15.9);  // the hole runs clockwise
+    EXPECT_EQ (list.GetPoly (0)->GetFilled(), 0);
+
+    // Offset 1 with round joins: the outline grows by 1 with rounded corners, the hole shrinks by 1.
+    list.ProcessShapes (true, false, false, 1.0, false, true);
+    ASSERT_EQ (list.GetCount(), 2);
+    POSITION min, max;
+    min.SetHighest();
+    max.SetLowest();
+    list.GetPoly (0)->GetBounds (min, max);
+    EXPECT_NEAR (min[0], -1.0, 1e-3);
+    EXPECT_NEAR (max[1], 11.0, 1e-3);
+    EXPECT_NEAR (Area (*list.GetPoly (0)), 100 + 40 + 3.14159, 0.1);
+    EXPECT_NEAR (Area (*list.GetPoly (1)), -4.0, 1e-3);
+
+    list.ProcessShapes (false, false, false, 0.0, false, false);
+    EXPECT_EQ (list.GetCount(), 0);
+}
+
+TEST (PolyShapes, StrokedLineBecomesStadium)
+{
+    PolyList list;
+    Poly* line = Line ({ { 0, 0 }, { 10, 0 } });
+    line->SetStrokeWidth (2);
+    list.AddPoly (line);
+    list.ProcessShapes (false, true, false, 0.0, true, true);
+    ASSERT_EQ (list.GetCount(), 1);
+    const Poly& s = *list.GetPoly (0);
+    EXPECT_TRUE (s.IsClosed());
+    POSITION min, max;
+    min.SetHighest();
+    max.SetLowest();
+    s.GetBounds (min, max);
+    EXPECT_NEAR (min[0], -1.0, 1e-3);
+    EXPECT_NEAR (max[0], 11.0, 1e-3);
+    EXPECT_NEAR (max[1], 1.0, 1e-3);
+    EXPECT_NEAR (std::fabs (Area (s)), 20 + 3.14159, 0.05);
+}
+
+TEST (PolyShapes, PrefilteredNestingEqualsPlainTest)
+{
+    std::mt19937 rng (12345);
+    std::uniform_real_distribution<double> pos (0, 200), size (1, 60);
+    ClipperLib::Paths paths;
+    for (int i = 0; i < 300; ++i)
+    {
+        const double x = pos (rng), y = pos (rng), s = size (rng);
+        ClipperLib::Path p;
+        const int corners = 3 + int (rng() % 6);
+        for (int k = 0; k < corners; ++k)
+        {
+            const double a = 6.283185307179586 * k / corners;
+            p.push_back ({ ClipperLib::cInt ((x + s * std::cos (a)) * 1e6), ClipperLib::cInt ((y + s * std::sin (a)) * 1e6) });
+        }
+        paths.push_back (p);
+    }
+    paths.push_back ({});
+    ClipperLib::Paths a (paths), b (paths), holesA, holesB;
+    SplitByNestingDepth (a, holesA, true);
+    SplitByNestingDepth (b, holesB, false);
+    EXPECT_EQ (a, b);
+    EXPECT_EQ (holesA, holesB);
+    EXPECT_GT (holesA.size(), 10u);
+    EXPECT_GT (a.size(), 10u);
+}
+
+TEST (PolyShapes, SortJoinAndDash)
+{
+    PolyList list;
+    list.AddPoly (Line ({ { 10, 0 }, { 20, 0 } }));
+    list.AddPoly (Line ({ { 30, 0 }, { 20.5, 0 } }));
+    list.AddPoly (new Poly());
+    list.AddPoly (Line ({ { 1, 0 }, { 5, 0 } }));
+    list.SortShapes (true, 0, 0, 0, 0, 0);
+    ASSERT_EQ (list.GetCount(), 3);
+    EXPECT_EQ (list.GetPoly (0)->GetPosition (0)[0], 1.0);
+    EXPECT_EQ (list.GetPoly (1)->GetPosition (0)[0], 10.0);
+    EXPECT_EQ (list.GetPoly (2)->GetPosition (0)[0], 20.5);  // reversed
+
+    // A second sort (the first left its marks behind) keeps every polyline; joining
+    // merges the start within 1 in X of the previous end.
+    list.SortShapes (false, 1, 0, 1, 0, 0);
+    ASSERT_EQ (list.GetCount(), 2);
+    EXPECT_EQ (list.GetPoly (1)->GetCount(), 4);
+
+    PolyList join;
+    join.AddPoly (Line ({ { 0, 0 }, { 1, 1 } }));
+    join.AddPoly (Line ({ { 1.0003, 1 }, { 2, 1 } }));
+    join.AddPoly (Line ({ { 2, 1 }, { 3, 1 } }));
+    Poly* stroked = Line ({ { 3, 1 }, { 4, 1 } });
+    stroked->SetStrokeWidth (1);
+    join.AddPoly (stroked);
+    join.JoinShapes (5e-4);
+    ASSERT_EQ (join.GetCount(), 2);
+    EXPECT_EQ (join.GetPoly (0)->GetCount(), 5);  // the shared (2, 1) only once
+    EXPECT_EQ (join.GetPoly (1)->GetCount(), 2);  // its first point stays although it touches
+
+    PolyList dash;
+    dash.AddPoly (Line ({ { 0, 0 }, { 30, 0 } }));
+    dash.AddPoly (Line ({ { 5, 5 } }));
+    dash.DashShapes (10, 2, 2.5);
+    ASSERT_EQ (dash.GetCount(), 5);
+    const double expected[4][2] = { { 0, 2.5 }, { 4.5, 14.5 }, { 16.5, 26.5 }, { 28.5, 30 } };
+    for (int i = 0; i < 4; ++i)
+    {
+        const Poly& piece = *dash.GetPoly (i);
+        ASSERT_EQ (piece.GetCount(), 2);
+        EXPECT_NEAR (piece.GetPosition (0)[0], expected[i][0], 1e-9);
+        EXPECT_NEAR (piece.GetPosition (1)[0], expected[i][1], 1e-9);
+    }
+    EXPECT_EQ (dash.GetPoly (4)->GetCount(), 1);
+
+    // Along an arc the pieces stay on the circle; lengths that cannot advance change nothing.
+    PolyList arc;
+    Poly* half = new Poly();
+    half->AddVertex (new Vertex (10, 0, 0));
+    half->AddVertex (new Vertex (VECTOR (-10, 0, 0), VECTOR (0, 0, 0), 1));
+    arc.AddPoly (half);
+    arc.DashShapes (0, 0, 0);
+    EXPECT_EQ (arc.GetCount(), 1);
+    arc.DashShapes (10, 5, 0);
+    ASSERT_GE (arc.GetCount(), 2);
+    for (int i = 0; i < arc.GetCount(); ++i)
+        for (int k = 0; k < arc.GetPoly (i)->GetCount(); ++k)
+            EXPECT_NEAR (std::hypot (arc.GetPoly (i)->GetPosition (k)[0], arc.GetPoly (i)->GetPosition (k)[1]), 10.0, 1e-9);
+}

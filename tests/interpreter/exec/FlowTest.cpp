@@ -1,0 +1,206 @@
+#include "RunFixture.h"
+
+#include "interpreter/source/SubsPathCls.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_core/juce_core.h>
+
+using MotionCmd::Data;
+using RunTest::Runner;
+
+namespace
+{
+    int countMoves (const Runner& t, int axis, double value)
+    {
+        int n = 0;
+        for (const Data& r : t.sink.records)
+            n += r.IsMove() && r.move.end[axis] == value ? 1 : 0;
+        return n;
+    }
+
+    /** A folder of subroutine files for one test, removed afterwards. */
+    struct SubFolder
+    {
+        juce::TemporaryFile temp;
+        juce::File folder { temp.getFile() };
+
+        SubFolder() { folder.createDirectory(); }
+        ~SubFolder() { folder.deleteRecursively(); }
+
+        void Write (const char* name, const char* text) { folder.getChildFile (name).replaceWithText (text); }
+
+        void Attach (Runner& t)
+        {
+            Interpreter::SubsPathCls path;
+            path.BaseFolder = folder.getFullPathName().toWideCharPointer();
+            path.AddText (folder.getFullPathName().toWideCharPointer());
+            t.runner.SetSubsPath (path);
+        }
+    };
+}
+
+TEST (InterpFlow, TheLoopLimitEndsEndlessLoopsWithoutAMessage)
+{
+    Runner t;
+    t.runner.GetOptions().LoopLimit = 100;
+    ASSERT_EQ (t.Machine ({ "O3 while [1]", "G91 G0 X1", "O3 endwhile", "G90 G0 Y1" }), -1);
+    EXPECT_EQ (t.Message(), "");
+    int moves = 0;
+    for (const Data& r : t.sink.records)
+        moves += r.IsMove() && r.move.end[1] == 0.0 ? 1 : 0;
+    EXPECT_EQ (moves, 101); // the limit counts the jumps back
+    EXPECT_EQ (t.Parser().LimitCutoffs, 1);
+
+    Runner r;
+    r.runner.GetOptions().LoopLimit = 10;
+    ASSERT_EQ (r.Machine ({ "G91 G0 X1", "M99" }), -1);
+    EXPECT_EQ (r.Parser().RestartCount, 10); // the eleventh restart ends the program
+    EXPECT_EQ (r.Parser().LimitCutoffs, 1);
+}
+
+TEST (InterpFlow, ConditionsEvaluateEveryBranchButRunOne)
+{
+    Runner t;
+    ASSERT_EQ (t.Machine ({ "O10 if [1]", "G0 X1", "O10 elseif [#<_x> = 5]", "G0 X2", "O10 else", "G0 X3", "O10 endif" }), 1);
+    // The elseif expression is evaluated although its branch is skipped: here it is a bad one.
+    EXPECT_EQ (t.Message().empty(), false);
+
+    Runner u;
+    ASSERT_EQ (u.Machine ({ "O10 IF [0]", "G0 X1", "O10 ElseIf [1]", "G0 X2", "O10 else", "G0 X3", "O10 endif" }), -1);
+    EXPECT_EQ (countMoves (u, 0, 2.0), 1);
+    EXPECT_EQ (countMoves (u, 0, 1.0) + countMoves (u, 0, 3.0), 0);
+}
+
+TEST (InterpFlow, TheSameNumberInAnotherSubDoesNotClash)
+{
+    Runner t;
+    ASSERT_EQ (t.Machine ({ "O100 sub", "#5 = 0", "O200 while [#5 LT 2]", "#5 = [#5 + 1]", "G91 G0 Y1", "O200 endwhile",
+                            "O100 endsub", "#6 = 0", "O200 while [#6 LT 3]", "#6 = [#6 + 1]", "O100 call", "O200 endwhile",
+                            "G90 G0 X0" }), -1);
+    EXPECT_EQ (t.sink.records.size() > 0, true);
+    double y = 0;
+    for (const Data& r : t.sink.records)
+        if (r.IsMove())
+            y = r.move.end[1];
+    EXPECT_EQ (y, 6.0); // three calls of two passes each
+}
+
+TEST (InterpFlow, ModalStateStoreAndRestore)
+{
+    {
+        // M72 restores the settings at once and one command value per step:
+        // the feed-override record comes with its own step.
+        Runner t;
+        ASSERT_EQ (t.Machine ({ "M70", "G20 G18 M50 P0", "M72", "G0 X1" }), -1);
+        EXPECT_EQ (t.state.units, Interpreter::unitsMillimetres);
+        EXPECT_EQ (t.state.plane, Interpreter::planeXY);
+        std::vector<int> options;
+        for (const Data& r : t.sink.records)
+            if (r.type == MotionCmd::typeOption)
+                options.push_back (r.option.value);
+        EXPECT_EQ (options, (std::vector<int> { 0, 1 }));
+        // The restored option comes before the move of the next line.
+        bool optionSeen = false;
+        for (const Data& r : t.sink.records)
+        {
+            if (r.type == MotionCmd::typeOption && r.option.value == 1)
+                optionSeen = true;
+            if (r.IsMove())
+            {
+                EXPECT_TRUE (optionSeen);
+            }
+        }
+    }
+    {
+        // M73 in a subroutine: the caller continues in the distance mode it had.
+        Runner t;
+        ASSERT_EQ (t.Machine ({ "G90", "M98 P10", "G0 X5", "M30", "O10", "M73", "G91", "M99" }), -1);
+        EXPECT_EQ (t.state.distanceMode, Interpreter::distanceAbsolute);
+        EXPECT_EQ (countMoves (t, 0, 5.0), 1);
+    }
+    {
+        // A G65 macro leaves the caller's modes and its parameters as they were.
+        Runner t;
+        ASSERT_EQ (t.Machine ({ "G90 G21 F500", "#<_kept> = 4", "G65 P10 A1", "G0 X#<_kept>", "M30",
+                                "O10", "G91 G20 F10", "#<_kept> = 5", "M99" }), -1);
+        EXPECT_EQ (t.state.distanceMode, Interpreter::distanceAbsolute);
+        EXPECT_EQ (t.state.units, Interpreter::unitsMillimetres);
+        EXPECT_EQ (t.state.feedPerMinute, 500.0);
+        EXPECT_EQ (countMoves (t, 0, 5.0), 1); // the parameter store is not emptied by the restore
+    }
+    {
+        // Abandoning three calls deep: only the outermost stored state comes back.
+        Runner t;
+        t.Program ({ "O1 sub", "M73", "G91", "O2 call", "O1 endsub",
+                     "O2 sub", "M73", "G20", "O3 call", "O2 endsub",
+                     "O3 sub", "G0 X1", "G0 X2", "O3 endsub",
+                     "G90 G21", "O1 call" });
+        t.state.SetMachineStateProvider (&t.machine);
+        t.runner.SetSinks (&t.sink, nullptr);
+        ASSERT_EQ (t.runner.InitInterp (true), 0);
+        for (int guard = 0; guard < 1000 && t.Parser().Calls.GetCount() < 4; ++guard)
+        {
+            ASSERT_EQ (t.runner.NextInterp(), 0);
+        }
+        ASSERT_EQ (t.Parser().Calls.GetCount(), 4);
+        EXPECT_EQ (t.state.units, Interpreter::unitsInches);
+        t.runner.UnwindCalls();
+        EXPECT_EQ (t.Parser().Calls.GetCount(), 1);
+        EXPECT_EQ (t.state.distanceMode, Interpreter::distanceAbsolute);
+        EXPECT_EQ (t.state.units, Interpreter::unitsMillimetres);
+        t.runner.Finish();
+    }
+}
+
+TEST (InterpFlow, SubroutineFilesAndUserMCodes)
+{
+    SubFolder files;
+    files.Write ("probe.sub", "O<probe> sub\nG0 X#1 Y#<bvalue>\nO<probe> endsub [7]\n");
+    files.Write ("m6.gcode", "G0 Z#<_return>\nM6\n");
+    files.Write ("m150.gcode", "G0 X#<pvalue> Y#<qvalue> Z#17\n");
+    files.Write ("o1000.gcode", "G0 X100\nM99\n");
+    files.Write ("o10001.gcode", "G0 X999\nM99\n");
+
+    Runner t;
+    files.Attach (t);
+    ASSERT_EQ (t.Machine ({ "O<probe> call [1] [2.5]", "#<_return> = 3", "T2 M6", "M150 P2 Q3", "M98 P1000",
+                            "O<probe> call [4] [5]" }), -1);
+    std::vector<std::vector<double>> ends;
+    for (const Data& r : t.sink.records)
+        if (r.IsMove())
+            ends.push_back ({ r.move.end[0], r.move.end[1], r.move.end[2] });
+    const std::vector<std::vector<double>> expected = {
+        { 1, 2.5, 0 },     // the sub file with positional and letter arguments
+        { 1, 2.5, 3 },     // m6.gcode ran in place of the tool change...
+        { 2, 3, 3 },       // m150.gcode: P and Q as named and numbered locals
+        { 100, 3, 3 },     // o1000.gcode, not o10001.gcode
+        { 4, 5, 3 },       // the loaded sub file again, from the registry
+    };
+    EXPECT_EQ (ends, expected);
+    EXPECT_EQ (t.state.currentTool, 2); // ...whose own M6 is the built-in one
+    EXPECT_EQ (t.state.parameters.GetValue ("_return", true, true, -1), 7.0);
+    ASSERT_NE (t.runner.GetSubs().Find ("probe", Interpreter::SubsCls::kindText), nullptr);
+}
+
+TEST (InterpFlow, CallsBeyondTheDepthLimitAndTheirArguments)
+{
+    // 101 levels below the main program work; one more is refused.
+    std::vector<std::string> program = { "#<_depth> = 0", "O1 call [0]", "M30",
+                                         "O1 sub", "#<_depth> = [#<_depth> + 1]",
+                                         "O2 if [#1 LT #<_limit>]", "O1 call [#1 + 1]", "O2 endif", "O1 endsub" };
+    Runner ok;
+    ok.state.parameters.SetValue ("_limit", true, true, 100, -1, 0, 0, 0);
+    EXPECT_EQ (ok.Machine (program), -1);
+    EXPECT_EQ (ok.state.parameters.GetValue ("_depth", true, true, -1), 101.0);
+
+    Runner deep;
+    deep.state.parameters.SetValue ("_limit", true, true, 101, -1, 0, 0, 0);
+    EXPECT_EQ (deep.Machine (program), 1);
+    EXPECT_EQ (deep.Message(), "O-word 'call' has too many levels ('o1')");
+
+    Runner strict; // a NaN argument on a machine run
+    strict.runner.GetOptions().AllowNonFinite = false;
+    EXPECT_EQ (strict.Machine ({ "O1 sub", "O1 endsub", "O1 call [#<missing>]" }), 1);
+    EXPECT_EQ (strict.Message(), "Invalid number 'NAN'");
+}

@@ -1,0 +1,3 @@
+; Tool number is not valid
+G21
+T1000

@@ -1,0 +1,3 @@
+; Word 'Q' without command that uses it
+G21 G90
+G0 X1 Q5

@@ -1,0 +1,17 @@
+(straight moves and arcs in the three planes, with a helix)
+G21 G90 G17 G94
+G0 X0 Y0 Z5
+G1 Z-1 F300
+G1 X20 Y0 F600
+G2 X30 Y10 I0 J10
+G3 X20 Y20 R10
+G2 X20 Y20 I0 J-5 Z-2 (a full helical turn)
+G18 G0 X0 Y0 Z0
+G2 X10 Z10 I5 K5
+G3 X0 Z0 R7.0710678
+G19 G0 X0 Y0 Z0
+G3 Y10 Z10 J5 K5
+G2 Y0 Z0 J-5 K-5
+G17 G1 X5 Y5
+G2 X15 Y5 I5 J0 P2 (two turns)
+M30
