@@ -36,21 +36,8 @@ void CutterCompCls::CheckCorner (int k)
         return;
     jassert (k <= 2);
 
-    const double turn = NormaliseTurn (slots[k + 1].startAngle - slots[k].endAngle);
-    const double towardTool = side * turn;
-    const bool inside = towardTool > insideTurn && towardTool < nearReversal;
-
-    // An arc that does not begin at the corner (after a removal) is checked
-    // whichever way the path turns.
     bool gap = false;
-    bool needsCheck = inside;
-    if (IsArcMove (k + 1))
-    {
-        gap = LengthSquared (GetXY (RecordAt (k + 1).move.start) - slots[k].point) > arcGapSquared;
-        needsCheck = inside || gap;
-    }
-
-    if (needsCheck)
+    if (CornerNeedsCheck (k, gap))
     {
         switch (TestCorner (k, gap))
         {
@@ -66,6 +53,19 @@ void CutterCompCls::CheckCorner (int k)
     }
 
     ReleaseWhileBefore (1);
+}
+
+bool CutterCompCls::CornerNeedsCheck (int k, bool& gap) const
+{
+    const double turn = NormaliseTurn (slots[k + 1].startAngle - slots[k].endAngle);
+    const double towardTool = side * turn;
+    const bool inside = towardTool > insideTurn && towardTool < nearReversal;
+
+    // An arc that does not begin at the corner (after a removal) is checked
+    // whichever way the path turns.
+    gap = IsArcMove (k + 1)
+       && LengthSquared (GetXY (RecordAt (k + 1).move.start) - slots[k].point) > arcGapSquared;
+    return inside || gap;
 }
 
 CutterCompCls::CheckResult CutterCompCls::TestCorner (int k, bool gap)
@@ -166,10 +166,7 @@ double CutterCompCls::ProgrammedLength (int k) const
 void CutterCompCls::RemoveSlot (int k)
 {
     jassert (k >= 1 && k <= filled);
-    const int index = slots[k].recordIndex;
-    jassert (index >= 0 && index < (int) buffer.size());
-    if (index >= 0 && index < (int) buffer.size())
-        buffer.erase (buffer.begin() + index);
+    DropMove (slots[k].recordIndex);   // indices after it follow when it is erased
 
     if (k < filled)
     {
@@ -177,7 +174,7 @@ void CutterCompCls::RemoveSlot (int k)
         // recomputed by the caller.
         Slot& to = slots[k];
         const Slot& from = slots[k + 1];
-        to.recordIndex = from.recordIndex - 1;
+        to.recordIndex = from.recordIndex;
         to.recordType = from.recordType;
         to.point = from.point;
         to.dir = from.dir;

@@ -150,6 +150,13 @@ void CutterCompCls::AddRecord (RecordPtr record, RecordQueue& out)
 
     const int n = filled;
     jassert (n >= 1 && n <= 3);
+
+    // A full circle cut on its inside by a tool wider than the circle has no
+    // offset path at all; only what it does to Z and the other axes is kept.
+    if (last.type == MotionCmd::typeMoveArc && side * last.move.arcSweep > 0.0 && last.move.arcRadius < radius
+        && Distance (GetXY (last.move.start), GetXY (last.move.end)) < noMoveDistance)
+        MakeStatic (last);
+
     const XY end = GetXY (last.move.end);
 
     if (! TakesWindowSlot (last, slots[n - 1].point, end) && (engaged || n == 3))
@@ -251,9 +258,11 @@ void CutterCompCls::Engage()
     {
         // An arc as the entry move is compensated like any other arc: it is
         // finished at its corner with the next move, and the connecting line
-        // of the release carries the tool from the start point onto it.
+        // of the release carries the tool from the start point onto it. The
+        // corner has not been through the inside-corner check.
         if (LengthSquared (slots[1].dir) >= noDirection)
             lastDir = slots[1].dir;
+        GuardFirstCorner();
         JoinCorner();
     }
     else
@@ -268,6 +277,16 @@ void CutterCompCls::Engage()
     filled -= 1;
     engaged = true;
     waitCount = 0;
+}
+
+void CutterCompCls::GuardFirstCorner()
+{
+    // The corner between window moves 1 and 2 is tested as the inside-corner
+    // check tests one, but nothing is removed: when the offset paths do not
+    // cross within both moves, the corner is joined straight.
+    bool gap = false;
+    if (CornerNeedsCheck (1, gap) && TestCorner (1, gap) != CheckResult::accepted)
+        slots[1].valid = false;
 }
 
 CutterCompCls::XY CutterCompCls::LeadInPoint()
@@ -312,6 +331,9 @@ int32_t CutterCompCls::Stop (RecordQueue& out)
         const OutputBinding binding (*this, out);
         if (filled == 3)
         {
+            // Two moves after Start: their corner was never checked.
+            if (! engaged)
+                GuardFirstCorner();
             JoinCorner();
             FinishLastMove (2);
         }
@@ -347,7 +369,7 @@ void CutterCompCls::FinishLastMove (int k)
         SetXY (r.move.end, s.point + (sign * radius) * UnitAt (s.arcEnd));
         SetXY (r.move.start, s.centre + r.move.arcRadius * UnitAt (s.arcStart));
         if (r.move.arcRadius < noMoveDistance)
-            EraseRecord (s.recordIndex);   // the offset arc shrank to a point
+            DropMove (s.recordIndex);   // the offset arc shrank to a point
         return;
     }
 
@@ -401,7 +423,7 @@ void CutterCompCls::ReleaseFirst()
         const XY start = GetXY (q.move.start);
         const XY end = GetXY (q.move.end);
 
-        if (engaged && q.type != MotionCmd::typeMoveArc && Distance (start, end) < noMoveDistance)
+        if (q.type != MotionCmd::typeMoveArc && Distance (start, end) < noMoveDistance)
         {
             // A move without XY motion (a plunge, a step in Z) happens where
             // the tool is on the offset path, not at the programmed point.
@@ -453,16 +475,55 @@ const MotionCmd::Data& CutterCompCls::RecordAt (int k) const
     return *buffer.at ((size_t) index);
 }
 
-void CutterCompCls::EraseRecord (int bufferIndex)
+bool CutterCompCls::DropMove (int bufferIndex)
 {
     jassert (bufferIndex >= 0 && bufferIndex < (int) buffer.size());
     if (bufferIndex < 0 || bufferIndex >= (int) buffer.size())
-        return;
+        return false;
+
+    MotionCmd::Data& r = *buffer[(size_t) bufferIndex];
+    bool otherAxesMove = false;
+    for (int i = 2; i < 9; ++i)
+        otherAxesMove = otherAxesMove || std::fabs (r.move.end[i] - r.move.start[i]) > 1e-9;
+
+    if (otherAxesMove)
+    {
+        // What the move does to Z and the other axes is kept.
+        MakeStatic (r);
+        return false;
+    }
 
     buffer.erase (buffer.begin() + bufferIndex);
     for (Slot& s : slots)
         if (s.recordIndex > bufferIndex)
             s.recordIndex -= 1;
+    return true;
+}
+
+void CutterCompCls::MakeStatic (MotionCmd::Data& r) noexcept
+{
+    // A straight move without XY motion, which the release places where the
+    // tool is on the offset path.
+    r.type = MotionCmd::typeMoveLine;
+    SetXY (r.move.end, GetXY (r.move.start));
+    r.move.axisFlags[0] = 0;
+    r.move.axisFlags[1] = 0;
+    ClearArcFields (r);
+}
+
+void CutterCompCls::ClearArcFields (MotionCmd::Data& r) noexcept
+{
+    r.move.arcPlane = 0;
+    r.move.arcRadius = 0.0;
+    r.move.arcSweep = 0.0;
+    r.move.arcStartAngle = 0.0;
+    r.move.arcEndAngle = 0.0;
+    for (int i = 0; i < 3; ++i)
+    {
+        r.move.arcAxial[i] = 0.0;
+        r.move.arcCenter[i] = 0.0;
+        r.move.arcNormal[i] = 0.0;
+    }
 }
 
 bool CutterCompCls::IsArcMove (int k) const

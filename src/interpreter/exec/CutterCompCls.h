@@ -129,6 +129,7 @@ private:
     void ProcessPendingCorner();
     void ShiftWindow() noexcept;
     void Engage();
+    void GuardFirstCorner();
     XY LeadInPoint();
     void FinishLastMove (int k);
     XY LeadOutPoint (int k) const;
@@ -137,7 +138,9 @@ private:
     void InsertConnectingLine (const MotionCmd::Data& next);
     MotionCmd::Data& RecordAt (int k);
     const MotionCmd::Data& RecordAt (int k) const;
-    void EraseRecord (int bufferIndex);
+    bool DropMove (int bufferIndex);
+    static void MakeStatic (MotionCmd::Data& record) noexcept;
+    static void ClearArcFields (MotionCmd::Data& record) noexcept;
     bool IsArcMove (int k) const;
 
     // Move geometry and offset intersections (CutterCompGeometry.cpp).
@@ -167,6 +170,7 @@ private:
 
     // Inside-corner check and short-move removal (CutterCompCheck.cpp).
     void CheckCorner (int k);
+    bool CornerNeedsCheck (int k, bool& gap) const;
     CheckResult TestCorner (int k, bool gap);
     void RemoveOrGiveUp (int k);
     void RemoveSlot (int k);

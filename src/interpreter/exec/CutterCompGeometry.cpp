@@ -75,14 +75,16 @@ void CutterCompCls::CalcSlot (int k)
     s.offset = OffsetOf (s.dir);
 
     // A move without XY direction (a plunge gathered before the lead-in) takes
-    // the direction of the move after it, so that it is offset with it.
+    // the direction in which the move after it starts, so that it is offset
+    // with it and meets it without a turn (also when that move is an arc, whose
+    // direction at its end differs).
     Slot& previous = slots[k - 1];
     if (k > 2 && std::fabs (previous.dir.x) + std::fabs (previous.dir.y) < componentZero)
     {
         previous.dir = s.dir;
         previous.offset = s.offset;
         previous.startAngle = s.startAngle;
-        previous.endAngle = s.endAngle;
+        previous.endAngle = s.startAngle;
     }
 
     s.valid = true;
@@ -106,17 +108,7 @@ void CutterCompCls::CheckArcToLine (int k)
 
     r.type = MotionCmd::typeMoveLine;
     slots[k].recordType = MotionCmd::typeMoveLine;
-    r.move.arcPlane = 0;
-    r.move.arcRadius = 0.0;
-    r.move.arcSweep = 0.0;
-    r.move.arcStartAngle = 0.0;
-    r.move.arcEndAngle = 0.0;
-    for (int i = 0; i < 3; ++i)
-    {
-        r.move.arcAxial[i] = 0.0;
-        r.move.arcCenter[i] = 0.0;
-        r.move.arcNormal[i] = 0.0;
-    }
+    ClearArcFields (r);
 }
 
 CutterCompCls::XY CutterCompCls::OffsetOf (XY dir) const noexcept
@@ -197,6 +189,8 @@ bool CutterCompCls::IntersectLineArc (int lineSlot, int arcSlot, double& t)
     const XY junction = arcFollows ? line.point : arc.point;
     arc.slotRadius = Distance (junction, arc.centre);
     const double offsetRadius = arc.slotRadius + InsideSign (arcSlot) * radius;
+    if (! (offsetRadius >= 0.0))
+        return false;  // the arc is tighter than the tool: no offset arc to meet
 
     // |e + t u| = offsetRadius with e the line's offset end seen from the
     // centre: t^2 + g t + (|e|^2 - r'^2) = 0 for a unit direction u.
@@ -289,8 +283,9 @@ bool CutterCompCls::IntersectArcArc (int k, double& angleK, double& angleNext)
     const double rs = firstIsBig ? r2 : r1;
     const double h = Distance (cs, cb);
 
-    // Concentric, apart, or one inside the other: no crossing.
-    if (h < circleTouch || h > rs + rb + circleTouch || rb > h + rs + circleTouch)
+    // No offset circle (an arc tighter than the tool), concentric, apart, or
+    // one inside the other: no crossing.
+    if (! (rs >= 0.0 && rb > 0.0) || h < circleTouch || h > rs + rb + circleTouch || rb > h + rs + circleTouch)
         return false;
 
     // M is the point of the big circle on the line of centres; the crossings

@@ -314,13 +314,9 @@ void CutterCompCls::FinishArcMove1()
     MotionCmd::Data& q = RecordAt (1);
     SetXY (q.move.start, slots[1].centre + q.move.arcRadius * UnitAt (slots[1].arcStart));
 
-    if (q.move.arcRadius < vanishedRadius)
-    {
-        // The offset arc shrank to a point: it is left out.
-        buffer.erase (buffer.begin() + slots[1].recordIndex);
-        for (int k = 1; k <= 3; ++k)
-            slots[k].recordIndex -= 1;
-    }
+    // The offset arc shrank to a point: it is left out.
+    if (q.move.arcRadius < vanishedRadius && DropMove (slots[1].recordIndex))
+        slots[1].recordIndex -= 1;
 }
 
 } // namespace Interpreter

@@ -130,4 +130,17 @@ OffsetDistances CompareWithOffset (const std::vector<Pt>& path, const std::vecto
     return d;
 }
 
+double FarthestFromPath (const std::vector<Pt>& points, const std::vector<Pt>& path, double searchMm)
+{
+    SegmentGrid grid (0.5);
+    for (size_t i = 0; i + 1 < path.size(); ++i)
+        grid.Add (path[i], path[i + 1]);
+    if (path.size() == 1)
+        grid.Add (path[0], path[0]);
+    double worst = 0.0;
+    for (const Pt& p : points)
+        worst = std::max (worst, grid.Nearest (p, searchMm));
+    return worst;
+}
+
 } // namespace CorvantixTest

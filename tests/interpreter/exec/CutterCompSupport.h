@@ -270,12 +270,14 @@ inline double AngleDiff (double a, double b)
     return std::remainder (a - b, 2.0 * testPi);
 }
 
-/** Every move starts where the one before it ended (all nine axes), beginning
-    at the start point, and every arc record agrees with itself: start and end
-    at the arc radius from the centre, at the start angle and at the start angle
-    plus the sweep. */
+/** Every move starts where the one before it ended (all nine axes, within
+    tolerance), beginning at the start point, and every arc record agrees with
+    itself: its start and end lie within arcTolerance of the points at its
+    start angle and at its start angle plus the sweep, at the arc radius from
+    its centre. (The release closes gaps up to 0.01 mm by moving a record's
+    start, so an arc may start that far off its circle.) */
 inline void ExpectWellFormedPath (const std::vector<MotionCmd::Data>& records, Pt start,
-                                  double tolerance = 1e-6)
+                                  double tolerance = 1e-6, double arcTolerance = 1e-6)
 {
     Pt at = start;
     bool first = true;
@@ -298,13 +300,11 @@ inline void ExpectWellFormedPath (const std::vector<MotionCmd::Data>& records, P
         {
             const Pt c { r.move.arcCenter[0], r.move.arcCenter[1] };
             const double radius = r.move.arcRadius;
+            const double a0 = r.move.arcStartAngle;
+            const double a1 = a0 + r.move.arcSweep;
             EXPECT_GT (radius, 0.0) << where;
-            EXPECT_NEAR (Dist (StartXY (r), c), radius, tolerance) << where;
-            EXPECT_NEAR (Dist (EndXY (r), c), radius, tolerance) << where;
-            const Pt s = StartXY (r) - c;
-            const Pt e = EndXY (r) - c;
-            EXPECT_NEAR (AngleDiff (std::atan2 (s.y, s.x), r.move.arcStartAngle), 0.0, 1e-6) << where;
-            EXPECT_NEAR (AngleDiff (std::atan2 (e.y, e.x), r.move.arcStartAngle + r.move.arcSweep), 0.0, 1e-6) << where;
+            EXPECT_LE (Dist (StartXY (r), c + radius * Pt { std::cos (a0), std::sin (a0) }), arcTolerance) << where;
+            EXPECT_LE (Dist (EndXY (r), c + radius * Pt { std::cos (a1), std::sin (a1) }), arcTolerance) << where;
             EXPECT_TRUE (MotionCmd::Data::CheckArcRadii (r)) << where;
         }
         at = EndXY (r);
@@ -439,5 +439,9 @@ struct OffsetDistances
 
 OffsetDistances CompareWithOffset (const std::vector<Pt>& path, const std::vector<std::vector<Pt>>& polygons,
                                    double searchMm = 2.0);
+
+/** The largest distance of the points from an open polyline; distances above
+    searchMm are reported as searchMm. */
+double FarthestFromPath (const std::vector<Pt>& points, const std::vector<Pt>& path, double searchMm);
 
 } // namespace CorvantixTest
