@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -296,3 +297,90 @@ TEST (CutterCompCheck, NothingHappensBeforeTheLeadIn)
 }
 
 } // namespace
+
+//==============================================================================
+// What removed moves leave behind.
+
+namespace
+{
+const MotionCmd::Data* Only (const std::vector<MotionCmd::Data>& out, int line)
+{
+    const auto found = OfLine (out, line);
+    return found.size() == 1 ? &std::find_if (out.begin(), out.end(), [line] (const MotionCmd::Data& r)
+                                              { return r.line == line && r.IsMove(); })[0]
+                             : nullptr;
+}
+}
+
+TEST (CutterCompCheck, RemovedMoveKeepsItsZMotion)
+{
+    // The short line 2 of the removal example ramps down by 1 mm: the ramp
+    // stays as a move of Z alone where the tool is.
+    ProgramBuilder p ({ 0, 0 });
+    p.LineTo ({ 50, 0 });
+    MotionCmd::Data ramp = MakeLine ({ 50, 0 }, { 50, 3 }, 2, 0.0, -1.0);
+    MotionCmd::Data last = MakeLine ({ 50, 3 }, { 0, 3 }, 3, -1.0, -1.0);
+    std::vector<MotionCmd::Data> records = p.Records();
+    records.push_back (ramp);
+    records.push_back (last);
+
+    const auto out = RunComp ({ 0, 0 }, 1, 10.0, records);
+    ExpectWellFormedPath (out, { 0, 0 });
+    const MotionCmd::Data* kept = Only (out, 2);
+    ASSERT_NE (kept, nullptr);
+    EXPECT_EQ (kept->type, MotionCmd::typeMoveLine);
+    EXPECT_DOUBLE_EQ (kept->move.start[0], kept->move.end[0]);
+    EXPECT_DOUBLE_EQ (kept->move.start[1], kept->move.end[1]);
+    EXPECT_DOUBLE_EQ (kept->move.start[2], 0.0);
+    EXPECT_DOUBLE_EQ (kept->move.end[2], -1.0);
+}
+
+TEST (CutterCompCheck, TooTightFullCircleKeepsOnlyItsHelix)
+{
+    // A helical full circle of radius 2 cut inside by a 10 mm tool.
+    ProgramBuilder p ({ -20, -2 });
+    p.LineTo ({ 0, -2 });
+    std::vector<MotionCmd::Data> records = p.Records();
+    MotionCmd::Data helix = MakeArc ({ 0, -2 }, { 0, -2 }, { 0, 0 }, true, 2);
+    helix.move.end[2] = -3.0;
+    helix.move.arcAxial[2] = -3.0;
+    records.push_back (helix);
+    records.push_back (MakeLine ({ 0, -2 }, { 20, -2 }, 3, -3.0, -3.0));
+    records.push_back (MakeLine ({ 20, -2 }, { 20, 20 }, 4, -3.0, -3.0));
+
+    const auto out = RunComp ({ -20, -2 }, 1, 10.0, records);
+    ExpectWellFormedPath (out, { -20, -2 });
+    const MotionCmd::Data* kept = Only (out, 2);
+    ASSERT_NE (kept, nullptr);
+    EXPECT_EQ (kept->type, MotionCmd::typeMoveLine);
+    EXPECT_NEAR (kept->move.start[1], 3.0, 1e-9);   // on the offset line y = -2 + 5
+    EXPECT_DOUBLE_EQ (kept->move.end[2], -3.0);
+}
+
+TEST (CutterCompJoin, PlungeBeforeAnArcMeetsItWithoutATurn)
+{
+    // A plunge gathered before the lead-in takes the arc's starting direction;
+    // no corner arc is made for it.
+    ProgramBuilder p ({ -20, 0 });
+    p.LineTo ({ 0, 0 }).ZTo (-2.0).ArcTo ({ 20, 0 }, { 10, 0 }, false).LineTo ({ 20, -20 });
+    const auto out = RunComp ({ -20, 0 }, -1, 4.0, p.Records());
+    ExpectWellFormedPath (out, { -20, 0 });
+    for (const MotionCmd::Data& r : OfLine (out, 2))
+        EXPECT_EQ (r.type, MotionCmd::typeMoveLine);
+    EXPECT_EQ (OfLine (out, 2).size(), 1u);
+}
+
+TEST (CutterCompCheck, TwoMovesWithASharpInsideCornerStayNear)
+{
+    // G41, two lines turning back by 177 degrees toward the tool, G40: the
+    // corner is checked like any other before it is joined.
+    ProgramBuilder p ({ 0, 0 });
+    p.LineTo ({ 10, 0 }).LineTo ({ 0, 0.5 });
+    const auto out = RunComp ({ 0, 0 }, 1, 10.0, p.Records());
+    ExpectWellFormedPath (out, { 0, 0 });
+    for (const MotionCmd::Data& r : MovesOf (out))
+    {
+        EXPECT_GT (EndXY (r).x, -11.0) << "line " << r.line;
+        EXPECT_LT (Dist (EndXY (r), { 5, 0 }), 16.0) << "line " << r.line;
+    }
+}
