@@ -84,7 +84,7 @@ void ProgramCls::clearResults()
     pathLength = extrapolatedLength = time = extrapolatedTime = 0.0;
     for (POSITION& p : extents)
         p = POSITION::Undefined();
-    minSpeed = maxSpeed = minSpindle = maxSpindle = 0.0;
+    minSpeed = maxSpeed = minSpindle = maxSpindle = std::numeric_limits<double>::quiet_NaN();
     linesExecuted = stopLine = loopCutoffs = toolCompErrors = 0;
     loadTime = 0.0;
     estimateValid = true;
@@ -455,6 +455,31 @@ void ProgramCls::SaveDataFiles()
     modalState.coordSystemTable.Save();
     modalState.toolTable.Save();
     modalState.SaveParameters();
+}
+
+void ProgramCls::GetLoadedProgramInfo (LoadedProgramInfo& info) const
+{
+    info = LoadedProgramInfo();
+    if (loading.load())
+        return;
+
+    info.size = size;
+    info.lineCount = lineCount;
+    info.totalLength = extrapolatedLength;
+    info.totalTime = extrapolatedTime;
+    info.lineLimitHits = stopLine;
+    info.loopLimitHits = loopCutoffs;
+    info.loadTime = loadTime;
+    info.extentMin = extents[0];
+    info.extentMax = extents[1];
+    info.feedExtentMin = extents[2];
+    info.feedExtentMax = extents[3];
+    info.traverseMin = extents[4];
+    info.traverseMax = extents[5];
+    info.minFeed = minSpeed;
+    info.maxFeed = maxSpeed;
+    info.minSpindle = minSpindle;
+    info.maxSpindle = maxSpindle;
 }
 
 double ProgramCls::GetProgress (int line, double& timeToEnd, int& pass, int& passes)

@@ -7,6 +7,7 @@
 #include "interpreter/source/LineListCls.h"
 #include "interpreter/source/LineParseCls.h"
 #include "interpreter/source/SubsPathCls.h"
+#include "interpreter/state/HostInfoCls.h"
 #include "interpreter/state/ModalStateCls.h"
 
 #include <atomic>
@@ -89,6 +90,9 @@ public:
 
     /** The fraction done of a running program (line < 0: the runner's highest line). */
     double GetProgress (int line, double& timeToEnd, int& pass, int& passes);
+
+    /** The figures the named parameters "_prog_..." read (nothing while a load runs). */
+    void GetLoadedProgramInfo (LoadedProgramInfo& info) const;
 
     //==============================================================================
     bool IsLoading() const noexcept { return loading.load(); }
