@@ -27,9 +27,10 @@ namespace Interpreter
 
     Only the X and Y entries of a record's start and end (and an arc's radius
     and angles) are rewritten; every length is millimetres in machine
-    coordinates, every angle radians. The class takes no lock: the interpreter's
-    command queue holds its mutex around AddRecord, Reset and the output-queue
-    operations, and calls Start and Stop from the interpreter's own thread. */
+    coordinates, every angle radians. The output queue belongs to the
+    interpreter's command queue, which passes it in and holds its lock around
+    every call; the class itself takes no lock and keeps no pointer to the
+    queue between calls. */
 class CutterCompCls
 {
 public:
