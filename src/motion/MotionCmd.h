@@ -340,6 +340,12 @@ public:
     /** Display name of a record type ("Unknown" for any value outside the table). */
     static const char* TypeName (int32_t recordType) noexcept;
 
+    /** True unless the record is an arc whose start and end lie at clearly
+        different XY distances from its centre (the same limits as the arc
+        handler's radius check: 2.83 mm absolute, otherwise a relative 2.83 %
+        or an absolute 0.0283 mm); an arc with a non-finite radius fails. */
+    static bool CheckArcRadii (const Data& record) noexcept;
+
 private:
     void copySubRecordsFrom (const Data& other);
 
