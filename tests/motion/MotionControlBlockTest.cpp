@@ -263,6 +263,11 @@ TEST (MotionControlBlock, ThreeThreadsMakeExactlyTheTransitionsOfTheCycles)
             finishAnswers += block.FinishStop() ? 1 : 0;
         }
     }
+    // The controller thread must have got the lock at least once, however the
+    // threads were scheduled; wait for it (bounded) before stopping the threads.
+    const auto postDeadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+    while (posted.load() == 0 && std::chrono::steady_clock::now() < postDeadline)
+        std::this_thread::yield();
     done = true;
     planner.join();
     controller.join();
