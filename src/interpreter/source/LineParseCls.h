@@ -11,6 +11,7 @@
 #include "interpreter/exec/ErrorInfoCls.h"
 #include "interpreter/source/ContextCls.h"
 #include "interpreter/source/LineListCls.h"
+#include "interpreter/source/LineParseFormat.h"
 #include "interpreter/source/OWordBlockStack.h"
 #include "interpreter/source/SubsCls.h"
 
@@ -504,5 +505,25 @@ private:
     std::unique_ptr<ModalStateCls> ownedBaseState;  ///< BaseState when the run made its own
     std::unique_ptr<ModalStateCls> runUpState;      ///< State during the run-up and after the range
 };
+
+//==============================================================================
+// The character readers every word of every line goes through, inline.
+
+inline char LineParseCls::peek (int offset) const
+{
+    const int p = ReadPos + offset;
+    return p >= 0 && p < LineLength ? LineText[p] : 0;
+}
+
+inline bool LineParseCls::atEnd() const
+{
+    return ReadPos >= LineLength || LineText[ReadPos] == 0;
+}
+
+inline void LineParseCls::skipBlanks()
+{
+    while (ReadPos < LineLength && IsBlank (LineText[ReadPos]))
+        ++ReadPos;
+}
 
 } // namespace Interpreter
