@@ -50,6 +50,21 @@ void CmdQueueCls::Recycle (RecordPtr record)
         spare.push_back (std::move (record));
 }
 
+void CmdQueueCls::RecycleAll (std::vector<RecordPtr>& records)
+{
+    for (RecordPtr& record : records)
+        if (record != nullptr)
+            record->ClearSubRecords();
+    {
+        Corvantix::SpinWriteLock guard (lock);
+        for (RecordPtr& record : records)
+            if (record != nullptr && spare.size() < maxSpare)
+                spare.push_back (std::move (record));
+    }
+    // What the spare store cannot take is deleted outside the lock.
+    records.clear();
+}
+
 void CmdQueueCls::DropOutput()
 {
     std::vector<RecordPtr> dropped;

@@ -56,6 +56,9 @@ public:
     void TakeAll (std::vector<RecordPtr>& out);
     /** Hands a record taken out back for reuse by a later Emit (or deletes it). */
     void Recycle (RecordPtr record);
+    /** Recycle for every record of records (null entries are skipped), under one
+        lock; records is left empty. */
+    void RecycleAll (std::vector<RecordPtr>& records);
     /** Deletes the records of the output queue; the compensation stage keeps what it holds. */
     void DropOutput();
 

@@ -274,9 +274,7 @@ void InterpreterCls::drainIntoPreview (bool draw)
             }
         }
     }
-    for (CmdQueueCls::RecordPtr& record : drained)
-        parser.GetQueue().Recycle (std::move (record));
-    drained.clear();
+    parser.GetQueue().RecycleAll (drained);
 }
 
 int InterpreterCls::RunToEnd (bool scanFirst)
