@@ -1087,7 +1087,13 @@ int LineParseCls::ParseSubsLine()
     if (Calls.GetCount() == 0)
         Calls.Push ({}, nullptr, nullptr, 0);
 
-    newLine();
+    // The pre-scan reads no block words, so only the reading position is reset
+    // (newLine would also clear the block record for every line of the program);
+    // the run that follows starts with a reset that clears the record.
+    ReadPos = 0;
+    WordCount = 0;
+    IfFlag = false;
+    lookupsThisLine = 0;
 
     ContextCls::Data& frame = *Calls.GetCurrent();
     LineListCls* lines = frame.Lines != nullptr ? frame.Lines : MainLines;
