@@ -159,16 +159,56 @@ char LineParseCls::FindMissingWord (const char* letters) const
     return 0;
 }
 
+namespace
+{
+    /** The letters FindUnclaimedWord tries, in its order, with their record and tally slots. */
+    struct UnclaimedOrder
+    {
+        static constexpr int count = 22;
+        char letter[count + 1];
+        int8_t word[count];
+        int8_t tally[count];
+    };
+
+    constexpr UnclaimedOrder makeUnclaimedOrder()
+    {
+        UnclaimedOrder o { "XYZABCUVW@^IJKPQRDEHLM", {}, {} };
+        for (int i = 0; i < UnclaimedOrder::count; ++i)
+        {
+            o.word[i] = letterSlots.word[(int) o.letter[i]];
+            o.tally[i] = letterSlots.tally[(int) o.letter[i]];
+        }
+        return o;
+    }
+
+    constexpr UnclaimedOrder unclaimedOrder = makeUnclaimedOrder();
+
+    static_assert ([] {
+        for (int i = 0; i < UnclaimedOrder::count; ++i)
+            if (unclaimedOrder.word[i] < 0 || unclaimedOrder.tally[i] <= 0)
+                return false;
+        return true;
+    }(), "every letter of the order is a word letter with a tally slot");
+}
+
 char LineParseCls::FindUnclaimedWord (const WordTally& tally) const
 {
-    static constexpr char order[] = "XYZABCUVW@^IJKPQRDEHLM";
-    for (const char* p = order; *p != 0; ++p)
+    // Every line is checked and nearly every line passes: the test of all
+    // letters is gathered into one bit per letter without a branch, and only a
+    // line that fails looks for its first letter.
+    uint32_t unclaimed = 0;
+    for (int i = 0; i < UnclaimedOrder::count; ++i)
     {
-        const int slot = wordSlot (*p);
-        if (slot >= 0 && Blk.Words[slot].present && tally.counts[tallySlot (*p)] == 0)
-            return *p;
+        const bool bad = Blk.Words[unclaimedOrder.word[i]].present & (tally.counts[unclaimedOrder.tally[i]] == 0);
+        unclaimed |= (uint32_t) bad << i;
     }
-    return 0;
+    if (unclaimed == 0)
+        return 0;
+
+    int first = 0;
+    while ((unclaimed & (1u << first)) == 0)
+        ++first;
+    return unclaimedOrder.letter[first];
 }
 
 int LineParseCls::ClearWords (const char* letters)
