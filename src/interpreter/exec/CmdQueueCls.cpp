@@ -31,6 +31,19 @@ void CmdQueueCls::Emit (const MotionCmd::Data& record)
     compensation.AddRecord (std::move (copy), output);
 }
 
+CmdQueueCls::RecordPtr CmdQueueCls::EmitAndTakeSpare (RecordPtr record)
+{
+    RecordPtr next;
+    Corvantix::SpinWriteLock guard (lock);
+    if (! spare.empty())
+    {
+        next = std::move (spare.back());
+        spare.pop_back();
+    }
+    compensation.AddRecord (std::move (record), output);
+    return next;
+}
+
 void CmdQueueCls::TakeAll (std::vector<RecordPtr>& out)
 {
     Corvantix::SpinWriteLock guard (lock);

@@ -393,6 +393,8 @@ protected:
     // The handlers' links to this run.
     ModalStateCls& HandlerState() override;
     void HandlerEmit (const MotionCmd::Data& record) override;
+    std::unique_ptr<MotionCmd::Data> HandlerNewRecord() override;
+    void HandlerEmitRecord (std::unique_ptr<MotionCmd::Data> record) override;
     bool HandlerHasCmdSink() override { return CmdSink != nullptr; }
     bool HandlerHasPosSink() override { return PosSink != nullptr; }
     bool HandlerCollectStatistics() override { return Opts.ComputeExtents; }
@@ -504,6 +506,7 @@ private:
     LineListCls* siteFileList = nullptr;
     std::unique_ptr<ModalStateCls> ownedBaseState;  ///< BaseState when the run made its own
     std::unique_ptr<ModalStateCls> runUpState;      ///< State during the run-up and after the range
+    CmdQueueCls::RecordPtr nextRecord;              ///< the spare the output queue gave back at the last in-place emit
 };
 
 //==============================================================================
