@@ -52,6 +52,32 @@ void CmdQueueCls::TakeAll (std::vector<RecordPtr>& out)
     output.clear();
 }
 
+void CmdQueueCls::ExchangeAll (std::vector<RecordPtr>& batch)
+{
+    for (RecordPtr& record : batch)
+        if (record != nullptr)
+            record->ClearSubRecords();
+
+    std::vector<RecordPtr> dropped;
+    {
+        Corvantix::SpinWriteLock guard (lock);
+        for (RecordPtr& record : batch)
+        {
+            if (record == nullptr)
+                continue;
+            if (spare.size() < maxSpare)
+                spare.push_back (std::move (record));
+            else
+                dropped.push_back (std::move (record));
+        }
+        batch.clear();
+        for (auto& r : output)
+            batch.push_back (std::move (r));
+        output.clear();
+    }
+    // What the spare store could not take is deleted outside the lock.
+}
+
 void CmdQueueCls::Recycle (RecordPtr record)
 {
     if (record == nullptr)

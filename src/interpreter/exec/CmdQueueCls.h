@@ -60,6 +60,9 @@ public:
     void PopFront();
     /** Moves every record of the output queue to the end of out, in order. */
     void TakeAll (std::vector<RecordPtr>& out);
+    /** RecycleAll for the records in batch, then TakeAll into it, under one
+        lock: for a consumer that drains the queue again and again. */
+    void ExchangeAll (std::vector<RecordPtr>& batch);
     /** Hands a record taken out back for reuse by a later Emit (or deletes it). */
     void Recycle (RecordPtr record);
     /** Recycle for every record of records (null entries are skipped), under one
