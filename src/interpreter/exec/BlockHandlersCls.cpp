@@ -52,6 +52,17 @@ MotionCmd::Data& BlockHandlersCls::newRecord (MotionCmd::Data& record, int type)
     return record;
 }
 
+std::unique_ptr<MotionCmd::Data> BlockHandlersCls::HandlerNewRecord()
+{
+    return std::make_unique<MotionCmd::Data>();
+}
+
+void BlockHandlersCls::HandlerEmitRecord (std::unique_ptr<MotionCmd::Data> record)
+{
+    if (record != nullptr)
+        HandlerEmit (*record);
+}
+
 void BlockHandlersCls::emitIfSink (const MotionCmd::Data& record)
 {
     if (HandlerHasCmdSink())

@@ -6,6 +6,7 @@
 #include "interpreter/exec/ProgramStatisticsCls.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace MotionCmd
@@ -216,6 +217,13 @@ protected:
     virtual ModalStateCls& HandlerState() = 0;
     /** Hands a finished record to the output queue (it copies it). */
     virtual void HandlerEmit (const MotionCmd::Data& record) = 0;
+    /** A blank record (as a new one: every byte zero, line and slot -1) for a
+        handler to fill in place and hand to HandlerEmitRecord, which saves the
+        copy of the whole record on the path every move takes. The default makes
+        a new record. */
+    virtual std::unique_ptr<MotionCmd::Data> HandlerNewRecord();
+    /** Hands a record filled in place to the output queue; the default gives it to HandlerEmit. */
+    virtual void HandlerEmitRecord (std::unique_ptr<MotionCmd::Data> record);
     virtual bool HandlerHasCmdSink() { return false; }
     virtual bool HandlerHasPosSink() { return false; }
     /** Statistics are asked for without a position sink. */

@@ -16,6 +16,7 @@
 #include "motion/MotionCmd.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace Interpreter
@@ -118,16 +119,17 @@ int BlockHandlersCls::Cmd_MotionStraight (bool machineCoords, bool traverse, con
     POSITION end;
     MoveGeometryCls::ApplyWarp (s, machineCoords, converted, end);
 
-    MotionCmd::Data record;
-    newRecord (record, traverse ? MotionCmd::typeMoveTraverse : MotionCmd::typeMoveLine);
-    record.move.segment = ++MoveCounter;
-    if (SetMove (record, s.machinePos, end, 1) != 0)
+    // Every move of a program passes here: its record is filled in place.
+    std::unique_ptr<MotionCmd::Data> record = HandlerNewRecord();
+    newRecord (*record, traverse ? MotionCmd::typeMoveTraverse : MotionCmd::typeMoveLine);
+    record->move.segment = ++MoveCounter;
+    if (SetMove (*record, s.machinePos, end, 1) != 0)
     {
         memo.Restore (s);
         return fail ("Cmd_MotionStraight");
     }
 
-    HandlerEmit (record);
+    HandlerEmitRecord (std::move (record));
     s.programPos = programEnd;
     s.machinePos = end;
     return 0;

@@ -31,12 +31,51 @@ void CmdQueueCls::Emit (const MotionCmd::Data& record)
     compensation.AddRecord (std::move (copy), output);
 }
 
+CmdQueueCls::RecordPtr CmdQueueCls::EmitAndTakeSpare (RecordPtr record)
+{
+    RecordPtr next;
+    Corvantix::SpinWriteLock guard (lock);
+    if (! spare.empty())
+    {
+        next = std::move (spare.back());
+        spare.pop_back();
+    }
+    compensation.AddRecord (std::move (record), output);
+    return next;
+}
+
 void CmdQueueCls::TakeAll (std::vector<RecordPtr>& out)
 {
     Corvantix::SpinWriteLock guard (lock);
     for (auto& r : output)
         out.push_back (std::move (r));
     output.clear();
+}
+
+void CmdQueueCls::ExchangeAll (std::vector<RecordPtr>& batch)
+{
+    for (RecordPtr& record : batch)
+        if (record != nullptr)
+            record->ClearSubRecords();
+
+    std::vector<RecordPtr> dropped;
+    {
+        Corvantix::SpinWriteLock guard (lock);
+        for (RecordPtr& record : batch)
+        {
+            if (record == nullptr)
+                continue;
+            if (spare.size() < maxSpare)
+                spare.push_back (std::move (record));
+            else
+                dropped.push_back (std::move (record));
+        }
+        batch.clear();
+        for (auto& r : output)
+            batch.push_back (std::move (r));
+        output.clear();
+    }
+    // What the spare store could not take is deleted outside the lock.
 }
 
 void CmdQueueCls::Recycle (RecordPtr record)
@@ -48,6 +87,21 @@ void CmdQueueCls::Recycle (RecordPtr record)
     Corvantix::SpinWriteLock guard (lock);
     if (spare.size() < maxSpare)
         spare.push_back (std::move (record));
+}
+
+void CmdQueueCls::RecycleAll (std::vector<RecordPtr>& records)
+{
+    for (RecordPtr& record : records)
+        if (record != nullptr)
+            record->ClearSubRecords();
+    {
+        Corvantix::SpinWriteLock guard (lock);
+        for (RecordPtr& record : records)
+            if (record != nullptr && spare.size() < maxSpare)
+                spare.push_back (std::move (record));
+    }
+    // What the spare store cannot take is deleted outside the lock.
+    records.clear();
 }
 
 void CmdQueueCls::DropOutput()

@@ -24,7 +24,8 @@ namespace Interpreter
     record out to the caller, who owns it while offering it to a consumer, and a
     record that the consumer refused goes back to the head with PutBackFront,
     unless the stage was cleared in between (then the record is dropped with the
-    rest). A record is copied once, when it is emitted; taking it out moves a
+    rest). A record is copied once, when it is emitted, or not at all when its
+    producer filled it in place (EmitAndTakeSpare); taking it out moves a
     pointer. */
 class CmdQueueCls
 {
@@ -39,6 +40,11 @@ public:
 
     /** Copies the whole record (sub-records too) into the stage; the caller keeps its own. */
     void Emit (const MotionCmd::Data& record);
+    /** Takes a record the caller filled in place into the stage (no copy) and
+        gives back a spare record for the caller's next one, or null when there
+        is none: both under the one lock that queuing takes anyway. The spare
+        record is not cleared. */
+    RecordPtr EmitAndTakeSpare (RecordPtr record);
 
     bool IsEmpty() const;
     /** Records in the output queue (not those the compensation stage holds). */
@@ -54,8 +60,14 @@ public:
     void PopFront();
     /** Moves every record of the output queue to the end of out, in order. */
     void TakeAll (std::vector<RecordPtr>& out);
+    /** RecycleAll for the records in batch, then TakeAll into it, under one
+        lock: for a consumer that drains the queue again and again. */
+    void ExchangeAll (std::vector<RecordPtr>& batch);
     /** Hands a record taken out back for reuse by a later Emit (or deletes it). */
     void Recycle (RecordPtr record);
+    /** Recycle for every record of records (null entries are skipped), under one
+        lock; records is left empty. */
+    void RecycleAll (std::vector<RecordPtr>& records);
     /** Deletes the records of the output queue; the compensation stage keeps what it holds. */
     void DropOutput();
 

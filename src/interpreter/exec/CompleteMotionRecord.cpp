@@ -22,10 +22,21 @@ namespace
         a[3 * g + 2] = v.z;
     }
 
+    /** v divided by its length l (given, as the caller has it), or zero for a zero length. */
+    VECTOR Normalised (const VECTOR& v, double l)
+    {
+        return l > 0.0 ? v / l : VECTOR (0.0, 0.0, 0.0);
+    }
+
     VECTOR Normalised (const VECTOR& v)
     {
-        const double l = v.Length();
-        return l > 0.0 ? v / l : VECTOR (0.0, 0.0, 0.0);
+        return Normalised (v, v.Length());
+    }
+
+    /** The unit vector of a delta group; its length is the group length already stored. */
+    VECTOR GroupDirection (const MotionCmd::MovePayload& mv, int g)
+    {
+        return Normalised (Group (mv.delta, g), mv.groupLength[g]);
     }
 
     /** The tangent of an arc at a point, in machine axes: the radius vector
@@ -53,7 +64,7 @@ namespace
         SetGroup (mv.endDirection, 0, ArcTangent (mv.end, mv.arcCenter, plane, sweep, axial));
         for (int g = 1; g < 3; ++g)
         {
-            const VECTOR u = Normalised (Group (mv.delta, g));
+            const VECTOR u = GroupDirection (mv, g);
             SetGroup (mv.direction, g, u);
             SetGroup (mv.endDirection, g, u);
         }
@@ -94,7 +105,7 @@ namespace
 
         for (int g = 0; g < 3; ++g)
         {
-            const VECTOR u = Normalised (Group (mv.delta, g));
+            const VECTOR u = GroupDirection (mv, g);
             SetGroup (mv.direction, g, u);
             SetGroup (mv.endDirection, g, u);
         }

@@ -253,10 +253,11 @@ void InterpreterCls::finishEnd()
 
 void InterpreterCls::drainIntoPreview (bool draw)
 {
-    // All waiting records leave the queue under one lock; what a refused
-    // drawing leaves is dropped with them.
-    drained.clear();
-    parser.GetQueue().TakeAll (drained);
+    // All waiting records leave the queue under one lock, the one that also
+    // hands the records of the previous drain back as spares (the last ones of
+    // a run go back when it ends); what a refused drawing leaves is dropped
+    // with them.
+    parser.GetQueue().ExchangeAll (drained);
     bool drawing = draw && posSink != nullptr;
     for (CmdQueueCls::RecordPtr& record : drained)
     {
@@ -274,9 +275,6 @@ void InterpreterCls::drainIntoPreview (bool draw)
             }
         }
     }
-    for (CmdQueueCls::RecordPtr& record : drained)
-        parser.GetQueue().Recycle (std::move (record));
-    drained.clear();
 }
 
 int InterpreterCls::RunToEnd (bool scanFirst)
@@ -300,6 +298,7 @@ int InterpreterCls::RunToEnd (bool scanFirst)
             parser.GetQueue().Clear();
     }
 
+    parser.GetQueue().RecycleAll (drained);
     return Finish();
 }
 
@@ -392,6 +391,7 @@ int InterpreterCls::Simulate (Corvantix::ThreadHandler* progress)
     }
 
     running = false;
+    parser.GetQueue().RecycleAll (drained);
     parser.Finish (result);
     return result;
 }

@@ -28,6 +28,21 @@ void LineParseCls::HandlerEmit (const MotionCmd::Data& record)
     Queue.Emit (record);
 }
 
+std::unique_ptr<MotionCmd::Data> LineParseCls::HandlerNewRecord()
+{
+    CmdQueueCls::RecordPtr record = std::move (nextRecord);
+    if (record == nullptr)
+        return std::make_unique<MotionCmd::Data>();
+    record->Clear();
+    return record;
+}
+
+void LineParseCls::HandlerEmitRecord (std::unique_ptr<MotionCmd::Data> record)
+{
+    if (record != nullptr)
+        nextRecord = Queue.EmitAndTakeSpare (std::move (record));
+}
+
 int LineParseCls::HandlerOutermostLine()
 {
     const ContextCls::Data* main = Calls.GetFirst();

@@ -24,28 +24,12 @@ ContextCls::Data* ContextCls::GetAt (int index) const
     return frames[(size_t) index].get();
 }
 
-ContextCls::Data* ContextCls::GetFirst() const
-{
-    return frames.empty() ? nullptr : frames.front().get();
-}
-
-ContextCls::Data* ContextCls::GetCurrent() const
-{
-    return frames.empty() ? nullptr : frames.back().get();
-}
-
 ContextCls::Data* ContextCls::FindByName (const std::string& name) const
 {
     for (auto it = frames.rbegin(); it != frames.rend(); ++it)
         if ((*it)->Name == name)
             return it->get();
     return nullptr;
-}
-
-void ContextCls::NextLine()
-{
-    if (! frames.empty())
-        ++frames.back()->Line;
 }
 
 ContextCls::Data* ContextCls::Push (const std::string& name, SubsCls::Data* entry, LineListCls* lines, int startLine)

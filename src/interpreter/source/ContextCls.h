@@ -63,14 +63,18 @@ public:
     int GetCount() const noexcept { return (int) frames.size(); }
     /** Null for an index outside the stack. */
     Data* GetAt (int index) const;
-    /** The outermost frame, or null. */
-    Data* GetFirst() const;
+    /** The outermost frame, or null. (Inline, as GetCurrent and NextLine: every line asks several times.) */
+    Data* GetFirst() const { return frames.empty() ? nullptr : frames.front().get(); }
     /** The innermost frame, or null. */
-    Data* GetCurrent() const;
+    Data* GetCurrent() const { return frames.empty() ? nullptr : frames.back().get(); }
     /** The innermost frame whose name equals name byte for byte. */
     Data* FindByName (const std::string& name) const;
     /** Adds 1 to the current frame's line. */
-    void NextLine();
+    void NextLine()
+    {
+        if (! frames.empty())
+            ++frames.back()->Line;
+    }
     /** A new current frame. */
     Data* Push (const std::string& name, SubsCls::Data* entry, LineListCls* lines, int startLine);
     void Pop();

@@ -8,6 +8,7 @@
 #include "interpreter/source/GMCodeTables.h"
 #include "interpreter/state/ModalStateCls.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace Interpreter
@@ -19,36 +20,58 @@ namespace
     // word letters, 27 the axis total.
     constexpr int tallyAxisTotal = 27;
 
-    int tallySlot (char c)
+    /** The tally slot and the record slot (-1: none; N has its own field) of
+        every character, looked up in one table: the check of every program line
+        asks for them many times. */
+    struct LetterSlots
     {
-        switch (c)
+        int8_t tally[128];
+        int8_t word[128];
+    };
+
+    constexpr LetterSlots makeLetterSlots()
+    {
+        using W = LineParseCls::Word;
+        LetterSlots s {};
+        for (int i = 0; i < 128; ++i)
         {
-            case 'X': return 1; case 'Y': return 2; case 'Z': return 3; case 'A': return 4; case 'B': return 5;
-            case 'C': return 6; case 'U': return 7; case 'V': return 8; case 'W': return 9; case '@': return 10;
-            case '^': return 11; case 'I': return 12; case 'J': return 13; case 'K': return 14; case 'P': return 15;
-            case 'Q': return 16; case 'R': return 17; case 'D': return 18; case 'E': return 19; case 'H': return 20;
-            case 'L': return 21; case 'N': return 22; case 'F': return 23; case 'S': return 24; case 'T': return 25;
-            case 'M': return 26;
-            default: return 0;
+            s.tally[i] = 0;
+            s.word[i] = -1;
         }
+        const char tallyOrder[] = "XYZABCUVW@^IJKPQRDEHLNFSTM";
+        for (int i = 0; tallyOrder[i] != 0; ++i)
+            s.tally[(int) tallyOrder[i]] = (int8_t) (i + 1);
+
+        struct Pair { char letter; W word; };
+        const Pair words[] = {
+            { 'F', W::wF }, { 'S', W::wS }, { 'T', W::wT }, { 'X', W::wX }, { 'Y', W::wY }, { 'Z', W::wZ },
+            { 'A', W::wA }, { 'B', W::wB }, { 'C', W::wC }, { 'U', W::wU }, { 'V', W::wV }, { 'W', W::wW },
+            { 'I', W::wI }, { 'J', W::wJ }, { 'K', W::wK }, { 'P', W::wP }, { 'Q', W::wQ }, { 'R', W::wR },
+            { 'D', W::wD }, { 'E', W::wE }, { 'H', W::wH }, { 'L', W::wL }, { '@', W::wPolarDist },
+            { '^', W::wPolarAngle }, { 'M', W::wM },
+        };
+        for (const Pair& p : words)
+            s.word[(int) p.letter] = (int8_t) p.word;
+        return s;
+    }
+
+    constexpr LetterSlots letterSlots = makeLetterSlots();
+
+    /** Tally slot of a letter: 1..11 the axis letters, 12..26 the other word letters, 0 anything else. */
+    inline int tallySlot (char c)
+    {
+        return (unsigned char) c < 128 ? letterSlots.tally[(unsigned char) c] : 0;
     }
 
     /** The record slot of a word letter, or -1 (N has its own field). */
-    int wordSlot (char c)
+    inline int wordSlot (char c)
     {
-        using W = LineParseCls::Word;
-        switch (c)
-        {
-            case 'F': return W::wF; case 'S': return W::wS; case 'T': return W::wT; case 'X': return W::wX;
-            case 'Y': return W::wY; case 'Z': return W::wZ; case 'A': return W::wA; case 'B': return W::wB;
-            case 'C': return W::wC; case 'U': return W::wU; case 'V': return W::wV; case 'W': return W::wW;
-            case 'I': return W::wI; case 'J': return W::wJ; case 'K': return W::wK; case 'P': return W::wP;
-            case 'Q': return W::wQ; case 'R': return W::wR; case 'D': return W::wD; case 'E': return W::wE;
-            case 'H': return W::wH; case 'L': return W::wL; case '@': return W::wPolarDist;
-            case '^': return W::wPolarAngle; case 'M': return W::wM;
-            default: return -1;
-        }
+        return (unsigned char) c < 128 ? letterSlots.word[(unsigned char) c] : -1;
     }
+
+    static_assert (letterSlots.tally[(int) 'X'] == 1 && letterSlots.tally[(int) '^'] == 11
+                       && letterSlots.tally[(int) 'I'] == 12 && letterSlots.tally[(int) 'M'] == 26,
+                   "tally slots: 1..11 the axis letters, 12..26 the other word letters");
 
     const char axisLetters[] = "XYZABCUVW";
 }
@@ -136,16 +159,56 @@ char LineParseCls::FindMissingWord (const char* letters) const
     return 0;
 }
 
+namespace
+{
+    /** The letters FindUnclaimedWord tries, in its order, with their record and tally slots. */
+    struct UnclaimedOrder
+    {
+        static constexpr int count = 22;
+        char letter[count + 1];
+        int8_t word[count];
+        int8_t tally[count];
+    };
+
+    constexpr UnclaimedOrder makeUnclaimedOrder()
+    {
+        UnclaimedOrder o { "XYZABCUVW@^IJKPQRDEHLM", {}, {} };
+        for (int i = 0; i < UnclaimedOrder::count; ++i)
+        {
+            o.word[i] = letterSlots.word[(int) o.letter[i]];
+            o.tally[i] = letterSlots.tally[(int) o.letter[i]];
+        }
+        return o;
+    }
+
+    constexpr UnclaimedOrder unclaimedOrder = makeUnclaimedOrder();
+
+    static_assert ([] {
+        for (int i = 0; i < UnclaimedOrder::count; ++i)
+            if (unclaimedOrder.word[i] < 0 || unclaimedOrder.tally[i] <= 0)
+                return false;
+        return true;
+    }(), "every letter of the order is a word letter with a tally slot");
+}
+
 char LineParseCls::FindUnclaimedWord (const WordTally& tally) const
 {
-    static constexpr char order[] = "XYZABCUVW@^IJKPQRDEHLM";
-    for (const char* p = order; *p != 0; ++p)
+    // Every line is checked and nearly every line passes: the test of all
+    // letters is gathered into one bit per letter without a branch, and only a
+    // line that fails looks for its first letter.
+    uint32_t unclaimed = 0;
+    for (int i = 0; i < UnclaimedOrder::count; ++i)
     {
-        const int slot = wordSlot (*p);
-        if (slot >= 0 && Blk.Words[slot].present && tally.counts[tallySlot (*p)] == 0)
-            return *p;
+        const bool bad = Blk.Words[unclaimedOrder.word[i]].present & (tally.counts[unclaimedOrder.tally[i]] == 0);
+        unclaimed |= (uint32_t) bad << i;
     }
-    return 0;
+    if (unclaimed == 0)
+        return 0;
+
+    int first = 0;
+    while ((unclaimed & (1u << first)) == 0)
+        ++first;
+    return unclaimedOrder.letter[first];
 }
 
 int LineParseCls::ClearWords (const char* letters)
@@ -269,22 +332,24 @@ int LineParseCls::CheckLine()
     // H is the one word that a G0 or G1 may share with the tool length offset.
     const bool shareH = offset && (G[1] == 0 || G[1] == 10);
     for (int g = 0; g < gGroupCount; ++g)
-        if (CheckG (G[g], tally, shareH) != 0)
+        if (G[g] >= 0 && CheckG (G[g], tally, shareH) != 0)
             return fail ("CheckLine");
 
     for (int g = 0; g < mGroupCount; ++g)
-        if (CheckM (M[g], tally) != 0)
+        if (M[g] >= 0 && CheckM (M[g], tally) != 0)
             return fail ("CheckLine");
 
     const bool polar = Blk.Words[wPolarDist].present || Blk.Words[wPolarAngle].present;
-    std::string axisText;
+    bool axis = false;
     for (const char* a = axisLetters; *a != 0; ++a)
-        if (Blk.Words[wordSlot (*a)].present)
-            axisText += *a;
-    const bool axis = ! axisText.empty();
+        axis = axis || Blk.Words[wordSlot (*a)].present;
 
-    auto failAxis = [this, &axisText]
+    auto failAxis = [this]
     {
+        std::string axisText;
+        for (const char* a = axisLetters; *a != 0; ++a)
+            if (Blk.Words[wordSlot (*a)].present)
+                axisText += *a;
         return fail ("CheckLine", "Commands '%s' and '%s' can not be used in same line", "M", axisText.c_str());
     };
     auto failPolar = [this]

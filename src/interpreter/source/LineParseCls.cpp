@@ -116,23 +116,6 @@ int LineParseCls::failChar (const char* tag)
     return fail (tag, "Unexpected character '%s'", c);
 }
 
-char LineParseCls::peek (int offset) const
-{
-    const int p = ReadPos + offset;
-    return p >= 0 && p < LineLength ? LineText[p] : 0;
-}
-
-bool LineParseCls::atEnd() const
-{
-    return ReadPos >= LineLength || LineText[ReadPos] == 0;
-}
-
-void LineParseCls::skipBlanks()
-{
-    while (ReadPos < LineLength && IsBlank (LineText[ReadPos]))
-        ++ReadPos;
-}
-
 bool LineParseCls::strictApplies() const
 {
     return Live && CmdSink != nullptr && ! Opts.AllowNonFinite;
@@ -160,10 +143,12 @@ bool LineParseCls::SetLineText (const std::string& text, int lineIndex)
 
 void LineParseCls::ClearBlock()
 {
-    for (auto& g : Blk.G)
-        g = -1;
-    for (auto& m : Blk.M)
-        m = -1;
+    // Every line clears the record. The code arrays are filled as blocks of
+    // bytes (all bits set is -1 in an int); the words are cleared one by one,
+    // which compiles to plain stores where a memset of them became a slow
+    // string instruction.
+    std::memset (Blk.G, 0xFF, sizeof (Blk.G));
+    std::memset (Blk.M, 0xFF, sizeof (Blk.M));
     Blk.MCount = 0;
     Blk.NPresent = false;
     Blk.N = 0;
@@ -178,8 +163,10 @@ void LineParseCls::ClearBlock()
     }
     Blk.PauseRequest = -1;
     Blk.EndRequested = false;
-    Blk.LineComments.Clear();
-    Blk.Comments.Clear();
+    if (Blk.LineComments.GetCount() > 0)
+        Blk.LineComments.Clear();
+    if (Blk.Comments.GetCount() > 0)
+        Blk.Comments.Clear();
     Blk.CallKind = 0;
 }
 
@@ -1098,7 +1085,13 @@ int LineParseCls::ParseSubsLine()
     if (Calls.GetCount() == 0)
         Calls.Push ({}, nullptr, nullptr, 0);
 
-    newLine();
+    // The pre-scan reads no block words, so only the reading position is reset
+    // (newLine would also clear the block record for every line of the program);
+    // the run that follows starts with a reset that clears the record.
+    ReadPos = 0;
+    WordCount = 0;
+    IfFlag = false;
+    lookupsThisLine = 0;
 
     ContextCls::Data& frame = *Calls.GetCurrent();
     LineListCls* lines = frame.Lines != nullptr ? frame.Lines : MainLines;

@@ -10,6 +10,7 @@
 #include "interpreter/exec/ErrorInfoCls.h"
 #include "interpreter/source/ContextCls.h"
 #include "interpreter/source/LineListCls.h"
+#include "interpreter/source/LineParseFormat.h"
 #include "interpreter/source/OWordBlockStack.h"
 #include "interpreter/source/SubsCls.h"
 
@@ -394,6 +395,8 @@ protected:
     // The handlers' links to this run.
     ModalStateCls& HandlerState() override;
     void HandlerEmit (const MotionCmd::Data& record) override;
+    std::unique_ptr<MotionCmd::Data> HandlerNewRecord() override;
+    void HandlerEmitRecord (std::unique_ptr<MotionCmd::Data> record) override;
     bool HandlerHasCmdSink() override { return CmdSink != nullptr; }
     bool HandlerHasPosSink() override { return PosSink != nullptr; }
     bool HandlerCollectStatistics() override { return Opts.ComputeExtents; }
@@ -508,6 +511,27 @@ private:
     LineListCls* siteFileList = nullptr;
     std::unique_ptr<ModalStateCls> ownedBaseState;  ///< BaseState when the run made its own
     std::unique_ptr<ModalStateCls> runUpState;      ///< State during the run-up and after the range
+    CmdQueueCls::RecordPtr nextRecord;              ///< the spare the output queue gave back at the last in-place emit
 };
+
+//==============================================================================
+// The character readers every word of every line goes through, inline.
+
+inline char LineParseCls::peek (int offset) const
+{
+    const int p = ReadPos + offset;
+    return p >= 0 && p < LineLength ? LineText[p] : 0;
+}
+
+inline bool LineParseCls::atEnd() const
+{
+    return ReadPos >= LineLength || LineText[ReadPos] == 0;
+}
+
+inline void LineParseCls::skipBlanks()
+{
+    while (ReadPos < LineLength && IsBlank (LineText[ReadPos]))
+        ++ReadPos;
+}
 
 } // namespace Interpreter

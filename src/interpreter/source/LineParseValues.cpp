@@ -10,7 +10,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 
@@ -128,6 +130,54 @@ namespace
         std::memset (&out, 0, sizeof (out));
         localtime_r (&seconds, &out);
     }
+
+    /** Reads digits with at most one point from [text, end) as std::from_chars
+        in fixed format would, for the numbers programs are made of: at most 19
+        digits, a value of the digits without the point up to 2^53 and at most 22
+        decimals. Both the digit value m and 10^k are then exact doubles, and one
+        IEEE division rounds m / 10^k correctly, which is the result from_chars
+        gives (the fast path of Clinger's algorithm). Answers false, with nothing
+        read, for any other text (no digit, longer numbers): the caller then
+        uses from_chars. used receives the characters read; like from_chars the
+        reading stops at the first character that is not a digit or at a second
+        point, and a trailing point counts. */
+    bool readShortDecimal (const char* text, const char* end, double& value, int& used)
+    {
+        static constexpr double powersOfTen[] = { 1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
+        constexpr uint64_t exactLimit = uint64_t (1) << 53;
+        constexpr int maxDigits = 19; // 19 digits always fit 64 bits
+
+        uint64_t digitsValue = 0;
+        int digits = 0;
+        const char* p = text;
+        for (; p < end && IsDigit (*p); ++p)
+        {
+            if (++digits > maxDigits)
+                return false;
+            digitsValue = digitsValue * 10 + (uint64_t) (*p - '0');
+        }
+
+        int decimals = 0;
+        if (p < end && *p == '.')
+        {
+            for (++p; p < end && IsDigit (*p); ++p)
+            {
+                if (++digits > maxDigits)
+                    return false;
+                digitsValue = digitsValue * 10 + (uint64_t) (*p - '0');
+                ++decimals;
+            }
+        }
+
+        if (digits == 0 || digitsValue > exactLimit || decimals > 22)
+            return false;
+
+        value = decimals == 0 ? (double) digitsValue : (double) digitsValue / powersOfTen[decimals];
+        used = (int) (p - text);
+        return true;
+    }
 }
 
 //==============================================================================
@@ -203,18 +253,22 @@ int LineParseCls::ReadNumber (double& value)
         ++p;
     }
 
-    int end = p;
-    while (end < LineLength && (IsDigit (LineText[end]) || LineText[end] == '.'))
-        ++end;
-
     double v = 0.0;
-    const auto result = std::from_chars (LineText + p, LineText + end, v, std::chars_format::fixed);
+    int stop = 0;
+    if (signs > 1 || ! readShortDecimal (LineText + p, LineText + LineLength, v, stop))
+    {
+        int end = p;
+        while (end < LineLength && (IsDigit (LineText[end]) || LineText[end] == '.'))
+            ++end;
 
-    if (signs > 1 || result.ec != std::errc() || result.ptr == LineText + p)
-        return fail ("ReadNumber", "Invalid number %s", "");
+        const auto result = std::from_chars (LineText + p, LineText + end, v, std::chars_format::fixed);
+        if (signs > 1 || result.ec != std::errc() || result.ptr == LineText + p)
+            return fail ("ReadNumber", "Invalid number %s", "");
+        stop = (int) (result.ptr - (LineText + p));
+    }
 
     value = negative ? -v : v;
-    ReadPos = (int) (result.ptr - LineText);
+    ReadPos = p + stop;
     return 0;
 }
 

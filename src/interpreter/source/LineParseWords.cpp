@@ -197,30 +197,31 @@ int LineParseCls::ReadG()
         }
     }
 
-    const std::string added = GCodeText (code);
+    // The code's text is made only for a message: most lines have no clash.
+    auto clash = [this, code] (const std::string& stored) { return codesClash (stored, GCodeText (code), "ReadG"); };
 
     if (Blk.M[9] >= 0)
-        return codesClash (MCodeText (Blk.M[9]), added, "ReadG");
+        return clash (MCodeText (Blk.M[9]));
     if (Blk.M[10] >= 0)
-        return codesClash (MCodeText (Blk.M[10]), added, "ReadG");
+        return clash (MCodeText (Blk.M[10]));
 
     if (g == 20)
         for (int m : Blk.M)
             if (m >= 0)
-                return codesClash (MCodeText (m), added, "ReadG");
+                return clash (MCodeText (m));
 
     if (code >= 60 && code <= 63)
     {
         for (int i = 0; i < gGroupCount; ++i)
             if (Blk.G[i] >= 0 && ! (i == 1 && dropStoredG80))
-                return codesClash (GCodeText (Blk.G[i]), added, "ReadG");
+                return clash (GCodeText (Blk.G[i]));
         for (int m : Blk.M)
             if (m >= 0)
-                return codesClash (MCodeText (m), added, "ReadG");
+                return clash (MCodeText (m));
     }
 
     if (Blk.G[1] >= 60 && Blk.G[1] <= 63 && code != Blk.G[1])
-        return codesClash (GCodeText (Blk.G[1]), added, "ReadG");
+        return clash (GCodeText (Blk.G[1]));
 
     Blk.G[g] = code;
     ++WordCount;
@@ -295,23 +296,24 @@ int LineParseCls::ReadM()
     if (n < 0 || n > 999)
         return fail ("ReadM", "Unknown M-code '%s'", MCodeText (n).c_str());
 
-    const std::string added = MCodeText (n);
     const MCodeRow* row = FindMCodeRow (n);
     const int g = row != nullptr ? row->group : 9;
+    // The code's text is made only for a message.
+    auto clash = [this, n] (const std::string& stored) { return codesClash (stored, MCodeText (n), "ReadM"); };
 
     if (Blk.M[g] >= 0)
-        return codesClash (MCodeText (Blk.M[g]), added, "ReadM");
+        return clash (MCodeText (Blk.M[g]));
 
     if (g == 4)
     {
         if (Blk.M[6] >= 0)
-            return codesClash (MCodeText (Blk.M[6]), added, "ReadM");
+            return clash (MCodeText (Blk.M[6]));
         if (Blk.M[5] >= 0)
-            return codesClash (MCodeText (Blk.M[5]), added, "ReadM");
+            return clash (MCodeText (Blk.M[5]));
     }
     else if ((g == 5 || g == 6) && Blk.M[4] >= 0)
     {
-        return codesClash (MCodeText (Blk.M[4]), added, "ReadM");
+        return clash (MCodeText (Blk.M[4]));
     }
 
     if (g == 9 || g == 10)
@@ -319,19 +321,19 @@ int LineParseCls::ReadM()
         // Program flow and user M-codes must be the first code of their line.
         for (int m : Blk.M)
             if (m >= 0)
-                return codesClash (MCodeText (m), added, "ReadM");
+                return clash (MCodeText (m));
         for (int gv : Blk.G)
             if (gv >= 0)
-                return codesClash (GCodeText (gv), added, "ReadM");
+                return clash (GCodeText (gv));
     }
     else
     {
         if (Blk.M[10] >= 0)
-            return codesClash (MCodeText (Blk.M[10]), added, "ReadM");
+            return clash (MCodeText (Blk.M[10]));
         if (Blk.M[9] >= 0)
-            return codesClash (MCodeText (Blk.M[9]), added, "ReadM");
+            return clash (MCodeText (Blk.M[9]));
         if (Blk.G[1] >= 60 && Blk.G[1] <= 63)
-            return codesClash (GCodeText (Blk.G[1]), added, "ReadM");
+            return clash (GCodeText (Blk.G[1]));
     }
 
     Blk.M[g] = n;

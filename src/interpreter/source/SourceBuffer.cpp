@@ -180,11 +180,25 @@ bool SourceBuffer::buildLineTable()
             const int count = blocks[bi].size;
             int pos = 0;
 
+            // A line ends at the next LF or CR, whichever comes first. Both are
+            // found with memchr (much faster than a byte loop), and each search
+            // is kept until the lines pass it, so that a text with only one
+            // kind of terminator is not searched again for the other at every line.
+            auto next = [bytes, count] (char c, int from)
+            {
+                const void* found = std::memchr (bytes + from, c, (size_t) (count - from));
+                return found != nullptr ? (int) (static_cast<const char*> (found) - bytes) : count;
+            };
+            int nextLF = -1, nextCR = -1;
+
             while (pos < count)
             {
                 const int start = pos;
-                while (pos < count && ! isTerminator (bytes[pos]))
-                    ++pos;
+                if (nextLF < pos)
+                    nextLF = next ('\n', pos);
+                if (nextCR < pos)
+                    nextCR = next ('\r', pos);
+                pos = std::min (nextLF, nextCR);
 
                 const int length = pos - start;
                 lines.push_back ({ (uint16_t) length, (uint16_t) start, (uint16_t) bi });

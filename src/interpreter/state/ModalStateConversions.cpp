@@ -57,6 +57,15 @@ namespace
         }
     };
 
+    /** False when every factor (undefined as 1) is exactly 1: Scaling then
+        changes no axis, and the moves of a program without G51 need not build it. */
+    bool ScalesSomething (const VECTOR& factorXYZ, const VECTOR& factorUVW) noexcept
+    {
+        const VECTOR a = VECTOR::OneForUndefined (factorXYZ);
+        const VECTOR b = VECTOR::OneForUndefined (factorUVW);
+        return a.x != 1.0 || a.y != 1.0 || a.z != 1.0 || b.x != 1.0 || b.y != 1.0 || b.z != 1.0;
+    }
+
     void RotateGroup (POSITION& p, bool uvw, int plane, const VECTOR& centre, double angle) noexcept
     {
         VECTOR v = uvw ? p.GetUVW() : p.GetXYZ();
@@ -98,12 +107,14 @@ void ModalStateCls::RemoveCoordinateFrame (POSITION& p, const POSITION& offsets)
     if (IsRotation (rotationAngleUVW))
         RotateGroup (p, true, plane, VECTOR::ZeroForUndefined (rotationCentreUVW) + offsets.GetUVW(), -rotationAngleUVW);
 
-    Scaling (scaleCentre, scaleCentreUVW, scaleFactor, scaleFactorUVW, offsets).Undo (p);
+    if (ScalesSomething (scaleFactor, scaleFactorUVW))
+        Scaling (scaleCentre, scaleCentreUVW, scaleFactor, scaleFactorUVW, offsets).Undo (p);
 }
 
 void ModalStateCls::ApplyCoordinateFrame (POSITION& p, const POSITION& offsets) const noexcept
 {
-    Scaling (scaleCentre, scaleCentreUVW, scaleFactor, scaleFactorUVW, offsets).Apply (p);
+    if (ScalesSomething (scaleFactor, scaleFactorUVW))
+        Scaling (scaleCentre, scaleCentreUVW, scaleFactor, scaleFactorUVW, offsets).Apply (p);
 
     if (IsRotation (rotationAngle))
         RotateGroup (p, false, plane, VECTOR::ZeroForUndefined (rotationCentre) + offsets.GetXYZ(), rotationAngle);

@@ -82,9 +82,10 @@ void TransformationCls::Assign (const double newMatrix[16], const double newInve
 
 bool TransformationCls::IsActive() const noexcept
 {
-    const Matrix4x4 identity = Identity();
+    // Every move asks: the elements are compared with those of the identity
+    // (1 on the diagonal, elements 0, 5, 10 and 15) without building one.
     for (int i = 0; i < 16; ++i)
-        if (! (matrix[i] == identity[i]))
+        if (! (matrix[i] == (i % 5 == 0 ? 1.0 : 0.0)))
             return true;
     return false;
 }
