@@ -76,7 +76,9 @@ TEST (CoreStopwatch, WallClockInMicroseconds)
     const auto after = static_cast<int64_t> (std::time (nullptr));
 
     EXPECT_GE (us / 1000000, before);
-    EXPECT_LE (us / 1000000, after);
+    // std::time may read a coarse clock that lags the precise one by a few
+    // milliseconds, so across a second boundary it can still show the old second.
+    EXPECT_LE (us / 1000000, after + 1);
     EXPECT_GE (usDouble, static_cast<double> (us));
     EXPECT_EQ (usDouble, std::floor (usDouble));
 }
