@@ -15,6 +15,9 @@ MyGlobalsCls MyGlobals;
 MyGlobalsCls::MyGlobalsCls()
     : uiFontName (DefaultUIFontName())
 {
+    // Only the loaded program's main modal state is linked to the machine; the
+    // copies made for simulations and checks are not.
+    program.modalState.SetMachineStateProvider (&machineState);
 }
 
 MyGlobalsCls::~MyGlobalsCls() = default;
@@ -206,6 +209,11 @@ void MyGlobalsCls::OnError (const std::string& statement, const std::string& mes
     LogAppend ("|!|i  " + Corvantix::StdToJuceString (message), true);
 }
 
+void MyGlobalsCls::OnResult (const std::string& statement, const std::string& resultText, double value)
+{
+    juce::ignoreUnused (statement, resultText, value);
+}
+
 void MyGlobalsCls::LogGCodeError (const juce::String& message, const juce::String& lineText,
                                   int lineIndex, const juce::String& fileName)
 {
@@ -247,6 +255,7 @@ bool MyGlobalsCls::IsUIReady()
     return host != nullptr
         && ! uiLocked.load()
         && ! host->IsModalBusy()
+        && ! program.IsLoading()
         && openMessageBoxes.load() == 0;
 }
 

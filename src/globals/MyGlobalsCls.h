@@ -1,9 +1,12 @@
 #pragma once
 
 #include "controllers/MachineStateCls.h"
+#include "expression/Callback.h"
 #include "globals/RunningTimeCounter.h"
 #include "globals/SettingsStruct.h"
 #include "globals/SettingsUtilsCls.h"
+#include "interpreter/source/LineListCls.h"
+#include "interpreter/source/ProgramCls.h"
 
 #include <juce_core/juce_core.h>
 
@@ -20,11 +23,21 @@
     This part holds the start flags and host callbacks, the profile location,
     the settings store with the procedures that load, read, write and save the
     settings record, the log queue, message boxes, the UI lock and the error
-    reports, and the machine state. The members owned by later subsystems
-    (loaded program, command table, motion engine, windows) are added as those
-    subsystems are built; until then the services that forward to them go
-    through the narrow interfaces UIHost and KinematicsSettings. */
-class MyGlobalsCls
+    reports, the machine state, the loaded program and the program test. The
+    members owned by later subsystems (command table, motion engine, windows)
+    are added as those subsystems are built; until then the services that
+    forward to them go through the narrow interfaces UIHost and
+    KinematicsSettings.
+
+    The object is the expression evaluator's default callback, so that an
+    evaluation error no other callback takes ends in the log (OnError).
+
+    Members are declared in the order in which they must be built: the loaded
+    program's main modal state borrows the machine state, so the machine state
+    comes first. The object is built during static initialisation, before the
+    framework runs, so no member may need a window, a message loop or a thread
+    to be constructed. */
+class MyGlobalsCls : public Corvantix::ExpressionUtils::Callback
 {
 public:
     //==============================================================================
@@ -128,11 +141,22 @@ public:
     juce::StringArray recentFiles;
     juce::CriticalSection recentFilesLock;
 
+private:
+    // The UI typeface name, read and written through SetUIFontName and GetUIFontName.
+    mutable juce::CriticalSection fontLock;
+    juce::String uiFontName;
+
+public:
     //==============================================================================
     // Machine state and controller holder. Start-up calls machineState.Init
     // before the motion engine starts; shut-down calls ReleaseController. The
     // program's main modal state takes it as its machine-state provider.
     MachineStateCls machineState;
+
+    /** The loaded program. Its main modal state reads the machine through
+        machineState from construction on. Construction starts no thread: the
+        worker of a load is started by the load. */
+    Interpreter::ProgramCls program;
 
     /** Counts the running time that each save adds to "tim". */
     RunningTimeCounter runningTime;
@@ -221,11 +245,36 @@ public:
     // Error reports.
 
     /** The expression error report: the statement and the message, both UTF-8. */
-    void OnError (const std::string& statement, const std::string& message);
+    void OnError (const std::string& statement, const std::string& message) override;
+    /** Results of evaluations are not reported. */
+    void OnResult (const std::string& statement, const std::string& resultText, double value) override;
     /** The G-code error report of one recorded error; writes nothing when both the
         message and the line text are empty. lineIndex is 0-based. */
     void LogGCodeError (const juce::String& message, const juce::String& lineText,
                         int lineIndex, const juce::String& fileName);
+    /** Writes the loaded program's recorded error as a G-code error report and
+        returns its display text with the line number (UTF-8); an empty text,
+        and nothing written, when no error is recorded. Call it once a load or
+        run has ended: the record is written by the thread driving the run. */
+    std::string ReportGCodeError();
+
+    //==============================================================================
+    // Program check: a run of the whole program without motion on private
+    // objects (error record, runner, modal state), so the loaded program is not
+    // changed and nothing reaches the machine; only its position is read. Any
+    // thread; it reads the loaded program's modal state, subroutine path and
+    // options as they are.
+
+    /** True when the program runs to its end without error; lineNumber and text
+        are then left as they are. Otherwise false, lineNumber the 1-based number
+        of the failing line (0 when the error names no line) and text the error's
+        display text without the line number (UTF-8). */
+    bool TestProgram (Interpreter::LineListCls& lines, int& lineNumber, std::string& text);
+    /** TestProgram of a file; a file that cannot be read tests as an empty program. */
+    bool TestFile (const std::wstring& path, int& lineNumber, std::string& text);
+    /** TestProgram of a UTF-8 text split into lines as a string list splits it
+        (empty lines dropped, so line numbers count the kept lines). */
+    bool TestCode (const std::string& code, int& lineNumber, std::string& text);
 
     //==============================================================================
     // Message boxes (icon: 0 none, 1 question, 2 warning, 3 information). They
@@ -253,10 +302,15 @@ public:
         otherwise the main form shows or removes its lock overlay and the flag follows. */
     bool SetLock (bool lock);
     bool IsLocked() const noexcept { return uiLocked.load(); }
-    /** The main form exists, the UI is neither locked nor busy and no message box
-        of these services is open. (The motion engine's operator dialogs and a
-        program load in progress join the test when those parts exist.) */
+    /** The main form exists, the UI is neither locked nor busy, no program is
+        being loaded and no message box of these services is open. (The motion
+        engine's operator dialogs join the test when the engine exists.) */
     bool IsUIReady();
+    /** The main form exists and the last load of the program ended with lines
+        and without error (and no load runs now). */
+    bool IsProgramLoaded();
+    /** The main form exists, no load runs and the program holds at least one line. */
+    bool HasProgramLines();
 
     void SetUIHost (UIHost* host) noexcept { uiHost.store (host); }
     UIHost* GetUIHost() const noexcept { return uiHost.load(); }
@@ -286,9 +340,6 @@ private:
     std::atomic<UIHost*> uiHost { nullptr };
     std::atomic<KinematicsSettings*> kinematicsSettings { nullptr };
     std::atomic<bool> settingsFileProtected { false };
-
-    mutable juce::CriticalSection fontLock;
-    juce::String uiFontName;
 
     mutable juce::CriticalSection logLock;
     std::deque<juce::String> logQueue;

@@ -102,6 +102,10 @@ public:
 
     void SetExpressionEvaluator (Corvantix::ExpressionUtils::Evaluator* e) { evaluator = e; runner.SetExpressionEvaluator (e); }
     void SetBuiltInScripts (BuiltInScriptsCls* s) { scripts = s; runner.SetBuiltInScripts (s); }
+    /** What a private runner over this program's state needs besides the
+        options and the path (program tests, exporters). */
+    Corvantix::ExpressionUtils::Evaluator* GetExpressionEvaluator() const noexcept { return evaluator; }
+    BuiltInScriptsCls* GetBuiltInScripts() const noexcept { return scripts; }
 
     //==============================================================================
     ErrorInfoCls messages;
