@@ -5,24 +5,43 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cerrno>
+#include <system_error>
+
 namespace Corvantix
 {
+namespace
+{
+    /** The system's text for the last failed call, or the fallback when it gives none. */
+    std::string systemErrorText (int error, const char* fallback)
+    {
+        std::string text = error != 0 ? std::generic_category().message (error) : std::string();
+        return text.empty() ? std::string (fallback) : text;
+    }
+}
+
 ReplacingFileWriter::ReplacingFileWriter (const std::wstring& path)
 {
-    if (path.empty())
-        return;
-
     // A path that does not survive the conversion would name another file.
     const std::string utf8 = WideToUtf8 (path);
-    if (Utf8ToWide (utf8) != path || utf8.find ('\0') != std::string::npos)
+    if (path.empty() || Utf8ToWide (utf8) != path || utf8.find ('\0') != std::string::npos)
+    {
+        fail ("the path does not name a file");
         return;
+    }
 
     const juce::File target = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (utf8.c_str()));
     if (target.isDirectory())
+    {
+        fail ("the path is a folder");
         return;
+    }
 
     temp = std::make_unique<juce::TemporaryFile> (target);
+    errno = 0;
     file = FOpenUtf8 (temp->getFile().getFullPathName(), "wb");
+    if (file == nullptr)
+        fail (systemErrorText (errno, "the temporary file cannot be created"));
 }
 
 ReplacingFileWriter::~ReplacingFileWriter()
@@ -41,13 +60,13 @@ bool ReplacingFileWriter::Write (const void* data, std::size_t size) noexcept
 {
     if (file == nullptr)
     {
-        failed = true;
+        fail ("writing failed");
         return false;
     }
     if (size == 0)
         return true;
     if (std::fwrite (data, 1, size, file) != size)
-        failed = true;
+        fail ("writing failed");
     return ! failed;
 }
 
@@ -56,15 +75,28 @@ bool ReplacingFileWriter::Commit()
     if (file == nullptr)
         return false;
 
-    bool ok = ! failed;
+    errno = 0;
     if (std::fflush (file) != 0 || std::ferror (file) != 0)
-        ok = false;
+        fail (systemErrorText (errno, "writing failed"));
+    errno = 0;
     if (std::fclose (file) != 0)
-        ok = false;
+        fail (systemErrorText (errno, "writing failed"));
     file = nullptr;
 
-    if (! ok)
+    if (failed)
         return false;
-    return temp->overwriteTargetFileWithTemporary();
+    if (! temp->overwriteTargetFileWithTemporary())
+    {
+        fail ("the file cannot be replaced");
+        return false;
+    }
+    return true;
+}
+
+void ReplacingFileWriter::fail (std::string text)
+{
+    failed = true;
+    if (errorText.empty())
+        errorText = std::move (text);
 }
 } // namespace Corvantix

@@ -16,7 +16,7 @@ namespace Corvantix
     bytes go to a temporary file beside the target, and only Commit renames it
     over the target, after every write, the flush and the close have succeeded.
     Without a successful Commit the temporary file is deleted and the target
-    stays as it was.
+    stays as it was, and GetErrorText says what went wrong first.
 
     The path is a wide string (one code point per character) converted to UTF-8;
     a path that does not convert completely opens nothing. A relative path is
@@ -45,9 +45,17 @@ public:
         file was not open, any write failed, or closing or renaming failed. */
     bool Commit();
 
+    /** Why opening, writing or Commit failed (the first failure; the system's
+        text where it gives one); empty while nothing has failed. */
+    const std::string& GetErrorText() const noexcept { return errorText; }
+
 private:
+    /** Marks the writer as failed; the first text given stays. */
+    void fail (std::string text);
+
     std::unique_ptr<juce::TemporaryFile> temp;
     std::FILE* file = nullptr;
     bool failed = false;
+    std::string errorText;
 };
 } // namespace Corvantix

@@ -3,9 +3,8 @@
 #include "interpreter/source/SourceBuffer.h"
 #include "interpreter/source/SourceLines.h"
 
+#include "core/ReplacingFileWriter.h"
 #include "core/TextEncoding.h"
-
-#include <juce_core/juce_core.h>
 
 #include <algorithm>
 #include <cstdarg>
@@ -513,18 +512,15 @@ int LineListCls::SaveToFile (const std::wstring& path)
     if (source == nullptr || path.empty())
         return -1;
 
-    const juce::File target = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (path.c_str()));
-    juce::TemporaryFile temp (target);
-
-    std::FILE* file = std::fopen (temp.getFile().getFullPathName().toRawUTF8(), "wb");
-    if (file == nullptr)
+    Corvantix::ReplacingFileWriter writer (path);
+    if (! writer.IsOpen())
         return -1;
 
-    const int written = source->SaveToFile (file);
+    const int written = source->SaveToFile (writer.GetFile());
     if (written < 0)
         return -1;
 
-    return temp.overwriteTargetFileWithTemporary() ? written : -1;
+    return writer.Commit() ? written : -1;
 }
 
 } // namespace Interpreter

@@ -42,10 +42,6 @@ int SourceCls::SaveToFile (std::FILE* file)
         failed = true;
     }
 
-    // A failed flush on close means the bytes did not reach the file either.
-    if (std::fclose (file) != 0)
-        failed = true;
-
     return failed ? -1 : written;
 }
 

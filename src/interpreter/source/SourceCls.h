@@ -35,8 +35,9 @@ public:
     /** Replaces the text by the text of an open file; the source takes the
         handle over and closes it (a file source keeps it until Clear). */
     virtual int LoadFromFile (std::FILE* file) = 0;
-    /** Writes the whole stream to an open file and closes it; gives the bytes
-        written, or -1 (null file, write failure, or an exception). */
+    /** Writes the whole stream to an open file, which the caller then closes
+        (and checks: an error of the final flush shows only there); gives the
+        bytes written, or -1 (null file, write failure, or an exception). */
     virtual int SaveToFile (std::FILE* file);
 
     /** Length of the longest line seen by the last load, terminator excluded. */

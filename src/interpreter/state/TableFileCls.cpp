@@ -2,6 +2,7 @@
 
 #include "core/FileUtils.h"
 #include "core/NumberUtils.h"
+#include "core/ReplacingFileWriter.h"
 #include "globals/MyGlobalsCls.h"
 
 #include <juce_core/juce_core.h>
@@ -65,47 +66,10 @@ bool TableFileCls::IsBlank (const std::string& line)
 
 bool TableFileCls::WriteReplacing (const std::wstring& path, const std::string& content, std::string& errorText)
 {
-    errorText.clear();
-    const juce::File target (ToJuce (path));
-
-    if (target.isDirectory())
-    {
-        errorText = "the path is a folder";
-        return false;
-    }
-
-    const juce::TemporaryFile temp (target);
-    {
-        juce::FileOutputStream out (temp.getFile());
-        if (! out.openedOk())
-        {
-            errorText = out.getStatus().getErrorMessage().toStdString();
-            if (errorText.empty())
-                errorText = "the temporary file cannot be created";
-            return false;
-        }
-
-        if (! content.empty() && ! out.write (content.data(), content.size()))
-        {
-            errorText = "writing failed";
-            return false;
-        }
-
-        out.flush();
-        if (out.getStatus().failed())
-        {
-            errorText = out.getStatus().getErrorMessage().toStdString();
-            return false;
-        }
-    }
-
-    if (! temp.overwriteTargetFileWithTemporary())
-    {
-        errorText = "the file cannot be replaced";
-        return false;
-    }
-
-    return true;
+    Corvantix::ReplacingFileWriter writer (path);
+    const bool written = writer.Write (content) && writer.Commit();
+    errorText = written ? std::string() : writer.GetErrorText();
+    return written;
 }
 
 std::string TableFileCls::FormatInt (int32_t value)

@@ -28,9 +28,9 @@ public:
     /** True for a line of nothing but spaces and tabs (or nothing). */
     static bool IsBlank (const std::string& line);
 
-    /** Writes content to a temporary file beside the target and then replaces
-        the target with it. On failure the target stays as it was, errorText
-        says why and the answer is false. */
+    /** Writes content through a Corvantix::ReplacingFileWriter: a temporary
+        file beside the target that then replaces it. On failure the target
+        stays as it was, errorText says why and the answer is false. */
     static bool WriteReplacing (const std::wstring& path, const std::string& content, std::string& errorText);
 
     /** A whole number in decimal. */
