@@ -111,9 +111,16 @@ private:
                              const double* pos, const int32_t* posEn, uint8_t* negLatch, uint8_t* posLatch) noexcept;
     int checkArcLimits (MotionCmd::Data* record, const double* neg, const int32_t* negEn,
                         const double* pos, const int32_t* posEn, bool anyLatch) noexcept;
-    void splitOtherGroups (MotionCmd::Data* a, MotionCmd::Data* line, MotionCmd::Data* rest, double shareA,
-                           const double* oldEnd, const double* oldEndDirection, const double* oldRatio,
-                           const double* oldLength, const double* oldCorner) noexcept;
+    /** An arc move as it was before a cut, and the share of its sweep the first part keeps. */
+    struct ArcBeforeCut
+    {
+        double end[9], endDirection[9], ratio[9], length[3], corner[3];
+        double shareA = 0.0;
+    };
+    void cutArc (MotionCmd::Data* record, MotionCmd::Data* a, MotionCmd::Data* rest, double angle,
+                 double cornerAngleA, ArcBeforeCut& old) noexcept;
+    void splitOtherGroups (MotionCmd::Data* a, MotionCmd::Data* line, MotionCmd::Data* rest,
+                           const ArcBeforeCut& old) noexcept;
 
     const SettingsStruct* settings = nullptr;
     InterpolatorHost* host = nullptr;

@@ -101,47 +101,11 @@ int BacklashCls::AddArcBacklash (Data* record, double angle) noexcept
     if (A == nullptr || L == nullptr || R == nullptr)
         return 0;
 
+    // 1. and 2. A cut at the angle, R the rest of the arc.
+    ArcBeforeCut old;
+    cutArc (record, A, R, angle, halfPi, old);
     auto& a = A->move;
-    const int i1 = PlaneFirst (a.arcPlane), i2 = PlaneSecond (a.arcPlane), in = PlaneNormal (a.arcPlane);
-
-    // What A was before the cut.
-    const double oldSweep = a.arcSweep, oldEndAngle = a.arcEndAngle;
-    double oldEnd[9], oldEndDirection[9], oldRatio[9], oldLength[3], oldCorner[3];
-    std::memcpy (oldEnd, a.end.values, sizeof (oldEnd));
-    std::memcpy (oldEndDirection, a.endDirection.values, sizeof (oldEndDirection));
-    std::memcpy (oldRatio, a.axisRatio.values, sizeof (oldRatio));
-    std::memcpy (oldLength, a.groupLength, sizeof (oldLength));
-    std::memcpy (oldCorner, a.cornerAngle, sizeof (oldCorner));
-
-    // R starts as a copy of A: plane, radius, feed and modes.
-    static_cast<MotionCmd::Fields&> (*R) = *A;
-    R->slot = record->slot;
-    R->line = record->line;
     auto& rm = R->move;
-    for (int g = 0; g < 3; ++g)
-    {
-        rm.entryLength[g] = rm.entryRadius[g] = rm.exitLength[g] = rm.exitRadius[g] = 0.0;
-        rm.entrySweep[g] = rm.exitSweep[g] = 0.0;
-    }
-
-    // 1. Sweep, angles and lengths of the two arc parts.
-    const double newEndAngle = a.arcStartAngle + angle;
-    const double shareA = oldSweep != 0.0 ? std::fabs (angle / oldSweep) : 0.0;
-    a.arcSweep = angle;
-    a.arcEndAngle = newEndAngle;
-    rm.arcSweep = oldSweep - angle;
-    rm.arcStartAngle = newEndAngle;
-    rm.arcEndAngle = oldEndAngle;
-    rm.cornerAngle[0] = oldCorner[0];
-    a.cornerAngle[0] = halfPi;
-    a.groupLength[0] = shareA * oldLength[0];
-    rm.groupLength[0] = oldLength[0] - a.groupLength[0];
-
-    // 2. A's end on the circle; along the normal pulled back by the removed length.
-    a.end[i1] = a.arcCenter[i1] + a.arcRadius * std::cos (newEndAngle);
-    a.end[i2] = a.arcCenter[i2] + a.arcRadius * std::sin (newEndAngle);
-    a.end[in] = oldEnd[in] - rm.groupLength[0] * a.direction[in];
-    TurnPair (a.direction.values, a.endDirection.values, angle, i1, i2);
 
     // 3. The take-up line from A's new end by the step.
     L->Clear();
@@ -168,13 +132,13 @@ int BacklashCls::AddArcBacklash (Data* record, double angle) noexcept
     for (int i = 0; i < 3; ++i)
     {
         rm.arcCenter[i] = a.arcCenter[i] + takeUpStep[i];
-        rm.end[i] = oldEnd[i] + takeUpStep[i];
+        rm.end[i] = old.end[i] + takeUpStep[i];
         rm.start[i] = lm.end[i];
     }
     for (int k = 0; k < 9; ++k)
     {
-        rm.endDirection[k] = oldEndDirection[k];
-        rm.axisRatio[k] = oldRatio[k];
+        rm.endDirection[k] = old.endDirection[k];
+        rm.axisRatio[k] = old.ratio[k];
     }
     for (int i = 0; i < 3; ++i)
         rm.direction[i] = a.endDirection[i];
@@ -198,12 +162,12 @@ int BacklashCls::AddArcBacklash (Data* record, double angle) noexcept
             record->RemoveLastSubRecord();
             record->RemoveFirstSubRecord();
         }
-        splitOtherGroups (A, nullptr, nullptr, shareA, oldEnd, oldEndDirection, oldRatio, oldLength, oldCorner);
+        splitOtherGroups (A, nullptr, nullptr, old);
         return 0;
     }
 
     // 7. The other groups split in proportion.
-    splitOtherGroups (A, L, R, shareA, oldEnd, oldEndDirection, oldRatio, oldLength, oldCorner);
+    splitOtherGroups (A, L, R, old);
     arcSplitCount += 2;
     return 1;
 }
@@ -211,21 +175,19 @@ int BacklashCls::AddArcBacklash (Data* record, double angle) noexcept
 /*  Groups A/B/C and U/V/W of an arc split at a quadrant point: the two arc parts
     take their shares of the length, the take-up line none; the rest carries the
     old end point, and the first part and the line end where the rest begins. */
-void BacklashCls::splitOtherGroups (Data* A, Data* line, Data* rest, double shareA,
-                                    const double* oldEnd, const double* oldEndDirection, const double* oldRatio,
-                                    const double* oldLength, const double* oldCorner) noexcept
+void BacklashCls::splitOtherGroups (Data* A, Data* line, Data* rest, const ArcBeforeCut& old) noexcept
 {
     auto& a = A->move;
     for (int g = 1; g < 3; ++g)
     {
-        const double lengthA = shareA * oldLength[g];
-        const double lengthRest = oldLength[g] - lengthA;
+        const double lengthA = old.shareA * old.length[g];
+        const double lengthRest = old.length[g] - lengthA;
         a.groupLength[g] = lengthA;
         a.cornerAngle[g] = 0.0;
         if (rest != nullptr)
         {
             rest->move.groupLength[g] = lengthRest;
-            rest->move.cornerAngle[g] = oldCorner[g];
+            rest->move.cornerAngle[g] = old.corner[g];
         }
         if (line != nullptr)
         {
@@ -235,13 +197,13 @@ void BacklashCls::splitOtherGroups (Data* A, Data* line, Data* rest, double shar
         for (int i = 0; i < 3; ++i)
         {
             const int k = 3 * g + i;
-            const double splitPoint = oldEnd[k] - oldEndDirection[k] * lengthRest;
+            const double splitPoint = old.end[k] - old.endDirection[k] * lengthRest;
             if (rest != nullptr)
             {
-                rest->move.direction[k] = oldEndDirection[k];
-                rest->move.endDirection[k] = oldEndDirection[k];
-                rest->move.axisRatio[k] = oldRatio[k];
-                rest->move.end[k] = oldEnd[k];
+                rest->move.direction[k] = old.endDirection[k];
+                rest->move.endDirection[k] = old.endDirection[k];
+                rest->move.axisRatio[k] = old.ratio[k];
+                rest->move.end[k] = old.end[k];
                 rest->move.start[k] = splitPoint;
             }
             a.end[k] = splitPoint;
@@ -254,24 +216,24 @@ void BacklashCls::splitOtherGroups (Data* A, Data* line, Data* rest, double shar
     }
 }
 
-void BacklashCls::AddArcBacklashExternal (Data* record, double angle) noexcept
+/*  Cuts arc A at the angle from its start: A keeps the first part, R (filled
+    from A) takes the rest up to A's old end. A's end goes onto the circle and,
+    along the plane's normal, back by the length R takes; R's start, end and
+    directions are left to the caller. old holds what A was before the cut. */
+void BacklashCls::cutArc (Data* record, Data* A, Data* R, double angle, double cornerAngleA,
+                          ArcBeforeCut& old) noexcept
 {
-    const int n = record->GetSubRecordCount();
-    Data* A = arcSplitCount == 0 ? record : record->GetSubRecord (arcSplitCount - 1);
-    Data* R = record->GetSubRecord (n - 1);
-    if (A == nullptr || R == nullptr)
-        return;
-
     auto& a = A->move;
     const int i1 = PlaneFirst (a.arcPlane), i2 = PlaneSecond (a.arcPlane), in = PlaneNormal (a.arcPlane);
-    const double oldSweep = a.arcSweep, oldEndAngle = a.arcEndAngle;
-    double oldEnd[9], oldEndDirection[9], oldRatio[9], oldLength[3], oldCorner[3];
-    std::memcpy (oldEnd, a.end.values, sizeof (oldEnd));
-    std::memcpy (oldEndDirection, a.endDirection.values, sizeof (oldEndDirection));
-    std::memcpy (oldRatio, a.axisRatio.values, sizeof (oldRatio));
-    std::memcpy (oldLength, a.groupLength, sizeof (oldLength));
-    std::memcpy (oldCorner, a.cornerAngle, sizeof (oldCorner));
 
+    const double oldSweep = a.arcSweep, oldEndAngle = a.arcEndAngle;
+    std::memcpy (old.end, a.end.values, sizeof (old.end));
+    std::memcpy (old.endDirection, a.endDirection.values, sizeof (old.endDirection));
+    std::memcpy (old.ratio, a.axisRatio.values, sizeof (old.ratio));
+    std::memcpy (old.length, a.groupLength, sizeof (old.length));
+    std::memcpy (old.corner, a.cornerAngle, sizeof (old.corner));
+
+    // R starts as a copy of A: plane, radius, feed and modes.
     static_cast<MotionCmd::Fields&> (*R) = *A;
     R->slot = record->slot;
     R->line = record->line;
@@ -282,36 +244,52 @@ void BacklashCls::AddArcBacklashExternal (Data* record, double angle) noexcept
         rm.entrySweep[g] = rm.exitSweep[g] = 0.0;
     }
 
+    // Sweep, angles and lengths of the two arc parts.
     const double newEndAngle = a.arcStartAngle + angle;
-    const double shareA = oldSweep != 0.0 ? std::fabs (angle / oldSweep) : 0.0;
+    old.shareA = oldSweep != 0.0 ? std::fabs (angle / oldSweep) : 0.0;
     a.arcSweep = angle;
     a.arcEndAngle = newEndAngle;
     rm.arcSweep = oldSweep - angle;
     rm.arcStartAngle = newEndAngle;
     rm.arcEndAngle = oldEndAngle;
-    rm.cornerAngle[0] = oldCorner[0];
-    a.cornerAngle[0] = 0.0;
-    a.groupLength[0] = shareA * oldLength[0];
-    rm.groupLength[0] = oldLength[0] - a.groupLength[0];
+    rm.cornerAngle[0] = old.corner[0];
+    a.cornerAngle[0] = cornerAngleA;
+    a.groupLength[0] = old.shareA * old.length[0];
+    rm.groupLength[0] = old.length[0] - a.groupLength[0];
 
+    // A's end on the circle; along the normal pulled back by the removed length.
     a.end[i1] = a.arcCenter[i1] + a.arcRadius * std::cos (newEndAngle);
     a.end[i2] = a.arcCenter[i2] + a.arcRadius * std::sin (newEndAngle);
-    a.end[in] = oldEnd[in] - rm.groupLength[0] * a.direction[in];
+    a.end[in] = old.end[in] - rm.groupLength[0] * a.direction[in];
     TurnPair (a.direction.values, a.endDirection.values, angle, i1, i2);
+}
+
+void BacklashCls::AddArcBacklashExternal (Data* record, double angle) noexcept
+{
+    const int n = record->GetSubRecordCount();
+    Data* A = arcSplitCount == 0 ? record : record->GetSubRecord (arcSplitCount - 1);
+    Data* R = record->GetSubRecord (n - 1);
+    if (A == nullptr || R == nullptr)
+        return;
+
+    ArcBeforeCut old;
+    cutArc (record, A, R, angle, 0.0, old);
+    auto& a = A->move;
+    auto& rm = R->move;
 
     for (int i = 0; i < 3; ++i)
     {
-        rm.end[i] = oldEnd[i];
+        rm.end[i] = old.end[i];
         rm.start[i] = a.end[i];
-        rm.endDirection[i] = oldEndDirection[i];
-        rm.axisRatio[i] = oldRatio[i];
+        rm.endDirection[i] = old.endDirection[i];
+        rm.axisRatio[i] = old.ratio[i];
         rm.direction[i] = a.endDirection[i];
     }
     for (int k = 0; k < 9; ++k)
         rm.backlashState[k] = takeUp[k];
     rm.feed = a.feed;
 
-    splitOtherGroups (A, nullptr, R, shareA, oldEnd, oldEndDirection, oldRatio, oldLength, oldCorner);
+    splitOtherGroups (A, nullptr, R, old);
     A->stopHere = 1;
     arcSplitCount += 1;
 }

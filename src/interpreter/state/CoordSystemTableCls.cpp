@@ -168,56 +168,13 @@ int CoordSystemTableCls::Load (const std::wstring& filePath)
 
 int CoordSystemTableCls::LoadFromFile (FILE* file)
 {
-    if (file == nullptr)
-        return -1;
-
-    const std::vector<std::string> lines = TableFileCls::SplitLines (TableFileCls::ReadAndClose (file));
-    const std::string label = FileLabel();
-    std::map<int32_t, int> readAt;
-    int count = 0;
-
-    for (size_t i = 0; i < lines.size(); ++i)
+    const TableFileCls::RecordRules rules { FileLabel(), maxLineLength, 1,
+                                            "has no coordinate-system number of 1 or more", "coordinate system" };
+    return TableFileCls::ReadRecords<Data> (file, rules, keptLines, [this] (std::unique_ptr<Data> entry)
     {
-        const std::string& line = lines[i];
-        const int lineNumber = (int) i + 1;
-
-        if (TableFileCls::IsBlank (line))
-            continue;
-
-        auto entry = std::make_unique<Data>();
-        const bool tooLong = (int) line.size() > maxLineLength;
-
-        if (tooLong || ! entry->Parse (line))
-        {
-            TableFileCls::LogAttention (label + " line " + TableFileCls::FormatInt (lineNumber)
-                                        + (tooLong ? " is too long" : " is not valid")
-                                        + " and is kept unchanged: " + line);
-            keptLines.push_back ({ lineNumber, line });
-            continue;
-        }
-
-        if (entry->number < 1)
-        {
-            TableFileCls::LogAttention (label + " line " + TableFileCls::FormatInt (lineNumber)
-                                        + " has no coordinate-system number of 1 or more and is kept unchanged: " + line);
-            keptLines.push_back ({ lineNumber, line });
-        }
-        else
-        {
-            const auto earlier = readAt.find (entry->number);
-            if (earlier != readAt.end())
-                TableFileCls::LogAttention (label + " line " + TableFileCls::FormatInt (lineNumber)
-                                            + " gives coordinate system " + TableFileCls::FormatInt (entry->number)
-                                            + " again and replaces line " + TableFileCls::FormatInt (earlier->second));
-            readAt[entry->number] = lineNumber;
-        }
-
         const int32_t number = entry->number;
         entries[number] = std::move (entry);
-        ++count;
-    }
-
-    return count;
+    });
 }
 
 std::string CoordSystemTableCls::FileText() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Position.h"
+#include "interpreter/state/TableFileCls.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -45,12 +46,8 @@ public:
     using Map = std::map<int32_t, std::unique_ptr<Data>>;
     using IteratorPos = Map::const_iterator;
 
-    /** A line of the file that is not written back as an entry. */
-    struct KeptLine
-    {
-        int lineNumber = 0;     ///< one-based
-        std::string text;       ///< as read, without its line end
-    };
+    /** A line of the file that is not written back as a record. */
+    using KeptLine = TableFileCls::KeptLine;
 
     CoordSystemTableCls() = default;
     ~CoordSystemTableCls() = default;

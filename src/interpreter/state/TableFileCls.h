@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,84 @@
 class TableFileCls
 {
 public:
+    /** A line of a table file that is not written back as a record. */
+    struct KeptLine
+    {
+        int lineNumber = 0;     ///< one-based line number in the file it came from
+        std::string text;       ///< the line as read, without its line end
+    };
+
+    /** How one table reads its records (see ReadRecords). */
+    struct RecordRules
+    {
+        std::string label;          ///< the file's name in messages
+        int maxLineLength = 0;      ///< longer lines are kept, not parsed
+        int32_t lowestNumber = 0;   ///< records numbered below are kept as lines
+        const char* noNumberText = "";///< the log's reason for such a record
+        const char* numberName = "";  ///< "tool", "coordinate system": names a number given twice
+    };
+
+    /** Reads a table file and closes it: every line that parses is a record and
+        goes to store (a later record of a number replaces the earlier one); a
+        line that is too long or does not parse is logged and kept. A record
+        numbered below the lowest number is logged and kept as a line, and is
+        stored all the same. Gives the
+        number of records stored, or -1 for a null file. */
+    template <class Record, class Store>
+    static int ReadRecords (FILE* file, const RecordRules& rules, std::vector<KeptLine>& keptLines, Store&& store)
+    {
+        if (file == nullptr)
+            return -1;
+
+        const std::vector<std::string> lines = SplitLines (ReadAndClose (file));
+
+        // Where each number was read, to tell the operator about a number given twice.
+        std::map<int32_t, int> readAt;
+        int count = 0;
+
+        for (size_t i = 0; i < lines.size(); ++i)
+        {
+            const std::string& line = lines[i];
+            const int lineNumber = (int) i + 1;
+
+            if (IsBlank (line))
+                continue;
+
+            auto record = std::make_unique<Record>();
+            const bool tooLong = (int) line.size() > rules.maxLineLength;
+
+            if (tooLong || ! record->Parse (line))
+            {
+                LogAttention (rules.label + " line " + FormatInt (lineNumber)
+                              + (tooLong ? " is too long" : " is not valid")
+                              + " and is kept unchanged: " + line);
+                keptLines.push_back ({ lineNumber, line });
+                continue;
+            }
+
+            if (record->number < rules.lowestNumber)
+            {
+                LogAttention (rules.label + " line " + FormatInt (lineNumber)
+                              + " " + rules.noNumberText + " and is kept unchanged: " + line);
+                keptLines.push_back ({ lineNumber, line });
+            }
+            else
+            {
+                const auto earlier = readAt.find (record->number);
+                if (earlier != readAt.end())
+                    LogAttention (rules.label + " line " + FormatInt (lineNumber)
+                                  + " gives " + rules.numberName + " " + FormatInt (record->number)
+                                  + " again and replaces line " + FormatInt (earlier->second));
+                readAt[record->number] = lineNumber;
+            }
+
+            store (std::move (record));
+            ++count;
+        }
+
+        return count;
+    }
+
     /** Opens a file for reading by a wide path; null when it cannot be opened. */
     static FILE* OpenForReading (const std::wstring& path);
 

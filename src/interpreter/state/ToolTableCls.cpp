@@ -87,57 +87,9 @@ int ToolTableCls::Load (const std::wstring& filePath)
 
 int ToolTableCls::LoadFromFile (FILE* file)
 {
-    if (file == nullptr)
-        return -1;
-
-    const std::vector<std::string> lines = TableFileCls::SplitLines (TableFileCls::ReadAndClose (file));
-    const std::string label = FileLabel();
-
-    // Where each tool number was read, to tell the operator about a tool given twice.
-    std::map<int32_t, int> readAt;
-    int count = 0;
-
-    for (size_t i = 0; i < lines.size(); ++i)
-    {
-        const std::string& line = lines[i];
-        const int lineNumber = (int) i + 1;
-
-        if (TableFileCls::IsBlank (line))
-            continue;
-
-        auto record = std::make_unique<ToolEntry>();
-        const bool tooLong = (int) line.size() > maxLineLength;
-
-        if (tooLong || ! record->Parse (line))
-        {
-            TableFileCls::LogAttention (label + " line " + TableFileCls::FormatInt (lineNumber)
-                                        + (tooLong ? " is too long" : " is not valid")
-                                        + " and is kept unchanged: " + line);
-            keptLines.push_back ({ lineNumber, line });
-            continue;
-        }
-
-        if (record->number < 0)
-        {
-            TableFileCls::LogAttention (label + " line " + TableFileCls::FormatInt (lineNumber)
-                                        + " has no tool number and is kept unchanged: " + line);
-            keptLines.push_back ({ lineNumber, line });
-        }
-        else
-        {
-            const auto earlier = readAt.find (record->number);
-            if (earlier != readAt.end())
-                TableFileCls::LogAttention (label + " line " + TableFileCls::FormatInt (lineNumber)
-                                            + " gives tool " + TableFileCls::FormatInt (record->number)
-                                            + " again and replaces line " + TableFileCls::FormatInt (earlier->second));
-            readAt[record->number] = lineNumber;
-        }
-
-        Insert (std::move (record));
-        ++count;
-    }
-
-    return count;
+    const TableFileCls::RecordRules rules { FileLabel(), maxLineLength, 0, "has no tool number", "tool" };
+    return TableFileCls::ReadRecords<ToolEntry> (file, rules, keptLines,
+                                                 [this] (std::unique_ptr<ToolEntry> record) { Insert (std::move (record)); });
 }
 
 std::string ToolTableCls::FileText() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "interpreter/state/ToolEntry.h"
+#include "interpreter/state/TableFileCls.h"
 
 #include <cstdio>
 #include <map>
@@ -31,11 +32,7 @@ public:
     using IteratorPos = Map::const_iterator;
 
     /** A line of the file that is not written back as a record. */
-    struct KeptLine
-    {
-        int lineNumber = 0;     ///< one-based line number in the file it came from
-        std::string text;       ///< the line as read, without its line end
-    };
+    using KeptLine = TableFileCls::KeptLine;
 
     ToolTableCls() = default;
     ~ToolTableCls() = default;
