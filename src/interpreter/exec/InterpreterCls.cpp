@@ -157,11 +157,7 @@ int InterpreterCls::NextInterp()
 
     while (result == 0)
     {
-        result = parser.ParseLine();
-        if (result == 0)
-            result = parser.ExecCode();
-        if (result == 0)
-            result = parser.ExecCheck();
+        result = parseAndExecute();
         if (result != 0)
             break;
 
@@ -251,6 +247,28 @@ void InterpreterCls::finishEnd()
         parser.InsertedCount += parser.GetQueue().FlushCompensation();
 }
 
+int InterpreterCls::parseAndExecute()
+{
+    int r = parser.ParseLine();
+    if (r == 0)
+        r = parser.ExecCode();
+    if (r == 0)
+        r = parser.ExecCheck();
+    return r;
+}
+
+void InterpreterCls::runLineIntoPreview (bool draw)
+{
+    result = parseAndExecute();
+    if (result == -1)
+        finishEnd();
+
+    if (result == 0 || result == -1)
+        drainIntoPreview (draw);
+    else
+        parser.GetQueue().Clear();
+}
+
 void InterpreterCls::drainIntoPreview (bool draw)
 {
     // All waiting records leave the queue under one lock, the one that also
@@ -284,18 +302,7 @@ int InterpreterCls::RunToEnd (bool scanFirst)
     const bool draw = posSink != nullptr && (parser.Opts.NoStartCheckA || parser.Opts.NoStartCheckB);
     while (result == 0)
     {
-        result = parser.ParseLine();
-        if (result == 0)
-            result = parser.ExecCode();
-        if (result == 0)
-            result = parser.ExecCheck();
-        if (result == -1)
-            finishEnd();
-
-        if (result == 0 || result == -1)
-            drainIntoPreview (draw);
-        else
-            parser.GetQueue().Clear();
+        runLineIntoPreview (draw);
     }
 
     parser.GetQueue().RecycleAll (drained);
@@ -367,18 +374,7 @@ int InterpreterCls::Simulate (Corvantix::ThreadHandler* progress)
 
     while (result == 0)
     {
-        result = parser.ParseLine();
-        if (result == 0)
-            result = parser.ExecCode();
-        if (result == 0)
-            result = parser.ExecCheck();
-        if (result == -1)
-            finishEnd();
-
-        if (result == 0 || result == -1)
-            drainIntoPreview (true);
-        else
-            parser.GetQueue().Clear();
+        runLineIntoPreview (true);
 
         if (progress != nullptr)
         {

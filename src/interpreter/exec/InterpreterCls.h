@@ -89,6 +89,12 @@ public:
     int Simulate (Corvantix::ThreadHandler* progress);
 
 private:
+    /** Parses the next line, executes it and checks it: 0 to go on, -1 at the
+        program's end, otherwise an error. */
+    int parseAndExecute();
+    /** One line of a run to the end: parse and execute it into result, finish at
+        the end, and hand its records to the preview (or drop them on an error). */
+    void runLineIntoPreview (bool draw);
     void drainIntoPreview (bool draw);
     void finishEnd();
 

@@ -116,6 +116,16 @@ void ProgramCls::stopWorker()
     cancelRequested.store (false);
 }
 
+bool ProgramCls::stopForChange()
+{
+    // The load's own end signal must not change the program under it.
+    if (worker.joinable() && worker.get_id() == std::this_thread::get_id())
+        return false;
+    stopWorker();
+    clearResults();
+    return true;
+}
+
 bool ProgramCls::WaitForLoad (int timeoutMs)
 {
     const juce::uint32 start = juce::Time::getMillisecondCounter();
@@ -163,11 +173,9 @@ void ProgramCls::Load (Corvantix::ThreadHandler* handler, Corvantix::SignalCallb
                        bool fromMachine, bool newProgram)
 {
     std::lock_guard<std::mutex> guard (workerLock);
-    if (worker.joinable() && worker.get_id() == std::this_thread::get_id())
+    if (! stopForChange())
         return;
-    stopWorker();
 
-    clearResults();
     modalState.UpdatePositionFromMachine();
     fileName = lines.GetFileName();
     size = lines.GetSize();
@@ -184,11 +192,9 @@ void ProgramCls::LoadFromFile (Corvantix::ThreadHandler* handler, Corvantix::Sig
                                InterpreterPosCls* sink, bool fromMachine, const std::wstring& path)
 {
     std::lock_guard<std::mutex> guard (workerLock);
-    if (worker.joinable() && worker.get_id() == std::this_thread::get_id())
+    if (! stopForChange())
         return;
-    stopWorker();
 
-    clearResults();
     lines.Clear();
     bindRunner();
     modalState.UpdatePositionFromMachine();
@@ -209,10 +215,8 @@ void ProgramCls::LoadLineList (Corvantix::ThreadHandler* handler, Corvantix::Sig
 {
     {
         std::lock_guard<std::mutex> guard (workerLock);
-        if (worker.joinable() && worker.get_id() == std::this_thread::get_id())
+        if (! stopForChange())
             return;
-        stopWorker();
-        clearResults();
         bindRunner();
         lines.CopyFrom (other);
     }
@@ -225,10 +229,8 @@ void ProgramCls::LoadWStringList (Corvantix::ThreadHandler* handler, Corvantix::
 {
     {
         std::lock_guard<std::mutex> guard (workerLock);
-        if (worker.joinable() && worker.get_id() == std::this_thread::get_id())
+        if (! stopForChange())
             return;
-        stopWorker();
-        clearResults();
         bindRunner();
         std::vector<std::wstring> items;
         if (list != nullptr)
@@ -245,10 +247,8 @@ void ProgramCls::LoadMemory (Corvantix::ThreadHandler* handler, Corvantix::Signa
 {
     {
         std::lock_guard<std::mutex> guard (workerLock);
-        if (worker.joinable() && worker.get_id() == std::this_thread::get_id())
+        if (! stopForChange())
             return;
-        stopWorker();
-        clearResults();
         bindRunner();
         lines.LoadFromMemory (data, byteCount, name, utf8);
     }
@@ -258,11 +258,9 @@ void ProgramCls::LoadMemory (Corvantix::ThreadHandler* handler, Corvantix::Signa
 void ProgramCls::Close()
 {
     std::lock_guard<std::mutex> guard (workerLock);
-    if (worker.joinable() && worker.get_id() == std::this_thread::get_id())
+    if (! stopForChange())
         return;
-    stopWorker();
 
-    clearResults();
     lines.Clear();
     bindRunner();
     modalState.UpdatePositionFromMachine();

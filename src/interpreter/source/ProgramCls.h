@@ -143,6 +143,9 @@ private:
     void bindRunner();
     /** Cancels a running load and joins its thread. */
     void stopWorker();
+    /** Before the program changes, with workerLock held: stops a running load
+        and drops the results; false, and nothing done, on the load's own thread. */
+    bool stopForChange();
     template <typename Work>
     void startWorker (Corvantix::ThreadHandler* handler, Corvantix::SignalCallback* callback, Work&& work);
     void loadINT (Corvantix::ThreadHandler* handler, InterpreterPosCls* sink, bool fromMachine, bool newProgram);

@@ -35,17 +35,7 @@ bool CoordSystemTableCls::Data::Parse (const std::string& lineIn)
 {
     *this = Data();
 
-    std::string line (lineIn);
-    while (! line.empty() && (line.back() == '\r' || line.back() == '\n'))
-        line.pop_back();
-
-    const size_t semicolon = line.find (';');
-    if (semicolon != std::string::npos)
-    {
-        comment = line.substr (semicolon + 1);
-        comment = comment.substr (0, comment.find_first_of ("\r\n"));
-        line.resize (semicolon);
-    }
+    std::string line = TableFileCls::SplitComment (lineIn, comment);
 
     size_t start = 0;
     for (;;)

@@ -59,6 +59,22 @@ std::vector<std::string> TableFileCls::SplitLines (const std::string& text)
     return lines;
 }
 
+std::string TableFileCls::SplitComment (const std::string& lineIn, std::string& comment)
+{
+    std::string line (lineIn);
+    while (! line.empty() && (line.back() == '\r' || line.back() == '\n'))
+        line.pop_back();
+
+    const size_t semicolon = line.find (';');
+    if (semicolon != std::string::npos)
+    {
+        comment = line.substr (semicolon + 1);
+        comment = comment.substr (0, comment.find_first_of ("\r\n"));
+        line.resize (semicolon);
+    }
+    return line;
+}
+
 bool TableFileCls::IsBlank (const std::string& line)
 {
     return line.find_first_not_of (" \t") == std::string::npos;

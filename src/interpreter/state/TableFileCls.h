@@ -105,6 +105,11 @@ public:
         feed counts when it is not empty. */
     static std::vector<std::string> SplitLines (const std::string& text);
 
+    /** A record line without its line end and its comment: the text after the
+        first ';' goes to comment (up to any line break left in it), which is
+        left as it was when the line has none. */
+    static std::string SplitComment (const std::string& line, std::string& comment);
+
     /** True for a line of nothing but spaces and tabs (or nothing). */
     static bool IsBlank (const std::string& line);
 

@@ -212,17 +212,7 @@ bool ToolEntry::Parse (const std::string& lineIn)
 
     // A carriage return before the line end belongs to the line end, not to the
     // last token (a "typ" value would not be recognised otherwise).
-    std::string line (lineIn);
-    while (! line.empty() && (line.back() == '\r' || line.back() == '\n'))
-        line.pop_back();
-
-    const size_t semicolon = line.find (';');
-    if (semicolon != std::string::npos)
-    {
-        comment = line.substr (semicolon + 1);
-        comment = comment.substr (0, comment.find_first_of ("\r\n"));
-        line.resize (semicolon);
-    }
+    std::string line = TableFileCls::SplitComment (lineIn, comment);
 
     bool acceptable = true;
 
