@@ -2,6 +2,7 @@
 // independent of the solver: every sticker has a position and an outward
 // normal in space, and a face turn rotates the stickers of its layer.
 #include "expression/cube/CubeSolver.h"
+#include "expression/cube/CubieCube.h"
 
 #include "expression/Evaluator.h"
 
@@ -230,4 +231,48 @@ TEST (ExpressionCube, RubikBuiltInGivesTheMovesAsResultText)
 
     ASSERT_TRUE (evaluator.Execute ("rubik('" + solved + "', '" + state + "')", value, error, &last)) << error;
     EXPECT_EQ (applyMoves (solved, last.resultText), state);
+}
+
+// The move tables are built by setting every coordinate and reading it back, so
+// each coordinate must survive the round trip over its whole range, and a
+// second coordinate merged onto the first must give the coordinate of both.
+TEST (ExpressionCube, CoordinatesRoundTrip)
+{
+    using Corvantix::ExpressionUtils::CubieCube;
+
+    struct Coordinate
+    {
+        const char* name;
+        int size;
+        void (CubieCube::*set) (int) noexcept;
+        int (CubieCube::*get)() const noexcept;
+    };
+    const Coordinate coordinates[] = {
+        { "twist", 2187, &CubieCube::SetTwist, &CubieCube::GetTwist },
+        { "flip", 2048, &CubieCube::SetFlip, &CubieCube::GetFlip },
+        { "FRtoBR", 11880, &CubieCube::SetFRtoBR, &CubieCube::GetFRtoBR },
+        { "URFtoDLF", 20160, &CubieCube::SetURFtoDLF, &CubieCube::GetURFtoDLF },
+        { "URtoDF", 20160, &CubieCube::SetURtoDF, &CubieCube::GetURtoDF },
+        { "URtoUL", 1320, &CubieCube::SetURtoUL, &CubieCube::GetURtoUL },
+        { "UBtoDF", 1320, &CubieCube::SetUBtoDF, &CubieCube::GetUBtoDF },
+    };
+
+    for (const Coordinate& c : coordinates)
+    {
+        SCOPED_TRACE (c.name);
+        int wrong = 0;
+        for (int i = 0; i < c.size; ++i)
+        {
+            CubieCube cube;
+            (cube.*c.set) (i);
+            if ((cube.*c.get)() != i)
+                ++wrong;
+        }
+        EXPECT_EQ (wrong, 0);
+    }
+
+    // UR, UF, UL in their home places and UB, DR, DF in theirs: the solved cube.
+    EXPECT_EQ (CubieCube::MergeURtoULandUBtoDF (0, 114), 0);
+    // Both sets on the same places cannot merge.
+    EXPECT_EQ (CubieCube::MergeURtoULandUBtoDF (0, 0), -1);
 }

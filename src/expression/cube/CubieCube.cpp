@@ -74,6 +74,84 @@ void rotateRight (T* a, int left, int right) noexcept
     a[left] = last;
 }
 
+constexpr int factorial (int n) noexcept
+{
+    return n <= 1 ? 1 : n * factorial (n - 1);
+}
+
+/*  The coordinate of the N pieces numbered first..first+N-1 within a
+    permutation: the places they take as a combination counted from place 0,
+    times N!, plus their order within those places. */
+template <int N, size_t Places>
+int getPieceSet (const std::array<int8_t, Places>& perm, int first) noexcept
+{
+    int a = 0, x = 0;
+    int8_t pieces[N] = {};
+    for (int j = 0; j < (int) Places; ++j)
+        if (perm[size_t (j)] >= first && perm[size_t (j)] < first + N)
+        {
+            a += binomial (j, x + 1);
+            pieces[x++] = perm[size_t (j)];
+        }
+
+    int b = 0;
+    for (int j = N - 1; j > 0; --j)
+    {
+        int k = 0;
+        while (pieces[j] != first + j)
+        {
+            rotateLeft (pieces, 0, j);
+            ++k;
+        }
+        b = (j + 1) * b + k;
+    }
+    return factorial (N) * a + b;
+}
+
+/*  The permutation of a piece-set coordinate. The other places hold the last
+    piece, which is never one of the set, as a marker or, with fillRest, the
+    other pieces in ascending order. */
+template <int N, size_t Places>
+void setPieceSet (std::array<int8_t, Places>& perm, int first, int index, bool fillRest) noexcept
+{
+    const int8_t marker = int8_t (Places - 1);
+    int8_t pieces[N];
+    for (int i = 0; i < N; ++i)
+        pieces[i] = int8_t (first + i);
+
+    int b = index % factorial (N);
+    int a = index / factorial (N);
+    perm.fill (marker);
+
+    for (int j = 1; j < N; ++j)
+    {
+        int k = b % (j + 1);
+        b /= j + 1;
+        while (k-- > 0)
+            rotateRight (pieces, 0, j);
+    }
+
+    int x = N - 1;
+    for (int j = (int) Places - 1; j >= 0; --j)
+        if (a - binomial (j, x + 1) >= 0)
+        {
+            perm[size_t (j)] = pieces[x];
+            a -= binomial (j, x-- + 1);
+        }
+
+    if (! fillRest)
+        return;
+
+    int next = 0;
+    for (auto& piece : perm)
+        if (piece == marker)
+        {
+            if (next == first)
+                next += N;
+            piece = int8_t (next++);
+        }
+}
+
 CubieCube makeMove (std::array<int8_t, 8> cp, std::array<int8_t, 8> co,
                     std::array<int8_t, 12> ep, std::array<int8_t, 12> eo)
 {
@@ -376,213 +454,14 @@ void CubieCube::SetFRtoBR (int index) noexcept
             ep[size_t (j)] = otherEdge[x++];
 }
 
-int CubieCube::GetURFtoDLF() const noexcept
-{
-    int a = 0, x = 0;
-    int8_t corner6[6];
-    for (int j = URF; j <= DRB; ++j)
-        if (cp[size_t (j)] <= DLF)
-        {
-            a += binomial (j, x + 1);
-            corner6[x++] = cp[size_t (j)];
-        }
-
-    int b = 0;
-    for (int j = 5; j > 0; --j)
-    {
-        int k = 0;
-        while (corner6[j] != j)
-        {
-            rotateLeft (corner6, 0, j);
-            ++k;
-        }
-        b = (j + 1) * b + k;
-    }
-    return 720 * a + b;
-}
-
-void CubieCube::SetURFtoDLF (int index) noexcept
-{
-    int8_t corner6[6] = { URF, UFL, ULB, UBR, DFR, DLF };
-    const int8_t otherCorner[2] = { DBL, DRB };
-    int b = index % 720;
-    int a = index / 720;
-    cp.fill (DRB);
-
-    for (int j = 1; j < 6; ++j)
-    {
-        int k = b % (j + 1);
-        b /= j + 1;
-        while (k-- > 0)
-            rotateRight (corner6, 0, j);
-    }
-
-    int x = 5;
-    for (int j = DRB; j >= 0; --j)
-        if (a - binomial (j, x + 1) >= 0)
-        {
-            cp[size_t (j)] = corner6[x];
-            a -= binomial (j, x-- + 1);
-        }
-
-    x = 0;
-    for (int j = URF; j <= DRB; ++j)
-        if (cp[size_t (j)] == DRB)
-            cp[size_t (j)] = otherCorner[x++];
-}
-
-int CubieCube::GetURtoDF() const noexcept
-{
-    int a = 0, x = 0;
-    int8_t edge6[6];
-    for (int j = UR; j <= BR; ++j)
-        if (ep[size_t (j)] <= DF)
-        {
-            a += binomial (j, x + 1);
-            edge6[x++] = ep[size_t (j)];
-        }
-
-    int b = 0;
-    for (int j = 5; j > 0; --j)
-    {
-        int k = 0;
-        while (edge6[j] != j)
-        {
-            rotateLeft (edge6, 0, j);
-            ++k;
-        }
-        b = (j + 1) * b + k;
-    }
-    return 720 * a + b;
-}
-
-void CubieCube::SetURtoDF (int index) noexcept
-{
-    int8_t edge6[6] = { UR, UF, UL, UB, DR, DF };
-    const int8_t otherEdge[6] = { DL, DB, FR, FL, BL, BR };
-    int b = index % 720;
-    int a = index / 720;
-    ep.fill (BR);
-
-    for (int j = 1; j < 6; ++j)
-    {
-        int k = b % (j + 1);
-        b /= j + 1;
-        while (k-- > 0)
-            rotateRight (edge6, 0, j);
-    }
-
-    int x = 5;
-    for (int j = BR; j >= 0; --j)
-        if (a - binomial (j, x + 1) >= 0)
-        {
-            ep[size_t (j)] = edge6[x];
-            a -= binomial (j, x-- + 1);
-        }
-
-    x = 0;
-    for (int j = UR; j <= BR; ++j)
-        if (ep[size_t (j)] == BR)
-            ep[size_t (j)] = otherEdge[x++];
-}
-
-int CubieCube::GetURtoUL() const noexcept
-{
-    int a = 0, x = 0;
-    int8_t edge3[3];
-    for (int j = UR; j <= BR; ++j)
-        if (ep[size_t (j)] <= UL)
-        {
-            a += binomial (j, x + 1);
-            edge3[x++] = ep[size_t (j)];
-        }
-
-    int b = 0;
-    for (int j = 2; j > 0; --j)
-    {
-        int k = 0;
-        while (edge3[j] != j)
-        {
-            rotateLeft (edge3, 0, j);
-            ++k;
-        }
-        b = (j + 1) * b + k;
-    }
-    return 6 * a + b;
-}
-
-void CubieCube::SetURtoUL (int index) noexcept
-{
-    int8_t edge3[3] = { UR, UF, UL };
-    int b = index % 6;
-    int a = index / 6;
-    ep.fill (BR); // marks the positions of the other edges
-
-    for (int j = 1; j < 3; ++j)
-    {
-        int k = b % (j + 1);
-        b /= j + 1;
-        while (k-- > 0)
-            rotateRight (edge3, 0, j);
-    }
-
-    int x = 2;
-    for (int j = BR; j >= 0; --j)
-        if (a - binomial (j, x + 1) >= 0)
-        {
-            ep[size_t (j)] = edge3[x];
-            a -= binomial (j, x-- + 1);
-        }
-}
-
-int CubieCube::GetUBtoDF() const noexcept
-{
-    int a = 0, x = 0;
-    int8_t edge3[3];
-    for (int j = UR; j <= BR; ++j)
-        if (ep[size_t (j)] >= UB && ep[size_t (j)] <= DF)
-        {
-            a += binomial (j, x + 1);
-            edge3[x++] = ep[size_t (j)];
-        }
-
-    int b = 0;
-    for (int j = 2; j > 0; --j)
-    {
-        int k = 0;
-        while (edge3[j] != UB + j)
-        {
-            rotateLeft (edge3, 0, j);
-            ++k;
-        }
-        b = (j + 1) * b + k;
-    }
-    return 6 * a + b;
-}
-
-void CubieCube::SetUBtoDF (int index) noexcept
-{
-    int8_t edge3[3] = { UB, DR, DF };
-    int b = index % 6;
-    int a = index / 6;
-    ep.fill (BR); // marks the positions of the other edges
-
-    for (int j = 1; j < 3; ++j)
-    {
-        int k = b % (j + 1);
-        b /= j + 1;
-        while (k-- > 0)
-            rotateRight (edge3, 0, j);
-    }
-
-    int x = 2;
-    for (int j = BR; j >= 0; --j)
-        if (a - binomial (j, x + 1) >= 0)
-        {
-            ep[size_t (j)] = edge3[x];
-            a -= binomial (j, x-- + 1);
-        }
-}
+int CubieCube::GetURFtoDLF() const noexcept { return getPieceSet<6> (cp, URF); }
+void CubieCube::SetURFtoDLF (int index) noexcept { setPieceSet<6> (cp, URF, index, true); }
+int CubieCube::GetURtoDF() const noexcept { return getPieceSet<6> (ep, UR); }
+void CubieCube::SetURtoDF (int index) noexcept { setPieceSet<6> (ep, UR, index, true); }
+int CubieCube::GetURtoUL() const noexcept { return getPieceSet<3> (ep, UR); }
+void CubieCube::SetURtoUL (int index) noexcept { setPieceSet<3> (ep, UR, index, false); }
+int CubieCube::GetUBtoDF() const noexcept { return getPieceSet<3> (ep, UB); }
+void CubieCube::SetUBtoDF (int index) noexcept { setPieceSet<3> (ep, UB, index, false); }
 
 int CubieCube::MergeURtoULandUBtoDF (int urToUl, int ubToDf) noexcept
 {

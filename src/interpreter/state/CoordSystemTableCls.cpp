@@ -1,5 +1,6 @@
 #include "interpreter/state/CoordSystemTableCls.h"
 
+#include "core/AxisLetters.h"
 #include "core/NumberUtils.h"
 #include "interpreter/state/TableFileCls.h"
 
@@ -57,17 +58,15 @@ bool CoordSystemTableCls::Data::Parse (const std::string& lineIn)
                 number = (int32_t) r;
                 break;
             }
-            case 'X': case 'x': offset[0] = v; break;
-            case 'Y': case 'y': offset[1] = v; break;
-            case 'Z': case 'z': offset[2] = v; break;
-            case 'A': case 'a': offset[3] = v; break;
-            case 'B': case 'b': offset[4] = v; break;
-            case 'C': case 'c': offset[5] = v; break;
-            case 'U': case 'u': offset[6] = v; break;
-            case 'V': case 'v': offset[7] = v; break;
-            case 'W': case 'w': offset[8] = v; break;
             case 'R': case 'r': rotation = v; break;
-            default: return false;
+            default:
+            {
+                const int axis = AxisLetterToIndexAnyCase (token[0]);
+                if (axis < 0)
+                    return false;
+                offset[axis] = v;
+                break;
+            }
         }
 
         if (space == std::string::npos)

@@ -1,5 +1,6 @@
 #include "interpreter/state/ToolEntry.h"
 
+#include "core/AxisLetters.h"
 #include "core/NumberUtils.h"
 #include "core/StringUtils.h"
 #include "interpreter/state/TableFileCls.h"
@@ -290,17 +291,16 @@ bool ToolEntry::Parse (const std::string& lineIn)
         {
             case 'T': case 't': if (! ToInt32 (v, number)) return false; break;
             case 'D': case 'd': diameter = v; break;
-            case 'X': case 'x': offset[0] = v; break;
-            case 'Y': case 'y': offset[1] = v; break;
-            case 'Z': case 'z': offset[2] = v; break;
-            case 'A': case 'a': offset[3] = v; break;
-            case 'B': case 'b': offset[4] = v; break;
-            case 'C': case 'c': offset[5] = v; break;
-            case 'U': case 'u': offset[6] = v; break;
-            case 'V': case 'v': offset[7] = v; break;
-            case 'W': case 'w': offset[8] = v; break;
             case 'I': case 'i': case 'J': case 'j': case 'Q': case 'q': break;
-            default: acceptable = false; break;
+            default:
+            {
+                const int axis = AxisLetterToIndexAnyCase (token[0]);
+                if (axis >= 0)
+                    offset[axis] = v;
+                else
+                    acceptable = false;
+                break;
+            }
         }
     }
 
