@@ -6,13 +6,20 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 
 class ControllerEStopRequest;
 class DeviceLinkCls;
+class MotionControlBlock;
 
 /** The firmware version the maker's controllers must report, and the one the
     simulator reports as its own. */
 constexpr int32_t kRequiredFirmwareVersion = 20211115;
+
+/** The step count of an axis that a motion record leaves undefined (a NaN
+    position): a controller keeps such an axis where its last move left it
+    instead of sending a step count made from NaN. */
+constexpr int32_t kUndefinedAxisSteps = std::numeric_limits<int32_t>::min();
 
 /** The abstract motion controller: the one object through which every command
     reaches the machine.
@@ -155,6 +162,15 @@ public:
         stop was switched on, and the waiting command must then give up. */
     bool ServiceEStopRequest();
 
+    //==============================================================================
+    // The motion engine's control block
+
+    /** The block into which the controller posts abort codes and immediate-stop
+        requests from its own thread; set by the holder before Open, null when
+        the controller stands alone. */
+    void SetControlBlock (MotionControlBlock* block) noexcept { controlBlock.store (block); }
+    MotionControlBlock* GetControlBlock() const noexcept { return controlBlock.load(); }
+
 protected:
     int32_t deviceType = 0;
     int32_t firmwareVersion = 0;
@@ -163,4 +179,5 @@ protected:
 
 private:
     std::atomic<ControllerEStopRequest*> estopBox { nullptr };
+    std::atomic<MotionControlBlock*> controlBlock { nullptr };
 };

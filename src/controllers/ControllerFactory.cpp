@@ -1,5 +1,11 @@
 #include "controllers/ControllerFactory.h"
 
+#include "controllers/ControllerCorvantix_Larch4.h"
+#include "controllers/ControllerCorvantix_Larch9.h"
+#include "controllers/ControllerCorvantix_LarchDRV.h"
+#include "controllers/ControllerCorvantix_LarchECO.h"
+#include "controllers/ControllerSim.h"
+
 ControllerChoice ChooseController (int32_t kind, int32_t model) noexcept
 {
     switch (kind)
@@ -21,22 +27,18 @@ ControllerChoice ChooseController (int32_t kind, int32_t model) noexcept
 }
 
 std::unique_ptr<ControllerCls> ControllerFactory (int32_t kind, int32_t model, int32_t serial,
-                                                  int32_t ip, int32_t port)
+                                                  int32_t ip, int32_t port, const ControllerContext& context)
 {
-    juce::ignoreUnused (serial, ip, port);
-
-    // Each choice constructs its class here as the class joins the build (the
-    // maker's family with the serial, the network form also with IP address
-    // and port; the simulator without arguments). Until then the holder falls
-    // back to the dummy, exactly as for an unknown model.
     switch (ChooseController (kind, model))
     {
-        case ControllerChoice::larch9:
-        case ControllerChoice::larch4:
-        case ControllerChoice::larchEco:
-        case ControllerChoice::larchDrv:
+        case ControllerChoice::larch9: return std::make_unique<ControllerCorvantix_Larch9> (serial, 0, 0, context);
+        case ControllerChoice::larch4: return std::make_unique<ControllerCorvantix_Larch4> (serial, 0, 0, context);
+        case ControllerChoice::larchEco: return std::make_unique<ControllerCorvantix_LarchECO> (serial, 0, 0, context);
+        case ControllerChoice::larchDrv: return std::make_unique<ControllerCorvantix_LarchDRV> (serial, 0, 0, context);
         case ControllerChoice::larch9Network:
+            return std::make_unique<ControllerCorvantix_Larch9> (serial, ip, port, context);
         case ControllerChoice::simulator:
+            return std::make_unique<ControllerSim>();
         case ControllerChoice::none:
             break;
     }

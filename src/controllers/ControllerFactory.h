@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controllers/ControllerCls.h"
+#include "controllers/ControllerContext.h"
 
 #include <cstdint>
 #include <memory>
@@ -36,6 +37,8 @@ ControllerChoice ChooseController (int32_t kind, int32_t model) noexcept;
 
 /** Creates the controller for a connection kind, model code and identity, or
     null when there is none. Construction does not touch the device; Open does.
+    The context tells the controller where the rest of the system is.
     Controller classes that are not part of the build yet give null. */
 std::unique_ptr<ControllerCls> ControllerFactory (int32_t kind, int32_t model, int32_t serial,
-                                                  int32_t ip, int32_t port);
+                                                  int32_t ip, int32_t port,
+                                                  const ControllerContext& context = {});

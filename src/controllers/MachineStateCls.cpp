@@ -2,7 +2,7 @@
 
 #include "controllers/ControllerFactory.h"
 #include "core/NumberUtils.h"
-#include "globals/SettingsStruct.h"
+#include "settings/SettingsStruct.h"
 #include "interpreter/state/ModalStateCls.h"
 #include "motion/MotionControlBlock.h"
 
@@ -29,7 +29,13 @@ int parseVersionPart (const char* text)
 } // namespace
 
 MachineStateCls::MachineStateCls()
-    : factory (ControllerFactory),
+    : factory ([this] (int32_t kind, int32_t model, int32_t serial, int32_t ip, int32_t port)
+               {
+                   // Runs under the lock, inside Connect.
+                   ControllerContext c = controllerContext;
+                   c.controlBlock = controlBlock.load();
+                   return ControllerFactory (kind, model, serial, ip, port, c);
+               }),
       clock ([] { return juce::Time::getApproximateMillisecondCounter(); })
 {
 }
@@ -44,6 +50,12 @@ void MachineStateCls::SetControllerFactory (ControllerFactoryFn newFactory)
 {
     const juce::ScopedLock sl (lock);
     factory = std::move (newFactory);
+}
+
+void MachineStateCls::SetControllerContext (const ControllerContext& context)
+{
+    const juce::ScopedLock sl (lock);
+    controllerContext = context;
 }
 
 void MachineStateCls::SetMillisecondClock (MillisecondClockFn newClock)

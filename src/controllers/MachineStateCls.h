@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controllers/ControllerCls.h"
+#include "controllers/ControllerContext.h"
 #include "controllers/ControllerEStopRequest.h"
 #include "controllers/MachineStatusData.h"
 #include "core/Position.h"
@@ -84,9 +85,18 @@ public:
 
     /** The motion engine's control block; null until the engine exists. The
         block must outlive the link. */
-    void SetControlBlock (MotionControlBlock* block) noexcept { controlBlock.store (block); }
+    void SetControlBlock (MotionControlBlock* block) noexcept
+    {
+        controlBlock.store (block);
+        if (auto* c = controller.load())
+            c->SetControlBlock (block);
+    }
     MotionControlBlock* GetControlBlock() const noexcept { return controlBlock.load(); }
     void SetConnectListener (ConnectListener* l) noexcept { connectListener.store (l); }
+    /** What the default factory hands the controllers it makes besides the
+        control block (the application environment, the USB seam, ...); set
+        before any Connect. */
+    void SetControllerContext (const ControllerContext& context);
     /** Replaces the controller factory (tests); set before any Connect. */
     void SetControllerFactory (ControllerFactoryFn factory);
     /** Replaces the clock of UpdatePositions (tests); set before the refresh runs. */
@@ -351,6 +361,7 @@ private:
     std::atomic<ControllerCls*> controller { nullptr };   ///< owned; swapped only under lock
     ControllerEStopRequest estopRequest;
     ControllerFactoryFn factory;
+    ControllerContext controllerContext;    ///< guarded by lock
     std::atomic<MotionControlBlock*> controlBlock { nullptr };
     std::atomic<ConnectListener*> connectListener { nullptr };
 

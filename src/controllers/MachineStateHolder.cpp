@@ -4,7 +4,7 @@
 
 #include "controllers/ControllerDummy.h"
 #include "controllers/MachineStateCls.h"
-#include "globals/SettingsStruct.h"
+#include "settings/SettingsStruct.h"
 #include "motion/MotionControlBlock.h"
 
 void MachineStateCls::deleteControllerLocked()
@@ -13,6 +13,7 @@ void MachineStateCls::deleteControllerLocked()
     {
         c->Close();
         c->SetEStopRequestBox (nullptr);
+        c->SetControlBlock (nullptr);
         delete c;
     }
 }
@@ -21,6 +22,7 @@ void MachineStateCls::installLocked (std::unique_ptr<ControllerCls> c)
 {
     jassert (controller.load() == nullptr);
     c->SetEStopRequestBox (&estopRequest);
+    c->SetControlBlock (controlBlock.load());
     controller.store (c.release());
 }
 
@@ -50,6 +52,7 @@ bool MachineStateCls::Connect (int32_t kind, int32_t model, int32_t serial, int3
         // The mailbox is attached before Open, so that a controller waiting for
         // its device during Open can already take an emergency stop.
         fresh->SetEStopRequestBox (&estopRequest);
+        fresh->SetControlBlock (controlBlock.load());
         if (fresh->Open())
         {
             MySettings.firmware = fresh->GetFirmwareVersion();
@@ -60,6 +63,7 @@ bool MachineStateCls::Connect (int32_t kind, int32_t model, int32_t serial, int3
         else
         {
             fresh->SetEStopRequestBox (nullptr);
+            fresh->SetControlBlock (nullptr);
             fresh.reset();
             Disconnect();
         }

@@ -3,7 +3,8 @@
 #include "RecordingController.h"
 
 #include "controllers/MachineStateCls.h"
-#include "globals/SettingsStruct.h"
+#include "controllers/MachineStatusData.h"
+#include "settings/SettingsStruct.h"
 #include "motion/MotionControlBlock.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +16,34 @@
 namespace CorvantixTest
 {
 
+/** Puts the process's machine status record back to its state at program
+    start. Reset alone keeps what a controller reported of its model (the I/O
+    counts and full-scale values, spindleOn, lastReportIdx), so a test that
+    sets them would otherwise hand them to every test after it. */
+inline void RestoreProgramStartStatus()
+{
+    const MachineStatusData start;
+    MachineStatus.Reset();
+    MachineStatus.spindleOn = start.spindleOn.load();
+    MachineStatus.lastReportIdx = start.lastReportIdx.load();
+    MachineStatus.outputCount = start.outputCount.load();
+    MachineStatus.pwmCount = start.pwmCount.load();
+    MachineStatus.pwmDutyMax = start.pwmDutyMax.load();
+    MachineStatus.inputCount = start.inputCount.load();
+    MachineStatus.limitCount = start.limitCount.load();
+    MachineStatus.jogCount = start.jogCount.load();
+    MachineStatus.ctrlCount = start.ctrlCount.load();
+    MachineStatus.auxCount = start.auxCount.load();
+    MachineStatus.auxValueMax = start.auxValueMax.load();
+    MachineStatus.extInCount = start.extInCount.load();
+    MachineStatus.extOutCount = start.extOutCount.load();
+}
+
 /** A machine state linked to a control block of its own, with a factory that
     hands out RecordingControllers and keeps a pointer to the last one (the
-    machine state owns it). The settings record and the status record are put
-    back afterwards. */
+    machine state owns it). Every test starts from the status record of
+    program start; the settings record and the status record are put back
+    afterwards. */
 class MachineState : public ::testing::Test
 {
 protected:
@@ -30,7 +55,7 @@ protected:
     void SetUp() override
     {
         savedSettings = std::make_unique<SettingsStruct> (MySettings);
-        MachineStatus.Reset();
+        RestoreProgramStartStatus();
         machine.SetControlBlock (&block);
         machine.SetControllerFactory ([this] (int32_t kind, int32_t model, int32_t serial, int32_t ip, int32_t port)
                                           -> std::unique_ptr<ControllerCls>
@@ -51,7 +76,7 @@ protected:
     {
         machine.ReleaseController();
         MySettings = *savedSettings;
-        MachineStatus.Reset();
+        RestoreProgramStartStatus();
     }
 
     /** Connects a recording controller that opens. */

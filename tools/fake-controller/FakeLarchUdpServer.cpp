@@ -1,0 +1,97 @@
+#include "FakeLarchUdpServer.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace FakeController
+{
+namespace
+{
+constexpr int pollMs = 20;
+constexpr int maxDatagram = 2048;
+
+int bindLoopback (int port)
+{
+    const int fd = ::socket (AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    if (fd < 0)
+        return -1;
+    sockaddr_in a;
+    std::memset (&a, 0, sizeof (a));
+    a.sin_family = AF_INET;
+    a.sin_port = htons ((uint16_t) port);
+    a.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+    if (::bind (fd, reinterpret_cast<const sockaddr*> (&a), sizeof (a)) != 0)
+    {
+        ::close (fd);
+        return -1;
+    }
+    return fd;
+}
+} // namespace
+
+FakeLarchUdpServer::FakeLarchUdpServer (FakeLarchDevice& d) : device (d) {}
+
+FakeLarchUdpServer::~FakeLarchUdpServer()
+{
+    Stop();
+}
+
+bool FakeLarchUdpServer::Start (int requestedPort)
+{
+    Stop();
+    mainSocket = bindLoopback (requestedPort);
+    strayPortSocket = bindLoopback (0);
+    if (mainSocket < 0 || strayPortSocket < 0)
+    {
+        Stop();
+        return false;
+    }
+    sockaddr_in a;
+    socklen_t length = sizeof (a);
+    ::getsockname (mainSocket, reinterpret_cast<sockaddr*> (&a), &length);
+    port = ntohs (a.sin_port);
+    stopRequested = false;
+    thread = std::thread ([this] { run(); });
+    return true;
+}
+
+void FakeLarchUdpServer::Stop()
+{
+    stopRequested = true;
+    if (thread.joinable())
+        thread.join();     // the loop polls with a 20 ms limit, so it sees the flag at once
+    if (mainSocket >= 0)
+        ::close (mainSocket);
+    if (strayPortSocket >= 0)
+        ::close (strayPortSocket);
+    mainSocket = strayPortSocket = -1;
+}
+
+void FakeLarchUdpServer::run()
+{
+    uint8_t buffer[maxDatagram];
+    while (! stopRequested)
+    {
+        pollfd p { mainSocket, POLLIN, 0 };
+        if (::poll (&p, 1, pollMs) <= 0)
+            continue;
+        sockaddr_in sender;
+        socklen_t length = sizeof (sender);
+        const ssize_t n = ::recvfrom (mainSocket, buffer, sizeof (buffer), 0, reinterpret_cast<sockaddr*> (&sender), &length);
+        if (n <= 0)
+            continue;
+        const auto out = device.Handle (buffer, (int) n);
+        if (out.reply.empty())
+            continue;
+        const int from = out.fromWrongPort ? strayPortSocket : mainSocket;
+        for (int i = 0; i < out.copies; ++i)
+            ::sendto (from, out.reply.data(), out.reply.size(), 0, reinterpret_cast<const sockaddr*> (&sender), length);
+    }
+}
+
+} // namespace FakeController
