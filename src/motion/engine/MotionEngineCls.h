@@ -1,0 +1,373 @@
+#pragma once
+
+#include "core/Poly.h"
+#include "expression/Callback.h"
+#include "interpreter/exec/DlgDataCls.h"
+#include "interpreter/exec/InterpreterCmdCls.h"
+#include "interpreter/source/LineParseCls.h"
+#include "motion/InterpolatorHost.h"
+#include "motion/Interpolator_v1.h"
+#include "motion/MotionCmdRing.h"
+#include "motion/MotionControlBlock.h"
+#include "motion/PlannerRingAdapter.h"
+#include "motion/engine/MotionEngineDialogs.h"
+#include "motion/engine/MotionEngineHost.h"
+#include "motion/engine/RunContext.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class MachineStateCls;
+struct SettingsStruct;
+
+namespace Interpreter
+{
+class InterpreterCls;
+class ProgramCls;
+}
+
+/** The motion engine: the one object that owns the "MotionEngine" thread.
+
+    On its thread it watches the controller connection, drives the runner of
+    the program or code being run, moves the records the runner produces into
+    the command ring, steps the embedded trajectory planner and executes every
+    record and sample the planner hands back by forwarding it to the current
+    controller through the machine state. Other threads start runs (the loaded
+    program, G-code texts, jogs, immediate records), change the control
+    request word (pause, resume, stop, immediate stop) and read the state;
+    nested runs made while a program waits at a stop live on a stack of run
+    contexts and return to the paused program when they end.
+
+    Every run reports its end exactly once through its completion callback,
+    however it ends (program end, stop, error, dialog cancel, emergency stop,
+    disconnection, shut-down). An emergency stop is noticed within one pass of
+    the loop whatever the engine waits for: a dialog, ring space, an input, a
+    dwell or free controller slots.
+
+    Locks: startLock serialises starts and readiness queries, contextLock the
+    context stack, immediateLock the immediate records (never held while they
+    execute), the control block's lock the request word, dialogLock the
+    dialogs' bookkeeping, logMutex the comment log file. None is held while
+    another thread is waited for. The engine talks to the operator only
+    through MotionEngineDialogs and to the application only through
+    MotionEngineHost, so it needs no window and no global object. */
+class MotionEngineCls : private juce::Thread,
+                        public Interpreter::InterpreterCmdCls,
+                        public Corvantix::ExpressionUtils::Callback,
+                        public InterpolatorHost,
+                        private MotionEngineDialogs::Listener
+{
+public:
+    using CompletionCallback = std::function<void()>;
+    using StartParams = Interpreter::LineParseCls::StartParams;
+
+    /** At most this many nested runs. */
+    static constexpr int maxContexts = 4;
+    /** The thread's stop waits (ms). */
+    static constexpr int stopWaitMs = 15000;
+    /** Longest wait for one free controller slot before the run is aborted (ms). */
+    static constexpr int controllerSlotTimeoutMs = 30000;
+    /** How long the end of a run waits for the controller's buffer to drain (ms). */
+    static constexpr int drainWaitMs = 1000;
+    /** Longest sleep of an idle pass (ms). Starts, requests and immediate
+        records wake the thread at once; what only the idle pass notices (a
+        request made straight on the control block) waits at most this long. */
+    static constexpr int idleWaitMs = 10;
+
+    MotionEngineCls (MachineStateCls& machine, Interpreter::ProgramCls& program, SettingsStruct* settings = nullptr);
+    ~MotionEngineCls() override;
+
+    MotionEngineCls (const MotionEngineCls&) = delete;
+    MotionEngineCls& operator= (const MotionEngineCls&) = delete;
+
+    /** The application's services and dialogs; null restores the defaults
+        (no dialogs: alerts are only logged and count as confirmed). Set
+        before StartEngine or while idle; both must outlive the engine. */
+    void SetHost (MotionEngineHost* newHost) noexcept { host.store (newHost != nullptr ? newHost : &defaultHost); }
+    void SetDialogs (MotionEngineDialogs* newDialogs);
+
+    //==============================================================================
+    // Life cycle
+
+    /** Start-up: makes the ring from the setting motionEngineBuffer, empties
+        the context stack and starts the thread. */
+    void StartEngine();
+    /** Shut-down: asks the thread to stop and waits up to 15 s (logging a
+        time-out), ends a run still in progress with its callback, and empties
+        the ring. */
+    void StopEngine();
+    bool IsEngineRunning() const { return isThreadRunning(); }
+
+    //==============================================================================
+    // Queries, any thread
+
+    int32_t GetState() const noexcept { return control.GetState(); }
+    bool IsIdle() const noexcept { return control.IsIdle(); }
+    int32_t GetControlRequest() const noexcept { return control.GetControlRequest(); }
+    int32_t GetCtrlAbortCodeValue() const noexcept { return control.GetCtrlAbortCode(); }
+    bool IsDialogShown() const noexcept { return control.IsDialogShown(); }
+    int32_t GetContextDepth() const noexcept { return control.GetContextDepth(); }
+    MotionInterp::StateEnum GetInterpState() const noexcept { return interp.GetState(); }
+    void SetInterpState (MotionInterp::StateEnum s) noexcept { interp.SetState (s); }
+    Interpolator_v1& GetInterp() noexcept { return interp; }
+    MotionCmdRing& GetRing() noexcept { return ring; }
+    MotionControlBlock& GetControlBlock() noexcept { return control; }
+    /** The last program line reported as executing, -1 none. */
+    int32_t GetLastLine() const noexcept { return lastLine.load(); }
+    /** The comment commands' point list (engine thread while a run is active). */
+    Corvantix::Poly& GetPointList() noexcept { return points; }
+
+    bool IsReadyAndIdle();
+    bool IsReadyForCommand();
+
+    // The control request word of the control block, any thread.
+    bool RequestPause() { return wakeAfter (control.RequestPause()); }
+    bool RequestResume() { return wakeAfter (control.RequestResume()); }
+    bool RequestStop() { return wakeAfter (control.RequestStop()); }
+    bool RequestImmediateStop() { return wakeAfter (control.RequestImmediateStop()); }
+    bool ClearImmediateStop() { return control.ClearImmediateStop(); }
+    void SetCtrlAbortCode (int32_t code) { control.SetCtrlAbortCode (code); }
+    bool TryLockControl() noexcept { return control.TryLockControl(); }
+    void UnlockControl() noexcept { control.UnlockControl(); }
+
+    /** Back to a clean engine: log file closed, dialogs closed, waits and
+        holds cleared, start values emptied, contexts deleted, immediate
+        records deleted, the error record cleared (unless clearErrors is false). */
+    void ResetEngine (bool clearErrors = true);
+
+    //==============================================================================
+    // Starting runs and queuing commands
+
+    /** The interpreter's record sink (engine thread): 1 taken (a copy is in the
+        ring) or dropped (null or type 0), 0 while three or fewer slots are free. */
+    int AddCmd (MotionCmd::Data* record) override;
+
+    /** Starts the loaded program: lines firstLine..lastLine with loops below 2,
+        the whole program loops times otherwise. False, with an alert and the
+        callback called, when it cannot start; false without a word while the
+        controller's buffer is not empty. */
+    bool StartProgram (CompletionCallback callback, int firstLine, int lastLine, int loops);
+    /** Pushes a code-run context with its own runner and an empty line list;
+        the runner, or null (alert and callback) when the engine cannot take it. */
+    Interpreter::InterpreterCls* PrepareCode (CompletionCallback callback);
+    /** Runs a G-code text (lines split at line breaks). */
+    bool StartCode (CompletionCallback callback, const juce::String& text, bool subroutineMode,
+                    const StartParams* params);
+    /** Hands the start values to the prepared runner and requests its start. */
+    bool SetParams (bool subroutineMode, const StartParams* params);
+    /** A continuous jog (the jog device steers it). */
+    bool StartJog();
+    /** One incremental move along direction (nine values) at speed, stepSize long. */
+    bool StartStepMove (const double direction[9], double speed, double stepSize);
+    /** Queues a record to be executed between planner steps; on true the
+        engine owns it, on false the caller deletes it. */
+    bool AddImmediateCmd (MotionCmd::Data* record) override;
+    /** Removes the top context when it belongs to runner (any when null). */
+    bool PopContext (Interpreter::InterpreterCls* runner);
+    RunContext* GetTopContext();
+
+    //==============================================================================
+    // Executing records (engine thread)
+
+    /** The planner's callback for passed records and samples; slot -1 and no
+        position for immediate records. 1 to go on, 0 to abort the run. */
+    int ExecuteRecord (int slot, MotionCmd::Data* record, const double* position, int kind) override;
+    /** A finished position sample of the record being run. */
+    int ExecuteSample (int slot, MotionCmd::Data* record, const double* position) override;
+    /** The dwell and input wait of the loop; true while waiting. */
+    bool WaitStep();
+
+    // Expression callback of the "expr," comment command.
+    void OnResult (const std::string& statement, const std::string& resultText, double value) override;
+    void OnError (const std::string& statement, const std::string& message) override;
+
+    //==============================================================================
+    // Operator dialogs
+
+    /** Shows the alert, or updates the open one (a repeated message counts up). Any thread. */
+    void ShowDialogAlert (MotionEngineDialogs::Icon icon, const juce::String& title, const juce::String& message);
+    /** Shows the current runner's custom dialog (engine thread). */
+    void ShowDialogWnd();
+    /** Presses OK or Cancel on the open dialog; signals event afterwards. Any thread. */
+    void SendDialogButtonsASync (bool ok, bool cancel, juce::WaitableEvent* event);
+    /** The file of that name in the profile folder. */
+    juce::File ProfileFile (const juce::String& name);
+
+    /** The steps of a value on an axis: nearest 32-bit integer, ties to even. */
+    static int32_t ToSteps (double value, double stepsPerUnit) noexcept;
+
+    //==============================================================================
+    // InterpolatorHost
+    int GetControlRequest() override { return control.GetControlRequest(); }
+    bool AcknowledgePause() override { return control.AcknowledgePause(); }
+    bool AcknowledgeStop() override { return control.AcknowledgeStop(); }
+    bool AcknowledgeImmediateStop() override { return control.AcknowledgeImmediateStop(); }
+    bool AcceptResume() override { return control.AcceptResume(); }
+    int GetCtrlAbortCode() override { return control.GetCtrlAbortCode(); }
+    bool IsOverrideSpeedEnabled() override;
+    double GetCtrlSpindleIdxRpm() override;
+    double GetSpindleEnc() override;
+    double GetSpindle() override;
+    void GetRunPathMode (bool& exactStop, double& tolerance) override;
+    void PollJog (double& speed, double& roundStep, double direction[9], const uint8_t limitHit[9]) override;
+
+private:
+    void run() override;
+    /** Wakes an idle pass; answers accepted, for the request forwarders. */
+    bool wakeAfter (bool accepted) { wake.signal(); return accepted; }
+
+    // The loop (MotionEngineCls.cpp)
+    void runPass();
+    bool watchConnection();
+    void passJogStart();
+    void passRunStart();
+    void passJogging();
+    void passRunning();
+    void idlePart();
+    void stepPlanner();
+    /** The hold for an empty controller buffer; true while it holds. */
+    bool handleHold();
+    void produceNextRecord();
+    /** A dialog waits: true when the pass must end here. */
+    bool waitForDialog();
+    void setEngineState (int32_t s);
+    void goBackToIdle();
+    void clearContexts();
+    void pushBegin (int32_t beginFlag);
+    void refreshModalPosition (bool& changed);
+    void settleRequests();
+    void clearAbortCode();
+    bool isTopLevel() const noexcept { return control.GetContextDepth() == 0; }
+    bool readyForCode();
+    void finishCallback();
+    /** Pushes a context for a nested run whose end is reported to callback. */
+    void pushContext (std::unique_ptr<RunContext> context, CompletionCallback callback,
+                      Interpreter::InterpreterCls* runner);
+    void startRefreshTimer();
+    Interpreter::InterpreterCls* mainRunner();
+    /** Gives a code or program runner the global path, modal state and options. */
+    void bindRunner (Interpreter::InterpreterCls& runner, bool programRun);
+    void executeImmediateRecords();
+    /** The readiness test and the "#OnJog" check of every jog. */
+    bool jogAllowed();
+    /** Pushes a jog context (startLock held) and asks the loop to start it. */
+    void requestJogStart (std::unique_ptr<RunContext> context);
+    void feedJogContext();
+
+    // End states (MotionEngineEnd.cpp)
+    bool handleEndState();
+    bool handleAbortCode();
+    void endOfRun();
+    void passRunEnding();
+    void passReturnToPause();
+    void errorEnd (int32_t state, const char* message);
+
+    // Records (MotionEngineExecute.cpp)
+    bool waitForControllerSlot();
+    int executeReport (int slot, MotionCmd::Data* record, const double* position, int kind, bool sample);
+    void executeMove (int slot, MotionCmd::Data& r, const double* position, int kind, bool sample);
+    void executeOther (int slot, MotionCmd::Data& r, const double* position);
+    void executeOption (MotionCmd::Data& r);
+    void showWaitProgress (double seconds);
+
+    // Comment commands (MotionEngineComments.cpp)
+    void executeComment (MotionCmd::Data& r);
+    void closeLogFile();
+    void appendPoint (const POSITION& p);
+
+    // Dialogs (MotionEngineDialogsImpl.cpp)
+    void AlertClosed (bool ok) override;
+    void CustomDialogClosed (bool ok, const std::vector<double>& values) override;
+    void dialogCancelled();
+    void applyCustomResult();
+    void closeDialogs();
+    void updateDialogShown();
+
+    //==============================================================================
+    MachineStateCls& machine;
+    Interpreter::ProgramCls& program;
+    SettingsStruct& settings;
+
+    MotionCmdRing ring;
+    PlannerRingAdapter ringView { ring };
+    Interpolator_v1 interp;
+    MotionControlBlock control;
+
+    MotionEngineHost defaultHost;
+    std::atomic<MotionEngineHost*> host { &defaultHost };
+    std::atomic<MotionEngineDialogs*> dialogs { nullptr };
+
+    int64_t connectTime = 0;            ///< engine thread
+    int64_t motionEndTime = 0;          ///< engine thread
+    std::atomic<int64_t> runStartTime { 0 };
+    std::atomic<int64_t> stopwatchStart { 0 };
+    std::atomic<int32_t> lastLine { -1 };
+
+    // Dialog bookkeeping, under dialogLock.
+    juce::CriticalSection dialogLock;
+    bool alertOpen = false;
+    juce::String alertMessage;
+    int alertRepeat = 0;
+    bool customOpen = false;
+    bool customResultReady = false;
+    bool customResultOk = false;
+    std::vector<double> customResultValues;
+    Interpreter::DlgDataCls::Definition customShown;
+    Interpreter::InterpreterCls* customRunner = nullptr;
+
+    juce::CriticalSection startLock;
+    std::atomic<bool> runEnded { false };
+    std::atomic<bool> runOnEStop { false };
+    std::atomic<bool> runStopScript { false };
+    std::atomic<bool> runOnStop { false };
+    std::atomic<int32_t> lastErrorCode { 0 };
+    std::atomic<bool> endRequested { false };
+
+    std::mutex callbackMutex;
+    CompletionCallback completionCallback;
+    /** Callbacks of interrupted runs whose contexts were deleted: they are
+        reported right after the current run's. */
+    std::vector<CompletionCallback> orphanedCallbacks;
+
+    // Waits, holds and resynchronisation: the engine thread's, reset by the
+    // starts while it is idle, hence atomics.
+    std::atomic<int32_t> waitInput { 0 };
+    std::atomic<int64_t> waitStart { 0 };
+    std::atomic<int64_t> delayDeadline { 0 };
+    int64_t progressStamp = 0;          ///< engine thread
+    std::atomic<bool> holdForController { false };
+    std::atomic<bool> resyncAfterHold { false };
+    std::atomic<bool> resyncPending { false };
+    std::atomic<bool> restartPlanner { false };
+    std::atomic<int32_t> pendingProbeKind { 0 };
+    std::atomic<int32_t> handledAbortCode { 0 };
+    std::atomic<bool> abortLatched { false };
+    int32_t lastSlotSeen = -2;          ///< engine thread
+    int32_t lastMoveSteps[9] = {};      ///< engine thread: the target of the last Move sent
+    std::atomic<bool> pausedByProgram { false };
+
+    // Start values, under startLock.
+    bool subroutineMode = false;
+    StartParams startParams;
+
+    std::mutex logMutex;
+    std::unique_ptr<juce::FileOutputStream> logFile;
+
+    std::atomic<Interpreter::InterpreterCls*> currentInterp { nullptr };
+    juce::CriticalSection contextLock;
+    std::vector<std::unique_ptr<RunContext>> contexts;
+
+    juce::CriticalSection immediateLock;
+    std::vector<std::unique_ptr<MotionCmd::Data>> immediateCmds;
+    std::atomic<int> immediatePublished { 0 };
+
+    Corvantix::Poly points;
+    juce::WaitableEvent wake;
+};
