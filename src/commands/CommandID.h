@@ -1,0 +1,24 @@
+#pragma once
+
+/** The identity of a command: an index into the command table. Commands are
+    1 to 1055 (CommandTable::firstCommand to lastCommand); 0 is never a
+    command, so lookups answer it for "none". */
+using CommandID = int;
+
+/** The commands that code names by identity (the rest are reached through
+    their rows, names and families). A test checks each against its path. */
+namespace CommandIds
+{
+    constexpr CommandID none = 0;
+    constexpr CommandID recentFiles = 8;            ///< "File/Recent Files", heading of the recent files
+    constexpr CommandID firstRecentFile = 9;        ///< recent file 1; the family runs to 108
+    constexpr CommandID emergencyStop = 349;
+    constexpr CommandID start = 350;
+    constexpr CommandID stop = 351;
+    constexpr CommandID pause = 352;
+    constexpr CommandID mist = 394;
+    constexpr CommandID flood = 395;
+    constexpr CommandID spindle = 396;
+    constexpr CommandID firstJog = 1001;            ///< "Jog/Jog Axis X-"
+    constexpr CommandID lastJog = 1052;             ///< "Jog/Jog Axis U+V+ Step"
+}

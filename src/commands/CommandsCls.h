@@ -1,0 +1,265 @@
+#pragma once
+
+#include "commands/AsyncCommandQueue.h"
+#include "commands/CommandHandlerTable.h"
+#include "commands/CommandID.h"
+#include "commands/CommandInfo.h"
+#include "commands/CommandMaps.h"
+#include "commands/CommandRefreshTimer.h"
+#include "commands/KeysFile.h"
+#include "commands/RecentFilesCls.h"
+#include "core/ThreadHandler.h"
+#include "commands/ToolEntryMap.h"
+#include "commands/TransformHistory.h"
+#include "core/Position.h"
+
+#include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+class CommandHost;
+class CommandStateSource;
+struct CommandArgsStruct;
+
+namespace Corvantix
+{
+class SignalCallback;
+}
+
+/** The command table and the one road by which a command is carried out.
+
+    Every action that a menu, toolbar button, key, controller input, MDI line,
+    the remote protocol, the C API or a script can trigger is one command of a
+    fixed table indexed by CommandID (the rows come from CommandTable.tsv).
+    This object owns the records, the lookup maps by public name, key and MDI
+    alias with the bindings of the profile's "Keys.txt", the handler table,
+    the synchronous and asynchronous executions, the recomputation of the
+    enabled and checked states with its refresh timer, the command-script
+    files, the transformation history of "Program/Undo", the recent files and
+    the tool-entry map of the tool commands.
+
+    It reads the running system through a CommandStateSource and acts through
+    a CommandHost; the global object's implementation is GlobalCommandHost.
+
+    Threads: ExecuteCommand, RunCommand, the state recomputation, the script
+    helpers and InitCommands run on the message thread. GetCommand and the
+    lookups may be called from any thread once the table is built: the maps are
+    swapped in whole, so a lookup never reads a map that is being rebuilt. The
+    asynchronous executions may be called from any thread and end exactly
+    once, also when the command fails or the program shuts down meanwhile.
+    AddRecentFile may be called from any thread. */
+class CommandsCls
+{
+public:
+    using RefreshTimerCls = CommandRefreshTimer;
+
+    /** The last slot the state recomputation covers when asked for "all". */
+    static constexpr int lastStateSlot = 1056;
+
+    CommandsCls (CommandStateSource& facts, CommandHost& host);
+    ~CommandsCls();
+
+    CommandsCls (const CommandsCls&) = delete;
+    CommandsCls& operator= (const CommandsCls&) = delete;
+
+    //==============================================================================
+    // The table
+
+    /** The record of id, or null when id is not a slot of the table (or the
+        table is not built or already shut down). Any thread. */
+    CommandInfo* GetCommand (CommandID id) const noexcept;
+    /** Number of slots of the built table; 0 before InitCommands and after Shutdown. */
+    int GetCommandCount() const noexcept { return commandCount.load (std::memory_order_acquire); }
+
+    /** A new record for id: path, parent and first checked state from the
+        table's row; null for an id outside the table. */
+    std::unique_ptr<CommandInfo> CreateCommandInfo (CommandID id);
+
+    /** Builds the table, its name map and the bindings of "Keys.txt" (the
+        built-in defaults, written to a new "Keys.txt", when the file does not
+        exist), then restarts the pipe server. Once only. */
+    void InitCommands();
+
+    /** Derives the display name and shortcut text of a record; false for a
+        hidden command (whose name is its last path component) and for null. */
+    bool RefreshCommandTexts (CommandInfo* record);
+    /** A non-empty text becomes the display name; an empty text restores the
+        derived texts. Any thread. */
+    void SetCommandName (CommandID id, const juce::String& text);
+    /** The display name (leading "*" removed) after the display names of its
+        parents, each followed by separator; empty for an unknown id. */
+    juce::String GetCommandDisplayNamePath (CommandID id, const juce::String& separator) const;
+
+    //==============================================================================
+    // Lookups and bindings (any thread)
+
+    CommandID FindCommandByKey (int64_t key) const;
+    /** Exact, case-sensitive comparison with the public names. */
+    CommandID FindCommandByName (const std::wstring& name) const;
+    CommandID FindCommandByName (const std::string& utf8Name) const;
+    CommandID FindCommandByName (const juce::String& name) const;
+    /** Exact comparison with the stored (upper-case) aliases. */
+    CommandID FindCommandByMdi (const std::wstring& alias) const;
+    CommandID FindCommandByMdi (const std::string& utf8Alias) const;
+
+    /** Rebuilds the key and alias maps and the controller-input bindings from
+        the records and swaps the new maps in. Runs on the settings
+        application's worker. */
+    void RebuildCommandMaps();
+
+    /** The profile's "Keys.txt"; a default File when no profile folder is known. */
+    juce::File GetKeysFile() const;
+    /** Writes every command's binding to "Keys.txt" in the form the shortcut
+        settings write (hidden commands included, so that a binding made by
+        hand is not lost); false with the reason in error. */
+    bool WriteKeysFile (juce::String& error) const;
+
+    //==============================================================================
+    // Execution
+
+    CommandHandlerTable& GetHandlers() noexcept { return handlers; }
+
+    /** The dispatch: the command's handler, or the result its row fixes.
+        Neither tests "enabled" nor frees args. Message thread. */
+    bool ExecuteCommand (CommandID id, CommandArgsStruct* args);
+    /** The numbered families handled before the dispatch (recent files,
+        generators, languages, change tool), then ExecuteCommand. Message thread. */
+    bool RunCommand (CommandID id, CommandArgsStruct* args);
+
+    /** Runs the command on the message thread when it is enabled, writes result
+        (not for an unknown command), deletes args and signals event. Off the
+        message thread it returns at once and the caller waits on event; the
+        any-thread handler of a direct command (Emergency Stop) runs right here
+        instead. Any thread. */
+    void ExecuteCommandASync (CommandID id, CommandArgsStruct* args, bool& result, juce::WaitableEvent* event);
+    /** The same, with the command found by its public name. */
+    void ExecCommandFromNameASync (const std::string& utf8Name, CommandArgsStruct* args, bool& result,
+                                   juce::WaitableEvent* event);
+    void ExecCommandFromNameASync (const std::wstring& name, CommandArgsStruct* args, bool& result,
+                                   juce::WaitableEvent* event);
+    /** The same, with the command found by its MDI alias (compared unchanged). */
+    void ExecCommandFromMDIASync (const std::string& utf8Alias, CommandArgsStruct* args, bool& result,
+                                  juce::WaitableEvent* event);
+    void ExecCommandFromMDIASync (const std::wstring& alias, CommandArgsStruct* args, bool& result,
+                                  juce::WaitableEvent* event);
+
+    /** True when Ctrl and Alt are both held now; shift tells whether Shift is. */
+    bool IsCtrlAltDown (bool& shift);
+
+    /** The pending target of the "To Value" commands, set by ApplyAxisArgument. */
+    struct PendingTarget
+    {
+        POSITION target;
+        POSITION mask;
+        double value = 0.0;
+        bool valueSet = false;
+    };
+    /** With a type-2 argument: target and mask zeroed, then axis index 0 to 8
+        set to the value (mask 1.0), or index 9 stored as the separate value. */
+    void ApplyAxisArgument (const CommandArgsStruct* args);
+    const PendingTarget& GetPendingTarget() const noexcept { return pendingTarget; }
+
+    /** Teardown at shut-down: running workers asked to stop, waiting
+        asynchronous executions ended, maps emptied, pipe server stopped,
+        transformation history and table emptied. Message thread. */
+    void Shutdown();
+
+    //==============================================================================
+    // Command scripts and file helpers (message thread)
+
+    static juce::String LoadTextFile (const juce::File& file);
+    static bool SaveTextFile (const juce::File& file, const juce::String& text, bool overwrite);
+    /** Asks the desktop to open an existing file; false when it does not exist. */
+    bool OpenFileExternally (const juce::File& file);
+
+    /** "Scripts/" + public name + ".gcode" in the profile; a default File for null. */
+    juce::File GetCommandScriptFile (const CommandInfo* command) const;
+    juce::File GetMCodeScriptFile (int n) const;
+    juce::File GetOCodeScriptFile (int n) const;
+
+    /** The convention of the script-running handlers: the profile's script of
+        the command, or its built-in one, through the motion engine; with Ctrl
+        and Alt held (offersEditing, not started through the API) the script is
+        opened for editing instead and nothing runs. The engine's result. */
+    bool RunCommandScript (CommandID id, bool offersEditing, Corvantix::SignalCallback* completion);
+
+    /** Appends pair (32 doubles) or, for null, the program's current transformation. */
+    void PushTransformMatrix (const double* pair);
+    /** Restores the newest transformation of the history; false when empty. */
+    bool PopTransformMatrix();
+    TransformHistory& GetTransformHistory() noexcept { return transformHistory; }
+
+    //==============================================================================
+    // Enabled and checked states (message thread; StartRefreshTimer any thread)
+
+    /** Recomputes first..last (0 as first means 1, as last 1056); always true. */
+    bool UpdateCommandStates (int first, int last);
+    /** UpdateCommandStates (id, id) once start-up has completed; false before. */
+    bool UpdateCommandState (CommandID id);
+    bool UpdateCommandRange (int first, int last);
+    /** Arms the one-shot refresh for 100 ms. */
+    void StartRefreshTimer();
+    /** The refresh's work: false while the UI is not ready (try again), else
+        all states and the toolbars once start-up has completed; true. */
+    bool RefreshAllStates();
+    RefreshTimerCls& GetRefreshTimer() noexcept { return refreshTimer; }
+
+    //==============================================================================
+    // Recent files (any thread)
+
+    /** Puts a loaded or written file at the head of the recent files and names
+        the recent-file commands after the list. */
+    void AddRecentFile (const std::wstring& path);
+    RecentFilesCls& GetRecentFiles() noexcept { return recentFiles; }
+
+    //==============================================================================
+    ToolEntryMap& GetToolEntries() noexcept { return toolEntries; }
+    /** The registry through which the workers of command handlers report. */
+    Corvantix::ThreadHandler& GetThreadHandler() noexcept { return threadHandler; }
+
+private:
+    std::shared_ptr<const CommandMaps> currentMaps() const;
+    void installMaps (std::shared_ptr<const CommandMaps> maps);
+
+    // Building the table
+    KeysFile::Contents loadBindings (bool& useDefaults);
+    void writeDefaultKeysFile (const std::vector<KeysFile::Line>& lines);
+    void reportKeysFile (const KeysFile::Contents& contents, const std::set<juce::String>& used);
+
+    // Execution
+    bool invoke (const CommandRow& row, CommandArgsStruct* args);
+    bool notAvailable (const CommandRow& row);
+    bool openRecentFile (const CommandRow& row);
+    void nameRecentFileCommands();
+    void runRequest (AsyncCommandQueue::Request& request);
+    bool runDirect (CommandID id, CommandArgsStruct* args, bool& result, juce::WaitableEvent* event);
+    void execAsync (AsyncCommandQueue::Request request);
+    static AsyncCommandQueue::Request makeRequest (AsyncCommandQueue::Lookup lookup, CommandID id, std::wstring text,
+                                                   CommandArgsStruct* args, bool& result, juce::WaitableEvent* event);
+
+    CommandStateSource& facts;
+    CommandHost& host;
+
+    // The records live until the destructor; Shutdown only hides them, so a
+    // late reader on another thread never touches freed memory.
+    std::vector<std::unique_ptr<CommandInfo>> table;
+    std::atomic<int> commandCount { 0 };
+
+    mutable std::mutex mapsLock;
+    std::shared_ptr<const CommandMaps> maps;
+
+    CommandHandlerTable handlers;
+    RefreshTimerCls refreshTimer;
+    TransformHistory transformHistory;
+    ToolEntryMap toolEntries;
+    RecentFilesCls recentFiles;
+    Corvantix::ThreadHandler threadHandler;
+    PendingTarget pendingTarget;
+    AsyncCommandQueue asyncQueue;
+};
