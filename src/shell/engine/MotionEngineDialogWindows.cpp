@@ -1,0 +1,221 @@
+#include "shell/engine/MotionEngineDialogWindows.h"
+
+#include "core/AppServices.h"
+
+namespace
+{
+    constexpr int customResultOk = 2;
+    constexpr int customResultCancel = 1;
+
+    juce::MessageBoxIconType iconType (MotionEngineDialogs::Icon icon)
+    {
+        return icon == MotionEngineDialogs::iconInformation ? juce::MessageBoxIconType::InfoIcon
+                                                            : juce::MessageBoxIconType::WarningIcon;
+    }
+
+    /** The name of the field that shows item k. */
+    juce::String fieldName (size_t k) { return "item" + juce::String ((int) k); }
+}
+
+MotionEngineDialogWindows::MotionEngineDialogWindows()
+    : alive (std::make_shared<bool> (true))
+{
+}
+
+MotionEngineDialogWindows::~MotionEngineDialogWindows()
+{
+    *alive = false;
+}
+
+void MotionEngineDialogWindows::SetListener (Listener* newListener)
+{
+    listener.store (newListener);
+}
+
+//==============================================================================
+// Posting to the message thread
+
+void MotionEngineDialogWindows::ShowAlert (Icon icon, const juce::String& title, const juce::String& text)
+{
+    std::weak_ptr<bool> guard = alive;
+    juce::MessageManager::callAsync ([this, guard, icon, title, text]
+    {
+        if (auto a = guard.lock(); a && *a)
+            showAlertNow (icon, title, text);
+    });
+}
+
+void MotionEngineDialogWindows::UpdateAlert (const juce::String& text)
+{
+    std::weak_ptr<bool> guard = alive;
+    juce::MessageManager::callAsync ([this, guard, text]
+    {
+        if (auto a = guard.lock(); a && *a && alert != nullptr)
+            alert->SetMessageText (text);
+    });
+}
+
+void MotionEngineDialogWindows::ShowCustom (const CustomDialog& dialog)
+{
+    std::weak_ptr<bool> guard = alive;
+    juce::MessageManager::callAsync ([this, guard, dialog]
+    {
+        if (auto a = guard.lock(); a && *a)
+            showCustomNow (dialog);
+    });
+}
+
+void MotionEngineDialogWindows::PressButtons (bool ok, bool cancel, juce::WaitableEvent* done)
+{
+    std::weak_ptr<bool> guard = alive;
+    juce::MessageManager::callAsync ([this, guard, ok, cancel, done]
+    {
+        if (auto a = guard.lock(); a && *a)
+            pressNow (ok, cancel);
+        if (done != nullptr)
+            done->signal();
+    });
+}
+
+void MotionEngineDialogWindows::CloseAll()
+{
+    std::weak_ptr<bool> guard = alive;
+    juce::MessageManager::callAsync ([this, guard]
+    {
+        if (auto a = guard.lock(); ! a || ! *a)
+            return;
+        if (custom != nullptr)
+            custom->exitModalState (0);
+        if (alert != nullptr)
+            alert->exitModalState (MotionEngineDlg::resultEscape);
+    });
+}
+
+//==============================================================================
+// On the message thread
+
+void MotionEngineDialogWindows::showAlertNow (Icon icon, const juce::String& title, const juce::String& text)
+{
+    if (alert != nullptr)
+    {
+        alert->SetMessageText (text);
+        return;
+    }
+    alert = std::make_unique<MotionEngineDlg> (title, text, iconType (icon));
+    std::weak_ptr<bool> guard = alive;
+    alert->enterModalState (true, juce::ModalCallbackFunction::create ([this, guard] (int result)
+    {
+        if (auto a = guard.lock(); a && *a)
+            alertFinished (result);
+    }), false);
+}
+
+void MotionEngineDialogWindows::alertFinished (int result)
+{
+    // The window is deleted after the modal callback has returned.
+    juce::MessageManager::callAsync ([doomed = std::shared_ptr<MotionEngineDlg> (alert.release())] {});
+    if (auto* l = listener.load())
+        l->AlertClosed (result == MotionEngineDlg::resultOk);
+}
+
+void MotionEngineDialogWindows::showCustomNow (const CustomDialog& dialog)
+{
+    if (custom != nullptr)
+        return;
+    customShown = dialog;
+    custom = std::make_unique<juce::AlertWindow> (dialog.title, juce::String(), juce::MessageBoxIconType::NoIcon);
+
+    for (size_t k = 0; k < dialog.items.size(); ++k)
+    {
+        const CustomItem& item = dialog.items[k];
+        switch (item.kind)
+        {
+            case CustomItem::kindLabel:
+                custom->addTextBlock (item.caption);
+                break;
+            case CustomItem::kindChoice:
+            {
+                juce::StringArray choices = item.choices;
+                if (choices.isEmpty())
+                    choices = { Corvantix::Translate ("Off"), Corvantix::Translate ("On") };
+                custom->addComboBox (fieldName (k), choices, item.caption);
+                if (auto* box = custom->getComboBoxComponent (fieldName (k)))
+                    box->setSelectedItemIndex ((int) item.value, juce::dontSendNotification);
+                break;
+            }
+            case CustomItem::kindPicture:
+            {
+                // A picture that cannot be read shows as an empty picture.
+                juce::Image image;
+                if (item.pictureFile.existsAsFile())
+                    image = juce::ImageFileFormat::loadFrom (item.pictureFile);
+                auto view = std::make_unique<juce::ImageComponent> (fieldName (k));
+                view->setImage (image);
+                view->setSize (item.width > 0 ? item.width : 200, item.height > 0 ? item.height : 120);
+                custom->addCustomComponent (view.get());
+                customParts.push_back (std::move (view));
+                break;
+            }
+            default:
+                custom->addTextEditor (fieldName (k), juce::String (item.value, item.decimals), item.caption);
+                break;
+        }
+    }
+
+    custom->addButton (Corvantix::Translate ("OK"), customResultOk, juce::KeyPress (juce::KeyPress::returnKey));
+    if ((dialog.options & 1) == 0)
+        custom->addButton (Corvantix::Translate ("Cancel"), customResultCancel, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    std::weak_ptr<bool> guard = alive;
+    custom->enterModalState (true, juce::ModalCallbackFunction::create ([this, guard] (int result)
+    {
+        if (auto a = guard.lock(); a && *a)
+            customFinished (result);
+    }), false);
+}
+
+void MotionEngineDialogWindows::customFinished (int result)
+{
+    std::vector<double> values;
+    for (size_t k = 0; k < customShown.items.size(); ++k)
+    {
+        const CustomItem& item = customShown.items[k];
+        double v = item.value;
+        if (item.kind == CustomItem::kindChoice)
+        {
+            if (auto* box = custom->getComboBoxComponent (fieldName (k)))
+                v = box->getSelectedItemIndex();
+        }
+        else if (item.kind == CustomItem::kindInput)
+        {
+            const juce::String text = custom->getTextEditorContents (fieldName (k)).trim();
+            v = text.isNotEmpty() ? juce::jlimit (item.minimum, item.maximum, text.getDoubleValue()) : item.value;
+        }
+        values.push_back (v);
+    }
+
+    // The custom components belong to the window; both go after the callback.
+    auto parts = std::make_shared<std::vector<std::unique_ptr<juce::Component>>> (std::move (customParts));
+    customParts.clear();
+    juce::MessageManager::callAsync ([doomed = std::shared_ptr<juce::AlertWindow> (custom.release()), parts] {});
+    if (auto* l = listener.load())
+        l->CustomDialogClosed (result == customResultOk, values);
+}
+
+void MotionEngineDialogWindows::pressNow (bool ok, bool cancel)
+{
+    if (! ok && ! cancel)
+        return;
+    if (custom != nullptr)
+    {
+        custom->exitModalState (cancel ? customResultCancel : customResultOk);
+        return;
+    }
+    if (alert != nullptr)
+    {
+        if (cancel)
+            alert->PressEscape();
+        else
+            alert->exitModalState (MotionEngineDlg::resultOk);
+    }
+}

@@ -1,0 +1,30 @@
+#include "widgets/MySeparatorV.h"
+
+#include "globals/MyGlobalsCls.h"
+#include "shell/look/DrawingHelpers.h"
+
+namespace
+{
+constexpr int separatorWidth = 8;
+}
+
+MySeparatorV::MySeparatorV()
+{
+    preferredWidth = separatorWidth;
+    setWantsKeyboardFocus (false);
+    setMouseClickGrabsKeyboardFocus (false);
+    AttachCaptionTo (*this);
+}
+
+MySeparatorV::~MySeparatorV() = default;
+
+void MySeparatorV::SetCaption (const juce::String& caption)
+{
+    MyBaseComp::SetCaption (caption);
+    NameControl (*this);
+}
+
+void MySeparatorV::paint (juce::Graphics& g)
+{
+    Corvantix::DrawLineLeft (g, getLocalBounds(), juce::Colour (MySettings.uiColorOutline));
+}

@@ -1,0 +1,4 @@
+#include "widgets/MyTextButton.h"
+
+MyTextButton::MyTextButton() = default;
+MyTextButton::~MyTextButton() = default;

@@ -1,0 +1,106 @@
+#include "XDo.h"
+
+namespace
+{
+constexpr int timeoutMs = 10000;
+constexpr int typeDelayMs = 30;
+constexpr int dragStep = 5;
+// Time for the window to see the pointer arrive before the button goes down.
+// (mousemove --sync would wait for ever when the pointer is there already.)
+const char* const settle = "0.05";
+
+juce::Point<int> onScreen (juce::Component& component, juce::Point<int> local)
+{
+    return component.localPointToGlobal (local);
+}
+
+juce::StringArray args (std::initializer_list<juce::String> list)
+{
+    juce::StringArray a;
+    for (const auto& s : list)
+        a.add (s);
+    return a;
+}
+}
+
+bool XDo::IsAvailable()
+{
+    return juce::File ("/usr/bin/xdotool").existsAsFile();
+}
+
+bool XDo::Run (const juce::StringArray& arguments)
+{
+    juce::StringArray command ("xdotool");
+    command.addArray (arguments);
+    juce::ChildProcess process;
+    if (! process.start (command, 0))
+        return false;
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    // The message loop keeps running while xdotool works: it waits for the
+    // window to take the pointer and the keys.
+    while (process.isRunning() && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    if (process.isRunning())
+    {
+        process.kill();
+        return false;
+    }
+    Pump();
+    return process.getExitCode() == 0;
+}
+
+void XDo::Pump (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+bool XDo::MoveTo (juce::Component& component, juce::Point<int> local)
+{
+    const auto p = onScreen (component, local);
+    return Run (args ({ "mousemove", juce::String (p.x), juce::String (p.y), "sleep", settle }));
+}
+
+bool XDo::Click (juce::Component& component, juce::Point<int> local, int button)
+{
+    const auto p = onScreen (component, local);
+    return Run (args ({ "mousemove", juce::String (p.x), juce::String (p.y), "sleep", settle, "click",
+                        juce::String (button) }));
+}
+
+bool XDo::ClickWith (const juce::String& keys, juce::Component& component, juce::Point<int> local)
+{
+    const auto p = onScreen (component, local);
+    return Run (args ({ "mousemove", juce::String (p.x), juce::String (p.y), "sleep", settle, "keydown", keys,
+                        "click", "1", "keyup", keys }));
+}
+
+bool XDo::Drag (juce::Component& component, juce::Point<int> local, int dx, int dy)
+{
+    const auto p = onScreen (component, local);
+    if (! Run (args ({ "mousemove", juce::String (p.x), juce::String (p.y), "sleep", settle, "mousedown", "1" })))
+        return false;
+    const int steps = juce::jmax (1, (juce::jmax (std::abs (dx), std::abs (dy)) + dragStep - 1) / dragStep);
+    juce::StringArray moves;
+    for (int i = 1; i <= steps; ++i)
+    {
+        moves.add ("mousemove_relative");
+        moves.add ("--");
+        moves.add (juce::String (dx * i / steps - dx * (i - 1) / steps));
+        moves.add (juce::String (dy * i / steps - dy * (i - 1) / steps));
+        moves.add ("sleep");
+        moves.add ("0.01");
+    }
+    moves.add ("mouseup");
+    moves.add ("1");
+    return Run (moves);
+}
+
+bool XDo::Type (const juce::String& text)
+{
+    return Run (args ({ "type", "--delay", juce::String (typeDelayMs), text }));
+}
+
+bool XDo::Key (const juce::String& keys)
+{
+    return Run (args ({ "key", keys }));
+}
