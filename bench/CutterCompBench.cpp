@@ -1,5 +1,5 @@
 #include "interpreter/exec/CutterCompCls.h"
-#include "motion/MotionCmd.h"
+#include "motioncmd/MotionCmd.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Reading and writing the whole settings file: the work of a start-up load and
 // of every save.
 #include "globals/MyGlobalsCls.h"
-#include "globals/SettingsPassword.h"
+#include "settings/SettingsPassword.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build and the tests need, when they are
-# missing, and generates the de_DE.UTF-8 locale used by the locale tests.
+# missing (the font packages supply the typefaces that the build embeds), and
+# generates the de_DE.UTF-8 locale used by the locale tests.
 # Quick and silent when everything is already there.
 set -euo pipefail
 
@@ -12,9 +13,10 @@ packages=(
     libvorbis-dev libogg-dev zlib1g-dev
     libdxflib-dev libpolyclipping-dev libhidapi-dev libusb-1.0-0-dev libudev-dev
     libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
-    xvfb xauth
+    xvfb xauth xdotool
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     locales libxml2-utils python3 libpython3.11
+    fonts-courier-prime fonts-dejavu-core fonts-dejavu-extra
 )
 
 missing=()

@@ -12,6 +12,8 @@ cmake --build build/asan -j "$jobs"
 
 cd build/asan
 status=0
-xvfb-run -a -s "-screen 0 1280x1024x24" \
+# -noreset: the X server keeps its atoms between the GUI test processes (see
+# tests/support/gui/WindowManagerAtoms.cpp).
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
     ctest --output-on-failure -j "$jobs" --timeout 600 "$@" || status=$?
 exit $status

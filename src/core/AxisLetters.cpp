@@ -21,7 +21,6 @@ constexpr signed char anyCaseIndex[anyCaseCount] = {
     -1, -1, -1, -1, -1, -1, -1, 6, 7, 8, 0, 1, 2        // n..t u v w x y z
 };
 
-constexpr char axisLetters[POSITION::numAxes] = { 'X', 'Y', 'Z', 'A', 'B', 'C', 'U', 'V', 'W' };
 constexpr int jogBitCount = 2 * POSITION::numAxes;
 
 int Lookup (const signed char* table, int size, char letter) noexcept
@@ -55,7 +54,7 @@ char AxisIndexToLetter (int index) noexcept
     if (index == -1)
         return '-';
     if (index >= 0 && index < POSITION::numAxes)
-        return axisLetters[index];
+        return axisLetterText[index];
     return 0;
 }
 
@@ -73,7 +72,7 @@ int JogBitToAxis (int jogBit, char& letter, int& direction, int& axisIndex) noex
         {
             axisIndex = n / 2;
             direction = (n % 2) != 0 ? 1 : -1;
-            letter = axisLetters[axisIndex];
+            letter = axisLetterText[axisIndex];
             return axisIndex;
         }
     }

@@ -11,6 +11,9 @@
     axes, and both bits of one axis may be set together).
 */
 
+/** The nine axis letters in index order. */
+inline constexpr char axisLetterText[] = "XYZABCUVW";
+
 /** Axis index 0 to 8 for an upper-case axis letter, −1 for anything else. */
 int AxisLetterToIndex (char letter) noexcept;
 /** Axis index for an axis letter in either case, −1 for anything else. */

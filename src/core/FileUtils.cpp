@@ -3,6 +3,8 @@
 #include "core/StringUtils.h"
 #include "core/TextEncoding.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -281,5 +283,15 @@ int CompareTextFiles (const char* pathA, const char* pathB)
         if (gotA != gotB || std::strcmp (lineA, lineB) != 0)
             return line;
     }
+}
+
+bool SkipUtf8Bom (FILE* file)
+{
+    unsigned char bom[3] = { 0, 0, 0 };
+    if (std::fread (bom, 1, 3, file) == 3 && bom[0] == 0xEF && bom[1] == 0xBB && bom[2] == 0xBF)
+        return true;
+    std::clearerr (file);
+    std::fseek (file, 0, SEEK_SET);
+    return false;
 }
 } // namespace Corvantix

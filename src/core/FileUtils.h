@@ -3,11 +3,14 @@
 #include "core/StringList.h"
 #include "core/WStringList.h"
 
-#include <juce_core/juce_core.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
+
+namespace juce
+{
+class String;
+}
 
 /** File helpers of the utility layer: open files by paths given as narrow UTF-8
     text, wide text (one code point per wchar_t) or framework strings, test
@@ -88,4 +91,9 @@ bool GetFileLengthUpTo (const char* path, uint32_t& length, bool binary, uint32_
     lines, else the 1-based number of the first line that differs or that only
     one file has; -1 when either file cannot be opened. */
 int CompareTextFiles (const char* pathA, const char* pathB);
+
+/** Reads the first three bytes of a stream that stands at its start: true,
+    and the stream after them, when they are a UTF-8 byte-order mark; otherwise
+    false and the stream back at its start (its error flags cleared). */
+bool SkipUtf8Bom (FILE* file);
 } // namespace Corvantix

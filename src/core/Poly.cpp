@@ -8,7 +8,6 @@
 #include "core/NumberUtils.h"
 #include "core/ReplacingFileWriter.h"
 #include "core/SegmentGeometry.h"
-#include "import/other/DxfWriterCls.h"
 
 #include <juce_core/juce_core.h>
 
@@ -21,7 +20,6 @@ namespace
 {
     constexpr double pi = 3.14159265358979323846;
     constexpr double twoPi = 2.0 * pi;
-    const char* const axisLetters = "XYZABCUVW";
 
     bool Def (double v) noexcept { return GeomValue::IsDefined (v); }
 
@@ -448,7 +446,7 @@ std::string Poly::VertexToText (const Vertex& v)
         const double value = v.end.Get (i);
         if (! Def (value))
             continue;
-        line += axisLetters[i];
+        line += axisLetterText[i];
         line += ShortNumber (value);
         line += ' ';
     }
@@ -490,7 +488,7 @@ std::string Poly::VertexToFileLine (const Vertex& v, bool arcWords)
         const double value = v.end.Get (i);
         if (! Def (value))
             continue;
-        line += axisLetters[i];
+        line += axisLetterText[i];
         line += FormatDouble (value, 6, false);
         line += ' ';
     }
@@ -662,9 +660,8 @@ int Poly::SaveToStl (const std::wstring& path) const
     return writer.Commit() ? static_cast<int> (triangles.size()) : 0;
 }
 
-int Poly::SaveToDxf (const std::wstring& path) const
+int Poly::SaveToDxf (const std::wstring& path, PolyDrawingWriter& writer) const
 {
-    DxfWriterCls writer;
     writer.Open (path);
     if (! writer.IsOpen())
         return 0;

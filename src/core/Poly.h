@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PolyDrawingWriter.h"
 #include "core/Position.h"
 #include "core/Vector.h"
 #include "core/Vertex.h"
@@ -131,8 +132,9 @@ public:
         points' own heights. The number of triangles, 0 with fewer than 3
         points or when the file cannot be written. */
     int SaveToStl (const std::wstring& path) const;
-    /** This polyline as a DXF drawing; 1 on success, 0 on failure. */
-    int SaveToDxf (const std::wstring& path) const;
+    /** This polyline as a drawing through writer (the DXF writer of the
+        import part); 1 on success, 0 on failure. */
+    int SaveToDxf (const std::wstring& path, PolyDrawingWriter& writer) const;
 
     /** The six-decimal point-file line of a vertex; with arcWords false the
         arc words are left out. Ends with "\n". */

@@ -3,7 +3,6 @@
 #include "core/Biarc.h"
 #include "core/FileUtils.h"
 #include "core/ReplacingFileWriter.h"
-#include "import/other/DxfWriterCls.h"
 
 namespace Corvantix
 {
@@ -238,10 +237,9 @@ int PolyList::LoadFromFile (const std::wstring& path)
     return static_cast<int> (loaded.size());
 }
 
-int PolyList::SaveToDxf (const std::wstring& path) const
+int PolyList::SaveToDxf (const std::wstring& path, PolyDrawingWriter& writer) const
 {
     const juce::ScopedReadLock guard (lock);
-    DxfWriterCls writer;
     writer.Open (path);
     if (! writer.IsOpen())
         return 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/OutlinePath.h"
 #include "core/Poly.h"
 #include "core/Position.h"
 #include "core/Vector.h"
@@ -10,21 +11,15 @@
 #include <string>
 #include <vector>
 
-namespace juce
-{
-class Path;
-template <typename ValueType> class Rectangle;
-}
-
 namespace Corvantix
 {
 /** An owned, ordered list of polylines guarded by a reader/writer lock: the
     shape container of the importers' layers, of the interpreter's modal state
     and of the SVG reader.
 
-    Besides list handling it turns text into outlines through the framework's
-    fonts (Text2Path), converts framework paths with straight, quadratic and
-    cubic pieces into polylines (AddPath), continues the last polyline with
+    Besides list handling it converts outlines with straight, quadratic and
+    cubic pieces (text outlines from the application's font engine) into
+    polylines (AddPath, AddText), continues the last polyline with
     points, arcs and tangent biarcs, saves and loads point files and DXF
     drawings, applies the polyline operations to every member, and prepares
     imported shapes for cutting (ProcessShapes, SortShapes, JoinShapes,
@@ -105,24 +100,16 @@ public:
     /** Appends the points of a point file to the last polyline (made when the
         list is empty); the number read, 0 when the file cannot be opened. */
     int LoadFromFile (const std::wstring& path);
-    /** DXF drawing of all polylines; the number of polylines, 0 on failure. */
-    int SaveToDxf (const std::wstring& path) const;
+    /** A drawing of all polylines through writer (the DXF writer of the
+        import part); the number of polylines, 0 on failure. */
+    int SaveToDxf (const std::wstring& path, PolyDrawingWriter& writer) const;
 
-    /** The outline of a line of text, baseline at y = 0 from x = 0, y growing
-        downwards; bounds the union of the glyph boxes. An empty font name uses
-        the built-in typeface. The framework's font engine runs only on the
-        message thread: from another thread the work is posted there and the
-        caller waits until it is done (it gives up with an empty path when the
-        message loop stops first). Must not be called from a thread the message
-        thread is waiting for. */
-    static void Text2Path (juce::Path& path, juce::Rectangle<float>& bounds, const juce::String& text,
-                           const juce::String& fontName, double height, bool italic, bool bold);
-
-    /** Appends the path's sub-paths as polylines (y negated, every vertex's
+    /** Appends the outline's sub-paths as polylines (y negated, every vertex's
         axes times scale plus offset, at height z); curved pieces become biarc
         vertices. A new polyline is appended first. */
-    void AddPath (const juce::Path& path, const POSITION& offset, bool open, double scale, double z);
-    /** Text2Path and then AddPath at z 1 (zFlag) or 0. */
+    void AddPath (const OutlinePath& path, const POSITION& offset, bool open, double scale, double z);
+    /** The text's outline from the application services (AppServices::MakeTextOutline;
+        none without a font engine), then AddPath at z 1 (zFlag) or 0. */
     void AddText (const juce::String& text, const juce::String& fontName, bool italic, double height,
                   double scale, bool bold, const POSITION& offset, bool open, bool zFlag);
 

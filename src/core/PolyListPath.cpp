@@ -1,114 +1,15 @@
-// The one file of the polyline library that uses the framework's graphics
-// module: text outlines come from its font engine and paths are its Path.
+// Outlines with straight, quadratic and cubic pieces (text outlines from the
+// font engine) become polylines.
 #include "core/PolyList.h"
 
-#include "core/BuiltinFont.h"
+#include "core/AppServices.h"
 #include "core/SplineCls.h"
-
-#include <juce_events/juce_events.h>
-#include <juce_graphics/juce_graphics.h>
 
 #include <memory>
 
 namespace Corvantix
 {
-namespace
-{
-    /** A text outline to be made on the message thread. Shared between the
-        waiting caller and the posted call, so that a caller that stops waiting
-        leaves nothing dangling behind. */
-    struct OutlineJob
-    {
-        juce::String text, fontName;
-        double height = 0.0;
-        bool italic = false, bold = false;
-        juce::Path path;
-        juce::Rectangle<float> bounds;
-        juce::WaitableEvent done;
-    };
-
-    void MakeOutline (juce::Path& path, juce::Rectangle<float>& bounds, const juce::String& text,
-                      const juce::String& fontName, double height, bool italic, bool bold)
-    {
-        bounds = {};
-
-        juce::Font font;
-        if (fontName.isNotEmpty())
-        {
-            const int style = (bold ? juce::Font::bold : 0) | (italic ? juce::Font::italic : 0);
-            font = juce::Font (fontName, 12.0f, style).withPointHeight (static_cast<float> (height));
-        }
-        else
-        {
-            const juce::Typeface::Ptr face = juce::Typeface::createSystemTypefaceFor (BuiltinFontData(), BuiltinFontDataSize());
-            if (face == nullptr)
-                return;
-            font = juce::Font (face).withPointHeight (static_cast<float> (height));
-        }
-
-        juce::GlyphArrangement glyphs;
-        glyphs.addLineOfText (font, text, 0.0f, 0.0f);
-        const float ascent = font.getAscent();
-        const float fontHeight = font.getHeight();
-        for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
-        {
-            const juce::PositionedGlyph& g = glyphs.getGlyph (i);
-            g.createPath (path);
-            const float width = g.getRight() - g.getLeft();
-            if (width > 0.0f && fontHeight > 0.0f)
-                bounds = bounds.getUnion ({ g.getLeft(), g.getBaselineY() - ascent, width, fontHeight });
-        }
-    }
-
-    /** How long one wait for the message thread lasts before the caller checks
-        that the message loop still runs. */
-    constexpr int waitSliceMs = 100;
-}
-
-void PolyList::Text2Path (juce::Path& path, juce::Rectangle<float>& bounds, const juce::String& text,
-                          const juce::String& fontName, double height, bool italic, bool bold)
-{
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    if (mm != nullptr && mm->isThisTheMessageThread())
-    {
-        MakeOutline (path, bounds, text, fontName, height, italic, bold);
-        return;
-    }
-
-    bounds = {};
-    // Without a message loop there is no thread that may use the font engine.
-    if (mm == nullptr || mm->hasStopMessageBeenSent())
-        return;
-
-    auto job = std::make_shared<OutlineJob>();
-    job->text = text;
-    job->fontName = fontName;
-    job->height = height;
-    job->italic = italic;
-    job->bold = bold;
-
-    const bool posted = juce::MessageManager::callAsync ([job]
-    {
-        MakeOutline (job->path, job->bounds, job->text, job->fontName, job->height, job->italic, job->bold);
-        job->done.signal();
-    });
-    if (! posted)
-        return;
-
-    // The outline is needed before the caller can go on, so it waits as long
-    // as the message thread takes; it gives up only when the message loop is
-    // stopping and the posted call may never run.
-    while (! job->done.wait (waitSliceMs))
-    {
-        auto* current = juce::MessageManager::getInstanceWithoutCreating();
-        if (current == nullptr || current->hasStopMessageBeenSent())
-            return;
-    }
-    path.addPath (job->path);
-    bounds = job->bounds;
-}
-
-void PolyList::AddPath (const juce::Path& path, const POSITION& offset, bool open, double scale, double z)
+void PolyList::AddPath (const OutlinePath& path, const POSITION& offset, bool open, double scale, double z)
 {
     auto transformed = [&offset, scale] (std::unique_ptr<Vertex> v)
     {
@@ -155,12 +56,13 @@ void PolyList::AddPath (const juce::Path& path, const POSITION& offset, bool ope
         cy = ey;
     };
 
-    // Framework paths have y growing downwards; polylines have it upwards.
-    for (juce::Path::Iterator it (path); it.next();)
+    // Outlines have y growing downwards; polylines have it upwards.
+    using Type = OutlinePath::ElementType;
+    for (const OutlinePath::Element& it : path.elements)
     {
-        switch (it.elementType)
+        switch (it.type)
         {
-            case juce::Path::Iterator::startNewSubPath:
+            case Type::startNewSubPath:
                 if (current->GetCount() > 0)
                 {
                     polys.push_back (std::make_unique<Poly>());
@@ -171,21 +73,21 @@ void PolyList::AddPath (const juce::Path& path, const POSITION& offset, bool ope
                 current->AddVertex (straight (cx, cy));
                 break;
 
-            case juce::Path::Iterator::lineTo:
+            case Type::lineTo:
                 cx = it.x1;
                 cy = -it.y1;
                 current->AddVertex (straight (cx, cy));
                 break;
 
-            case juce::Path::Iterator::quadraticTo:
+            case Type::quadraticTo:
                 addCurve (2, { { it.x1, -it.y1 } }, it.x2, -it.y2);
                 break;
 
-            case juce::Path::Iterator::cubicTo:
+            case Type::cubicTo:
                 addCurve (3, { { it.x1, -it.y1 }, { it.x2, -it.y2 } }, it.x3, -it.y3);
                 break;
 
-            case juce::Path::Iterator::closePath:
+            case Type::closePath:
                 if (cx != sx || cy != sy)
                 {
                     if (! open)
@@ -204,9 +106,7 @@ void PolyList::AddPath (const juce::Path& path, const POSITION& offset, bool ope
 void PolyList::AddText (const juce::String& text, const juce::String& fontName, bool italic, double height,
                         double scale, bool bold, const POSITION& offset, bool open, bool zFlag)
 {
-    juce::Path path;
-    juce::Rectangle<float> bounds;
-    Text2Path (path, bounds, text, fontName, height, italic, bold);
-    AddPath (path, offset, open, scale, zFlag ? 1.0 : 0.0);
+    AddPath (GetAppServices().MakeTextOutline (text, fontName, height, italic, bold), offset, open, scale,
+             zFlag ? 1.0 : 0.0);
 }
 } // namespace Corvantix

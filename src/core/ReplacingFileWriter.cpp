@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include <unistd.h>
+
 namespace Corvantix
 {
 namespace
@@ -77,6 +79,11 @@ bool ReplacingFileWriter::Commit()
 
     errno = 0;
     if (std::fflush (file) != 0 || std::ferror (file) != 0)
+        fail (systemErrorText (errno, "writing failed"));
+    // On the disc before the rename: otherwise a power cut soon after a save
+    // can leave the renamed file empty, and the old one is gone.
+    errno = 0;
+    if (! failed && ::fsync (::fileno (file)) != 0)
         fail (systemErrorText (errno, "writing failed"));
     errno = 0;
     if (std::fclose (file) != 0)

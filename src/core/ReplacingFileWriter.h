@@ -14,7 +14,8 @@ namespace Corvantix
 {
 /** Writes a file so that a failure never leaves half a file in its place: the
     bytes go to a temporary file beside the target, and only Commit renames it
-    over the target, after every write, the flush and the close have succeeded.
+    over the target, after every write, the flush to the disc and the close
+    have succeeded.
     Without a successful Commit the temporary file is deleted and the target
     stays as it was, and GetErrorText says what went wrong first.
 
@@ -41,8 +42,9 @@ public:
     bool Write (const void* data, std::size_t size) noexcept;
     bool Write (const std::string& text) noexcept { return Write (text.data(), text.size()); }
 
-    /** Closes the temporary file and renames it over the target. False when the
-        file was not open, any write failed, or closing or renaming failed. */
+    /** Flushes the temporary file to the disc, closes it and renames it over
+        the target. False when the file was not open, any write failed, or
+        flushing, closing or renaming failed. */
     bool Commit();
 
     /** Why opening, writing or Commit failed (the first failure; the system's

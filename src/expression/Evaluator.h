@@ -42,6 +42,7 @@ public:
     void AddSymbolProvider (SymbolProvider* provider);
     void SetCallback (Callback* callback) noexcept { defaultCallback = callback; }
     void SetFileResolver (const ProfileFileResolver* resolver) noexcept { scope.SetFileResolver (resolver); }
+    void SetDeviceServices (DeviceServices* services) noexcept { scope.SetDeviceServices (services); }
 
     Scope& GetScope() noexcept { return scope; }
 

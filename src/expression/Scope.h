@@ -9,6 +9,7 @@
 
 namespace Corvantix::ExpressionUtils
 {
+class DeviceServices;
 class ProfileFileResolver;
 
 /** The symbol table an expression is evaluated against.
@@ -47,6 +48,10 @@ public:
     void SetFileResolver (const ProfileFileResolver* resolver) noexcept { fileResolver = resolver; }
     const ProfileFileResolver* GetFileResolver() const noexcept { return fileResolver; }
 
+    /** Start-up only: sets where the sound, MIDI and camera built-ins find their devices (not owned). */
+    void SetDeviceServices (DeviceServices* services) noexcept { deviceServices = services; }
+    DeviceServices* GetDeviceServices() const noexcept { return deviceServices; }
+
 private:
     SymbolProvider* findProvider (const std::string& name) const;
 
@@ -54,5 +59,6 @@ private:
     std::unordered_map<std::string, double> symbols;
     std::vector<SymbolProvider*> providers;
     const ProfileFileResolver* fileResolver = nullptr;
+    DeviceServices* deviceServices = nullptr;
 };
 }

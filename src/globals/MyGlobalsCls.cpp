@@ -1,6 +1,7 @@
 #include "globals/MyGlobalsCls.h"
 
 #include "core/TextEncoding.h"
+#include "globals/GlyphOutlineMaker.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -8,7 +9,6 @@
 #include <cstring>
 #include <cwchar>
 
-SettingsStruct MySettings;
 std::atomic<int32_t> openMessageBoxes { 0 };
 MyGlobalsCls MyGlobals;
 
@@ -18,13 +18,40 @@ MyGlobalsCls::MyGlobalsCls()
     // Only the loaded program's main modal state is linked to the machine; the
     // copies made for simulations and checks are not.
     program.modalState.SetMachineStateProvider (&machineState);
+    language.SetTypefaceHandler ([this] (const juce::String& name) { SetUIFontName (name); });
+    SetKinematicsSettings (&kinematicsBridge);
+    // The global object is built first; objects a test builds beside it leave
+    // the lower parts logging to it.
+    appServicesInstalled = Corvantix::InstallAppServices (this);
 }
 
-MyGlobalsCls::~MyGlobalsCls() = default;
+MyGlobalsCls::~MyGlobalsCls()
+{
+    if (appServicesInstalled)
+        Corvantix::UninstallAppServices (this);
+}
 
 juce::String MyGlobalsCls::KinematicsParameterKey (const juce::String& kindName, const juce::String& parameterName)
 {
-    return "motionKinematics_" + kindName + "_" + parameterName;
+    return KinematicsSettings::ParameterKey (kindName, parameterName);
+}
+
+Corvantix::OutlinePath MyGlobalsCls::MakeTextOutline (const juce::String& text, const juce::String& fontName,
+                                                      double height, bool italic, bool bold)
+{
+    return GlyphOutlineMaker::MakeOutline (text, fontName, height, italic, bold);
+}
+
+juce::StringArray MyGlobalsCls::GetRecentFiles() const
+{
+    const juce::ScopedLock sl (recentFilesLock);
+    return recentFiles;
+}
+
+void MyGlobalsCls::SetRecentFiles (const juce::StringArray& files)
+{
+    const juce::ScopedLock sl (recentFilesLock);
+    recentFiles = files;
 }
 
 //==============================================================================
@@ -256,7 +283,8 @@ bool MyGlobalsCls::IsUIReady()
         && ! uiLocked.load()
         && ! host->IsModalBusy()
         && ! program.IsLoading()
-        && openMessageBoxes.load() == 0;
+        && openMessageBoxes.load() == 0
+        && ! motionEngine.IsDialogShown();
 }
 
 int MyGlobalsCls::GetOpenMessageBoxCount() const noexcept

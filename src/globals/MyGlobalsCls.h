@@ -1,12 +1,22 @@
 #pragma once
 
 #include "controllers/MachineStateCls.h"
+#include "core/AppServices.h"
 #include "expression/Callback.h"
-#include "globals/RunningTimeCounter.h"
-#include "globals/SettingsStruct.h"
-#include "globals/SettingsUtilsCls.h"
+#include "globals/KinematicsSettingsBridge.h"
+#include "globals/MotionEngineLink.h"
+#include "settings/KinematicsSettings.h"
+#include "settings/RunningTimeCounter.h"
+#include "settings/SettingsHookHost.h"
+#include "settings/SettingsStruct.h"
+#include "settings/SettingsUtilsCls.h"
 #include "interpreter/source/LineListCls.h"
 #include "interpreter/source/ProgramCls.h"
+#include "motion/kinematics/KinematicsHolder.h"
+#include "motion/kinematics/KinematicsRunCheck.h"
+#include "motion/plugins/PluginListCls.h"
+#include "text/LanguageCls.h"
+#include "motion/engine/MotionEngineCls.h"
 
 #include <juce_core/juce_core.h>
 
@@ -23,21 +33,28 @@
     This part holds the start flags and host callbacks, the profile location,
     the settings store with the procedures that load, read, write and save the
     settings record, the log queue, message boxes, the UI lock and the error
-    reports, the machine state, the loaded program and the program test. The
-    members owned by later subsystems (command table, motion engine, windows)
-    are added as those subsystems are built; until then the services that
-    forward to them go through the narrow interfaces UIHost and
-    KinematicsSettings.
+    reports, the machine state, the loaded program and the program test, the
+    language, the machine's kinematics with the planner's reach check and the
+    plug-in libraries. The members owned by later subsystems (motion engine,
+    windows) are added as those subsystems are built; until then the services
+    that forward to them go through the narrow interface UIHost. The command
+    table stands above this object, so the application shell owns it.
 
     The object is the expression evaluator's default callback, so that an
-    evaluation error no other callback takes ends in the log (OnError).
+    evaluation error no other callback takes ends in the log (OnError). It is
+    also the application services of the parts below it (log, profile folder,
+    translation of visible texts from its language table): the first one built
+    installs itself there and uninstalls itself when destroyed. And it is what
+    the settings key hooks work with (SettingsHookHost).
 
     Members are declared in the order in which they must be built: the loaded
     program's main modal state borrows the machine state, so the machine state
     comes first. The object is built during static initialisation, before the
     framework runs, so no member may need a window, a message loop or a thread
     to be constructed. */
-class MyGlobalsCls : public Corvantix::ExpressionUtils::Callback
+class MyGlobalsCls : public Corvantix::ExpressionUtils::Callback,
+                     public Corvantix::AppServices,
+                     public SettingsHookHost
 {
 public:
     //==============================================================================
@@ -69,27 +86,17 @@ public:
         virtual void RefreshMainWindow() = 0;
     };
 
-    /** What the settings reader needs of the registered kinematics kinds; the
-        motion subsystem registers its registry with SetKinematicsSettings. */
-    class KinematicsSettings
-    {
-    public:
-        /** Reads one parameter value: the settings key for it, and its default. */
-        using ParameterReader = std::function<double (const juce::String& key, double defaultValue)>;
-
-        virtual ~KinematicsSettings() = default;
-        /** Id of the kind whose name equals name (letter case aside), or 0 for none. */
-        virtual int FindKindId (const juce::String& name) = 0;
-        /** For every kind and parameter, reads the value with read (the key is
-            ParameterKey of the kind and parameter names) and stores it in the kind. */
-        virtual void ReadParameters (const ParameterReader& read) = 0;
-    };
+    /** What the settings reader needs of the registered kinematics kinds (it
+        lives in the settings part); the object registers its bridge to the
+        kinematics registry when built, and a test may register another with
+        SetKinematicsSettings. */
+    using KinematicsSettings = ::KinematicsSettings;
 
     /** The settings key of a kinematics parameter: "motionKinematics_" kind "_" parameter. */
     static juce::String KinematicsParameterKey (const juce::String& kindName, const juce::String& parameterName);
 
     MyGlobalsCls();
-    ~MyGlobalsCls();
+    ~MyGlobalsCls() override;
 
     MyGlobalsCls (const MyGlobalsCls&) = delete;
     MyGlobalsCls& operator= (const MyGlobalsCls&) = delete;
@@ -139,7 +146,7 @@ public:
     /** The recent files, newest first, as stored (absolute or relative to the
         profile folder); guarded by recentFilesLock. */
     juce::StringArray recentFiles;
-    juce::CriticalSection recentFilesLock;
+    mutable juce::CriticalSection recentFilesLock;
 
 private:
     // The UI typeface name, read and written through SetUIFontName and GetUIFontName.
@@ -147,6 +154,10 @@ private:
     juce::String uiFontName;
 
 public:
+    /** The translation table; the object's Translate answers from it. */
+    LanguageCls language;
+    juce::String Translate (const juce::String& key) const override { return language.Translate (key); }
+
     //==============================================================================
     // Machine state and controller holder. Start-up calls machineState.Init
     // before the motion engine starts; shut-down calls ReleaseController. The
@@ -158,17 +169,43 @@ public:
         worker of a load is started by the load. */
     Interpreter::ProgramCls program;
 
+    /** The motion engine; its thread runs between StartMotionEngine and
+        StopMotionEngine. It reaches the rest of the application through engineLink. */
+    MotionEngineLink engineLink { *this };
+    MotionEngineCls motionEngine { machineState, program };
+
+    /** Start-up: links the machine state with the engine, connects the
+        primary controller of the settings and starts the engine's thread. */
+    void StartMotionEngine();
+    /** Shut-down: stops the engine's thread (ending a run still going) and
+        releases the controller. */
+    void StopMotionEngine();
+
     /** Counts the running time that each save adds to "tim". */
     RunningTimeCounter runningTime;
 
-    /** The profile folder: profilesFolder followed by profileName. */
-    juce::File GetProfileFolder() const;
+    //==============================================================================
+    // Kinematics and plug-ins. The holder keeps the machine's kinematics (the
+    // direct mapping until settings are applied: start-up and the settings
+    // dialog call kinematics.ApplySettings); the run check takes a snapshot of
+    // it for every run and is what the motion engine hands its planner
+    // (Interpolator_v1::SetReachCheck) and converts steps with. The plug-in
+    // list is empty until start-up calls plugins.Load(); shut-down calls
+    // plugins.ShutdownAll() after the motion engine has stopped.
+    KinematicsHolder kinematics;
+    /** Engine thread only, like the planner; reads kinematics, declared before it. */
+    KinematicsRunCheck kinematicsRunCheck { kinematics };
+    PluginListCls plugins;
+
+    /** The profile folder: profilesFolder followed by profileName; a default
+        File while no profile is resolved (profilesFolder empty). */
+    juce::File GetProfileFolder() const override;
     /** The profile's "Settings.settings". */
     juce::File GetSettingsFile() const;
 
     /** Chooses the profile (host name, command line, ".default" file, "Default"),
         creates its folder and subfolders and makes the program folder the working
-        directory. A profile name refused on the command line is reported. */
+        directory. */
     void ResolveProfile();
     /** The same with given parameters and folders, without changing the working directory. */
     void ResolveProfile (const juce::StringArray& parameters, const juce::File& programFolderToUse,
@@ -211,7 +248,7 @@ public:
 
     /** Appends text to the current line; endLine ends the line afterwards. Each
         host output callback receives a copy (with LF when the line ends). */
-    void LogAppend (const juce::String& text, bool endLine);
+    void LogAppend (const juce::String& text, bool endLine) override;
     /** Ends the current line when it holds text; on an empty queue or after an
         ended line only when force is set. The callbacks always receive an LF. */
     void LogNewLine (bool force);
@@ -225,7 +262,7 @@ public:
         ;
     /** Adds text as a line of its own after the current line; only the 8-bit
         callback is served, with the text and LF. */
-    void LogAddLine (const juce::String& text, bool endLine);
+    void LogAddLine (const juce::String& text, bool endLine) override;
     /** Appends length wide characters to the current line. */
     void LogAppendWide (const wchar_t* text, size_t length);
     /** printf-style wide formatting into at most 256 characters, appended. */
@@ -237,7 +274,7 @@ public:
     bool GetLogLine (int n, juce::String& text) const;
     /** Length in characters of the current line; 0 on an empty queue. */
     int GetLastLogLineLength() const;
-    void LogClear();
+    void LogClear() override;
     /** Accepts a trace text and discards it. */
     void TraceText (const juce::String& text) { juce::ignoreUnused (text); }
 
@@ -303,8 +340,8 @@ public:
     bool SetLock (bool lock);
     bool IsLocked() const noexcept { return uiLocked.load(); }
     /** The main form exists, the UI is neither locked nor busy, no program is
-        being loaded and no message box of these services is open. (The motion
-        engine's operator dialogs join the test when the engine exists.) */
+        being loaded, no message box of these services is open and no dialog of
+        the motion engine waits for the operator. */
     bool IsUIReady();
     /** The main form exists and the last load of the program ended with lines
         and without error (and no load runs now). */
@@ -315,7 +352,7 @@ public:
     void SetUIHost (UIHost* host) noexcept { uiHost.store (host); }
     UIHost* GetUIHost() const noexcept { return uiHost.load(); }
     void SetKinematicsSettings (KinematicsSettings* k) noexcept { kinematicsSettings.store (k); }
-    KinematicsSettings* GetKinematicsSettings() const noexcept { return kinematicsSettings.load(); }
+    KinematicsSettings* GetKinematicsSettings() const noexcept override { return kinematicsSettings.load(); }
 
     //==============================================================================
     // Forwarders to the main form and window; nothing without them.
@@ -326,7 +363,7 @@ public:
     void RefreshMainWindow();
 
     /** The UI typeface name; empty name selects the framework's default sans-serif face. */
-    void SetUIFontName (const juce::String& name);
+    void SetUIFontName (const juce::String& name) override;
     juce::String GetUIFontName() const;
     /** The framework's default sans-serif typeface name. */
     static juce::String DefaultUIFontName();
@@ -338,6 +375,7 @@ private:
     void reportUnreadableSettingsFile (const juce::File& file, const juce::File& keptAs, bool copied);
 
     std::atomic<UIHost*> uiHost { nullptr };
+    KinematicsSettingsBridge kinematicsBridge;
     std::atomic<KinematicsSettings*> kinematicsSettings { nullptr };
     std::atomic<bool> settingsFileProtected { false };
 
@@ -346,6 +384,19 @@ private:
 
     std::mutex uiLockMutex;
     std::atomic<bool> uiLocked { false };
+
+    // Settings key hooks (SettingsHookHost).
+    juce::Time GetStartTime() const override { return startTime; }
+    RunningTimeCounter& GetRunningTime() override { return runningTime; }
+    juce::StringArray GetRecentFiles() const override;
+    void SetRecentFiles (const juce::StringArray& files) override;
+
+    /** From the framework's font engine on the message thread (GlyphOutlineMaker). */
+    Corvantix::OutlinePath MakeTextOutline (const juce::String& text, const juce::String& fontName, double height,
+                                            bool italic, bool bold) override;
+
+    /** This object installed itself as the application services. */
+    bool appServicesInstalled = false;
 };
 
 /** Number of message boxes shown through MyGlobalsCls that are open now. */

@@ -18,11 +18,10 @@ juce::MessageBoxIconType iconOf (int icon)
     }
 }
 
-/** The button text. The system's own translation table joins here when the
-    language support exists; until then the framework's (empty) one answers. */
+/** The button text, in the operator's language. */
 juce::String okText()
 {
-    return juce::translate ("OK");
+    return Corvantix::Translate ("OK");
 }
 
 void decrementOpenBoxes()
@@ -102,7 +101,7 @@ void MyGlobalsCls::ShowMessage (int icon, const juce::String& title, const juce:
 
 void MyGlobalsCls::ShowMessageTranslated (int icon, const juce::String& title, const juce::String& text)
 {
-    ShowMessage (icon, juce::translate (title), juce::translate (text));
+    ShowMessage (icon, Corvantix::Translate (title), Corvantix::Translate (text));
 }
 
 void MyGlobalsCls::ShowMessageAsync (int icon, const juce::String& title, const juce::String& text,
@@ -130,7 +129,7 @@ void MyGlobalsCls::ShowMessageAsync (int icon, const juce::String& title, const 
 void MyGlobalsCls::ShowMessageAsyncTranslated (int icon, const juce::String& title, const juce::String& text,
                                                juce::WaitableEvent* done)
 {
-    ShowMessageAsync (icon, juce::translate (title), juce::translate (text), done);
+    ShowMessageAsync (icon, Corvantix::Translate (title), Corvantix::Translate (text), done);
 }
 
 void MyGlobalsCls::PostMessageBox (int icon, const juce::String& title, const juce::String& text)

@@ -2,16 +2,18 @@
 // copy the settings record from and to the settings store.
 #include "globals/MyGlobalsCls.h"
 
-#include "globals/ProfileResolver.h"
-#include "globals/SettingsHookContext.h"
-#include "globals/SettingsKeys.h"
-#include "globals/SettingsReader.h"
-#include "globals/SettingsWriter.h"
+#include "settings/ProfileResolver.h"
+#include "settings/SettingsHookContext.h"
+#include "settings/SettingsKeys.h"
+#include "settings/SettingsReader.h"
+#include "settings/SettingsWriter.h"
 
 #include <juce_events/juce_events.h>
 
 juce::File MyGlobalsCls::GetProfileFolder() const
 {
+    if (profilesFolder.isEmpty())
+        return {};
     return juce::File (profilesFolder + profileName);
 }
 
@@ -38,13 +40,6 @@ void MyGlobalsCls::ResolveProfile (const juce::StringArray& parameters, const ju
     profilesFolder = choice.profilesFolder;
     profileName = choice.profileName;
     programFolder = programFolderToUse.getFullPathName();
-
-    if (choice.refusal.isNotEmpty())
-    {
-        LogAppend ("|!|b|iProfile Error:", true);
-        LogAppend ("|!|i  " + choice.refusal, true);
-        PostMessageBox (2, "Profile", choice.refusal);
-    }
 
     ProfileResolver::PrepareFolder (GetProfileFolder());
 }

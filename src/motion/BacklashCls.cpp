@@ -1,6 +1,6 @@
 #include "motion/BacklashCls.h"
 
-#include "globals/SettingsStruct.h"
+#include "settings/SettingsStruct.h"
 #include "motion/InterpolatorHost.h"
 #include "motion/PlannerMath.h"
 #include "motion/PlannerRing.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "motion/BlendCls.h"
-#include "motion/MotionCmd.h"
+#include "motioncmd/MotionCmd.h"
 
 #include <cstdint>
 

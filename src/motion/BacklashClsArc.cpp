@@ -2,7 +2,7 @@
 #include "motion/BacklashCls.h"
 
 #include "core/PlaneGeometry.h"
-#include "globals/SettingsStruct.h"
+#include "settings/SettingsStruct.h"
 #include "motion/PlannerMath.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 // Soft-limit clipping of motion records, part of BacklashCls.
 #include "motion/BacklashCls.h"
 
-#include "globals/SettingsStruct.h"
+#include "settings/SettingsStruct.h"
 #include "motion/PlannerMath.h"
 
 #include <cmath>

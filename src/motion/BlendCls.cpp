@@ -1,7 +1,7 @@
 #include "motion/BlendCls.h"
 
 #include "core/PlaneGeometry.h"
-#include "globals/SettingsStruct.h"
+#include "settings/SettingsStruct.h"
 #include "motion/InterpolatorHost.h"
 #include "motion/PlannerMath.h"
 

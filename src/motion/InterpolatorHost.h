@@ -1,6 +1,6 @@
 #pragma once
 
-#include "motion/MotionCmd.h"
+#include "motioncmd/MotionCmd.h"
 
 #include <cstdint>
 

@@ -1,8 +1,9 @@
 // Interpolator_v1: state, lifecycle and record positions.
 #include "motion/Interpolator_v1.h"
 
-#include "globals/SettingsStruct.h"
+#include "settings/SettingsStruct.h"
 #include "motion/InterpolatorHost.h"
+#include "motion/MotionReachCheck.h"
 #include "motion/PlannerMath.h"
 #include "motion/PlannerRing.h"
 
@@ -140,6 +141,8 @@ void Interpolator_v1::SwitchState()
 void Interpolator_v1::Init()
 {
     Data* begin = next;
+    if (reach != nullptr)
+        reach->StartRun();
     backlash.Init();
     currentSubCount = readSubCount = 0;
     previousStep = pathSpeed = pathAccel = jogSpeed = spindleAngle = 0.0;

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "motion/BacklashCls.h"
-#include "motion/MotionCmd.h"
+#include "motioncmd/MotionCmd.h"
 #include "motion/MotionInterp.h"
 
 #include <cstdint>
 
 class InterpolatorHost;
+class MotionReachCheck;
 class PlannerRing;
 
 /** The trajectory planner and interpolator of the motion engine. It takes motion
@@ -80,6 +81,12 @@ public:
         planner. settings defaults to MySettings. */
     void Bind (PlannerRing* ringToUse, InterpolatorHost* hostToUse, const SettingsStruct* settingsToUse = nullptr) noexcept;
 
+    /** The machine kinematics' reach check, or null (every move reachable); it
+        must outlive the planner. A move whose path the machine cannot reach ends
+        the run before it, like a soft limit; a jog brakes before it would leave
+        the reach. */
+    void SetReachCheck (MotionReachCheck* check) noexcept { reach = check; }
+
     /** One step of the state machine. */
     void SwitchState();
 
@@ -95,10 +102,7 @@ public:
     void CalcMaxAcceleration (const MotionCmd::Data* record, double out[9]) const noexcept;
     void CalcMaxDeceleration (const MotionCmd::Data* record, double out[9]) const noexcept;
     void CalcMaxVelocity (const MotionCmd::Data* record, double out[9]) const noexcept;
-    void CalcMaxAccelerationRegions (MotionCmd::Data* record) const noexcept;
-    void CalcMaxDecelerationRegions (MotionCmd::Data* record) noexcept;
-    void CalcMaxVelocityRegions (MotionCmd::Data* record) const noexcept;
-    /** CalcRegions and the three region-limit functions at once. */
+    /** CalcRegions and the acceleration, deceleration and speed limits of every region. */
     void CalcRegionLimits (MotionCmd::Data* record) noexcept;
     int CheckSpeedMode (MotionCmd::Data* record) noexcept;
     double _GetSpindleRPM() const noexcept;
@@ -138,6 +142,7 @@ public:
     double CalcJogDec (int axis) const noexcept;
     double CalcJogStopDist (double deceleration, double speed) const noexcept;
     int CheckJogLimits (const double previousPosition[9], const double previousVelocity[9]) noexcept;
+    int CheckJogReach (const double previousPosition[9], const double previousVelocity[9]);
     void UpdateJogLimits() noexcept;
 
     // Look-ahead and backward planning.
@@ -231,6 +236,8 @@ private:
     void planStretch (RecordPos from, RecordPos to);
     void endBefore (const MotionCmd::Data* record, int32_t mode, StateEnum failState);
     bool syncTooFast (const MotionCmd::Data* record) const noexcept;
+    bool isMoveReachable (const MotionCmd::Data* record);
+    bool isJogStopReachable();
     void startPausing();
     void finishDeceleration();
     void trimCurrentMove() noexcept;
@@ -249,4 +256,5 @@ private:
 
     PlannerRing* ring = nullptr;
     InterpolatorHost* host = nullptr;
+    MotionReachCheck* reach = nullptr;
 };

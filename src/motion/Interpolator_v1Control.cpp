@@ -1,7 +1,7 @@
 // Interpolator_v1: pause, stop, override and abort.
 #include "motion/Interpolator_v1.h"
 
-#include "globals/SettingsStruct.h"
+#include "settings/SettingsStruct.h"
 #include "motion/InterpolatorHost.h"
 #include "motion/PlannerMath.h"
 #include "motion/PlannerRing.h"

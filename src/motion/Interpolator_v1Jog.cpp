@@ -1,8 +1,9 @@
 // Interpolator_v1: jog interpolation and jog limits.
 #include "motion/Interpolator_v1.h"
 
-#include "globals/SettingsStruct.h"
+#include "settings/SettingsStruct.h"
 #include "motion/InterpolatorHost.h"
+#include "motion/MotionReachCheck.h"
 #include "motion/PlannerMath.h"
 #include "motion/PlannerRing.h"
 
@@ -191,6 +192,7 @@ void Interpolator_v1::InterpolateJog()
     }
 
     CheckJogLimits (previousPosition, previousVelocity);
+    CheckJogReach (previousPosition, previousVelocity);
     MotionUpdate (previousPosition);
     UpdateJogLimits();
 
@@ -330,6 +332,63 @@ int Interpolator_v1::CheckJogLimits (const double* p, const double* q) noexcept
         }
     }
     return limited ? 1 : 0;
+}
+
+/*  The point where every axis comes to rest, each braking with its own
+    deceleration from the present sample, and the way there, sampled in time at
+    most jogReachSpacing apart (the longest stopping distance decides). */
+bool Interpolator_v1::isJogStopReachable()
+{
+    constexpr double jogReachSpacing = 0.5;
+    constexpr int maxJogReachPoints = 64;
+
+    double stopTime[9], decel[9];
+    double longestTime = 0.0, longestDistance = 0.0;
+    for (int k = 0; k < 9; ++k)
+    {
+        const double v = std::fabs (jogVelocity[k]);
+        decel[k] = CalcJogDec (k);
+        stopTime[k] = v > tol && decel[k] > tol ? v / decel[k] : 0.0;
+        longestTime = std::max (longestTime, stopTime[k]);
+        longestDistance = std::max (longestDistance, v * stopTime[k] / 2.0);
+    }
+
+    const int n = std::max (1, std::min (maxJogReachPoints, (int) std::ceil (longestDistance / jogReachSpacing)));
+    double p[9];
+    for (int i = n; i >= 0; --i)
+    {
+        const double tau = longestTime * i / n;
+        for (int k = 0; k < 9; ++k)
+        {
+            const double t = std::min (tau, stopTime[k]);
+            p[k] = position[k] + jogVelocity[k] * t - Sign (jogVelocity[k]) * decel[k] * t * t / 2.0;
+        }
+        if (! reach->IsPointReachable (p))
+            return false;
+    }
+    return true;
+}
+
+/*  With machine kinematics a jog must never carry the machine out of its reach.
+    When the way to rest from this sample leaves the reach, every moving axis
+    brakes instead from where it stood before the sample: it then comes to rest
+    where the last sample's check found a reachable way to rest. The axes count
+    as stopped by a limit, so the jog device lets go of them. */
+int Interpolator_v1::CheckJogReach (const double* p, const double* q)
+{
+    if (reach == nullptr || ! reach->IsActive() || isJogStopReachable())
+        return 0;
+    for (int k = 0; k < 9; ++k)
+    {
+        if (std::fabs (q[k]) <= tol && std::fabs (jogVelocity[k]) <= tol)
+            continue;
+        double v = q[k];
+        position[k] = p[k] + ChangeSpeed (v, 0.0, CalcJogDec (k), step);
+        jogVelocity[k] = v;
+        jogDirection[k] = 0.0;
+        jogLimitHit[k] = 1;
+    }
+    return 1;
 }
 
 void Interpolator_v1::UpdateJogLimits() noexcept

@@ -1,7 +1,7 @@
 // Interpolator_v1: move limits and velocity regions.
 #include "motion/Interpolator_v1.h"
 
-#include "globals/SettingsStruct.h"
+#include "settings/SettingsStruct.h"
 #include "motion/BlendCls.h"
 #include "motion/InterpolatorHost.h"
 #include "motion/PlannerMath.h"
@@ -336,48 +336,6 @@ double RegionLimit (const Data* record, const double* total, double lengthMax, c
     }
     return limit;
 }
-}
-
-void Interpolator_v1::CalcMaxAccelerationRegions (Data* record) const noexcept
-{
-    double limits[9], total[3];
-    CalcMaxAcceleration (record, limits);
-    CalcTotalDistance (record, total);
-    const double lengthMax = GetLengthMax (record);
-    double common = settings->motionMaxAcceleration;
-    for (double v : limits)
-        common = std::max (common, v);
-    for (int k = 0; k < 7; ++k)
-        record->move.regionMaxAccel[k] = RegionLimit (record, total, lengthMax, limits, common, k, false);
-}
-
-void Interpolator_v1::CalcMaxDecelerationRegions (Data* record) noexcept
-{
-    double limits[9], total[3];
-    CalcMaxDeceleration (record, limits);
-    CalcTotalDistance (record, total);
-    const double lengthMax = GetLengthMax (record);
-    double common = MotionDecel (*settings);
-    for (double v : limits)
-        common = std::max (common, v);
-    canDecelerate = true;
-    for (int k = 0; k < 7; ++k)
-    {
-        record->move.regionMaxDecel[k] = RegionLimit (record, total, lengthMax, limits, common, k, false);
-        if (record->move.regionMaxDecel[k] < tol)
-            canDecelerate = false;
-    }
-}
-
-void Interpolator_v1::CalcMaxVelocityRegions (Data* record) const noexcept
-{
-    double limits[9], total[3];
-    CalcMaxVelocity (record, limits);
-    CalcTotalDistance (record, total);
-    const double lengthMax = GetLengthMax (record);
-    const double common = record->move.feed * overrideFor (record);
-    for (int k = 0; k < 7; ++k)
-        record->move.regionMaxSpeed[k] = RegionLimit (record, total, lengthMax, limits, common, k, true);
 }
 
 /*  Regions and all three region-limit tables of a record in one go, each group

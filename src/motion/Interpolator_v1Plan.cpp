@@ -1,8 +1,9 @@
 // Interpolator_v1: look-ahead and backward planning.
 #include "motion/Interpolator_v1.h"
 
-#include "globals/SettingsStruct.h"
+#include "settings/SettingsStruct.h"
 #include "motion/InterpolatorHost.h"
+#include "motion/MotionReachCheck.h"
 #include "motion/PlannerMath.h"
 #include "motion/PlannerRing.h"
 
@@ -230,11 +231,25 @@ void Interpolator_v1::endBefore (const Data* r, int32_t mode, StateEnum failStat
         planStretch (planStart, planEnd);
 }
 
+/*  A move whose path the machine kinematics cannot follow ends the run at the
+    record before it, like a move that leaves the soft limits, so that the
+    machine stops where it can still go and never receives a position it cannot
+    reach. */
+bool Interpolator_v1::isMoveReachable (const Data* r)
+{
+    return reach == nullptr || ! reach->IsActive() || reach->IsMoveReachable (*r);
+}
+
 void Interpolator_v1::ProcessNewPoint()
 {
     Data* r = next;
     if (r->IsMove())
     {
+        if (! isMoveReachable (r))
+        {
+            endBefore (r, planLimit, stateLimit);
+            return;
+        }
         CheckSpeedMode (r);
         if (r->move.feedMode == MotionCmd::feedRigidTap)
         {

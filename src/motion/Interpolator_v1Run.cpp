@@ -1,7 +1,7 @@
 // Interpolator_v1: region interpolation and position update.
 #include "motion/Interpolator_v1.h"
 
-#include "globals/SettingsStruct.h"
+#include "settings/SettingsStruct.h"
 #include "motion/BlendCls.h"
 #include "motion/InterpolatorHost.h"
 #include "motion/PlannerMath.h"

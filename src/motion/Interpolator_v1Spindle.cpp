@@ -1,7 +1,7 @@
 // Interpolator_v1: spindle-synchronised moves (rigid tapping).
 #include "motion/Interpolator_v1.h"
 
-#include "globals/SettingsStruct.h"
+#include "settings/SettingsStruct.h"
 #include "motion/InterpolatorHost.h"
 #include "motion/PlannerMath.h"
 #include "motion/PlannerRing.h"

@@ -1,6 +1,7 @@
 #include "motion/MotionCmdRing.h"
 
-#include "globals/MyGlobalsCls.h"
+#include "core/AppServices.h"
+
 
 #include <new>
 
@@ -91,7 +92,7 @@ bool MotionCmdRing::Push (const MotionCmd::Data& record)
     const int32_t w = write.load();
     if (GetFreeCount() < 1 || items[(size_t) w].load() != nullptr)
     {
-        MyGlobals.LogAddLine ("|!|bWARNING!!! --- WRITE BUFFER FAILURE ---", true);
+        Corvantix::GetAppServices().LogAddLine ("|!|bWARNING!!! --- WRITE BUFFER FAILURE ---", true);
         return false;
     }
 
@@ -133,7 +134,7 @@ bool MotionCmdRing::WaitForFreeSlots (int32_t count)
             return false;
         if (! logged && waited > (uint32_t) waitLogAfterMs)
         {
-            MyGlobals.LogAddLine ("|!|bWAITING FOR BUFFER", true);
+            Corvantix::GetAppServices().LogAddLine ("|!|bWAITING FOR BUFFER", true);
             logged = true;
         }
         juce::Thread::sleep (1);

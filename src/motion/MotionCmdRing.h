@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Position.h"
-#include "motion/MotionCmd.h"
+#include "motioncmd/MotionCmd.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
 #include "motion/MotionInterp.h"
 
-#include "globals/SettingsStruct.h"
+#include "settings/SettingsStruct.h"
 #include "motion/Interpolator_v1.h"
 
 #include <cmath>

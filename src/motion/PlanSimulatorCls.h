@@ -1,6 +1,6 @@
 #pragma once
 
-#include "globals/SettingsStruct.h"
+#include "settings/SettingsStruct.h"
 #include "motion/Interpolator_v1.h"
 #include "motion/InterpolatorHost.h"
 #include "motion/MotionCmdRing.h"

@@ -48,7 +48,7 @@ inline double SafeSqrt (double v) noexcept { return v > 0.0 ? std::sqrt (v) : 0.
 inline double SafeAcos (double c) noexcept { return std::acos (c > 1.0 ? 1.0 : (c < -1.0 ? -1.0 : c)); }
 }
 
-#include "globals/SettingsStruct.h"
+#include "settings/SettingsStruct.h"
 
 namespace PlannerMath
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "motion/MotionCmd.h"
+#include "motioncmd/MotionCmd.h"
 
 /** What the trajectory planner needs of the motion command ring: reading the
     records in order, looking at any slot it still holds, moving the read index

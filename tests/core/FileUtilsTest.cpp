@@ -1,6 +1,7 @@
 #include "core/FileUtils.h"
 
 #include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
 
 #include "core/TextEncoding.h"
 

@@ -162,3 +162,4 @@ TEST (ExpressionStatements, Operators)        { runTable ("operators.statements"
 TEST (ExpressionStatements, ControlForms)     { runTable ("control.statements"); }
 TEST (ExpressionStatements, NumberBuiltIns)   { runTable ("numbers.statements"); }
 TEST (ExpressionStatements, TextBuiltIns)     { runTable ("text.statements"); }
+TEST (ExpressionStatements, DeviceBuiltIns)   { runTable ("devices.statements"); }

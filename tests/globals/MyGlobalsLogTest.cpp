@@ -265,3 +265,29 @@ TEST (MyGlobalsMessages, WithoutAMessageLoopNothingWaitsForever)
     g.SetStatusText ("no form", &status);
     EXPECT_TRUE (status.wait (0));
 }
+
+TEST (MyGlobalsLog, LowerPartsLogThroughTheGlobalObject)
+{
+    // The global object installs itself as the application services; one a
+    // test builds beside it does not take over, nor remove it when it goes.
+    EXPECT_EQ (&Corvantix::GetAppServices(), static_cast<Corvantix::AppServices*> (&MyGlobals));
+    {
+        MyGlobalsCls other;
+        EXPECT_EQ (&Corvantix::GetAppServices(), static_cast<Corvantix::AppServices*> (&MyGlobals));
+    }
+    EXPECT_EQ (&Corvantix::GetAppServices(), static_cast<Corvantix::AppServices*> (&MyGlobals));
+
+    MyGlobals.LogClear();
+    Corvantix::GetAppServices().LogAppend ("from below", true);
+    Corvantix::GetAppServices().LogAddLine ("|!|bWAITING FOR BUFFER", true);
+    const auto lines = linesOf (MyGlobals);
+    EXPECT_TRUE (lines.contains ("from below")) << lines.joinIntoString ("|");
+    EXPECT_TRUE (lines.contains ("|!|bWAITING FOR BUFFER")) << lines.joinIntoString ("|");
+    MyGlobals.LogClear();
+
+    // No profile resolved: no profile folder for the lower parts either.
+    const auto savedFolder = MyGlobals.profilesFolder;
+    MyGlobals.profilesFolder = {};
+    EXPECT_EQ (Corvantix::GetAppServices().GetProfileFolder(), juce::File());
+    MyGlobals.profilesFolder = savedFolder;
+}

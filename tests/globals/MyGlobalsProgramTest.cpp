@@ -3,7 +3,7 @@
 // object as the expression evaluator's callback.
 #include "../interpreter/exec/RunFixture.h"
 
-#include "commands/ThreadHandler.h"
+#include "core/ThreadHandler.h"
 #include "controllers/MachineStatusData.h"
 #include "expression/Evaluator.h"
 #include "globals/MyGlobalsCls.h"

@@ -1,7 +1,9 @@
 #include "globals/MyGlobalsCls.h"
-#include "globals/ProfileResolver.h"
+#include "settings/ProfileResolver.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace
 {
@@ -32,30 +34,43 @@ TEST (ProfileResolution, ChoosesByHostCommandLineDefaultMarkAndFallback)
         juce::String requested;
         juce::StringArray parameters;
         juce::StringArray defaultMarks;   // files "<name>.default" in Profiles
-        juce::String folder;              // empty: the default Profiles folder
+        juce::String folder;              // empty: the default Profiles folder; relative: from the start folder
         juce::String name;
-        bool refused;
     };
 
     const Case cases[] = {
-        { "-p with a name", {}, { "-p", "Mill" }, {}, {}, "Mill", false },
-        { "/P in capitals", {}, { "/P", "Mill" }, {}, {}, "Mill", false },
-        { "profile word", {}, { "profile", "Lathe" }, {}, {}, "Lathe", false },
-        { "other parameters first", {}, { "hide", "-x", "-p", "Mill" }, {}, {}, "Mill", false },
-        { "-p last: no profile", {}, { "-p" }, { "Lathe" }, {}, "Lathe", false },
-        { "a path starting with /p is not the switch", {}, { "/proj/a.nc", "Mill" }, {}, {}, "Default", false },
-        { "/PROFILE is not the switch", {}, { "/PROFILE", "/home/u/profiles/Lathe" }, {}, {}, "Default", false },
-        { "a name with a separator is refused", {}, { "-p", "/home/u/profiles/Lathe" }, {}, {}, "Default", true },
-        { "a backslash is refused", {}, { "-p", "..\\Mill" }, {}, {}, "Default", true },
-        { "'..' is refused", {}, { "-p", ".." }, {}, {}, "Default", true },
-        { "settings file that does not exist", {}, { "Mill.settings" }, {}, {}, "Mill", false },
-        { "semicolon ends the scan", {}, { ";comment", "-p", "Mill" }, {}, {}, "Default", false },
-        { "one .default mark", {}, {}, { "Lathe" }, {}, "Lathe", false },
-        { "two .default marks", {}, {}, { "Lathe", "Mill" }, {}, "Default", false },
-        { "host name wins over the command line", "Mill", { "-p", "Other" }, {}, {}, "Mill", false },
-        { "host path", "/home/u/profiles/Lathe", {}, {}, "/home/u/profiles/", "Lathe", false },
-        { "host path with backslashes", "C:\\p\\Lathe", {}, {}, "C:\\p\\", "Lathe", false },
-        { "host '..' is refused", "..", {}, {}, {}, "Default", true },
+        // The switch: "/p", "-p" or "profile" at the start, letter case aside.
+        { "-p with a name", {}, { "-p", "Mill" }, {}, {}, "Mill" },
+        { "/P in capitals", {}, { "/P", "Mill" }, {}, {}, "Mill" },
+        { "profile word", {}, { "PROFILE", "Lathe" }, {}, {}, "Lathe" },
+        { "-profile begins with -p", {}, { "-profile", "Mill" }, {}, {}, "Mill" },
+        { "a word beginning with /p is the switch", {}, { "/proj/a.nc", "Mill" }, {}, {}, "Mill" },
+        { "other parameters first", {}, { "hide", "-x", "-p", "Mill" }, {}, {}, "Mill" },
+        { "the next parameter as it is", {}, { "-p", "Lathe.settings" }, {}, {}, "Lathe.settings" },
+        { "-p last: the .default rule", {}, { "-p" }, { "Lathe" }, {}, "Lathe" },
+        { "-p last and no mark", {}, { "-p" }, {}, {}, "Default" },
+        { "-p with an empty text", {}, { "-p", "" }, {}, {}, "Default" },
+        // A path after the switch: the folder up to the last separator.
+        { "-p with an absolute path", {}, { "-p", "/home/u/profiles/Lathe" }, {}, "/home/u/profiles/", "Lathe" },
+        { "/PROFILE with an absolute path", {}, { "/PROFILE", "/home/u/profiles/Lathe" }, {}, "/home/u/profiles/", "Lathe" },
+        { "a trailing separator", {}, { "-p", "/home/u/profiles/Lathe/" }, {}, "/home/u/profiles/", "Lathe" },
+        { "a relative path is taken from the start folder", {}, { "-p", "profiles/Lathe" }, {}, "profiles/", "Lathe" },
+        { "a backslash path", {}, { "-p", "sub\\Lathe" }, {}, "sub/", "Lathe" },
+        { "'/' goes before a backslash", {}, { "-p", "a/b\\c" }, {}, "a/", "b\\c" },
+        { "'..' is a name like any other", {}, { "-p", ".." }, {}, {}, ".." },
+        // A settings file: its name when it does not exist.
+        { "settings file that does not exist", {}, { "Mill.settings" }, {}, {}, "Mill" },
+        { "ending in capitals, in a folder", {}, { "x/Mill.SETTINGS" }, {}, {}, "Mill" },
+        { "the first match decides", {}, { "Lathe.settings", "-p", "Mill" }, {}, {}, "Lathe" },
+        // ";" ends the scan only before a match.
+        { "semicolon ends the scan", {}, { ";comment", "-p", "Mill" }, {}, {}, "Default" },
+        { "semicolon after the switch", {}, { "-p", "Mill", ";x" }, {}, {}, "Mill" },
+        // No profile given.
+        { "one .default mark", {}, {}, { "Lathe" }, {}, "Lathe" },
+        { "two .default marks", {}, {}, { "Lathe", "Mill" }, {}, "Default" },
+        // The host program's text goes first.
+        { "host name wins over the command line", "Mill", { "-p", "Other" }, {}, {}, "Mill" },
+        { "host path", "/home/u/profiles/Lathe", {}, {}, "/home/u/profiles/", "Lathe" },
     };
 
     for (const auto& c : cases)
@@ -64,10 +79,12 @@ TEST (ProfileResolution, ChoosesByHostCommandLineDefaultMarkAndFallback)
         for (auto& mark : c.defaultMarks)
             fx.profiles.getChildFile (mark + ".default").replaceWithText ("");
 
+        const auto expectedFolder = c.folder.isEmpty() ? fx.defaultFolder()
+                                  : juce::File::addTrailingSeparator (fx.start.getChildFile (c.folder).getFullPathName());
+
         const auto choice = ProfileResolver::Resolve (c.requested, c.parameters, fx.program, fx.start);
-        EXPECT_EQ (choice.profilesFolder, c.folder.isEmpty() ? fx.defaultFolder() : c.folder) << c.what;
+        EXPECT_EQ (choice.profilesFolder, expectedFolder) << c.what;
         EXPECT_EQ (choice.profileName, c.name) << c.what;
-        EXPECT_EQ (choice.refusal.isNotEmpty(), c.refused) << c.what;
     }
 }
 
@@ -112,20 +129,27 @@ TEST (ProfileResolution, PreparingAddsMissingFoldersAndKeepsFiles)
     EXPECT_TRUE (other.getChildFile ("UserCmd").isDirectory());
 }
 
-TEST (ProfileResolution, GlobalObjectAppliesTheChoiceAndReportsARefusal)
+TEST (ProfileResolution, GlobalObjectPreparesAProfileGivenAsAPath)
 {
     ProfileFixture fx;
-    MyGlobalsCls g;
-    g.ResolveProfile ({ "-p", "../../etc" }, fx.program, fx.start);
 
-    EXPECT_EQ (g.profileName, "Default");
-    EXPECT_EQ (g.profilesFolder, fx.defaultFolder());
-    EXPECT_EQ (g.programFolder, fx.program.getFullPathName());
-    EXPECT_TRUE (g.GetProfileFolder().getChildFile ("UserGen").isDirectory());
+    // Absolute, and relative to the folder the program was started in (not to
+    // the working directory at the time the folder is used).
+    const juce::File absolute = fx.root.getChildFile ("home/u/profiles/Lathe");
+    const juce::File relative = fx.start.getChildFile ("mine/Mill");
 
-    juce::String log;
-    for (int i = 0; i < g.GetLogLineCount(); ++i)
-        g.GetLogLine (i, log);
-    EXPECT_TRUE (log.contains ("Profile Error"));
-    EXPECT_TRUE (log.contains ("../../etc"));
+    for (const auto& [parameter, folder] : { std::pair { absolute.getFullPathName(), absolute },
+                                             std::pair { juce::String ("mine/Mill"), relative } })
+    {
+        MyGlobalsCls g;
+        g.ResolveProfile ({ "-p", parameter }, fx.program, fx.start);
+
+        EXPECT_EQ (g.GetProfileFolder(), folder) << parameter;
+        EXPECT_EQ (g.profileName, folder.getFileName()) << parameter;
+        EXPECT_EQ (g.requestedProfile, parameter);
+        EXPECT_EQ (g.programFolder, fx.program.getFullPathName());
+        for (auto* sub : { "Scripts", "UserGen", "UserCmd" })
+            EXPECT_TRUE (folder.getChildFile (sub).isDirectory()) << parameter << " " << sub;
+        EXPECT_EQ (g.GetLogLineCount(), 0);
+    }
 }

@@ -70,12 +70,17 @@ TEST (SettingsFile, WellReadFileIsWrittenBackWithItsOwnKeyOrderAndUnknownKeys)
 
 TEST (SettingsFile, UnreadableFileIsKeptAsideAndNeverOverwrittenUntilTheOperatorSaves)
 {
-    const char* contents[] = {
+    juce::String tooDeep = "<Settings><speedFeed>999</speedFeed><k>";
+    for (int i = 0; i < 50000; ++i)
+        tooDeep << "<a>";
+
+    const juce::String contents[] = {
         "<?xml version=\"1.0\"?>\n<Settings>\n  <speedFeed>999</speedFeed>\n  <motorStepsPerUnit0>800",
         "<Obj3D><speedFeed>999</speedFeed></Obj3D>",
+        tooDeep,
     };
 
-    for (auto* content : contents)
+    for (const auto& content : contents)
     {
         SettingsFixture fx;
         fx.settingsFile().replaceWithText (content);

@@ -1,7 +1,7 @@
 #include "SettingsTestSupport.h"
 
-#include "globals/SettingsPassword.h"
-#include "globals/SettingsText.h"
+#include "settings/SettingsPassword.h"
+#include "settings/SettingsText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "globals/MyGlobalsCls.h"
-#include "globals/SettingsKeys.h"
-#include "globals/SettingsText.h"
+#include "settings/SettingsKeys.h"
+#include "settings/SettingsText.h"
 
 #include <juce_core/juce_core.h>
 

@@ -6,8 +6,8 @@
 // directions, axis shares, feed in units per second), and a listener that keeps
 // the sample stream.
 
-#include "globals/SettingsStruct.h"
-#include "motion/MotionCmd.h"
+#include "settings/SettingsStruct.h"
+#include "motioncmd/MotionCmd.h"
 #include "motion/MotionCmdRing.h"
 #include "motion/PlannerRingAdapter.h"
 #include "motion/PlanSimulatorCls.h"

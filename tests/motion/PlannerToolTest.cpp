@@ -2,35 +2,23 @@
 // time, nine positions and nine velocities per sample, --plan --quiet one summary
 // line with as many samples; a program leaving the working range fails with the
 // operator's message.
+#include "support/ToolRun.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_core/juce_core.h>
 
 namespace
 {
-struct ToolRun
-{
-    bool finished = false;
-    juce::uint32 exitCode = 0;
-    juce::String output;
-};
+using CorvantixTest::ToolRun;
 
 ToolRun RunTool (const juce::StringArray& extra, const char* program, bool errors)
 {
     juce::StringArray args;
-    args.add (juce::File (CORVANTIX_BINARY_DIR).getChildFile ("bin/gcode-sim").getFullPathName());
+    args.add (CorvantixTest::BuiltTool ("gcode-sim").getFullPathName());
     args.addArray (extra);
     args.add (juce::File (CORVANTIX_TEST_DATA_DIR).getChildFile ("motion").getChildFile (program).getFullPathName());
-    ToolRun r;
-    juce::ChildProcess child;
-    if (! child.start (args, errors ? juce::ChildProcess::wantStdErr : juce::ChildProcess::wantStdOut))
-        return r;
-    r.output = child.readAllProcessOutput();
-    r.finished = child.waitForProcessToFinish (60000);
-    if (! r.finished)
-        child.kill();
-    r.exitCode = child.getExitCode();
-    return r;
+    return CorvantixTest::RunTool (args, errors);
 }
 }
 

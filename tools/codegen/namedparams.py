@@ -327,7 +327,7 @@ def ids_header(rows):
 def data_source(rows):
     out = [GENERATED_NOTE + "#include \"interpreter/state/ModalStateCls.h\"",
            "",
-           "#include \"globals/SettingsStruct.h\"",
+           "#include \"settings/SettingsStruct.h\"",
            "#include \"interpreter/state/HostInfoCls.h\"",
            "#include \"interpreter/state/MachineStateProviderCls.h\"",
            "#include \"interpreter/state/NamedParamFunctions.h\"",

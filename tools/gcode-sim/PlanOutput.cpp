@@ -5,7 +5,7 @@
 #include "interpreter/exec/ErrorInfoCls.h"
 #include "interpreter/exec/InterpreterCls.h"
 #include "interpreter/exec/InterpreterCmdCls.h"
-#include "motion/MotionCmd.h"
+#include "motioncmd/MotionCmd.h"
 #include "motion/PlanSimulatorCls.h"
 #include "motion/PlanSummaryCls.h"
 

@@ -1,7 +1,7 @@
 #include "RecordPrinter.h"
 
 #include "core/NumberUtils.h"
-#include "motion/MotionCmd.h"
+#include "motioncmd/MotionCmd.h"
 
 namespace
 {

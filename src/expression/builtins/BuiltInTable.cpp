@@ -22,7 +22,7 @@ std::string lowerCopy (const std::string& text)
 
 std::vector<BuiltInGroup> allGroups()
 {
-    return { GetNumberBuiltIns(), GetTextBuiltIns() };
+    return { GetNumberBuiltIns(), GetTextBuiltIns(), GetDeviceBuiltIns() };
 }
 
 /** The lookup index, built once on first use and never changed afterwards. */

@@ -79,9 +79,10 @@ public:
 };
 
 /** The groups, one per source file (numbers, time and logic; text, colour and
-    digests). Groups for the machine, program, sound and MIDI functions join
-    the list in BuiltInTable.cpp when those services exist; until then their
-    names are unknown functions. */
+    digests; sound, MIDI and camera). The group for the machine and program
+    functions joins the list in BuiltInTable.cpp when those services exist;
+    until then their names are unknown functions. */
 BuiltInGroup GetNumberBuiltIns();
 BuiltInGroup GetTextBuiltIns();
+BuiltInGroup GetDeviceBuiltIns();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/PolyDrawingWriter.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,23 +37,23 @@ struct DxfVertex
 
     Calling order: Open, stop unless IsOpen, BeginDrawing, any number of
     WritePolyline or WritePoly, EndDrawing, Close. Used by one thread. */
-class DxfWriterCls
+class DxfWriterCls : public PolyDrawingWriter
 {
 public:
     DxfWriterCls();
     /** Does not commit an open drawing: without Close the target is left unchanged. */
-    ~DxfWriterCls();
+    ~DxfWriterCls() override;
 
     DxfWriterCls (const DxfWriterCls&) = delete;
     DxfWriterCls& operator= (const DxfWriterCls&) = delete;
 
     /** Starts a drawing for the path (wide string, converted to UTF-8).
         True when the output could be created. */
-    bool Open (const std::wstring& path);
-    bool IsOpen() const noexcept;
+    bool Open (const std::wstring& path) override;
+    bool IsOpen() const noexcept override;
 
     /** Everything up to and including the start of the ENTITIES section. */
-    void BeginDrawing();
+    void BeginDrawing() override;
     /** One POLYLINE entity from the list (nothing for an empty list): a 3D
         polyline unless flat, which gives a 2D one at the first vertex's z. The
         flags of the vertices are set. */
@@ -60,12 +62,12 @@ public:
         when any vertex is an arc, else 3D. Undefined coordinates are written as
         0 (the polyline itself is not changed). Nothing for an empty polyline
         or null. */
-    void WritePoly (const Poly* poly);
+    void WritePoly (const Poly* poly) override;
     /** ENDSEC and EOF. */
-    void EndDrawing();
+    void EndDrawing() override;
     /** Finishes the file: true when every write succeeded and the drawing
         replaced the target. Nothing (false) when none is open. */
-    bool Close();
+    bool Close() override;
 
 private:
     struct Impl;

@@ -8,17 +8,21 @@ namespace Interpreter
 
 int BlockErrorSite::Report (const char* tag, const char* format, ...) const
 {
+    va_list args;
+    va_start (args, format);
+    const int result = ReportV (tag, format, args);
+    va_end (args);
+    return result;
+}
+
+int BlockErrorSite::ReportV (const char* tag, const char* format, va_list args) const
+{
     if (errors == nullptr)
         return 1;
 
     char message[ErrorInfoCls::messageBufferSize] = {};
     if (format != nullptr)
-    {
-        va_list args;
-        va_start (args, format);
         std::vsnprintf (message, sizeof (message), format, args);
-        va_end (args);
-    }
 
     errors->SetError (tag, lineText, lineNumber, fileName != nullptr ? fileName : "",
                       format != nullptr ? "%s" : nullptr, message);

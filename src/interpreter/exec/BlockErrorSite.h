@@ -2,6 +2,8 @@
 
 #include "interpreter/exec/ErrorInfoCls.h"
 
+#include <cstdarg>
+
 namespace Interpreter
 {
 
@@ -27,6 +29,9 @@ struct BlockErrorSite
         __attribute__ ((format (printf, 3, 4)))
 #endif
         ;
+    /** Report with the format's arguments as a list, for the printf-style
+        failure functions of the steps that report through a site. */
+    int ReportV (const char* tag, const char* format, va_list args) const;
 };
 
 } // namespace Interpreter

@@ -3,6 +3,7 @@
 
 #include "core/Random.h"
 #include "interpreter/exec/FeatureWords.h"
+#include "interpreter/source/GMCodeTables.h"
 
 namespace Interpreter
 {
@@ -25,11 +26,11 @@ bool BlockFeaturesCls::HandlesMotion (int code) noexcept
 {
     switch (code)
     {
-        case 50: case 51: case 52: case 53:                     // splines
-        case 60: case 61: case 62: case 63:                     // shapes
-        case 120: case 130: case 720: case 721: case 722:       // pocket, facing, profile, pocket
-        case 730: case 740: case 750: case 760: case 770: case 780: case 790:
-        case 800: case 810: case 820: case 830: case 840: case 850: case 860: case 870: case 880: case 890:
+        case GCode::G5: case GCode::G5_1: case GCode::G5_2: case GCode::G5_3:                     // splines
+        case GCode::G6: case GCode::G6_1: case GCode::G6_2: case GCode::G6_3:                     // shapes
+        case GCode::G12: case GCode::G13: case GCode::G72: case GCode::G72_1: case GCode::G72_2:       // pocket, facing, profile, pocket
+        case GCode::G73: case GCode::G74: case GCode::G75: case GCode::G76: case GCode::G77: case GCode::G78: case GCode::G79:
+        case GCode::G80: case GCode::G81: case GCode::G82: case GCode::G83: case GCode::G84: case GCode::G85: case GCode::G86: case GCode::G87: case GCode::G88: case GCode::G89:
             return true;
         default:
             return false;
@@ -44,9 +45,9 @@ void BlockFeaturesCls::EndCycleOnOtherMotion (int code, int callDepth)
 
 int BlockFeaturesCls::ExecMotion (FeatureHostCls& host, int code)
 {
-    if (code >= 50 && code <= 53)
+    if (code >= GCode::G5 && code <= GCode::G5_3)
         return execSpline (host, code);
-    if (code >= 60 && code <= 63)
+    if (code >= GCode::G6 && code <= GCode::G6_3)
         return execShapes (host, code);
     return execCycleCode (host, code);
 }

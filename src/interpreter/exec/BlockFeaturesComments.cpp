@@ -8,11 +8,10 @@
 
 #include "core/Crc.h"
 #include "core/NumberUtils.h"
-#include "globals/MyGlobalsCls.h"
 #include "interpreter/exec/CommentCommandTable.h"
 #include "interpreter/exec/ProfileFileNameCls.h"
 #include "interpreter/state/ModalStateCls.h"
-#include "motion/MotionCmd.h"
+#include "motioncmd/MotionCmd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -182,7 +181,7 @@ namespace
         double GetStored (const std::string& key) override { return host.FeatureState().GetStoredValue (key); }
         void SetStored (const std::string& key, double value) override { host.FeatureState().SetStoredValue (key, value); }
         bool ProgramUnitsInch() override { return host.FeatureState().units == unitsInches; }
-        bool DisplayUnitsInch() override { return MySettings.units == 1; }
+        bool DisplayUnitsInch() override { return host.FeatureDisplayUnitsInch(); }
 
     private:
         FeatureHostCls& host;

@@ -11,6 +11,7 @@
 #include "interpreter/exec/FeatureWords.h"
 #include "interpreter/exec/MoveGeometryCls.h"
 #include "interpreter/state/ModalStateCls.h"
+#include "interpreter/source/GMCodeTables.h"
 
 #include <cmath>
 #include <string>
@@ -66,17 +67,17 @@ namespace
     /** The words a cycle code owns, consumed after the cycle whatever its result. */
     std::string CycleWords (int code)
     {
-        if (code == 120 || code == 130)
+        if (code == GCode::G12 || code == GCode::G13)
             return "XYZ@^RKWDPQFEA";
-        if (code == 720)
+        if (code == GCode::G72)
             return "XYZ@^RKWHDPQF";
 
         std::string words = "XYZ@^RLF";
-        if (code == 730 || code == 830)
+        if (code == GCode::G73 || code == GCode::G83)
             words += "QDHE";
-        if (code == 730 || code == 740 || (code >= 810 && code <= 840))
+        if (code == GCode::G73 || code == GCode::G74 || (code >= GCode::G81 && code <= GCode::G84))
             words += "S";
-        words += (code == 740 || code == 840) ? "K" : "P";
+        words += (code == GCode::G74 || code == GCode::G84) ? "K" : "P";
         return words;
     }
 }
@@ -90,19 +91,19 @@ int BlockFeaturesCls::execCycleCode (FeatureHostCls& host, int code)
 
     switch (code)
     {
-        case 800:
+        case GCode::G80:
             Cycle.Reset();
-            state.motionMode = 800;
+            state.motionMode = GCode::G80;
             block.G[groupMotion] = -1;
             return 0;
 
-        case 760:
+        case GCode::G76:
             return ExecThreadCycle (host);
 
-        case 721: case 722: case 750: case 770: case 780: case 790:
+        case GCode::G72_1: case GCode::G72_2: case GCode::G75: case GCode::G77: case GCode::G78: case GCode::G79:
             return site.Report ("ExecCode", "Cycle is not implemented");
 
-        case 120: case 130: case 720:
+        case GCode::G12: case GCode::G13: case GCode::G72:
         {
             int result = 0;
             if (state.plane != planeXY)
@@ -110,7 +111,7 @@ int BlockFeaturesCls::execCycleCode (FeatureHostCls& host, int code)
             else if (ModalChecks (state, site, "ExecCode") != 0)
                 result = 1;
             else
-                result = ExecCycle (host, code == 720 ? CycleCls::kindFace : CycleCls::kindPocket);
+                result = ExecCycle (host, code == GCode::G72 ? CycleCls::kindFace : CycleCls::kindPocket);
             Consume (block, CycleWords (code).c_str());
             block.G[groupMotion] = -1;
             return result;
@@ -149,7 +150,7 @@ int BlockFeaturesCls::ExecCycle (FeatureHostCls& host, int kind)
     if (Has (block, 'S') && Get (block, 'S') > 0.0)
         Cycle.speed = Get (block, 'S');
     Cycle.plane = state.plane;
-    Cycle.g53 = block.G[groupNonModal] == 530;
+    Cycle.g53 = block.G[groupNonModal] == GCode::G53;
     if (Cycle.g53)
         block.G[groupNonModal] = -1;
     // L repeats the block that gives it; the next block of the cycle drills once
@@ -297,43 +298,43 @@ int BlockFeaturesCls::cycleParameters (FeatureHostCls& host, int code)
         c.retract = 0;
         c.spindleAfter = hasSpeed ? CycleCls::spindleStop : CycleCls::spindleNone;
 
-        const bool boring = code >= 850 && code <= 890;
+        const bool boring = code >= GCode::G85 && code <= GCode::G89;
         if (boring && state.spindleState == spindleStopped)
             return site.Report (tag, "Cycle %s with spindle off is invalid", ("G" + std::to_string (code / 10)).c_str());
 
-        if (code == 810 || code == 840 || code == 740)
+        if (code == GCode::G81 || code == GCode::G84 || code == GCode::G74)
             c.dwell = 0.0;
         else if (Has (block, 'P'))
             c.dwell = Get (block, 'P');     // seconds, not converted
 
-        if (code == 730 || code == 830)
+        if (code == GCode::G73 || code == GCode::G83)
         {
             c.peck = Sticky (block, state, 'Q', c.peck);
             if (! Defined (c.peck))
                 return site.Report (tag, "Cycle is invalid without %s word", "Q");
-            c.plunge = code == 730 ? CycleCls::plungeChipBreak : CycleCls::plungePeckFullRetract;
+            c.plunge = code == GCode::G73 ? CycleCls::plungeChipBreak : CycleCls::plungePeckFullRetract;
             c.clearance = Sticky (block, state, 'D', c.clearance);
-            if (code == 730)
+            if (code == GCode::G73)
                 c.fullRetractDepth = Sticky (block, state, 'E', c.fullRetractDepth);
             c.startOffset = Sticky (block, state, 'H', c.startOffset);
         }
-        else if (code == 840 || code == 740)
+        else if (code == GCode::G84 || code == GCode::G74)
         {
             c.peck = Sticky (block, state, 'K', c.peck);
             if (! Defined (c.peck))
                 return site.Report (tag, "Cycle is invalid without %s word", "K");
             c.plunge = CycleCls::plungeRigidTap;
-            c.spindleBefore = code == 840 ? CycleCls::spindleCW : CycleCls::spindleCCW;
+            c.spindleBefore = code == GCode::G84 ? CycleCls::spindleCW : CycleCls::spindleCCW;
             c.spindleAfter = CycleCls::spindleStop;
         }
         else if (boring)
         {
             c.spindleBefore = CycleCls::spindleNone;
-            c.spindleAfter = code == 850 ? CycleCls::spindleNone : same;
-            c.retract = (code == 850 || code == 880 || code == 890) ? 1 : 0;
-            if (code == 860 || code == 880)
+            c.spindleAfter = code == GCode::G85 ? CycleCls::spindleNone : same;
+            c.retract = (code == GCode::G85 || code == GCode::G88 || code == GCode::G89) ? 1 : 0;
+            if (code == GCode::G86 || code == GCode::G88)
                 c.spindleBottom = CycleCls::spindleStop;
-            else if (code == 870 || code == 890)
+            else if (code == GCode::G87 || code == GCode::G89)
                 c.spindleBottom = reverse;
         }
         return 0;
@@ -357,7 +358,7 @@ int BlockFeaturesCls::cycleParameters (FeatureHostCls& host, int code)
             c.toolRadius = 0.0;
         if (! Defined (c.stepover))
             c.stepover = 0.0;
-        c.clockwise = code == 120;
+        c.clockwise = code == GCode::G12;
         c.width = Sticky (block, state, 'W', c.width);
         if (! Defined (c.width) || c.width <= 0.0)
             return site.Report (tag, "Cycle with invalid value %s", "W");

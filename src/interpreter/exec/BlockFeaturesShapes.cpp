@@ -8,10 +8,11 @@
 #include "interpreter/exec/BlockFeaturesCls.h"
 #include "interpreter/exec/FeatureHostCls.h"
 
+#include "core/AppServices.h"
+#include "core/AxisLetters.h"
 #include "core/NumberUtils.h"
 #include "core/StringUtils.h"
 #include "core/TextEncoding.h"
-#include "globals/MyGlobalsCls.h"
 #include "interpreter/exec/BlockWords.h"
 #include "interpreter/exec/FeatureWords.h"
 #include "interpreter/exec/MoveGeometryCls.h"
@@ -42,7 +43,7 @@ namespace
         return ModalStateCls::PositionToMM (units, WordsToPosition (block, 0.0));
     }
 
-    void ConsumeAxisWords (LineParseCls::Block& block) { Consume (block, "XYZABCUVW"); }
+    void ConsumeAxisWords (LineParseCls::Block& block) { Consume (block, axisLetterText); }
 
     /** The ends of a move to an absolute position of a shape: axes the position
         leaves undefined stay where they are, and its X is a position, not a
@@ -73,17 +74,17 @@ int BlockFeaturesCls::execShapes (FeatureHostCls& host, int code)
 
     switch (code)
     {
-        case 60:
+        case GCode::G6:
             return followShapes (host);
 
-        case 61:
+        case GCode::G6_1:
             state.SaveModalSnapshot();
             state.ClearShapes();
-            state.motionMode = 61;
+            state.motionMode = GCode::G6_1;
             block.G[groupMotion] = -1;
             return 0;
 
-        case 62:
+        case GCode::G6_2:
         {
             state.SaveModalSnapshot();
             int32_t h = 0;
@@ -91,7 +92,7 @@ int BlockFeaturesCls::execShapes (FeatureHostCls& host, int code)
                 return site.Report ("ExecCode", "Invalid number %s", "H");
             if (h == 2 && textShapes (host) != 0)
                 return site.Report ("ExecCode");
-            state.motionMode = 62;
+            state.motionMode = GCode::G6_2;
             block.G[groupMotion] = -1;
             ConsumeAxisWords (block);
             Consume (block, "HPRDQ");
@@ -116,7 +117,7 @@ int BlockFeaturesCls::followShapes (FeatureHostCls& host)
     LineParseCls::Block& block = host.FeatureBlock();
     ModalStateCls& state = host.FeatureState();
 
-    const bool g53 = block.G[groupNonModal] == 530;
+    const bool g53 = block.G[groupNonModal] == GCode::G53;
     if (g53)
         block.G[groupNonModal] = -1;
 
@@ -160,7 +161,7 @@ int BlockFeaturesCls::followShapes (FeatureHostCls& host)
         }
     }
 
-    state.motionMode = 60;
+    state.motionMode = GCode::G6;
     block.G[groupMotion] = -1;
     Consume (block, "XYZ");
     return 0;
@@ -224,12 +225,12 @@ int BlockFeaturesCls::RedirectCmds (FeatureHostCls& host)
         {
             const std::string& comment = block.Comments.GetAtRef (i);
             if (Corvantix::StrCompareNoCase (comment, "clear") == 0)
-                MyGlobals.LogClear();
+                Corvantix::GetAppServices().LogClear();
             else if (Corvantix::StrCompareNoCaseN (comment, "print,", 6) == 0)
             {
                 std::string text = comment.substr (6);
                 host.FeatureMainState().ExpandPlaceholders (text);
-                MyGlobals.LogAppendString (text, true);
+                Corvantix::GetAppServices().LogAppendString (text, true);
             }
         }
 
@@ -291,7 +292,7 @@ int BlockFeaturesCls::redirectModal (FeatureHostCls& host)
         && leftOver (groupDistanceABC))
         return site.Report (tag, "Unexpected");
 
-    if (block.G[groupNonModal] == 90)
+    if (block.G[groupNonModal] == GCode::G9)
     {
         {
             const juce::ScopedWriteLock guard (state.shapeList.GetLock());
@@ -305,13 +306,13 @@ int BlockFeaturesCls::redirectModal (FeatureHostCls& host)
         block.G[groupNonModal] = -1;
     }
 
-    if (block.G[groupAxisOffset] == 520)
+    if (block.G[groupAxisOffset] == GCode::G52)
     {
         state.captureOffset = WordsOrZero (block, state.captureUnits);
         ConsumeAxisWords (block);
         block.G[groupAxisOffset] = -1;
     }
-    else if (block.G[groupAxisOffset] == 521)
+    else if (block.G[groupAxisOffset] == GCode::G52_1)
     {
         state.captureOffset.SetZero();
         block.G[groupAxisOffset] = -1;
@@ -329,14 +330,14 @@ int BlockFeaturesCls::redirectMotion (FeatureHostCls& host)
     const BlockErrorSite site = host.FeatureErrorSite();
     const int code = block.G[groupMotion];
 
-    if (code == 800)
+    if (code == GCode::G80)
     {
         const juce::ScopedWriteLock guard (state.shapeList.GetLock());
         StartNewShape (state.shapeList);
         block.G[groupMotion] = -1;
         return 0;
     }
-    if (code != 0 && code != 10 && code != 20 && code != 30)
+    if (code != GCode::G0 && code != GCode::G1 && code != GCode::G2 && code != GCode::G3)
         return 0;
 
     if (Has (block, '@') || Has (block, '^'))
@@ -349,10 +350,10 @@ int BlockFeaturesCls::redirectMotion (FeatureHostCls& host)
     const POSITION shift = state.captureOffset + state.captureStartOffset;
     const POSITION vertexEnd = state.programPos + shift;
 
-    if (code == 0 || code == 10)
+    if (code == GCode::G0 || code == GCode::G1)
     {
         const juce::ScopedWriteLock guard (state.shapeList.GetLock());
-        if (code == 0)
+        if (code == GCode::G0)
             StartNewShape (state.shapeList);
         state.shapeList.GetLastPoly()->AddVertex (new Corvantix::Vertex (vertexEnd));
         block.G[groupMotion] = -1;
@@ -360,7 +361,7 @@ int BlockFeaturesCls::redirectMotion (FeatureHostCls& host)
         return 0;
     }
 
-    const int direction = code == 20 ? -1 : 1;
+    const int direction = code == GCode::G2 ? -1 : 1;
     const VECTOR ijk = ModalStateCls::VectorToMM (state.captureUnits, WordsToIJK (block, std::numeric_limits<double>::quiet_NaN()));
     const double r = ModalStateCls::ToMM (state.captureUnits, Get (block, 'R'));
     const VECTOR axisWords = ModalStateCls::PositionToMM (state.captureUnits, words).GetXYZ();

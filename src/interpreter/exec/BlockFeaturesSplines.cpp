@@ -15,6 +15,7 @@
 #include "interpreter/exec/FeatureWords.h"
 #include "interpreter/exec/MoveGeometryCls.h"
 #include "interpreter/state/ModalStateCls.h"
+#include "interpreter/source/GMCodeTables.h"
 
 #include <cmath>
 #include <memory>
@@ -73,14 +74,14 @@ namespace
 //==============================================================================
 int BlockFeaturesCls::execSpline (FeatureHostCls& host, int code)
 {
-    if (code != 52 && host.FeatureHasCmdSink())
+    if (code != GCode::G5_2 && host.FeatureHasCmdSink())
         host.FeatureCountCommand();
 
     switch (code)
     {
-        case 50: return execCubicOrQuadratic (host, true);
-        case 51: return execCubicOrQuadratic (host, false);
-        case 52: return execNurbsPoint (host);
+        case GCode::G5: return execCubicOrQuadratic (host, true);
+        case GCode::G5_1: return execCubicOrQuadratic (host, false);
+        case GCode::G5_2: return execNurbsPoint (host);
         default: return execNurbsEnd (host);
     }
 }
@@ -91,7 +92,7 @@ int BlockFeaturesCls::splineStart (FeatureHostCls& host, bool& g53, POSITION& st
     ModalStateCls& state = host.FeatureState();
     const BlockErrorSite site = host.FeatureErrorSite();
 
-    g53 = block.G[groupNonModal] == 530;
+    g53 = block.G[groupNonModal] == GCode::G53;
     if (g53)
         block.G[groupNonModal] = -1;
 
@@ -194,7 +195,7 @@ int BlockFeaturesCls::execNurbsPoint (FeatureHostCls& host)
     if (splineStart (host, g53, start, end) != 0)
         return 1;
 
-    if (state.motionMode != 52)
+    if (state.motionMode != GCode::G5_2)
         Spline.Clear();     // the first line of a NURBS block
 
     const bool hasWeight = Has (block, 'P');
@@ -245,7 +246,7 @@ int BlockFeaturesCls::execNurbsPoint (FeatureHostCls& host)
         AddControl (Spline, e.x, e.y, hasWeight ? weight : 1.0);
     }
 
-    state.motionMode = 52;
+    state.motionMode = GCode::G5_2;
     block.G[groupMotion] = -1;
     Consume (block, "XYZPL");
     return 0;
@@ -257,12 +258,12 @@ int BlockFeaturesCls::execNurbsEnd (FeatureHostCls& host)
     ModalStateCls& state = host.FeatureState();
     const BlockErrorSite site = host.FeatureErrorSite();
 
-    if (block.G[groupNonModal] == 530)
+    if (block.G[groupNonModal] == GCode::G53)
         block.G[groupNonModal] = -1;
 
-    if (state.motionMode != 52)
+    if (state.motionMode != GCode::G5_2)
         return site.Report ("ExecCode", "Cannot use G5.3 without G5.2 first");
-    state.motionMode = 53;
+    state.motionMode = GCode::G5_3;
     if (Spline.GetCount() < static_cast<int64_t> (Spline.degree) + 1)
         return site.Report ("ExecCode", "Spline move number of control points must be at least equal to the order");
 

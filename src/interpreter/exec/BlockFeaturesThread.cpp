@@ -10,6 +10,7 @@
 #include "interpreter/exec/MoveGeometryCls.h"
 #include "interpreter/exec/ThreadCycle.h"
 #include "interpreter/state/ModalStateCls.h"
+#include "interpreter/source/GMCodeTables.h"
 
 #include <cmath>
 
@@ -52,7 +53,7 @@ int BlockFeaturesCls::ExecThreadCycle (FeatureHostCls& host)
     if (queueCycle (host, "turn_", 0, out.GetText()) != 0)
         return site.Report ("ExecCode");
 
-    state.motionMode = 760;
+    state.motionMode = GCode::G76;
     block.G[groupMotion] = -1;
     Consume (block, "XZPIJKRQLEAH");
     return 0;
@@ -65,7 +66,7 @@ int BlockFeaturesCls::threadWords (FeatureHostCls& host, ThreadCycleData& data)
     ModalStateCls& state = host.FeatureState();
     const BlockErrorSite site = host.FeatureErrorSite();
 
-    data.g53 = block.G[groupNonModal] == 530;
+    data.g53 = block.G[groupNonModal] == GCode::G53;
     if (data.g53)
         block.G[groupNonModal] = -1;
     data.start = data.g53 ? state.machinePos : state.programPos;

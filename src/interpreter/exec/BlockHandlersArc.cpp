@@ -13,10 +13,9 @@
 
 #include "core/ArcStepper.h"
 #include "core/NumberUtils.h"
-#include "globals/SettingsStruct.h"
 #include "interpreter/state/ModalStateCls.h"
 #include "interpreter/state/PlaneRotation.h"
-#include "motion/MotionCmd.h"
+#include "motioncmd/MotionCmd.h"
 
 #include <cmath>
 #include <string>
@@ -225,7 +224,7 @@ int BlockHandlersCls::splitArc (bool machineCoords, const POSITION& start, const
     POSITION travel = mappedEnd - mappedStart;
     travel.SetXYZ (axial);
 
-    const double tolerance = ChordTolerance (HandlerHasCmdSink() ? MySettings.curveTolerance : MySettings.ui3DResolution);
+    const double tolerance = ChordTolerance (HandlerHasCmdSink() ? HandlerSettings().curveTolerance : HandlerSettings().ui3DResolution);
     ArcStepper stepper;
     if (stepper.Init (mappedStart, mappedEnd, centre, sweep, radius, tolerance, travel, normal) < 1)
         return Cmd_MotionStraight (machineCoords, false, programEnd, machineEnd) != 0 ? fail ("Cmd_MotionArc") : 0;

@@ -4,9 +4,8 @@
 
 #include "interpreter/exec/BlockHandlersCls.h"
 
-#include "globals/SettingsStruct.h"
 #include "interpreter/state/ModalStateCls.h"
-#include "motion/MotionCmd.h"
+#include "motioncmd/MotionCmd.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -31,18 +30,11 @@ void BlockHandlersCls::ResetRunCounters()
 int BlockHandlersCls::fail (const char* tag, const char* format, ...)
 {
     const BlockErrorSite site = HandlerErrorSite();
-    if (site.errors == nullptr)
-        return 1;
-
-    if (format == nullptr)
-        return site.Report (tag, nullptr);
-
-    char message[ErrorInfoCls::messageBufferSize] = {};
     va_list args;
     va_start (args, format);
-    std::vsnprintf (message, sizeof (message), format, args);
+    const int result = site.ReportV (tag, format, args);
     va_end (args);
-    return site.Report (tag, "%s", message);
+    return result;
 }
 
 MotionCmd::Data& BlockHandlersCls::newRecord (MotionCmd::Data& record, int type)
@@ -77,7 +69,7 @@ void BlockHandlersCls::recompute()
 
 bool BlockHandlersCls::previewExcludesToolOffset()
 {
-    return MySettings.ui3DToolOff != 0 && HandlerHasPosSink();
+    return HandlerSettings().ui3DToolOff != 0 && HandlerHasPosSink();
 }
 
 //==============================================================================

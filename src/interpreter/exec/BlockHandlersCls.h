@@ -4,6 +4,7 @@
 #include "core/Vector.h"
 #include "interpreter/exec/BlockErrorSite.h"
 #include "interpreter/exec/ProgramStatisticsCls.h"
+#include "interpreter/exec/RunSettings.h"
 
 #include <cstdint>
 #include <memory>
@@ -207,6 +208,7 @@ public:
     ProgramStatisticsCls Stats;
     int32_t PreviewColour = 0;          ///< ARGB of the "color=" comment command, 0 default
     PreviewOptions Preview;             ///< used unless the run supplies its own
+    RunSettings Settings;               ///< used unless the run supplies its own
     bool StartStateDone = false;        ///< the start-state step has run in this run
 
 protected:
@@ -244,6 +246,9 @@ protected:
     virtual double HandlerNumberedParameter (int n);
     /** The interpreter's start-state step, run once before the End record. */
     virtual void HandlerStartState() {}
+
+    /** The settings of the run; the Settings member by default. */
+    virtual const RunSettings& HandlerSettings() { return Settings; }
 
     /** How probing moves and arcs are drawn; the Preview member by default. */
     virtual PreviewOptions HandlerPreviewOptions() { return Preview; }

@@ -7,7 +7,7 @@
 #include "interpreter/state/MachineStateProviderCls.h"
 #include "interpreter/state/ModalStateCls.h"
 #include "interpreter/state/PlaneRotation.h"
-#include "motion/MotionCmd.h"
+#include "motioncmd/MotionCmd.h"
 
 #include <cmath>
 

@@ -8,12 +8,11 @@
 
 #include "interpreter/exec/BlockHandlersCls.h"
 
-#include "globals/SettingsStruct.h"
 #include "interpreter/exec/CompleteMotionRecord.h"
 #include "interpreter/exec/MoveGeometryCls.h"
 #include "interpreter/state/MachineStateProviderCls.h"
 #include "interpreter/state/ModalStateCls.h"
-#include "motion/MotionCmd.h"
+#include "motioncmd/MotionCmd.h"
 
 #include <cmath>
 #include <memory>
@@ -48,7 +47,7 @@ int BlockHandlersCls::SetMove (MotionCmd::Data& record, const POSITION& start, c
     {
         // The rotary-only traverse rate needs the move vector; completion picks it.
         mv.feedMode = MotionCmd::feedUnitsPerMinute;
-        mv.feedF = MySettings.speedTraverse;
+        mv.feedF = HandlerSettings().speedTraverse;
         mv.feed = mv.feedF / 60.0;
         return 0;
     }
@@ -74,9 +73,9 @@ int BlockHandlersCls::SetMove (MotionCmd::Data& record, const POSITION& start, c
             mv.feedF = s.feedPerRev;
             // A negative speed tells completion that no machine reading applies.
             mv.spindleForFeed = provider == nullptr ? -s.spindleRpm : s.spindleRpm;
-            const double speed = SpindleSpeedForFeed (mv.spindleForFeed, provider, MySettings.spindleSync);
+            const double speed = SpindleSpeedForFeed (mv.spindleForFeed, provider, HandlerSettings().spindleSync);
             mv.feed = std::fabs (speed) * mv.feedF / 60.0;
-            if (MySettings.spindleSync == 0)
+            if (HandlerSettings().spindleSync == 0)
             {
                 mv.feedMode = MotionCmd::feedUnitsPerMinute;
                 mv.feedF = std::fabs (speed) * s.feedPerRev;
@@ -147,7 +146,7 @@ int BlockHandlersCls::warpSplit (bool traverse, const POSITION& programEnd, cons
     uncorrectedStart[2] -= s.warpZ;
 
     double endZ = 0.0;
-    s.warpPoints.WarpLine (points, uncorrectedStart, convertedEnd, MySettings.warpResolution, ! traverse, endZ);
+    s.warpPoints.WarpLine (points, uncorrectedStart, convertedEnd, HandlerSettings().warpResolution, ! traverse, endZ);
 
     // The programmed duration of an inverse-time move is spread over its pieces.
     const int pieces = (int) points.size() - 1;
@@ -230,7 +229,7 @@ int BlockHandlersCls::Cmd_MotionSync (bool machineCoords, const POSITION& progra
     double speed = std::fabs (s.spindleRpm);
     if (MachineStateProviderCls* provider = s.GetMachineStateProvider())
     {
-        switch (MySettings.spindleSync)
+        switch (HandlerSettings().spindleSync)
         {
             case 1:  speed = provider->GetCtrlSpindleIdxRpm(); break;
             case 2:  speed = provider->GetSpindleEnc(); break;

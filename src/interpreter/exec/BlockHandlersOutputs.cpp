@@ -8,9 +8,8 @@
 
 #include "interpreter/exec/BlockHandlersCls.h"
 
-#include "globals/SettingsStruct.h"
 #include "interpreter/state/ModalStateCls.h"
-#include "motion/MotionCmd.h"
+#include "motioncmd/MotionCmd.h"
 
 #include <cmath>
 #include <cstdio>
@@ -158,7 +157,7 @@ int BlockHandlersCls::Cmd_OutputRC (double pWord, double r)
 {
     // The pulse runs from spindleRCLo (R 0) to spindleRCHi (R 100) microseconds
     // of the 20000 µs period of a 50 Hz servo signal; duty in percent.
-    const double lo = MySettings.spindleRCLo, hi = MySettings.spindleRCHi;
+    const double lo = HandlerSettings().spindleRCLo, hi = HandlerSettings().spindleRCHi;
     const double duty = (hi * 100.0 + (lo - hi) * (100.0 - r)) / 20000.0;
     const int result = Cmd_OutputPWM (pWord, 50.0, duty);
     return result != 0 ? fail ("Cmd_OutputRC") : 0;

@@ -6,9 +6,8 @@
 #include "interpreter/exec/BlockHandlersCls.h"
 
 #include "core/ArcStepper.h"
-#include "globals/SettingsStruct.h"
 #include "interpreter/state/ModalStateCls.h"
-#include "motion/MotionCmd.h"
+#include "motioncmd/MotionCmd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,20 +38,20 @@ int BlockHandlersCls::DrawPoint (int line, const POSITION& position, int kind, i
         return 0;
 
     const int depth = HandlerCallDepth();
-    if (MySettings.ui3DHideSubLevel > 0 && depth > MySettings.ui3DHideSubLevel)
+    if (HandlerSettings().ui3DHideSubLevel > 0 && depth > HandlerSettings().ui3DHideSubLevel)
         return 0;
 
-    if (MySettings.ui3DHideExternalSubs != 0 || MySettings.ui3DHideExternalMCode != 0)
+    if (HandlerSettings().ui3DHideExternalSubs != 0 || HandlerSettings().ui3DHideExternalMCode != 0)
     {
         int entryKind = 0, source = 0;
         if (HandlerSubEntry (entryKind, source))
         {
             if (entryKind == entryKindHidden)
                 return 0;
-            if (MySettings.ui3DHideExternalSubs != 0 && source == entrySourceExternal
+            if (HandlerSettings().ui3DHideExternalSubs != 0 && source == entrySourceExternal
                 && entryKind >= 1 && entryKind <= 3)
                 return 0;
-            if (MySettings.ui3DHideExternalMCode != 0 && source == entrySourceExternal && entryKind == entryKindMCode)
+            if (HandlerSettings().ui3DHideExternalMCode != 0 && source == entrySourceExternal && entryKind == entryKindMCode)
                 return 0;
         }
     }
@@ -208,12 +207,12 @@ void BlockHandlersCls::CollectProgramStatistics (const MotionCmd::Data* record)
 
     const ModalStateCls& s = HandlerState();
     ProgramStatisticsCls::Limits limits;
-    limits.maxAcceleration = MySettings.motionMaxAcceleration;
-    limits.maxDeceleration = MySettings.motionMaxDeceleration;
+    limits.maxAcceleration = HandlerSettings().motionMaxAcceleration;
+    limits.maxDeceleration = HandlerSettings().motionMaxDeceleration;
     for (int i = 0; i < 9; ++i)
     {
-        limits.motorAcceleration[i] = MySettings.motorMaxAcceleration[i];
-        limits.motorDeceleration[i] = MySettings.motorMaxDeceleration[i];
+        limits.motorAcceleration[i] = HandlerSettings().motorMaxAcceleration[i];
+        limits.motorDeceleration[i] = HandlerSettings().motorMaxDeceleration[i];
     }
     limits.exactStop = s.blendMode == blendExactPath;
     limits.blendTolerance = s.blendTolerance;

@@ -2,7 +2,7 @@
 
 #include "core/SpinRWLock.h"
 #include "interpreter/exec/CutterCompCls.h"
-#include "motion/MotionCmd.h"
+#include "motioncmd/MotionCmd.h"
 
 #include <cstdint>
 #include <deque>

@@ -1,9 +1,9 @@
 #include "interpreter/exec/CompleteMotionRecord.h"
 
 #include "core/Vector.h"
-#include "globals/SettingsStruct.h"
+#include "interpreter/exec/RunSettings.h"
 #include "interpreter/state/MachineStateProviderCls.h"
-#include "motion/MotionCmd.h"
+#include "motioncmd/MotionCmd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,7 +115,7 @@ namespace
             mv.axisRatio[i] = t > 0.0 ? mv.groupLength[i / 3] * mv.direction[i] / t : 0.0;
     }
 
-    void CompleteFeed (MotionCmd::Data& record, MachineStateProviderCls* provider)
+    void CompleteFeed (MotionCmd::Data& record, MachineStateProviderCls* provider, const RunSettings& settings)
     {
         MotionCmd::MovePayload& mv = record.move;
         const double t = std::max (mv.groupLength[0], std::max (mv.groupLength[1], mv.groupLength[2]));
@@ -125,7 +125,7 @@ namespace
             const AxisArray& d = mv.delta;
             const bool rotaryOnly = d.IsZeroXYZ() && d.IsZeroUVW() && ! d.IsZeroABC();
             mv.feedMode = MotionCmd::feedUnitsPerMinute;
-            mv.feedF = rotaryOnly ? MySettings.speedTraverseABC : MySettings.speedTraverse;
+            mv.feedF = rotaryOnly ? settings.speedTraverseABC : settings.speedTraverse;
             mv.feed = mv.feedF / 60.0;
             return;
         }
@@ -142,9 +142,9 @@ namespace
 
             case MotionCmd::feedPerRevolution:
             {
-                const double speed = SpindleSpeedForFeed (mv.spindleForFeed, provider, MySettings.spindleSync);
+                const double speed = SpindleSpeedForFeed (mv.spindleForFeed, provider, settings.spindleSync);
                 mv.feed = std::fabs (speed) * mv.feedF / 60.0;
-                if (MySettings.spindleSync == 0)
+                if (settings.spindleSync == 0)
                 {
                     mv.feedMode = MotionCmd::feedUnitsPerMinute;
                     mv.feedF = std::fabs (speed) * mv.feedF;
@@ -173,7 +173,7 @@ double SpindleSpeedForFeed (double programmed, MachineStateProviderCls* provider
     return programmed;
 }
 
-int CompleteMotionRecord (MotionCmd::Data* record, MachineStateProviderCls* provider)
+int CompleteMotionRecord (MotionCmd::Data* record, MachineStateProviderCls* provider, const RunSettings& settings)
 {
     if (record == nullptr || ! record->IsMove())
         return 0;
@@ -192,7 +192,7 @@ int CompleteMotionRecord (MotionCmd::Data* record, MachineStateProviderCls* prov
     else
         CompleteStraight (mv);
 
-    CompleteFeed (*record, provider);
+    CompleteFeed (*record, provider, settings);
     return 0;
 }
 

@@ -9,6 +9,7 @@ namespace Interpreter
 {
 
 class MachineStateProviderCls;
+struct RunSettings;
 
 /*  The completion of a move record before it goes to the motion engine: the
     handlers fill only what the program says (start, end, arc geometry, the
@@ -28,9 +29,9 @@ class MachineStateProviderCls;
 /** Completes a move record (types 3, 4, 5); any other record, and a null one,
     is left alone. provider is the machine the run is linked to (null in a
     simulation): with it a feed per revolution follows the measured spindle
-    speed when the setting spindleSync asks for that. Settings read:
+    speed when the setting spindleSync asks for that. Settings used:
     speedTraverse, speedTraverseABC, spindleSync. Always 0. */
-int CompleteMotionRecord (MotionCmd::Data* record, MachineStateProviderCls* provider);
+int CompleteMotionRecord (MotionCmd::Data* record, MachineStateProviderCls* provider, const RunSettings& settings);
 
 /** The spindle speed behind a feed per revolution: the programmed speed, or
     with a provider and a non-negative programmed speed the index or encoder

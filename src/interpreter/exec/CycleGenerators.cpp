@@ -1,5 +1,7 @@
 #include "interpreter/exec/CycleGenerators.h"
 
+#include "core/AxisLetters.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -21,8 +23,6 @@ namespace
             default: first = 0; second = 1; return;    // XY: X, Y
         }
     }
-
-    const char axisLetter[9] = { 'X', 'Y', 'Z', 'A', 'B', 'C', 'U', 'V', 'W' };
 
     void WriteSpindle (CycleProgramWriter& out, int action)
     {
@@ -52,9 +52,9 @@ namespace
         out.Motion ("G00");
         for (const int axis : { a, b })
             if (Defined (hole.Get (axis)))
-                out.Word (axisLetter[axis], hole.Get (axis));
+                out.Word (axisLetterText[axis], hole.Get (axis));
         if (first && Defined (c.clearLevel) && c.axis >= 0 && c.axis < 3)
-            out.Word (axisLetter[c.axis], c.clearLevel);
+            out.Word (axisLetterText[c.axis], c.clearLevel);
         out.End();
     }
 

@@ -64,6 +64,9 @@ public:
     /** Number of call frames, 1 at the main level. */
     virtual int FeatureCallDepth() = 0;
 
+    /** The operator's units are inches (texts for the operator are shown in them). */
+    virtual bool FeatureDisplayUnitsInch() { return false; }
+
     /** The main program's file name (empty for text in memory). */
     virtual std::wstring FeatureMainFileName() { return {}; }
     /** The application's expression evaluator, or null. */

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "core/AxisLetters.h"
 #include "interpreter/source/LineParseCls.h"
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
-/*  Letter access to a parsed block for the program features: their Parts name
-    words by letter ("X Y Z @ ^ R L F"), so the features read and consume them
-    that way. Values are as read (no unit conversion). */
+/*  Letter access to a parsed block for the program features: each feature is
+    described by its word letters ("X Y Z @ ^ R L F"), so the features read and
+    consume them that way. Values are as read (no unit conversion). */
 namespace Interpreter::FeatureWords
 {
 
@@ -67,8 +68,7 @@ inline bool RoundToInt (double v, int32_t& result) noexcept
 /** The letter of a plane's axis by index (0 X .. 8 W). */
 inline char AxisLetter (int axis) noexcept
 {
-    static const char letters[] = "XYZABCUVW";
-    return axis >= 0 && axis < 9 ? letters[axis] : '?';
+    return axis >= 0 && axis < POSITION::numAxes ? axisLetterText[axis] : '?';
 }
 
 // Modal groups of the G slots that the features read.

@@ -1,13 +1,13 @@
 #include "interpreter/exec/InterpreterCls.h"
 
-#include "commands/ThreadHandler.h"
+#include "core/ThreadHandler.h"
 #include "interpreter/exec/ErrorInfoCls.h"
 #include "interpreter/exec/InterpreterCmdCls.h"
 #include "interpreter/exec/InterpreterPosCls.h"
 #include "interpreter/source/LineListCls.h"
 #include "interpreter/state/MachineStateProviderCls.h"
 #include "interpreter/state/ModalStateCls.h"
-#include "motion/MotionCmd.h"
+#include "motioncmd/MotionCmd.h"
 
 #include <algorithm>
 #include <thread>

@@ -77,6 +77,8 @@ public:
     int NextInterp();
     /** Ends the run; answers its result. */
     int Finish();
+    /** Ends the run as aborted (result 1): nothing still queued takes effect. */
+    int Abort() { result = 1; return Finish(); }
     /** Runs the whole program without motion; the final result. */
     int RunToEnd (bool scanFirst);
     /** Drops everything waiting for delivery and takes the position from the machine again. */

@@ -9,6 +9,7 @@
 #include "interpreter/exec/MoveGeometryCls.h"
 #include "interpreter/source/LineParseFormat.h"
 #include "interpreter/state/ModalStateCls.h"
+#include "interpreter/source/GMCodeTables.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -25,23 +26,11 @@ namespace
 //==============================================================================
 int LineParseCls::execFail (const char* format, ...)
 {
-    if (Errors == nullptr)
-        return 1;
-
-    const std::string file = GetCurrentFileName();
-    if (format == nullptr)
-    {
-        Errors->SetError ("ExecCode", LineText, LineIndex, file.c_str(), nullptr);
-        return 1;
-    }
-
-    char message[ErrorInfoCls::messageBufferSize];
     va_list args;
     va_start (args, format);
-    std::vsnprintf (message, sizeof (message), format, args);
+    const int result = failV ("ExecCode", format, args);
     va_end (args);
-    Errors->SetError ("ExecCode", LineText, LineIndex, file.c_str(), "%s", message);
-    return 1;
+    return result;
 }
 
 POSITION LineParseCls::axisWordsMM() const
@@ -57,9 +46,9 @@ void LineParseCls::clearAxisWords()
 
 bool LineParseCls::takeG53()
 {
-    if (Blk.G[0] != 530)
+    if (Blk.G[GGroup::nonModal] != GCode::G53)
         return false;
-    Blk.G[0] = -1;
+    Blk.G[GGroup::nonModal] = -1;
     return true;
 }
 
@@ -78,27 +67,27 @@ int LineParseCls::ExecCode()
 
     // 3 to 12: the modes, in the RS-274 order.
     {
-        const int g = Blk.G[2];
+        const int g = Blk.G[GGroup::units];
         if (g >= 0)
         {
-            if (g == 200 || g == 700)
+            if (g == GCode::G20 || g == GCode::G70)
                 Set_Units (unitsInches);
-            else if (g == 210 || g == 710)
+            else if (g == GCode::G21 || g == GCode::G71)
                 Set_Units (unitsMillimetres);
             else
                 return execFail ("Unexpected");
-            Blk.G[2] = -1;
+            Blk.G[GGroup::units] = -1;
         }
     }
-    if (Blk.G[3] >= 0)
+    if (Blk.G[GGroup::plane] >= 0)
     {
-        const int g = Blk.G[3];
-        const int plane = g == 170 ? planeXY : g == 190 ? planeYZ : g == 180 ? planeZX : -1;
+        const int g = Blk.G[GGroup::plane];
+        const int plane = g == GCode::G17 ? planeXY : g == GCode::G19 ? planeYZ : g == GCode::G18 ? planeZX : -1;
         if (plane < 0)
             return execFail ("Unexpected");
         if (Set_Plane (plane) != 0)
             return execFail();
-        Blk.G[3] = -1;
+        Blk.G[GGroup::plane] = -1;
     }
     struct ModeStep { int group; int codeA; int valueA; int codeB; int valueB; int (BlockHandlersCls::*setter) (int); };
     const ModeStep modes[] = {
@@ -116,12 +105,12 @@ int LineParseCls::ExecCode()
         (handlers().*m.setter) (g == m.codeA ? m.valueA : m.valueB);
         Blk.G[m.group] = -1;
     }
-    if (Blk.M[1] >= 0)
+    if (Blk.M[MGroup::distanceABC] >= 0)
     {
-        if (Blk.M[1] != 82 && Blk.M[1] != 83)
+        if (Blk.M[MGroup::distanceABC] != MCode::M82 && Blk.M[MGroup::distanceABC] != MCode::M83)
             return execFail ("Unexpected");
-        Set_DistanceModeABC (Blk.M[1] == 83 ? 1 : 0);
-        Blk.M[1] = -1;
+        Set_DistanceModeABC (Blk.M[MGroup::distanceABC] == MCode::M83 ? 1 : 0);
+        Blk.M[MGroup::distanceABC] = -1;
         --Blk.MCount;
     }
     const ModeStep more[] = {
@@ -139,17 +128,17 @@ int LineParseCls::ExecCode()
         (handlers().*m.setter) (g == m.codeA ? m.valueA : m.valueB);
         Blk.G[m.group] = -1;
     }
-    if (Blk.G[9] >= 0)
+    if (Blk.G[GGroup::feedMode] >= 0)
     {
-        const int g = Blk.G[9];
-        const int mode = g == 940 ? feedPerMinuteMode : g == 930 ? feedInverseTimeMode : g == 950 ? feedPerRevMode : -1;
+        const int g = Blk.G[GGroup::feedMode];
+        const int mode = g == GCode::G94 ? feedPerMinuteMode : g == GCode::G93 ? feedInverseTimeMode : g == GCode::G95 ? feedPerRevMode : -1;
         if (mode < 0)
             return execFail ("Unexpected");
         Set_FeedMode (mode);
-        Blk.G[9] = -1;
+        Blk.G[GGroup::feedMode] = -1;
     }
 
-    const int motion = Blk.G[1];
+    const int motion = Blk.G[GGroup::motion];
 
     // 13 to 15: feed, spindle mode, spindle speed.
     if (execFeedWord (motion) != 0 || execSpindleWords (motion) != 0)
@@ -165,8 +154,8 @@ int LineParseCls::ExecCode()
         return 1;
 
     // 25: the macro call itself was made by the line flow.
-    if (Blk.G[20] == 650)
-        Blk.G[20] = -1;
+    if (Blk.G[GGroup::macroCall] == GCode::G65)
+        Blk.G[GGroup::macroCall] = -1;
 
     // 26 to 34.
     if (execG9() != 0 || execBlend() != 0 || execToolLengthOffset() != 0 || execCutterComp() != 0
@@ -187,8 +176,8 @@ int LineParseCls::execFeedWord (int motion)
     if (! Blk.Has (wF))
         return 0;
 
-    const bool forCommand = motion == 120 || motion == 130 || motion == 320 || motion == 720 || motion == 721
-                            || motion == 722 || motion == 730 || motion == 740 || (motion >= 810 && motion <= 890);
+    const bool forCommand = motion == GCode::G12 || motion == GCode::G13 || motion == GCode::G32 || motion == GCode::G72 || motion == GCode::G72_1
+                            || motion == GCode::G72_2 || motion == GCode::G73 || motion == GCode::G74 || (motion >= GCode::G81 && motion <= GCode::G89);
     if (forCommand)
         return 0;
 
@@ -204,16 +193,16 @@ int LineParseCls::execFeedWord (int motion)
 
 int LineParseCls::execSpindleWords (int motion)
 {
-    if (Blk.G[10] >= 0)
+    if (Blk.G[GGroup::spindleMode] >= 0)
     {
-        if (Blk.G[10] == 960)
+        if (Blk.G[GGroup::spindleMode] == GCode::G96)
         {
             if (Blk.Has (wD) && Blk.Value (wD) > 0.0)
                 State->spindleMaxRpm = Blk.Value (wD);
             clearWord (wD);
             Set_SpindleMode (spindleSurfaceSpeedMode);
         }
-        else if (Blk.G[10] == 970)
+        else if (Blk.G[GGroup::spindleMode] == GCode::G97)
         {
             Set_SpindleMode (spindleRpmMode);
         }
@@ -221,12 +210,12 @@ int LineParseCls::execSpindleWords (int motion)
         {
             return execFail ("Unexpected");
         }
-        Blk.G[10] = -1;
+        Blk.G[GGroup::spindleMode] = -1;
     }
 
     if (! Blk.Has (wS))
         return 0;
-    if (motion == 730 || motion == 740 || (motion >= 810 && motion <= 840))
+    if (motion == GCode::G73 || motion == GCode::G74 || (motion >= GCode::G81 && motion <= GCode::G84))
         return 0;
 
     double s = Blk.Value (wS);
@@ -235,7 +224,7 @@ int LineParseCls::execSpindleWords (int motion)
     if (State->spindleMode == spindleSurfaceSpeedMode)
         s *= State->units == unitsInches ? 304.8 : 1000.0;
 
-    if (Blk.M[3] >= 0)
+    if (Blk.M[MGroup::spindle] >= 0)
     {
         // The spindle command of the block carries the speed.
         if (State->spindleMode == spindleSurfaceSpeedMode)
@@ -277,16 +266,16 @@ int LineParseCls::execAxisByNumber()
 
 int LineParseCls::execNonModal()
 {
-    const int g = Blk.G[0];
-    if (g == 281 || g == 301)
+    const int g = Blk.G[GGroup::nonModal];
+    if (g == GCode::G28_1 || g == GCode::G30_1)
     {
-        if (Set_HomePosition (g == 281 ? 1 : 2, axisWordsMM()) != 0)
+        if (Set_HomePosition (g == GCode::G28_1 ? 1 : 2, axisWordsMM()) != 0)
             return execFail();
         clearAxisWords();
-        Blk.G[0] = -1;
+        Blk.G[GGroup::nonModal] = -1;
         return 0;
     }
-    if (g == 100)
+    if (g == GCode::G10)
         return execG10();
     return 0;
 }
@@ -303,7 +292,7 @@ int LineParseCls::execG10()
         for (Word w : { wL, wP, wD, wR, wI, wJ, wK, wQ, wH, wE })
             clearWord (w);
         clearAxisWords();
-        Blk.G[0] = -1;
+        Blk.G[GGroup::nonModal] = -1;
     };
 
     if (form == 3)
@@ -406,7 +395,7 @@ int LineParseCls::execToolWords()
         clearWord (wT);
     }
 
-    const int m = Blk.M[2];
+    const int m = Blk.M[MGroup::toolChange];
     if (m < 0)
         return 0;
 
@@ -420,13 +409,13 @@ int LineParseCls::execToolWords()
         }
     };
 
-    if (m == 6)
+    if (m == MCode::M6)
     {
         if (Cmd_ToolChange() != 0)
             return execFail();
         takeComment();
     }
-    else if (m == 61)
+    else if (m == MCode::M61)
     {
         if (Set_ToolSet ((uint32_t) RoundInt32 (wordOr (wQ, 0.0))) != 0)
             return execFail();
@@ -439,26 +428,45 @@ int LineParseCls::execToolWords()
     }
 
     if (machineRun())
-        ++CommandCounter;
-    Blk.M[2] = -1;
+        Output.CountCommand();
+    Blk.M[MGroup::toolChange] = -1;
     --Blk.MCount;
     return 0;
 }
 
 int LineParseCls::execMachineGroup3()
 {
-    const int m = Blk.M[3];
+    const int m = Blk.M[MGroup::spindle];
     if (m < 0)
         return 0;
-    const int direction = m == 3 ? spindleClockwise : m == 4 ? spindleCounterClockwise : m == 5 ? spindleStopped : -1;
+    const int direction = m == MCode::M3 ? spindleClockwise : m == MCode::M4 ? spindleCounterClockwise : m == MCode::M5 ? spindleStopped : -1;
     if (direction < 0)
         return execFail ("Unexpected");
     if (Cmd_Spindle (direction) != 0)
         return execFail();
     if (machineRun())
-        ++CommandCounter;
-    Blk.M[3] = -1;
+        Output.CountCommand();
+    Blk.M[MGroup::spindle] = -1;
     --Blk.MCount;
+    return 0;
+}
+
+int LineParseCls::execCoolantSwitch (int group, int onCode, int byPCode, bool pOn, bool& any)
+{
+    // M7 and M8 switch on; M17 and M18 switch by their P word, which they consume.
+    if (Blk.M[group] < 0)
+        return 0;
+    const int m = Blk.M[group];
+    if (m != onCode && m != byPCode)
+        return execFail ("Unexpected");
+    const bool on = m == onCode || pOn;
+    if ((group == MGroup::mist ? Cmd_CoolantMist (on) : Cmd_CoolantFlood (on)) != 0)
+        return execFail();
+    if (m == byPCode)
+        clearWord (wP);
+    Blk.M[group] = -1;
+    --Blk.MCount;
+    any = true;
     return 0;
 }
 
@@ -467,51 +475,29 @@ int LineParseCls::execCoolant()
     bool any = false;
     const bool pOn = Blk.Has (wP) && Blk.Value (wP) > 0.0;
 
-    if (Blk.M[4] >= 0)
+    if (Blk.M[MGroup::coolantOff] >= 0)
     {
-        if (Blk.M[4] != 9)
+        if (Blk.M[MGroup::coolantOff] != MCode::M9)
             return execFail ("Unexpected");
         if (Cmd_CoolantMist (0) != 0 || Cmd_CoolantFlood (0) != 0)
             return execFail();
-        Blk.M[4] = -1;
+        Blk.M[MGroup::coolantOff] = -1;
         --Blk.MCount;
         any = true;
     }
-    if (Blk.M[5] >= 0)
-    {
-        const int m = Blk.M[5];
-        if (m != 7 && m != 17)
-            return execFail ("Unexpected");
-        if (Cmd_CoolantMist (m == 7 ? 1 : (pOn ? 1 : 0)) != 0)
-            return execFail();
-        if (m == 17)
-            clearWord (wP);
-        Blk.M[5] = -1;
-        --Blk.MCount;
-        any = true;
-    }
-    if (Blk.M[6] >= 0)
-    {
-        const int m = Blk.M[6];
-        if (m != 8 && m != 18)
-            return execFail ("Unexpected");
-        if (Cmd_CoolantFlood (m == 8 ? 1 : (pOn ? 1 : 0)) != 0)
-            return execFail();
-        if (m == 18)
-            clearWord (wP);
-        Blk.M[6] = -1;
-        --Blk.MCount;
-        any = true;
-    }
+    if (execCoolantSwitch (MGroup::mist, MCode::M7, MCode::M17, pOn, any) != 0)
+        return 1;
+    if (execCoolantSwitch (MGroup::flood, MCode::M8, MCode::M18, pOn, any) != 0)
+        return 1;
 
     if (any && machineRun())
-        ++CommandCounter;
+        Output.CountCommand();
     return 0;
 }
 
 int LineParseCls::execGroup7()
 {
-    const int m = Blk.M[7];
+    const int m = Blk.M[MGroup::outputs];
     if (m < 0)
         return 0;
 
@@ -523,11 +509,11 @@ int LineParseCls::execGroup7()
 
     switch (m)
     {
-        case 10:
+        case MCode::M10:
             r = Cmd_MotorsEnable (hasP && pRounded == 0 ? 0 : 1);
             break;
 
-        case 11:
+        case MCode::M11:
             if (! hasP)
                 r = Cmd_LimitsHardEnable (1);
             else if (pRounded > 9)
@@ -536,16 +522,16 @@ int LineParseCls::execGroup7()
                 r = Cmd_LimitsHardEnable (pRounded != 0 ? 1 : 0);
             break;
 
-        case 59:
+        case MCode::M59:
             r = Cmd_WaitForInput ((uint32_t) rounded (wP, 0.0));
             break;
 
-        case 62:
+        case MCode::M62:
             r = Cmd_Output ((uint32_t) rounded (wP, 0.0), rounded (wQ, 0.0));
             clearWord (wQ);
             break;
 
-        case 63:
+        case MCode::M63:
             if (Blk.Has (wR))
             {
                 if (Blk.Has (wQ))
@@ -565,7 +551,7 @@ int LineParseCls::execGroup7()
             clearWord (wR);
             break;
 
-        case 64:
+        case MCode::M64:
         {
             const uint32_t channel = (uint32_t) rounded (wH, 0.0);
             if (Blk.Has (wL) && std::fabs (Blk.Value (wL)) < 1e-13)
@@ -616,10 +602,10 @@ int LineParseCls::execGroup7()
             break;
         }
 
-        case 65:
-        case 66:
+        case MCode::M65:
+        case MCode::M66:
         {
-            const bool serial = m == 65;
+            const bool serial = m == MCode::M65;
             const int target = serial ? rounded (wH, 1.0) : rounded (wH, 0.0);
             const char* name = serial ? "M65" : "M66";
             if (Blk.Has (wE))
@@ -660,30 +646,30 @@ int LineParseCls::execGroup7()
 
     if (r != 0)
         return execFail();
-    if (m != 59 && machineRun())
-        ++CommandCounter;
+    if (m != MCode::M59 && machineRun())
+        Output.CountCommand();
     clearWord (wP);
-    Blk.M[7] = -1;
+    Blk.M[MGroup::outputs] = -1;
     --Blk.MCount;
     return 0;
 }
 
 int LineParseCls::execUserM()
 {
-    if (Blk.M[9] < 0 || Opts.KeepMGroup9)
+    if (Blk.M[MGroup::userM] < 0 || Opts.KeepMGroup9)
         return 0;
 
     // The code and its words are dropped: nothing of the block moves on them.
     for (Word w : { wX, wY, wZ, wA, wB, wC, wU, wV, wW, wI, wJ, wK, wP, wQ, wR, wD, wE, wH, wL })
         clearWord (w);
-    Blk.M[9] = -1;
+    Blk.M[MGroup::userM] = -1;
     --Blk.MCount;
     return 0;
 }
 
 int LineParseCls::execEnables()
 {
-    const int m = Blk.M[8];
+    const int m = Blk.M[MGroup::enables];
     if (m < 0)
         return 0;
 
@@ -691,53 +677,53 @@ int LineParseCls::execEnables()
     int r = 0;
     switch (m)
     {
-        case 48: r = Cmd_OverridesEnable (1); break;
-        case 49: r = Cmd_OverridesEnable (0); break;
-        case 50: r = Cmd_FeedOverrideEnable (enable); break;
-        case 51: r = Cmd_SpindleOverrideEnable (enable); break;
-        case 53: r = Cmd_PauseEnable (enable); break;
-        case 54:
+        case MCode::M48: r = Cmd_OverridesEnable (1); break;
+        case MCode::M49: r = Cmd_OverridesEnable (0); break;
+        case MCode::M50: r = Cmd_FeedOverrideEnable (enable); break;
+        case MCode::M51: r = Cmd_SpindleOverrideEnable (enable); break;
+        case MCode::M53: r = Cmd_PauseEnable (enable); break;
+        case MCode::M54:
             r = Cmd_THCEnable (enable, Blk.Has (wR) && (int) Blk.Value (wR) != 0 ? 1 : 0, wordOr (wQ, 0.0));
             clearWord (wQ);
             clearWord (wR);
             break;
-        case 55: r = Cmd_TransformationEnable (enable); break;
-        case 56: r = Cmd_WarpEnable (enable); break;
-        case 57: r = Cmd_SwapEnable (enable); break;
-        case 58: r = Cmd_MetaEnable (enable); break;
+        case MCode::M55: r = Cmd_TransformationEnable (enable); break;
+        case MCode::M56: r = Cmd_WarpEnable (enable); break;
+        case MCode::M57: r = Cmd_SwapEnable (enable); break;
+        case MCode::M58: r = Cmd_MetaEnable (enable); break;
         default: return execFail ("Unexpected");
     }
     if (r != 0)
         return execFail();
     clearWord (wP);
-    Blk.M[8] = -1;
+    Blk.M[MGroup::enables] = -1;
     --Blk.MCount;
     return 0;
 }
 
 int LineParseCls::execPauses()
 {
-    const int m = Blk.M[10];
+    const int m = Blk.M[MGroup::flow];
     if (m < 0)
         return 0;
 
-    if (m == 0)
+    if (m == MCode::M0)
     {
         Blk.PauseRequest = 0;
-        ++CommandCounter;
+        Output.CountCommand();
     }
-    else if (m == 1)
+    else if (m == MCode::M1)
     {
         if (Blk.PauseRequest < 0)
             Blk.PauseRequest = 1;
-        ++CommandCounter;
+        Output.CountCommand();
     }
-    else if (m != 98 && m != 99)
+    else if (m != MCode::M98 && m != MCode::M99)
     {
         return execFail ("Unexpected");
     }
 
-    Blk.M[10] = -1;
+    Blk.M[MGroup::flow] = -1;
     --Blk.MCount;
     return 0;
 }
@@ -747,7 +733,7 @@ int LineParseCls::execPauses()
 
 int LineParseCls::execG9()
 {
-    if (Blk.G[0] != 90)
+    if (Blk.G[GGroup::nonModal] != GCode::G9)
         return 0;
 
     if (execAxisByNumber() != 0)
@@ -766,39 +752,39 @@ int LineParseCls::execG9()
     clearAxisWords();
     clearWord (wE);
     clearWord (wH);
-    Blk.G[0] = -1;
+    Blk.G[GGroup::nonModal] = -1;
     return 0;
 }
 
 int LineParseCls::execBlend()
 {
-    const int g = Blk.G[19];
+    const int g = Blk.G[GGroup::pathMode];
     if (g < 0)
         return 0;
 
     int r = 0;
-    if (g == 610 || g == 611)
+    if (g == GCode::G61 || g == GCode::G61_1)
         r = Set_MotionMode (blendExactPath, 0.0);
-    else if (g == 640)
+    else if (g == GCode::G64)
         r = Set_MotionMode (blendContinuous, Blk.Has (wP) ? State->ToMM (Blk.Value (wP)) : nan);
     else
         return execFail ("Unexpected");
 
     if (r != 0)
         return execFail();
-    if (g == 640)
+    if (g == GCode::G64)
         clearWord (wP);
-    Blk.G[19] = -1;
+    Blk.G[GGroup::pathMode] = -1;
     return 0;
 }
 
 int LineParseCls::execToolLengthOffset()
 {
-    const int g = Blk.G[12];
+    const int g = Blk.G[GGroup::toolLength];
     if (g < 0)
         return 0;
 
-    if (g == 430 || g == 440)
+    if (g == GCode::G43 || g == GCode::G44)
     {
         int tool = State->currentTool;
         const bool hasH = Blk.Has (wH);
@@ -812,7 +798,7 @@ int LineParseCls::execToolLengthOffset()
             POSITION offset;
             if (State->toolTable.Find (tool) != nullptr)
                 offset = State->toolTable.GetOffset (tool);
-            if (g == 440)
+            if (g == GCode::G44)
                 offset = offset * -1.0;
             if (Set_ToolOffset (offset) != 0)
                 return execFail();
@@ -822,16 +808,16 @@ int LineParseCls::execToolLengthOffset()
         if (hasH)
             clearWord (wH);
     }
-    else if (g == 431 || g == 441)
+    else if (g == GCode::G43_1 || g == GCode::G44_1)
     {
         POSITION offset = axisWordsMM();
-        if (g == 441)
+        if (g == GCode::G44_1)
             offset = offset * -1.0;
         if (Set_ToolOffset (offset) != 0 || Set_ToolOffsetActive (1) != 0)
             return execFail();
         clearAxisWords();
     }
-    else if (g == 490)
+    else if (g == GCode::G49)
     {
         if (Set_ToolOffsetActive (0) != 0)
             return execFail();
@@ -841,36 +827,36 @@ int LineParseCls::execToolLengthOffset()
         return execFail ("Unexpected");
     }
 
-    Blk.G[12] = -1;
+    Blk.G[GGroup::toolLength] = -1;
     return 0;
 }
 
 int LineParseCls::execCutterComp()
 {
-    const int g = Blk.G[18];
+    const int g = Blk.G[GGroup::cutterComp];
     if (g < 0)
         return 0;
 
     int r = 0;
-    if (g == 400)
+    if (g == GCode::G40)
     {
         r = Cmd_ToolCompensation (toolCompOff, 0.0);
     }
-    else if (g == 410 || g == 420)
+    else if (g == GCode::G41 || g == GCode::G42)
     {
         const int tool = Blk.Has (wD) ? RoundInt32 (Blk.Value (wD)) : State->currentTool;
         const double diameter = State->toolTable.Find (tool) != nullptr ? State->toolTable.GetDiameter (tool) : nan;
         if (std::isfinite (diameter) && diameter > 0.0)
-            r = Cmd_ToolCompensation (g == 410 ? toolCompLeft : toolCompRight, diameter);
+            r = Cmd_ToolCompensation (g == GCode::G41 ? toolCompLeft : toolCompRight, diameter);
         else
             r = Cmd_ToolCompensation (toolCompOff, 0.0);
         clearWord (wD);
     }
-    else if (g == 411 || g == 421)
+    else if (g == GCode::G41_1 || g == GCode::G42_1)
     {
         const double diameter = Blk.Has (wD) ? State->ToMM (Blk.Value (wD)) : nan;
         if (std::isfinite (diameter) && diameter > 0.0)
-            r = Cmd_ToolCompensation (g == 411 ? toolCompLeft : toolCompRight, diameter);
+            r = Cmd_ToolCompensation (g == GCode::G41_1 ? toolCompLeft : toolCompRight, diameter);
         else
             r = Cmd_ToolCompensation (toolCompOff, 0.0);
         clearWord (wD);
@@ -883,16 +869,16 @@ int LineParseCls::execCutterComp()
 
     if (r != 0)
         return execFail();
-    Blk.G[18] = -1;
+    Blk.G[GGroup::cutterComp] = -1;
     return 0;
 }
 
 int LineParseCls::execWorkOffset()
 {
-    const int g = Blk.G[14];
+    const int g = Blk.G[GGroup::offsetG92];
     if (g < 0)
         return 0;
-    if (g != 920 && g != 921)
+    if (g != GCode::G92 && g != GCode::G92_1)
         return execFail ("Unexpected");
 
     if (execAxisByNumber() != 0)
@@ -911,7 +897,7 @@ int LineParseCls::execWorkOffset()
     }
 
     int r = 0;
-    if (g == 920)
+    if (g == GCode::G92)
         r = Set_WorkOffsetFromPosition (p);
     else
         r = Set_WorkOffset (given ? p : POSITION());
@@ -921,42 +907,42 @@ int LineParseCls::execWorkOffset()
     clearAxisWords();
     clearWord (wH);
     clearWord (wE);
-    Blk.G[14] = -1;
+    Blk.G[GGroup::offsetG92] = -1;
     return 0;
 }
 
 int LineParseCls::execAxisOffset()
 {
-    const int g = Blk.G[15];
+    const int g = Blk.G[GGroup::offsetG52];
     if (g < 0)
         return 0;
 
     int r = 0;
-    if (g == 520)
+    if (g == GCode::G52)
         r = Set_LocalOffset (axisWordsMM());
-    else if (g == 521)
+    else if (g == GCode::G52_1)
         r = Set_LocalOffset (POSITION());
     else
         return execFail ("Unexpected");
     if (r != 0)
         return execFail();
     clearAxisWords();
-    Blk.G[15] = -1;
+    Blk.G[GGroup::offsetG52] = -1;
     return 0;
 }
 
 int LineParseCls::execScale()
 {
-    const int g = Blk.G[16];
+    const int g = Blk.G[GGroup::scale];
     if (g < 0)
         return 0;
 
-    if (g == 500)
+    if (g == GCode::G50)
     {
         if (Set_ScaleXYZ (VECTOR (0, 0, 0), VECTOR (1, 1, 1)) != 0 || Set_ScaleUVW (VECTOR (0, 0, 0), VECTOR (1, 1, 1)) != 0)
             return execFail();
     }
-    else if (g == 510)
+    else if (g == GCode::G51)
     {
         const bool xyz = Blk.Has (wX) || Blk.Has (wY) || Blk.Has (wZ);
         const bool uvw = Blk.Has (wU) || Blk.Has (wV) || Blk.Has (wW);
@@ -989,17 +975,17 @@ int LineParseCls::execScale()
         return execFail ("Unexpected");
     }
 
-    Blk.G[16] = -1;
+    Blk.G[GGroup::scale] = -1;
     return 0;
 }
 
 int LineParseCls::execRotation()
 {
-    const int g = Blk.G[17];
+    const int g = Blk.G[GGroup::rotation];
     if (g < 0)
         return 0;
 
-    if (g == 680)
+    if (g == GCode::G68)
     {
         const bool xy = Blk.Has (wX) || Blk.Has (wY);
         const bool uvw = Blk.Has (wU) || Blk.Has (wV) || Blk.Has (wW);
@@ -1014,7 +1000,7 @@ int LineParseCls::execRotation()
         for (Word w : { wX, wY, wZ, wU, wV, wW, wR })
             clearWord (w);
     }
-    else if (g == 690)
+    else if (g == GCode::G69)
     {
         if (Set_RotationXYZ (VECTOR (0, 0, 0), 0.0) != 0 || Set_RotationUVW (VECTOR (0, 0, 0), 0.0) != 0)
             return execFail();
@@ -1024,25 +1010,25 @@ int LineParseCls::execRotation()
         return execFail ("Unexpected");
     }
 
-    Blk.G[17] = -1;
+    Blk.G[GGroup::rotation] = -1;
     return 0;
 }
 
 int LineParseCls::execCoordinateSystem()
 {
-    const int g = Blk.G[11];
+    const int g = Blk.G[GGroup::coordinateSystem];
     if (g < 0)
         return 0;
 
     int number = -1;
     switch (g)
     {
-        case 540: number = 1; break;
-        case 550: number = 2; break;
-        case 560: number = 3; break;
-        case 570: number = 4; break;
-        case 580: number = 5; break;
-        case 590:
+        case GCode::G54: number = 1; break;
+        case GCode::G55: number = 2; break;
+        case GCode::G56: number = 3; break;
+        case GCode::G57: number = 4; break;
+        case GCode::G58: number = 5; break;
+        case GCode::G59:
             if (Blk.Has (wP))
             {
                 number = RoundInt32 (Blk.Value (wP));
@@ -1055,10 +1041,10 @@ int LineParseCls::execCoordinateSystem()
             }
             clearWord (wP);
             break;
-        case 591: number = 7; break;
-        case 592: number = 8; break;
-        case 593: number = 9; break;
-        case 541:
+        case GCode::G59_1: number = 7; break;
+        case GCode::G59_2: number = 8; break;
+        case GCode::G59_3: number = 9; break;
+        case GCode::G54_1:
             if (Blk.Has (wP))
             {
                 const int p = RoundInt32 (Blk.Value (wP));
@@ -1074,7 +1060,7 @@ int LineParseCls::execCoordinateSystem()
 
     if (number > 0 && Set_CoordinateSystemSelected ((uint32_t) number) != 0)
         return execFail();
-    Blk.G[11] = -1;
+    Blk.G[GGroup::coordinateSystem] = -1;
     return 0;
 }
 
@@ -1103,11 +1089,11 @@ int LineParseCls::computeEnd (bool machineCoords, POSITION& programEnd, POSITION
 
 int LineParseCls::execMotion()
 {
-    int code = Blk.G[1];
+    int code = Blk.G[GGroup::motion];
     if (code < 0)
         return 0;
 
-    if (code != 800)
+    if (code != GCode::G80)
         ++State->motionBlockCount;
 
     Features.EndCycleOnOtherMotion (code, Calls.GetCount());
@@ -1117,21 +1103,21 @@ int LineParseCls::execMotion()
 
     switch (code)
     {
-        case 0:
-        case 10:
+        case GCode::G0:
+        case GCode::G1:
             return execStraight (code);
-        case 20:
-        case 30:
+        case GCode::G2:
+        case GCode::G3:
             return execArc (code);
-        case 280:
-        case 300:
+        case GCode::G28:
+        case GCode::G30:
             return execHome (code);
-        case 310:
-        case 381: case 382: case 383: case 384: case 385:
+        case GCode::G31:
+        case GCode::G38_1: case GCode::G38_2: case GCode::G38_3: case GCode::G38_4: case GCode::G38_5:
             return execProbe (code);
-        case 320:
-        case 330:
-        case 331:
+        case GCode::G32:
+        case GCode::G33:
+        case GCode::G33_1:
             return execSync (code);
         default:
             // Splines, shapes, the canned cycles (G80 included) and threading;
@@ -1145,7 +1131,7 @@ int LineParseCls::execMotion()
 int LineParseCls::execStraight (int code)
 {
     if (machineRun())
-        ++CommandCounter;
+        Output.CountCommand();
     if (execAxisByNumber() != 0)
         return 1;
 
@@ -1153,11 +1139,11 @@ int LineParseCls::execStraight (int code)
     POSITION programEnd, machineEnd, givenEnd;
     if (computeEnd (machineCoords, programEnd, machineEnd, givenEnd) != 0)
         return 1;
-    if (Cmd_MotionStraight (machineCoords, code == 0, programEnd, machineEnd) != 0)
+    if (Cmd_MotionStraight (machineCoords, code == GCode::G0, programEnd, machineEnd) != 0)
         return execFail();
 
     State->motionMode = code;
-    Blk.G[1] = -1;
+    Blk.G[GGroup::motion] = -1;
     clearAxisWords();
     for (Word w : { wPolarDist, wPolarAngle, wE, wH })
         clearWord (w);
@@ -1167,7 +1153,7 @@ int LineParseCls::execStraight (int code)
 int LineParseCls::execArc (int code)
 {
     if (machineRun())
-        ++CommandCounter;
+        Output.CountCommand();
 
     const bool machineCoords = takeG53();
     POSITION programEnd, machineEnd, givenEnd;
@@ -1184,7 +1170,7 @@ int LineParseCls::execArc (int code)
         const POSITION start = machineCoords ? State->machinePos : State->programPos;
         const POSITION end = machineCoords ? machineEnd : programEnd;
         int turns = RoundInt32 (wordOr (wP, 1.0));
-        if (code == 20)
+        if (code == GCode::G2)
             turns = -turns;
         const VECTOR ijk = State->VectorToMM (GetIJKWords (nan));
         const double r = Blk.Has (wR) ? State->ToMM (Blk.Value (wR)) : nan;
@@ -1205,7 +1191,7 @@ int LineParseCls::execArc (int code)
     }
 
     State->motionMode = code;
-    Blk.G[1] = -1;
+    Blk.G[GGroup::motion] = -1;
     clearAxisWords();
     for (Word w : { wPolarDist, wPolarAngle, wI, wJ, wK, wR, wP })
         clearWord (w);
@@ -1215,9 +1201,9 @@ int LineParseCls::execArc (int code)
 int LineParseCls::execHome (int code)
 {
     if (machineRun())
-        ++CommandCounter;
+        Output.CountCommand();
     if (State->toolCompMode != toolCompOff)
-        return execFail ("Tool compensation can not be used with %s", code == 280 ? "G28" : "G30");
+        return execFail ("Tool compensation can not be used with %s", code == GCode::G28 ? "G28" : "G30");
 
     const bool machineCoords = takeG53();
     POSITION programEnd, machineEnd, givenEnd;
@@ -1225,7 +1211,7 @@ int LineParseCls::execHome (int code)
         return 1;
 
     const bool anyGiven = givenEnd.IsAnyDefined();
-    const POSITION& home = code == 280 ? State->home1 : State->home2;
+    const POSITION& home = code == GCode::G28 ? State->home1 : State->home2;
 
     POSITION homeMachine = machineEnd;
     for (int i = 0; i < POSITION::numAxes; ++i)
@@ -1240,7 +1226,7 @@ int LineParseCls::execHome (int code)
         return execFail();
 
     State->motionMode = code;
-    Blk.G[1] = -1;
+    Blk.G[GGroup::motion] = -1;
     clearAxisWords();
     return 0;
 }
@@ -1248,14 +1234,14 @@ int LineParseCls::execHome (int code)
 int LineParseCls::execProbe (int code)
 {
     if (machineRun())
-        ++CommandCounter;
+        Output.CountCommand();
     if (execAxisByNumber() != 0)
         return 1;
 
     bool machineCoords = takeG53();
     POSITION programEnd, machineEnd, givenEnd;
 
-    if (code == 381)
+    if (code == GCode::G38_1)
     {
         // Towards each given axis's sign, up to 100000 mm from where the machine is.
         machineCoords = true;
@@ -1278,11 +1264,11 @@ int LineParseCls::execProbe (int code)
         return 1;
     }
 
-    const int kind = code == 310 ? 2 : code - 380;
+    const int kind = code == GCode::G31 ? 2 : code - GCode::G38_1 + 1;
     if (Cmd_MotionProbe (machineCoords, programEnd, machineEnd, kind) != 0)
         return execFail();
 
-    Blk.G[1] = -1;
+    Blk.G[GGroup::motion] = -1;
     clearAxisWords();
     for (Word w : { wPolarDist, wPolarAngle, wE, wH })
         clearWord (w);
@@ -1292,7 +1278,7 @@ int LineParseCls::execProbe (int code)
 int LineParseCls::execSync (int code)
 {
     if (machineRun())
-        ++CommandCounter;
+        Output.CountCommand();
     if (execAxisByNumber() != 0)
         return 1;
 
@@ -1302,8 +1288,8 @@ int LineParseCls::execSync (int code)
         return 1;
 
     double pitch = 0.0, p = 0.0;
-    const bool rigid = code == 331;
-    if (code == 320)
+    const bool rigid = code == GCode::G33_1;
+    if (code == GCode::G32)
     {
         if (! Blk.Has (wF))
             return execFail ("Command '%s' without required '%s' word", "G32", "F");
@@ -1312,7 +1298,7 @@ int LineParseCls::execSync (int code)
     else
     {
         if (! Blk.Has (wK))
-            return execFail ("Command '%s' without required '%s' word", code == 330 ? "G33" : "G33.1", "K");
+            return execFail ("Command '%s' without required '%s' word", code == GCode::G33 ? "G33" : "G33.1", "K");
         pitch = State->ToMM (Blk.Value (wK));
         if (rigid)
             p = wordOr (wP, 0.0);
@@ -1324,10 +1310,10 @@ int LineParseCls::execSync (int code)
         return execFail();
 
     State->motionMode = code;
-    Blk.G[1] = -1;
+    Blk.G[GGroup::motion] = -1;
     for (Word w : { wX, wY, wZ, wE, wH })
         clearWord (w);
-    if (code == 320)
+    if (code == GCode::G32)
         clearWord (wF);
     else
         clearWord (wK);
@@ -1341,22 +1327,22 @@ int LineParseCls::execSync (int code)
 
 int LineParseCls::execEndOfBlock()
 {
-    if (Blk.G[0] == 40)
+    if (Blk.G[GGroup::nonModal] == GCode::G4)
     {
         if (Blk.Has (wP) && Blk.Value (wP) > 0.0 && Cmd_Delay (Blk.Value (wP)) != 0)
             return execFail();
         clearWord (wP);
-        Blk.G[0] = -1;
+        Blk.G[GGroup::nonModal] = -1;
     }
 
-    if (Blk.G[0] == 530)
-        Blk.G[0] = -1;
+    if (Blk.G[GGroup::nonModal] == GCode::G53)
+        Blk.G[GGroup::nonModal] = -1;
 
-    if (CommandCounter != 0 && ! State->inBlockGroup && Blk.PauseRequest >= 0)
+    if (Output.HasCommandsSincePause() && ! State->inBlockGroup && Blk.PauseRequest >= 0)
     {
         if (Cmd_Pause (Blk.PauseRequest == 1 ? 1 : 0) != 0)
             return execFail();
-        CommandCounter = 0;
+        Output.ResetCommandCount();
     }
     return 0;
 }

@@ -24,11 +24,12 @@ public:
     bool FeatureHasCmdSink() override { return p.CmdSink != nullptr; }
     bool FeatureHasPosSink() override { return p.PosSink != nullptr; }
     void FeatureEmit (const MotionCmd::Data& record) override { p.HandlerEmit (record); }
-    void FeatureCountCommand() override { ++p.CommandCounter; }
+    void FeatureCountCommand() override { p.Output.CountCommand(); }
     int32_t& FeaturePreviewColour() override { return p.PreviewColour; }
     Corvantix::NameValueCls& FeatureLocals() override { return *p.GetLocalStore(); }
     int FeatureCallDepth() override { return p.Calls.GetCount(); }
     Corvantix::ExpressionUtils::Evaluator* FeatureEvaluator() override { return p.Evaluator; }
+    bool FeatureDisplayUnitsInch() override { return p.Opts.Settings.displayUnitsInch; }
 
     std::wstring FeatureMainFileName() override
     {

@@ -7,7 +7,7 @@
 #include "interpreter/exec/BlockErrorSite.h"
 #include "interpreter/exec/InterpreterPosCls.h"
 #include "interpreter/state/ModalStateCls.h"
-#include "motion/MotionCmd.h"
+#include "motioncmd/MotionCmd.h"
 
 #include <juce_core/juce_core.h>
 
@@ -25,22 +25,17 @@ ModalStateCls& LineParseCls::HandlerState()
 
 void LineParseCls::HandlerEmit (const MotionCmd::Data& record)
 {
-    Queue.Emit (record);
+    Output.Emit (record);
 }
 
 std::unique_ptr<MotionCmd::Data> LineParseCls::HandlerNewRecord()
 {
-    CmdQueueCls::RecordPtr record = std::move (nextRecord);
-    if (record == nullptr)
-        return std::make_unique<MotionCmd::Data>();
-    record->Clear();
-    return record;
+    return Output.NewRecord();
 }
 
 void LineParseCls::HandlerEmitRecord (std::unique_ptr<MotionCmd::Data> record)
 {
-    if (record != nullptr)
-        nextRecord = Queue.EmitAndTakeSpare (std::move (record));
+    Output.EmitRecord (std::move (record));
 }
 
 int LineParseCls::HandlerOutermostLine()
@@ -112,15 +107,15 @@ bool LineParseCls::HandlerSinkArc (int line, const POSITION& start, const POSITI
 
 void LineParseCls::HandlerCompStart (double x, double y, int side, double diameter)
 {
-    Queue.StartCompensation (x, y, side, diameter, std::numeric_limits<double>::quiet_NaN(), 0);
+    Output.GetQueue().StartCompensation (x, y, side, diameter, std::numeric_limits<double>::quiet_NaN(), 0);
 }
 
 bool LineParseCls::HandlerCompStop (double& lastX, double& lastY, int& inserted)
 {
-    const bool wasActive = Queue.IsCompensationActive();
-    inserted = Queue.FlushCompensation();
+    const bool wasActive = Output.GetQueue().IsCompensationActive();
+    inserted = Output.GetQueue().FlushCompensation();
     AxisArray last;
-    if (! wasActive || ! Queue.GetLastEnd (last))
+    if (! wasActive || ! Output.GetQueue().GetLastEnd (last))
         return false;
     lastX = last[0];
     lastY = last[1];

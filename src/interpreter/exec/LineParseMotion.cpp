@@ -1,14 +1,13 @@
-// The hand-off of the output queue's head record and the block word
-// operations the executor uses; the move handlers, record completion, preview
-// and statistics are the block handlers' (BlockHandlersCls).
+// The hand-off of the output queue's head record (OutputStageCls keeps the
+// queue and completes what leaves it) and the block word operations the
+// executor uses; the move handlers, preview and statistics are the block
+// handlers' (BlockHandlersCls).
 
 #include "interpreter/source/LineParseCls.h"
 
 #include "interpreter/exec/BlockWords.h"
-#include "interpreter/exec/CompleteMotionRecord.h"
-#include "interpreter/exec/InterpreterCmdCls.h"
 #include "interpreter/state/ModalStateCls.h"
-#include "motion/MotionCmd.h"
+#include "motioncmd/MotionCmd.h"
 
 namespace Interpreter
 {
@@ -28,34 +27,22 @@ std::string LineParseCls::WordLetters() const { return Interpreter::WordLetters 
 
 CmdQueueCls::RecordPtr LineParseCls::TakeFrontRecord (uint64_t* generation)
 {
-    CmdQueueCls::RecordPtr record = Queue.TakeFront (generation);
-    if (record != nullptr)
-        CompleteTakenRecord (record.get());
-    return record;
+    return Output.TakeFront (machineProvider(), Opts.Settings, generation);
 }
 
 void LineParseCls::CompleteTakenRecord (MotionCmd::Data* record)
 {
-    ++RecordCount;
-    CompleteMotionRecord (record, State != nullptr ? State->GetMachineStateProvider() : nullptr);
+    Output.CompleteTaken (record, machineProvider(), Opts.Settings);
 }
 
 int LineParseCls::HandOutRecord()
 {
-    uint64_t generation = 0;
-    CmdQueueCls::RecordPtr record = TakeFrontRecord (&generation);
-    if (record == nullptr)
-        return 0;
+    return Output.HandOut (CmdSink, machineProvider(), Opts.Settings);
+}
 
-    if (CmdSink == nullptr || CmdSink->AddCmd (record.get()) != 0)
-    {
-        Queue.Recycle (std::move (record)); // taken, or nobody to take it
-        return 1;
-    }
-
-    // The consumer is full: the record waits at the head for the next offer.
-    Queue.PutBackFront (std::move (record), generation);
-    return 1;
+MachineStateProviderCls* LineParseCls::machineProvider() const
+{
+    return State != nullptr ? State->GetMachineStateProvider() : nullptr;
 }
 
 } // namespace Interpreter

@@ -147,6 +147,21 @@ int LineParseCls::RestoreModalStateCmd (const ModalStateCls& stored, bool all, b
         bool value;
     };
 
+    // 1 after a failed handler, 0 after one step when not all are asked for, -1 to go on.
+    auto runSteps = [&] (const auto& list) -> int
+    {
+        for (const Step& step : list)
+        {
+            if (! step.differs)
+                continue;
+            if ((handlers().*step.handler) (step.value) != 0)
+                return fail ("RestoreModalStateCmd");
+            if (! all)
+                return 0;
+        }
+        return -1;
+    };
+
     const Step steps[] = {
         { stored.motorsEnabled != s.motorsEnabled, &BlockHandlersCls::Cmd_MotorsEnable, stored.motorsEnabled },
         { stored.limitsHardEnabled != s.limitsHardEnabled, &BlockHandlersCls::Cmd_LimitsHardEnable, stored.limitsHardEnabled },
@@ -156,15 +171,8 @@ int LineParseCls::RestoreModalStateCmd (const ModalStateCls& stored, bool all, b
         { stored.pauseEnabled != s.pauseEnabled, &BlockHandlersCls::Cmd_PauseEnable, stored.pauseEnabled },
     };
 
-    for (const Step& step : steps)
-    {
-        if (! step.differs)
-            continue;
-        if ((handlers().*step.handler) (step.value) != 0)
-            return fail ("RestoreModalStateCmd");
-        if (! all)
-            return 0;
-    }
+    if (const int r = runSteps (steps); r >= 0)
+        return r;
 
     // The differences are read again after each call: a handler changes the state.
     if (stored.thcEnabled != s.thcEnabled || stored.thcOption != s.thcOption || ! same (stored.thcSpeed, s.thcSpeed))
@@ -182,15 +190,8 @@ int LineParseCls::RestoreModalStateCmd (const ModalStateCls& stored, bool all, b
         { stored.axisMapEnabled != s.axisMapEnabled, &BlockHandlersCls::Cmd_SwapEnable, stored.axisMapEnabled },
     };
 
-    for (const Step& step : later)
-    {
-        if (! step.differs)
-            continue;
-        if ((handlers().*step.handler) (step.value) != 0)
-            return fail ("RestoreModalStateCmd");
-        if (! all)
-            return 0;
-    }
+    if (const int r = runSteps (later); r >= 0)
+        return r;
 
     done = true;
     return 0;

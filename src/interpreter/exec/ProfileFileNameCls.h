@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ProfileFileName.h"
+
 #include <juce_core/juce_core.h>
 
 #include <string>
@@ -9,29 +11,16 @@ namespace Interpreter
 
 /** The rule for file names that a G-code program hands to the comment
     commands which create, append to, truncate or read files ("logcreate,",
-    "logopen,", "pointssave,", "pointsload,"): a name is taken relative to the
-    profile folder, and a name that could reach anything outside it is
-    refused. A program may come from anywhere, so it must not be able to
-    overwrite the settings of another profile or any other file.
-
-    Refused: an empty name, an absolute name (beginning with "/", "\", "~" or
-    a drive letter and ":"), and any name with a ".." component (with "/" or
-    "\" as separator). White space around the name is not part of it. Block
-    execution checks the name when it meets the command, so the preview
-    already reports it; the motion engine resolves the same text with Resolve
-    when it carries out the record. */
-class ProfileFileNameCls
+    "logopen,", "pointssave,", "pointsload,"): Check and Resolve of the
+    core's Corvantix::ProfileFileName (relative to the profile folder, nothing
+    that could reach outside it), which the sound files of the expression
+    language share, and the resolution under the global state's profile
+    folder. Block execution checks the name when it meets the command, so the
+    preview already reports it; the motion engine resolves the same text with
+    Resolve when it carries out the record. */
+class ProfileFileNameCls : public Corvantix::ProfileFileName
 {
 public:
-    /** True when the name may be used; otherwise false with the operator's
-        message in message. */
-    static bool Check (const std::string& nameUtf8, std::string& message);
-
-    /** Check, then the file under folder; false (file unchanged) when refused
-        or when the result would not lie inside folder. */
-    static bool Resolve (const std::string& nameUtf8, const juce::File& folder, juce::File& file,
-                         std::string& message);
-
     /** Resolve under the current profile folder of the global state. */
     static bool ResolveInProfile (const std::string& nameUtf8, juce::File& file, std::string& message);
 };

@@ -1,6 +1,6 @@
 #include "interpreter/exec/ProgramStatisticsCls.h"
 
-#include "motion/MotionCmd.h"
+#include "motioncmd/MotionCmd.h"
 
 #include <algorithm>
 #include <cmath>

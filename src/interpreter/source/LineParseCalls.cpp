@@ -104,6 +104,22 @@ int LineParseCls::ReadArguments (std::vector<double>& arguments)
 }
 
 //==============================================================================
+SubsCls::Data* LineParseCls::findGCodeSub (const std::string& key, const std::string& nameAsWritten, int number)
+{
+    auto runnable = [] (SubsCls::Data* e) { return e != nullptr && e->IsRunnable() ? e : nullptr; };
+
+    SubsCls::Data* entry = nullptr;
+    if (number >= 1000)
+        entry = runnable (Subs->FindOrLoadNumbered (number, L".gcode"));
+    if (entry == nullptr)
+        entry = runnable (Subs->FindOrLoad (key, L".gcode", {}));
+    if (entry == nullptr)
+        entry = runnable (Subs->FindOrLoad (nameAsWritten, L".gcode", {}));
+    if (entry == nullptr && number > 0)
+        entry = runnable (LoadBuiltInSub (number));
+    return entry;
+}
+
 int LineParseCls::ExecCall (const std::string& key, const std::string& nameAsWritten, int number, int repetitions,
                             const std::vector<double>* arguments, bool letterNames, SubsCls::Data* entry, int dataParam)
 {
@@ -128,14 +144,8 @@ int LineParseCls::ExecCall (const std::string& key, const std::string& nameAsWri
                 SkipTarget.clear();
                 const std::wstring folder = MainLines != nullptr ? folderOf (MainLines->GetFileName()) : std::wstring();
                 entry = runnable (Subs->FindOrLoad (key, {}, folder));
-                if (entry == nullptr && number >= 1000)
-                    entry = runnable (Subs->FindOrLoadNumbered (number, L".gcode"));
                 if (entry == nullptr)
-                    entry = runnable (Subs->FindOrLoad (key, L".gcode", {}));
-                if (entry == nullptr)
-                    entry = runnable (Subs->FindOrLoad (nameAsWritten, L".gcode", {}));
-                if (entry == nullptr && number > 0)
-                    entry = runnable (LoadBuiltInSub (number));
+                    entry = findGCodeSub (key, nameAsWritten, number);
                 if (entry != nullptr)
                     entry->CallMode = SubsCls::callExec;
                 break;
@@ -145,14 +155,8 @@ int LineParseCls::ExecCall (const std::string& key, const std::string& nameAsWri
             {
                 SkipTarget.clear();
                 entry = Subs->Find (key, SubsCls::kindLabel);
-                if (entry == nullptr && number >= 1000)
-                    entry = runnable (Subs->FindOrLoadNumbered (number, L".gcode"));
                 if (entry == nullptr)
-                    entry = runnable (Subs->FindOrLoad (key, L".gcode", {}));
-                if (entry == nullptr)
-                    entry = runnable (Subs->FindOrLoad (nameAsWritten, L".gcode", {}));
-                if (entry == nullptr && number > 0)
-                    entry = runnable (LoadBuiltInSub (number));
+                    entry = findGCodeSub (key, nameAsWritten, number);
                 if (entry != nullptr)
                     entry->CallMode = SubsCls::callMacro;
                 break;
@@ -540,17 +544,17 @@ int LineParseCls::processModalStore (int code)
 
     switch (code)
     {
-        case 70:
-        case 73:
+        case MCode::M70:
+        case MCode::M73:
             if (frame->SavedState == nullptr)
                 frame->SavedState = std::make_unique<ModalStateCls>();
             store (*frame->SavedState);
-            frame->RestoreOnReturn = code == 73;
+            frame->RestoreOnReturn = code == MCode::M73;
             if (root)
                 store (*RootSavedState);
             break;
 
-        case 71:
+        case MCode::M71:
             if (frame->SavedState != nullptr)
                 frame->SavedState->valid = false;
             frame->RestoreOnReturn = false;
@@ -558,7 +562,7 @@ int LineParseCls::processModalStore (int code)
                 RootSavedState->valid = false;
             break;
 
-        case 72:
+        case MCode::M72:
         {
             const ModalStateCls* saved = nullptr;
             if (frame->HasSavedState())
@@ -597,7 +601,7 @@ int LineParseCls::ProcessLine()
     const int l = RoundInt32 (lWord);
 
     // G65: a macro call with the block's words as arguments.
-    if (Blk.G[20] == 650)
+    if (Blk.G[GGroup::macroCall] == GCode::G65)
     {
         if (InDataCall)
             return fail ("ProcessLine", "Command '%s' can not be used here", "MACRO");
@@ -609,7 +613,7 @@ int LineParseCls::ProcessLine()
         std::vector<double> arguments (26);
         for (int i = 1; i <= 26; ++i)
             arguments[(size_t) i - 1] = GetArgumentWord (i);
-        Blk.G[20] = -1;
+        Blk.G[GGroup::macroCall] = -1;
         for (auto& w : Blk.Words)
             w = { false, 0.0 };
         Blk.CallKind = OWordBlockStack::codeMacro;
@@ -619,7 +623,7 @@ int LineParseCls::ProcessLine()
     }
 
     // G6.2 H1: a data call.
-    if (Blk.G[1] == 62)
+    if (Blk.G[GGroup::motion] == GCode::G6_2)
     {
         if (! Blk.Words[wH].present)
             return fail ("ProcessLine", "Command '%s' without required '%s' word", "G06.2", "H");
@@ -633,7 +637,7 @@ int LineParseCls::ProcessLine()
             std::vector<double> arguments (26);
             for (int i = 1; i <= 26; ++i)
                 arguments[(size_t) i - 1] = GetArgumentWord (i);
-            Blk.G[1] = -1;
+            Blk.G[GGroup::motion] = -1;
             for (auto& w : Blk.Words)
                 w = { false, 0.0 };
             Blk.CallKind = OWordBlockStack::codeData;
@@ -644,7 +648,7 @@ int LineParseCls::ProcessLine()
     }
 
     // M98: a subprogram call.
-    if (Blk.M[10] == 98)
+    if (Blk.M[MGroup::flow] == MCode::M98)
     {
         if (InDataCall)
             return fail ("ProcessLine", "Command '%s' can not be used here", "M98");
@@ -661,7 +665,7 @@ int LineParseCls::ProcessLine()
     }
 
     // M99: the end of a call, or the restart of the main program.
-    if (Blk.M[10] == 99)
+    if (Blk.M[MGroup::flow] == MCode::M99)
     {
         if (Calls.GetCount() == 1)
         {
@@ -710,19 +714,19 @@ int LineParseCls::ProcessLine()
     }
 
     // M70 to M73: modal-state store, invalidate, restore.
-    if (Blk.M[0] >= 70 && Blk.M[0] <= 73)
+    if (Blk.M[MGroup::modalStore] >= MCode::M70 && Blk.M[MGroup::modalStore] <= MCode::M73)
     {
-        const int code = Blk.M[0];
-        Blk.M[0] = -1;
+        const int code = Blk.M[MGroup::modalStore];
+        Blk.M[MGroup::modalStore] = -1;
         --Blk.MCount;
         if (processModalStore (code) != 0)
             return 1;
     }
 
     // M2 and M30 end the program once the run is live; the run-up passes over them.
-    if (Blk.M[10] == 2 || Blk.M[10] == 30)
+    if (Blk.M[MGroup::flow] == MCode::M2 || Blk.M[MGroup::flow] == MCode::M30)
     {
-        Blk.M[10] = -1;
+        Blk.M[MGroup::flow] = -1;
         --Blk.MCount;
         if (Live)
         {

@@ -318,19 +318,19 @@ int LineParseCls::CheckLine()
     WordTally tally {};
     int* G = Blk.G;
     int* M = Blk.M;
-    const bool offset = G[12] == 430 || G[12] == 440;
+    const bool offset = G[GGroup::toolLength] == GCode::G43 || G[GGroup::toolLength] == GCode::G44;
 
     if (Opts.UseEWord && Blk.Words[wE].present)
     {
-        const int m = G[1];
-        const bool motionTakesE = (m == 0 || m == 10 || m == 20 || m == 30 || m == 280 || m == 300) && ! Blk.Words[wH].present;
-        const bool otherTakesE = m < 0 && (G[0] == 90 || G[15] == 520 || G[14] == 920 || G[14] == 921);
+        const int m = G[GGroup::motion];
+        const bool motionTakesE = (m == GCode::G0 || m == GCode::G1 || m == GCode::G2 || m == GCode::G3 || m == GCode::G28 || m == GCode::G30) && ! Blk.Words[wH].present;
+        const bool otherTakesE = m < 0 && (G[GGroup::nonModal] == GCode::G9 || G[GGroup::offsetG52] == GCode::G52 || G[GGroup::offsetG92] == GCode::G92 || G[GGroup::offsetG92] == GCode::G92_1);
         if ((motionTakesE || otherTakesE) && ReplaceEWord() != 0)
             return fail ("CheckLine");
     }
 
     // H is the one word that a G0 or G1 may share with the tool length offset.
-    const bool shareH = offset && (G[1] == 0 || G[1] == 10);
+    const bool shareH = offset && (G[GGroup::motion] == GCode::G0 || G[GGroup::motion] == GCode::G1);
     for (int g = 0; g < gGroupCount; ++g)
         if (G[g] >= 0 && CheckG (G[g], tally, shareH) != 0)
             return fail ("CheckLine");
@@ -392,10 +392,10 @@ int LineParseCls::CheckLine()
             }
             else
             {
-                const int m = G[1];
+                const int m = G[GGroup::motion];
                 int r = 0;
 
-                if (m == 800)
+                if (m == GCode::G80)
                 {
                     r = CheckG (800, tally, offset);
                 }
@@ -405,7 +405,7 @@ int LineParseCls::CheckLine()
                 }
                 else if (offset)
                 {
-                    G[1] = motionForToolOffset;
+                    G[GGroup::motion] = motionForToolOffset;
                     r = CheckG (motionForToolOffset, tally, true);
                 }
                 else
@@ -413,7 +413,7 @@ int LineParseCls::CheckLine()
                     int modal = State != nullptr ? State->motionMode : 0;
                     if (modal == 800)
                         modal = Opts.ModalG80AsG1 != 0 ? 10 : 0;
-                    G[1] = modal;
+                    G[GGroup::motion] = modal;
                     r = CheckG (modal, tally, false);
                 }
 

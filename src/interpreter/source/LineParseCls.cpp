@@ -1,8 +1,8 @@
 #include "interpreter/source/LineParseCls.h"
 
+#include "core/AppServices.h"
 #include "core/StringUtils.h"
 #include "core/TextEncoding.h"
-#include "globals/MyGlobalsCls.h"
 #include "interpreter/exec/BlockErrorSite.h"
 #include "interpreter/source/GMCodeTables.h"
 #include "interpreter/source/LineParseFormat.h"
@@ -40,8 +40,8 @@ void LineParseCls::OnResult (const std::string& statement, const std::string&, d
     if (CmdSink == nullptr)
         return;
 
-    MyGlobals.LogAppend ("Expression:", true);
-    MyGlobals.LogAppendString ("  " + statement + " = " + FormatFixedTrimmed (value, 8), true);
+    Corvantix::GetAppServices().LogAppend ("Expression:", true);
+    Corvantix::GetAppServices().LogAppendString ("  " + statement + " = " + FormatFixedTrimmed (value, 8), true);
 }
 
 void LineParseCls::OnError (const std::string& statement, const std::string& message)
@@ -49,8 +49,8 @@ void LineParseCls::OnError (const std::string& statement, const std::string& mes
     if (CmdSink == nullptr)
         return;
 
-    MyGlobals.LogAppend ("|!|b|iExpression Error:", true);
-    MyGlobals.LogAppendString ("  " + statement + ": " + message, true);
+    Corvantix::GetAppServices().LogAppend ("|!|b|iExpression Error:", true);
+    Corvantix::GetAppServices().LogAppendString ("  " + statement + ": " + message, true);
 }
 
 void LineParseCls::SetRequestedRange (int passes, int firstLine, int lastLine)
@@ -89,6 +89,15 @@ BlockErrorSite LineParseCls::MakeErrorSite()
 //==============================================================================
 int LineParseCls::fail (const char* tag, const char* format, ...)
 {
+    va_list args;
+    va_start (args, format);
+    const int result = failV (tag, format, args);
+    va_end (args);
+    return result;
+}
+
+int LineParseCls::failV (const char* tag, const char* format, va_list args)
+{
     if (Errors == nullptr)
         return 1;
 
@@ -101,11 +110,7 @@ int LineParseCls::fail (const char* tag, const char* format, ...)
     }
 
     char message[ErrorInfoCls::messageBufferSize];
-    va_list args;
-    va_start (args, format);
     std::vsnprintf (message, sizeof (message), format, args);
-    va_end (args);
-
     Errors->SetError (tag, LineText, LineIndex, file.c_str(), "%s", message);
     return 1;
 }
@@ -239,8 +244,8 @@ int LineParseCls::storeForName (const std::string& name, Corvantix::NameValueCls
 void LineParseCls::dropWorkingStates()
 {
     // A modal canned cycle or arc mode does not outlive the run.
-    if (State != nullptr && State->motionMode > 10)
-        State->motionMode = 800;
+    if (State != nullptr && State->motionMode > GCode::G1)
+        State->motionMode = GCode::G80;
 
     State = nullptr;
     runUpState.reset();
@@ -285,8 +290,7 @@ void LineParseCls::Reset (bool full)
     IfFlag = false;
     BlockStack.Clear();
     Calls.Clear();
-    Queue.Clear();
-    CommandCounter = 0;
+    Output.Clear();
     PreviewColour = 0;
     StartStateDone = false;
     LineText[0] = 0;
@@ -324,7 +328,7 @@ void LineParseCls::Reset (bool full)
         StoppedAtLine = 0;
         InsertedCount = 0;
         MoveCounter = 0;
-        RecordCount = 0;
+        Output.ResetRecordCount();
         FirstLineText.clear();
     }
 }
@@ -444,29 +448,29 @@ void LineParseCls::StartLivePhase (bool start, bool& abort)
     {
         runUpMotion = runUp->motionMode;
 
-        if (MySettings.eventStartFromState != 0 && runUp->valid)
+        if (Opts.Settings.eventStartFromState && runUp->valid)
             RestoreModalStateSet (*runUp);
 
         if (runUp->mist != base.mist)
         {
             mistState = runUp->mist ? 1.0 : 0.0;
-            if (MySettings.eventStartFromMist != 0)
+            if (Opts.Settings.eventStartFromMist)
                 preamble += runUp->mist ? "M17 P1\n" : "M17 P0\n";
         }
         if (runUp->flood != base.flood)
         {
             floodState = runUp->flood ? 1.0 : 0.0;
-            if (MySettings.eventStartFromFlood != 0)
+            if (Opts.Settings.eventStartFromFlood)
                 preamble += runUp->flood ? "M18 P1\n" : "M18 P0\n";
         }
         const int s = runUp->spindleState;
         if ((s == spindleStopped || s == spindleClockwise || s == spindleCounterClockwise) && s != base.spindleState)
         {
             spindleState = s == spindleClockwise ? 1.0 : s == spindleCounterClockwise ? -1.0 : 0.0;
-            if (MySettings.eventStartFromSpindle != 0)
+            if (Opts.Settings.eventStartFromSpindle)
                 preamble += s == spindleClockwise ? "M3\n" : s == spindleCounterClockwise ? "M4\n" : "M5\n";
         }
-        if (runUp->motionBlockCount > 0 && MySettings.eventStartFromPosition != 0)
+        if (runUp->motionBlockCount > 0 && Opts.Settings.eventStartFromPosition)
         {
             const POSITION target = runUp->units == unitsInches ? POSITION::MmToInch (runUp->machinePos, true)
                                                                  : runUp->machinePos;
@@ -480,7 +484,7 @@ void LineParseCls::StartLivePhase (bool start, bool& abort)
 
     if (Opts.EventScripts && Subs != nullptr)
     {
-        const std::string name = Corvantix::WideToUtf8 (MySettings.eventOnStart);
+        const std::string& name = Opts.Settings.eventOnStart;
         SubsCls::Data* script = name.empty() ? nullptr : Subs->FindOrLoad (name, {}, {});
         if (script != nullptr && script->IsRunnable())
         {
@@ -582,7 +586,7 @@ int LineParseCls::endOfProgramText()
     {
         UnwindCallLevels (false);
         ++WordCount;
-        Blk.G[0] = 90; // an exact stop between passes
+        Blk.G[GGroup::nonModal] = GCode::G9; // an exact stop between passes
         Blk.BlockLine = LineOfBlock;
         RestartPending = true;
         return 0;
@@ -605,7 +609,7 @@ int LineParseCls::endOfProgram()
     if (EndScriptPending && Opts.EventScripts && Subs != nullptr)
     {
         EndScriptPending = false;
-        const std::string name = Corvantix::WideToUtf8 (MySettings.eventOnEnd);
+        const std::string& name = Opts.Settings.eventOnEnd;
         SubsCls::Data* script = name.empty() ? nullptr : Subs->FindOrLoad (name, {}, {});
         if (script != nullptr && script->IsRunnable())
         {
@@ -640,7 +644,7 @@ void LineParseCls::endCallAsReturn()
     EndCallName.clear();
     EndCallBySubEnd = false;
     InDataCall = false;
-    Blk.G[0] = 90;
+    Blk.G[GGroup::nonModal] = GCode::G9;
     Blk.BlockLine = LineOfBlock;
     WordCount = 1;
 }
@@ -650,157 +654,228 @@ int LineParseCls::ParseLine()
     if (Calls.GetCount() == 0)
         Calls.Push ({}, nullptr, nullptr, 0);
 
-    // 1. The end of a call that was met on the previous line.
-    if (EndCallPending)
-    {
-        const std::string name = EndCallName;
-        const bool bySubEnd = EndCallBySubEnd;
-        EndCallPending = false;
-        EndCallName.clear();
-        EndCallBySubEnd = false;
+    // Each step either ends this call with its result or hands on to the next.
+    int result = 0;
+    if (endPendingCall (result) || runPendingRestore (result) || rebuildDataBlock (result))
+        return result;
 
-        if (ExecEnd_Exec (name, bySubEnd) != 0)
-            return fail ("ParseLine");
-        advanceLine();
-        if (Opts.SingleStep && Calls.GetCount() == 1)
-            PauseNextLine = true;
+    const bool wasSkipping = beginLine();
+    if (runQueuedCall (result) || runPendingEnd (result))
+        return result;
+
+    startNextPass();
+    if (enterStartLine (result) || leaveLastLine (result))
+        return result;
+
+    LineListCls* lines = nullptr;
+    if (findLinesAndLimits (lines, result) || readLine (*lines, result))
+        return result;
+
+    if (readItems (wasSkipping, result))
+        return result;
+    return afterWords (wasSkipping);
+}
+
+// 1. The end of a call that was met on the previous line.
+bool LineParseCls::endPendingCall (int& result)
+{
+    if (! EndCallPending)
+        return false;
+
+    const std::string name = EndCallName;
+    const bool bySubEnd = EndCallBySubEnd;
+    EndCallPending = false;
+    EndCallName.clear();
+    EndCallBySubEnd = false;
+
+    if (ExecEnd_Exec (name, bySubEnd) != 0)
+    {
+        result = fail ("ParseLine");
+        return true;
     }
+    advanceLine();
+    if (Opts.SingleStep && Calls.GetCount() == 1)
+        PauseNextLine = true;
+    return false;
+}
 
-    // 2. A modal-state restore delivers one command record per step.
-    if (RestorePending && RestoreState != nullptr)
+// 2. A modal-state restore delivers one command record per step.
+bool LineParseCls::runPendingRestore (int& result)
+{
+    if (! RestorePending || RestoreState == nullptr)
+        return false;
+
+    bool done = false;
+    if (RestoreModalStateCmd (*RestoreState, false, done) != 0)
     {
-        bool done = false;
-        if (RestoreModalStateCmd (*RestoreState, false, done) != 0)
-            return fail ("ParseLine");
-        if (! done)
+        result = fail ("ParseLine");
+        return true;
+    }
+    if (! done)
+    {
+        newLine();
+        result = 0;
+        return true;
+    }
+    RestorePending = false;
+    return false;
+}
+
+// 3. The block of a data call, rebuilt from its values.
+bool LineParseCls::rebuildDataBlock (int& result)
+{
+    if (InjectedMotion <= 0)
+        return false;
+
+    Blk.G[GGroup::motion] = InjectedMotion;
+    InjectedMotion = 0;
+    static const char order[] = "ABCIJKDEF-HLM--PQRSTUVWXYZ";
+    for (size_t k = 0; k < InjectedWords.size() && k < sizeof (order) - 1; ++k)
+    {
+        const char letter = order[k];
+        if (letter == '-')
+            continue;
+        const double v = InjectedWords[k];
+        if (! std::isfinite (v))
+            continue;
+        const Word w = wordOfLetter (letter);
+        if (w != wordCount)
         {
-            newLine();
-            return 0;
+            Blk.Words[w] = { true, v };
+            ++WordCount;
         }
-        RestorePending = false;
     }
+    InjectedWords.clear();
 
-    // 3. The block of a data call, rebuilt from its values.
-    if (InjectedMotion > 0)
+    const ContextCls::Data* frame = Calls.GetCurrent();
+    LineListCls* lines = frame->Lines != nullptr ? frame->Lines : MainLines;
+    if (lines == nullptr)
     {
-        Blk.G[1] = InjectedMotion;
-        InjectedMotion = 0;
-        static const char order[] = "ABCIJKDEF-HLM--PQRSTUVWXYZ";
-        for (size_t k = 0; k < InjectedWords.size() && k < sizeof (order) - 1; ++k)
-        {
-            const char letter = order[k];
-            if (letter == '-')
-                continue;
-            const double v = InjectedWords[k];
-            if (! std::isfinite (v))
-                continue;
-            Word w = wordCount;
-            switch (letter)
-            {
-                case 'A': w = wA; break; case 'B': w = wB; break; case 'C': w = wC; break;
-                case 'I': w = wI; break; case 'J': w = wJ; break; case 'K': w = wK; break;
-                case 'D': w = wD; break; case 'E': w = wE; break; case 'F': w = wF; break;
-                case 'H': w = wH; break; case 'L': w = wL; break; case 'M': w = wM; break;
-                case 'P': w = wP; break; case 'Q': w = wQ; break; case 'R': w = wR; break;
-                case 'S': w = wS; break; case 'T': w = wT; break; case 'U': w = wU; break;
-                case 'V': w = wV; break; case 'W': w = wW; break; case 'X': w = wX; break;
-                case 'Y': w = wY; break; case 'Z': w = wZ; break;
-                default: break;
-            }
-            if (w != wordCount)
-            {
-                Blk.Words[w] = { true, v };
-                ++WordCount;
-            }
-        }
-        InjectedWords.clear();
-
-        const ContextCls::Data* frame = Calls.GetCurrent();
-        LineListCls* lines = frame->Lines != nullptr ? frame->Lines : MainLines;
-        if (lines == nullptr)
-            return fail ("ParseLine", "Unexpected");
-        LineIndex = frame->Line - 1;
-        LineLength = std::max (0, lines->GetLineText (LineIndex, LineText, lineBufferSize));
-        return 0;
+        result = fail ("ParseLine", "Unexpected");
+        return true;
     }
+    LineIndex = frame->Line - 1;
+    LineLength = std::max (0, lines->GetLineText (LineIndex, LineText, lineBufferSize));
+    result = 0;
+    return true;
+}
 
-    // 4. A new line.
+LineParseCls::Word LineParseCls::wordOfLetter (char letter)
+{
+    switch (letter)
+    {
+        case 'A': return wA; case 'B': return wB; case 'C': return wC;
+        case 'I': return wI; case 'J': return wJ; case 'K': return wK;
+        case 'D': return wD; case 'E': return wE; case 'F': return wF;
+        case 'H': return wH; case 'L': return wL; case 'M': return wM;
+        case 'P': return wP; case 'Q': return wQ; case 'R': return wR;
+        case 'S': return wS; case 'T': return wT; case 'U': return wU;
+        case 'V': return wV; case 'W': return wW; case 'X': return wX;
+        case 'Y': return wY; case 'Z': return wZ;
+        default: return wordCount;
+    }
+}
+
+// 4. A new line; answers whether lines were being skipped.
+bool LineParseCls::beginLine()
+{
     newLine();
     if (PauseNextLine)
     {
         Blk.PauseRequest = 0;
         PauseNextLine = false;
     }
-    const bool wasSkipping = ! SkipTarget.empty();
+    return ! SkipTarget.empty();
+}
 
-    // 5. Calls queued for this frame run before its next line.
+// 5. Calls queued for this frame run before its next line.
+bool LineParseCls::runQueuedCall (int& result)
+{
     ContextCls::Data* current = Calls.GetCurrent();
-    if (! current->PendingCalls.empty())
-    {
-        SubsCls::Data* entry = current->PendingCalls.front();
-        current->PendingCalls.pop_front();
-        Blk.CallKind = OWordBlockStack::codeExec;
-        const std::string key = SubsCls::MakeKey (entry->Name);
-        if (ExecCall (key, entry->Name, 0, 0, nullptr, false, entry, 0) != 0)
-            return fail ("ParseLine");
-        if (entry->ForceExactStop)
-        {
-            Blk.G[0] = 90;
-            Blk.BlockLine = LineOfBlock;
-        }
-        return 0;
-    }
+    if (current->PendingCalls.empty())
+        return false;
 
-    // 6. The end was decided on an earlier step.
-    if (EndPending)
+    SubsCls::Data* entry = current->PendingCalls.front();
+    current->PendingCalls.pop_front();
+    Blk.CallKind = OWordBlockStack::codeExec;
+    const std::string key = SubsCls::MakeKey (entry->Name);
+    if (ExecCall (key, entry->Name, 0, 0, nullptr, false, entry, 0) != 0)
     {
-        EndPending = false;
-        return endOfProgram();
+        result = fail ("ParseLine");
+        return true;
     }
-
-    // 7. The next pass starts at the first line.
-    if (RestartPending)
+    if (entry->ForceExactStop)
     {
-        RestartPending = false;
-        TextState = 0;
-        Calls.GetFirst()->Line = 0;
-        HighestLine = 0;
+        Blk.G[GGroup::nonModal] = GCode::G9;
+        Blk.BlockLine = LineOfBlock;
+    }
+    result = 0;
+    return true;
+}
+
+// 6. The end was decided on an earlier step.
+bool LineParseCls::runPendingEnd (int& result)
+{
+    if (! EndPending)
+        return false;
+    EndPending = false;
+    result = endOfProgram();
+    return true;
+}
+
+// 7. The next pass starts at the first line.
+void LineParseCls::startNextPass()
+{
+    if (! RestartPending)
+        return;
+    RestartPending = false;
+    TextState = 0;
+    Calls.GetFirst()->Line = 0;
+    HighestLine = 0;
+    FirstLine = 0;
+    LastLine = 0;
+    ++Pass;
+}
+
+// 8. The start line of the run range.
+bool LineParseCls::enterStartLine (int& result)
+{
+    if (Live || FirstLine <= 0 || Calls.GetCount() != 1 || Calls.GetFirst()->Line < FirstLine)
+        return false;
+
+    bool abort = false;
+    StartLivePhase (true, abort);
+    if (! abort)
         FirstLine = 0;
-        LastLine = 0;
-        ++Pass;
-    }
+    result = abort ? 2 : 0;
+    return true;
+}
 
-    const bool outermost = Calls.GetCount() == 1;
+// 9. The last line of the range was passed.
+bool LineParseCls::leaveLastLine (int& result)
+{
+    if (! Live || LastLine <= 0 || Calls.GetCount() != 1 || Calls.GetFirst()->Line <= LastLine)
+        return false;
 
-    // 8. The start line of the run range.
-    if (! Live && FirstLine > 0 && outermost && Calls.GetFirst()->Line >= FirstLine)
-    {
-        bool abort = false;
-        StartLivePhase (true, abort);
-        if (abort)
-            return 2;
-        FirstLine = 0;
-        return 0;
-    }
+    EndLivePhase();
+    FirstLine = 0;
+    LastLine = 0;
+    result = 2;
+    return true;
+}
 
-    // 9. The last line of the range was passed.
-    if (Live && LastLine > 0 && outermost && Calls.GetFirst()->Line > LastLine)
-    {
-        EndLivePhase();
-        FirstLine = 0;
-        LastLine = 0;
-        return 2;
-    }
-
-    // 10. Lines and limits.
-    ContextCls::Data& frame = *Calls.GetCurrent();
-    LineListCls* lines = frame.Lines != nullptr ? frame.Lines : MainLines;
+// 10. Lines and limits.
+bool LineParseCls::findLinesAndLimits (LineListCls*& lines, int& result)
+{
+    const ContextCls::Data& frame = *Calls.GetCurrent();
+    lines = frame.Lines != nullptr ? frame.Lines : MainLines;
 
     if (lines == nullptr)
     {
         LineText[0] = 0;
         LineLength = 0;
-        return fail ("ParseLine", "Unexpected");
+        result = fail ("ParseLine", "Unexpected");
+        return true;
     }
 
     // The clock is read every 256 lines: the limit is in seconds, the lines take microseconds.
@@ -809,41 +884,23 @@ int LineParseCls::ParseLine()
             && (juce::Time::currentTimeMillis() - StartTime) / 1000 > Opts.TimeLimit))
     {
         StoppedAtLine = LinesExecuted;
-        return endOfProgram();
+        result = endOfProgram();
+        return true;
     }
+    return false;
+}
 
-    // 11. Read the line.
+// 11. Read the line.
+bool LineParseCls::readLine (LineListCls& lines, int& result)
+{
+    const ContextCls::Data& frame = *Calls.GetCurrent();
     LineIndex = frame.Line;
-    LineLength = lines->GetLineText (LineIndex, LineText, lineBufferSize);
+    LineLength = lines.GetLineText (LineIndex, LineText, lineBufferSize);
 
     if (LineLength < 0)
     {
-        LineLength = 0;
-
-        if (LineIndex >= 0 && LineIndex < lines->GetLineCount())
-        {
-            // The line exists but does not fit the 511 characters a line may have.
-            const std::string head = lines->GetLine (LineIndex).substr (0, 80);
-            std::memcpy (LineText, head.data(), head.size());
-            LineText[head.size()] = 0;
-            return fail ("ParseLine", "line too long");
-        }
-
-        if (! outermost)
-        {
-            const OWordBlockStack::Block* top = BlockStack.Top();
-            if (top != nullptr && top->Kind == OWordBlockStack::codeExec)
-            {
-                // The end of an exec'd file returns as M99 does.
-                if (top->EndsProgram)
-                    EndPending = true;
-                endCallAsReturn();
-                return 0;
-            }
-            return fail ("ParseLine", "Unclosed subprocedure '%s'", top != nullptr ? top->Name.c_str() : frame.Name.c_str());
-        }
-
-        return endOfProgramText();
+        result = endOfLines (lines);
+        return true;
     }
 
     PreviousLineOfBlock = LineOfBlock;
@@ -851,199 +908,273 @@ int LineParseCls::ParseLine()
     Blk.BlockLine = LineOfBlock;
     HighestLine = std::max (HighestLine, LineOfBlock);
     ++LinesExecuted;
+    return false;
+}
 
-    // 12. The items of the line.
-    bool lineEnded = false;
+int LineParseCls::endOfLines (LineListCls& lines)
+{
+    LineLength = 0;
 
-    while (! lineEnded && ReadPos < LineLength && LineText[ReadPos] != 0)
+    if (LineIndex >= 0 && LineIndex < lines.GetLineCount())
     {
-        const char c = LineText[ReadPos];
-
-        if (IsBlank (c))
-        {
-            ++ReadPos;
-            continue;
-        }
-
-        if ((unsigned char) c < 32 || (unsigned char) c > 125)
-            return fail ("ParseLine", "Invalid character");
-
-        if (ReadPos == 0 && TextState == 0 && c == '#' && peek (1) == '!')
-        {
-            FirstLineText.assign (LineText, (size_t) LineLength);
-            break;
-        }
-
-        if (TextState == 2)
-        {
-            if (c == '!')
-            {
-                if (peek (1) != '}')
-                    return failChar ("ParseLine");
-                Blk.ScriptComplete = true;
-                TextState = 1;
-                ReadPos += 2;
-                continue;
-            }
-
-            if (ReadScriptLine() != 0)
-                return fail ("ParseLine");
-            break;
-        }
-
-        if (TextState > 2)
-            return fail ("ParseLine", "Unexpected");
-
-        if (c == '%' && WordCount == 0)
-        {
-            if (TextState == 0)
-            {
-                TextState = 1;
-                frame.Started = true;
-                break;
-            }
-
-            if (GotoTarget > 0 && ! SkipTarget.empty())
-                return fail ("ParseLine", "Can not jump outside subprocedure");
-
-            const OWordBlockStack::Block* top = BlockStack.Top();
-            if (top == nullptr && outermost)
-                return endOfProgramText();
-
-            const bool callBlock = top != nullptr && top->Kind >= OWordBlockStack::codeCall
-                                   && top->Kind <= OWordBlockStack::codeData;
-            if (! outermost && callBlock && ! frame.Started)
-            {
-                // The opening '%' of a called file.
-                frame.Started = true;
-                advanceLine();
-                return 0;
-            }
-            if (! outermost && top != nullptr && top->Kind == OWordBlockStack::codeExec)
-            {
-                if (top->EndsProgram)
-                    EndPending = true;
-                endCallAsReturn();
-                return 0;
-            }
-            return fail ("ParseLine", "Unclosed subprocedure '%s'", top != nullptr ? top->Name.c_str() : frame.Name.c_str());
-        }
-
-        TextState = 1;
-        frame.Started = true;
-
-        if (c == 'M' || c == 'm')
-        {
-            // M2 and M99 end the labels of their frame, even on a skipped line.
-            int p = ReadPos + 1;
-            while (p < LineLength && IsBlank (LineText[p]))
-                ++p;
-            auto digit = [this] (int i) { return i < LineLength && LineText[i] >= '0' && LineText[i] <= '9'; };
-            const bool m2 = (digit (p) && LineText[p] == '2' && ! digit (p + 1))
-                            || (digit (p) && LineText[p] == '0' && digit (p + 1) && LineText[p + 1] == '2' && ! digit (p + 2));
-            const bool m99 = digit (p) && LineText[p] == '9' && digit (p + 1) && LineText[p + 1] == '9' && ! digit (p + 2);
-
-            if (m2 || m99)
-            {
-                frame.Labels.clear();
-                if (GotoTarget > 0 && ! SkipTarget.empty())
-                    return fail ("ParseLine", "Can not jump outside subprocedure");
-            }
-        }
-
-        if (c == 'N' || c == 'n')
-        {
-            if (ReadN() != 0)
-                return fail ("ParseLine");
-            continue;
-        }
-
-        if (c == 'O' || c == 'o')
-        {
-            if (ReadO() != 0)
-                return fail ("ParseLine");
-            if (! (wasSkipping && ! SkipTarget.empty()) && ReadEOL (true) != 0)
-                return fail ("ParseLine");
-            break;
-        }
-
-        if (! SkipTarget.empty())
-            break;
-
-        int r = 0;
-        switch (c)
-        {
-            case '!':
-                r = ReadScriptBlock();
-                if (r == 0)
-                    r = ReadScriptLine();
-                lineEnded = true;
-                break;
-            case '#': r = ReadParameterSet(); break;
-            case '$': r = ReadLookupValue(); break;
-            case '(':
-            case ';': r = ReadComment (0); break;
-            case '/': r = ReadOptional(); break;
-            case '@': r = ReadLetter ('@', wPolarDist, "ReadPolarDist", false); break;
-            case '^': r = ReadLetter ('^', wPolarAngle, "ReadPolarAngle", false); break;
-            case '[':
-            {
-                double value = 0;
-                Corvantix::NameValueCls* global = GetGlobalStore();
-                if (ReadExpression (value, false, false) != 0)
-                {
-                    if (global != nullptr)
-                        global->RemoveByKey ("_expr");
-                    return fail ("ParseLine");
-                }
-                if (global != nullptr)
-                    global->SetValue ("_expr", namedIsMetric(), true, value, -1, CmdSink != nullptr ? 1 : 0, 0, 0);
-                ++WordCount;
-                break;
-            }
-            default:
-            {
-                const char u = (char) (c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-                switch (u)
-                {
-                    case 'G': r = ReadG(); break;
-                    case 'M': r = ReadM(); break;
-                    case 'X': r = ReadLetter ('X', wX, "ReadX", true); break;
-                    case 'Y': r = ReadLetter ('Y', wY, "ReadY", true); break;
-                    case 'Z': r = ReadLetter ('Z', wZ, "ReadZ", true); break;
-                    case 'A': r = ReadLetter ('A', wA, "ReadA", true); break;
-                    case 'B': r = ReadLetter ('B', wB, "ReadB", true); break;
-                    case 'C': r = ReadLetter ('C', wC, "ReadC", true); break;
-                    case 'U': r = ReadLetter ('U', wU, "ReadU", true); break;
-                    case 'V': r = ReadLetter ('V', wV, "ReadV", true); break;
-                    case 'W': r = ReadLetter ('W', wW, "ReadW", true); break;
-                    case 'I': r = ReadI(); break;
-                    case 'J': r = ReadLetter ('J', wJ, "ReadJ", false); break;
-                    case 'K': r = ReadLetter ('K', wK, "ReadK", false); break;
-                    case 'P': r = ReadLetter ('P', wP, "ReadP", false); break;
-                    case 'Q': r = ReadLetter ('Q', wQ, "ReadQ", false); break;
-                    case 'R': r = ReadLetter ('R', wR, "ReadR", false); break;
-                    case 'F': r = ReadLetter ('F', wF, "ReadF", false); break;
-                    case 'S': r = ReadLetter ('S', wS, "ReadS", false); break;
-                    case 'T': r = ReadT(); break;
-                    case 'D': r = ReadD(); break;
-                    case 'E': r = ReadLetter ('E', wE, "ReadE", false); break;
-                    case 'H': r = ReadLetter ('H', wH, "ReadH", false); break;
-                    case 'L': r = ReadLetter ('L', wL, "ReadL", false); break;
-                    default:
-                    {
-                        const char text[2] = { c, 0 };
-                        return fail ("ParseLine", "Unknown character '%s'", text);
-                    }
-                }
-            }
-        }
-
-        if (r == 1)
-            return fail ("ParseLine");
+        // The line exists but does not fit the 511 characters a line may have.
+        const std::string head = lines.GetLine (LineIndex).substr (0, 80);
+        std::memcpy (LineText, head.data(), head.size());
+        LineText[head.size()] = 0;
+        return fail ("ParseLine", "line too long");
     }
 
-    // 15. After the words.
+    if (Calls.GetCount() != 1)
+    {
+        const OWordBlockStack::Block* top = BlockStack.Top();
+        if (top != nullptr && top->Kind == OWordBlockStack::codeExec)
+        {
+            // The end of an exec'd file returns as M99 does.
+            if (top->EndsProgram)
+                EndPending = true;
+            endCallAsReturn();
+            return 0;
+        }
+        return fail ("ParseLine", "Unclosed subprocedure '%s'",
+                     top != nullptr ? top->Name.c_str() : Calls.GetCurrent()->Name.c_str());
+    }
+
+    return endOfProgramText();
+}
+
+// 12. The items of the line.
+bool LineParseCls::readItems (bool wasSkipping, int& result)
+{
+    while (ReadPos < LineLength && LineText[ReadPos] != 0)
+    {
+        const ItemStep step = readItem (wasSkipping, result);
+        if (step == ItemStep::finished)
+            return true;
+        if (step == ItemStep::lineEnd)
+            break;
+    }
+    return false;
+}
+
+LineParseCls::ItemStep LineParseCls::readItem (bool wasSkipping, int& result)
+{
+    const char c = LineText[ReadPos];
+
+    if (IsBlank (c))
+    {
+        ++ReadPos;
+        return ItemStep::next;
+    }
+
+    if ((unsigned char) c < firstProgramCharacter || (unsigned char) c > lastProgramCharacter)
+        return finishWith (result, fail ("ParseLine", "Invalid character"));
+
+    if (ReadPos == 0 && TextState == 0 && c == '#' && peek (1) == '!')
+    {
+        FirstLineText.assign (LineText, (size_t) LineLength);
+        return ItemStep::lineEnd;
+    }
+
+    if (TextState == 2)
+        return readScriptItem (c, result);
+
+    if (TextState > 2)
+        return finishWith (result, fail ("ParseLine", "Unexpected"));
+
+    ContextCls::Data& frame = *Calls.GetCurrent();
+    if (c == '%' && WordCount == 0)
+        return readPercent (frame, result);
+
+    TextState = 1;
+    frame.Started = true;
+
+    if ((c == 'M' || c == 'm') && lookAheadEndOfLabels (frame) != 0)
+        return finishWith (result, 1);
+
+    if (c == 'N' || c == 'n')
+        return ReadN() != 0 ? finishWith (result, fail ("ParseLine")) : ItemStep::next;
+
+    if (c == 'O' || c == 'o')
+    {
+        if (ReadO() != 0)
+            return finishWith (result, fail ("ParseLine"));
+        if (! (wasSkipping && ! SkipTarget.empty()) && ReadEOL (true) != 0)
+            return finishWith (result, fail ("ParseLine"));
+        return ItemStep::lineEnd;
+    }
+
+    if (! SkipTarget.empty())
+        return ItemStep::lineEnd;
+
+    return readWordItem (c, result);
+}
+
+LineParseCls::ItemStep LineParseCls::finishWith (int& result, int value)
+{
+    result = value;
+    return ItemStep::finished;
+}
+
+LineParseCls::ItemStep LineParseCls::readScriptItem (char c, int& result)
+{
+    if (c == '!')
+    {
+        if (peek (1) != '}')
+            return finishWith (result, failChar ("ParseLine"));
+        Blk.ScriptComplete = true;
+        TextState = 1;
+        ReadPos += 2;
+        return ItemStep::next;
+    }
+
+    if (ReadScriptLine() != 0)
+        return finishWith (result, fail ("ParseLine"));
+    return ItemStep::lineEnd;
+}
+
+LineParseCls::ItemStep LineParseCls::readPercent (ContextCls::Data& frame, int& result)
+{
+    if (TextState == 0)
+    {
+        TextState = 1;
+        frame.Started = true;
+        return ItemStep::lineEnd;
+    }
+
+    if (GotoTarget > 0 && ! SkipTarget.empty())
+        return finishWith (result, fail ("ParseLine", "Can not jump outside subprocedure"));
+
+    const bool outermost = Calls.GetCount() == 1;
+    const OWordBlockStack::Block* top = BlockStack.Top();
+    if (top == nullptr && outermost)
+        return finishWith (result, endOfProgramText());
+
+    const bool callBlock = top != nullptr && top->Kind >= OWordBlockStack::codeCall
+                           && top->Kind <= OWordBlockStack::codeData;
+    if (! outermost && callBlock && ! frame.Started)
+    {
+        // The opening '%' of a called file.
+        frame.Started = true;
+        advanceLine();
+        return finishWith (result, 0);
+    }
+    if (! outermost && top != nullptr && top->Kind == OWordBlockStack::codeExec)
+    {
+        if (top->EndsProgram)
+            EndPending = true;
+        endCallAsReturn();
+        return finishWith (result, 0);
+    }
+    return finishWith (result, fail ("ParseLine", "Unclosed subprocedure '%s'",
+                                     top != nullptr ? top->Name.c_str() : frame.Name.c_str()));
+}
+
+int LineParseCls::lookAheadEndOfLabels (ContextCls::Data& frame)
+{
+    // M2 and M99 end the labels of their frame, even on a skipped line.
+    int p = ReadPos + 1;
+    while (p < LineLength && IsBlank (LineText[p]))
+        ++p;
+    auto digit = [this] (int i) { return i < LineLength && LineText[i] >= '0' && LineText[i] <= '9'; };
+    const bool m2 = (digit (p) && LineText[p] == '2' && ! digit (p + 1))
+                    || (digit (p) && LineText[p] == '0' && digit (p + 1) && LineText[p + 1] == '2' && ! digit (p + 2));
+    const bool m99 = digit (p) && LineText[p] == '9' && digit (p + 1) && LineText[p + 1] == '9' && ! digit (p + 2);
+
+    if (! m2 && ! m99)
+        return 0;
+    frame.Labels.clear();
+    if (GotoTarget > 0 && ! SkipTarget.empty())
+        return fail ("ParseLine", "Can not jump outside subprocedure");
+    return 0;
+}
+
+LineParseCls::ItemStep LineParseCls::readWordItem (char c, int& result)
+{
+    int r = 0;
+    bool lineEnded = false;
+    switch (c)
+    {
+        case '!':
+            r = ReadScriptBlock();
+            if (r == 0)
+                r = ReadScriptLine();
+            lineEnded = true;
+            break;
+        case '#': r = ReadParameterSet(); break;
+        case '$': r = ReadLookupValue(); break;
+        case '(':
+        case ';': r = ReadComment (0); break;
+        case '/': r = ReadOptional(); break;
+        case '@': r = ReadLetter ('@', wPolarDist, "ReadPolarDist", false); break;
+        case '^': r = ReadLetter ('^', wPolarAngle, "ReadPolarAngle", false); break;
+        case '[': r = readExpressionStatement(); break;
+        default:
+            r = readLetterWord (c);
+            if (r == unknownLetter)
+            {
+                const char text[2] = { c, 0 };
+                return finishWith (result, fail ("ParseLine", "Unknown character '%s'", text));
+            }
+            break;
+    }
+
+    if (r == 1)
+        return finishWith (result, fail ("ParseLine"));
+    return lineEnded ? ItemStep::lineEnd : ItemStep::next;
+}
+
+int LineParseCls::readExpressionStatement()
+{
+    double value = 0;
+    Corvantix::NameValueCls* global = GetGlobalStore();
+    if (ReadExpression (value, false, false) != 0)
+    {
+        if (global != nullptr)
+            global->RemoveByKey ("_expr");
+        return 1;
+    }
+    if (global != nullptr)
+        global->SetValue ("_expr", namedIsMetric(), true, value, -1, CmdSink != nullptr ? 1 : 0, 0, 0);
+    ++WordCount;
+    return 0;
+}
+
+int LineParseCls::readLetterWord (char c)
+{
+    const char u = (char) (c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    switch (u)
+    {
+        case 'G': return ReadG();
+        case 'M': return ReadM();
+        case 'X': return ReadLetter ('X', wX, "ReadX", true);
+        case 'Y': return ReadLetter ('Y', wY, "ReadY", true);
+        case 'Z': return ReadLetter ('Z', wZ, "ReadZ", true);
+        case 'A': return ReadLetter ('A', wA, "ReadA", true);
+        case 'B': return ReadLetter ('B', wB, "ReadB", true);
+        case 'C': return ReadLetter ('C', wC, "ReadC", true);
+        case 'U': return ReadLetter ('U', wU, "ReadU", true);
+        case 'V': return ReadLetter ('V', wV, "ReadV", true);
+        case 'W': return ReadLetter ('W', wW, "ReadW", true);
+        case 'I': return ReadI();
+        case 'J': return ReadLetter ('J', wJ, "ReadJ", false);
+        case 'K': return ReadLetter ('K', wK, "ReadK", false);
+        case 'P': return ReadLetter ('P', wP, "ReadP", false);
+        case 'Q': return ReadLetter ('Q', wQ, "ReadQ", false);
+        case 'R': return ReadLetter ('R', wR, "ReadR", false);
+        case 'F': return ReadLetter ('F', wF, "ReadF", false);
+        case 'S': return ReadLetter ('S', wS, "ReadS", false);
+        case 'T': return ReadT();
+        case 'D': return ReadD();
+        case 'E': return ReadLetter ('E', wE, "ReadE", false);
+        case 'H': return ReadLetter ('H', wH, "ReadH", false);
+        case 'L': return ReadLetter ('L', wL, "ReadL", false);
+        default: return unknownLetter;
+    }
+}
+
+// 15. After the words.
+int LineParseCls::afterWords (bool wasSkipping)
+{
     if (wasSkipping && ! SkipTarget.empty())
     {
         advanceLine();
@@ -1116,7 +1247,7 @@ int LineParseCls::ParseSubsLine()
     skipBlanks();
     const char c = peek();
 
-    if (c != 0 && ((unsigned char) c < 32 || (unsigned char) c > 125))
+    if (c != 0 && ((unsigned char) c < firstProgramCharacter || (unsigned char) c > lastProgramCharacter))
         return fail ("ParseSubsLine", "Invalid character");
 
     if (TextState == 2)

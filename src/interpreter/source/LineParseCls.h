@@ -7,6 +7,7 @@
 #include "interpreter/exec/BlockFeaturesCls.h"
 #include "interpreter/exec/BlockHandlersCls.h"
 #include "interpreter/exec/CmdQueueCls.h"
+#include "interpreter/exec/OutputStageCls.h"
 #include "interpreter/exec/ErrorInfoCls.h"
 #include "interpreter/source/ContextCls.h"
 #include "interpreter/source/LineListCls.h"
@@ -14,6 +15,8 @@
 #include "interpreter/source/OWordBlockStack.h"
 #include "interpreter/source/SubsCls.h"
 
+#include <cmath>
+#include <cstdarg>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,6 +39,7 @@ namespace Interpreter
 class BuiltInScriptsCls;
 class InterpreterCmdCls;
 class InterpreterPosCls;
+class MachineStateProviderCls;
 class ModalStateCls;
 struct BlockErrorSite;
 
@@ -136,6 +140,8 @@ public:
         bool NoStartCheckA = false;
         bool NoStartCheckB = false;
         bool SingleStep = false;         ///< "Machine/Override/Single Step"
+        /** The settings the run works with (the program fills them from the settings record). */
+        RunSettings Settings;
     };
 
     using StartParams = std::vector<std::pair<std::string, double>>;
@@ -233,7 +239,11 @@ public:
     void CompleteTakenRecord (MotionCmd::Data* record);
     /** Refreshes the positions from the machine; with a command sink queues a Begin record. */
     bool ResyncFromMachine();
-    CmdQueueCls& GetQueue() { return Queue; }
+    CmdQueueCls& GetQueue() { return Output.GetQueue(); }
+    /** The output end: queue, spare record and output counters. */
+    const OutputStageCls& GetOutput() const { return Output; }
+    /** Records taken out of the output queue in this run. */
+    int64_t GetRecordCount() const { return Output.GetRecordCount(); }
 
     //==============================================================================
     // Block word operations.
@@ -370,8 +380,6 @@ public:
     /** Comment commands with the script-dialog definition, shapes, splines,
         the canned-cycle state and the threading cycle. */
     BlockFeaturesCls Features;
-    int64_t RecordCount = 0;     ///< records taken out of the output queue in this run
-    int CommandCounter = 0;      ///< commands since the last pause record
 
     char LineText[lineBufferSize];
     int LineLength = 0;
@@ -379,7 +387,6 @@ public:
     int ReadPos = 0;
     int WordCount = 0;
 
-    CmdQueueCls Queue;
     bool EndCallPending = false;
     std::string EndCallName;
     bool EndCallBySubEnd = false;
@@ -408,6 +415,7 @@ protected:
     bool HandlerSubEntry (int& kind, int& source) override;
     double HandlerNumberedParameter (int n) override;
     void HandlerStartState() override;
+    const RunSettings& HandlerSettings() override { return Opts.Settings; }
     PreviewOptions HandlerPreviewOptions() override
     {
         return { Opts.PreviewTolerance, Opts.NoStartCheckA, Opts.NoStartCheckB };
@@ -427,6 +435,7 @@ private:
         __attribute__ ((format (printf, 3, 4)))
 #endif
         ;
+    int failV (const char* tag, const char* format, va_list args);
     int failChar (const char* tag);
 
     char peek (int offset = 0) const;
@@ -439,6 +448,39 @@ private:
     int endOfProgram();
     void advanceLine();
     void newLine();
+
+    // ParseLine, one function per step. A step that answers true ends the
+    // call with result; false hands on to the next step.
+    /** What one item of the line leaves: go on, the line is over, or ParseLine answers. */
+    enum class ItemStep { next, lineEnd, finished };
+    /** Characters a program line may hold besides blanks. */
+    static constexpr unsigned char firstProgramCharacter = 32;
+    static constexpr unsigned char lastProgramCharacter = 125;
+    /** readLetterWord's answer for a character that is no word letter. */
+    static constexpr int unknownLetter = 99;
+    bool endPendingCall (int& result);
+    bool runPendingRestore (int& result);
+    bool rebuildDataBlock (int& result);
+    static Word wordOfLetter (char letter);
+    bool beginLine();
+    bool runQueuedCall (int& result);
+    bool runPendingEnd (int& result);
+    void startNextPass();
+    bool enterStartLine (int& result);
+    bool leaveLastLine (int& result);
+    bool findLinesAndLimits (LineListCls*& lines, int& result);
+    bool readLine (LineListCls& lines, int& result);
+    int endOfLines (LineListCls& lines);
+    bool readItems (bool wasSkipping, int& result);
+    ItemStep readItem (bool wasSkipping, int& result);
+    static ItemStep finishWith (int& result, int value);
+    ItemStep readScriptItem (char c, int& result);
+    ItemStep readPercent (ContextCls::Data& frame, int& result);
+    int lookAheadEndOfLabels (ContextCls::Data& frame);
+    ItemStep readWordItem (char c, int& result);
+    int readExpressionStatement();
+    int readLetterWord (char c);
+    int afterWords (bool wasSkipping);
     int readLineEnd (int start) const;
     static void addText (Corvantix::StringList& list, const std::string& text);
     int ReadCommentBracket (char substitute);
@@ -449,10 +491,47 @@ private:
     void dropWorkingStates();
     void makeRunUpState();
     void queueCall (SubsCls::Data* entry);
+    /** The runnable .gcode file of a call (numbered from 1000, by key, as written) or else the built-in sub. */
+    SubsCls::Data* findGCodeSub (const std::string& key, const std::string& nameAsWritten, int number);
     void endCallAsReturn();
     void queueEventScript (SubsCls::Data* entry, bool atStart);
     int readOWordName (std::string& name, int& number);
     int evaluateCondition (double& value, bool strict);
+
+    // ReadO, one function per step and keyword.
+    /** The O-word of the line being read: what its steps share. */
+    struct OWord
+    {
+        std::string name;                       ///< as the messages show it
+        int number = 0;                         ///< of a numbered O-word, 0 for a '<' name
+        int code = OWordBlockStack::codeNone;
+        std::string key;                        ///< the name matched against blocks and subs
+        ContextCls::Data* frame = nullptr;      ///< the current call frame
+        bool skipping = false;                  ///< lines are being skipped
+        bool skippingOther = false;             ///< ... for another block
+        OWordBlockStack::Block* top = nullptr;  ///< the top block when the word was read
+        bool topHasKey = false;
+    };
+    int readOKeyword (int& code);
+    std::string oWordKey (const OWord& o) const;
+    int execOWord (OWord& o);
+    static bool conditionTrue (double v) { return std::fabs (v) > 1e-6; }
+    static void jumpBack (const OWord& o, const OWordBlockStack::Block& block);
+    int readReturnValue (const OWord& o);
+    int closeDoLoop (const OWord& o, OWordBlockStack::Block& block, double condition);
+    int oLabel (OWord& o);
+    int oSub (OWord& o);
+    int oReturn (OWord& o);
+    int oEndSub (OWord& o);
+    int oCall (OWord& o);
+    int oIf (OWord& o);
+    int oElse (OWord& o);
+    int oDo (OWord& o);
+    int oWhile (OWord& o);
+    int oEndWhile (OWord& o);
+    int oRepeat (OWord& o);
+    int oEndRepeat (OWord& o);
+    int oBreak (OWord& o);
     int processUserMCodes (bool& queued);
     int processModalStore (int code);
     void restoreFromSaved (const ModalStateCls& saved);
@@ -466,6 +545,7 @@ private:
     int execToolWords();
     int execMachineGroup3();
     int execCoolant();
+    int execCoolantSwitch (int group, int onCode, int byPCode, bool pOn, bool& any);
     int execGroup7();
     int execUserM();
     int execEnables();
@@ -503,6 +583,8 @@ private:
 #endif
         ;
     bool machineRun() const { return CmdSink != nullptr; }
+    /** The machine the working state is linked to (null in a simulation). */
+    MachineStateProviderCls* machineProvider() const;
     /** This parser as its handlers, for calls through handler member pointers. */
     BlockHandlersCls& handlers() { return *this; }
 
@@ -511,7 +593,7 @@ private:
     LineListCls* siteFileList = nullptr;
     std::unique_ptr<ModalStateCls> ownedBaseState;  ///< BaseState when the run made its own
     std::unique_ptr<ModalStateCls> runUpState;      ///< State during the run-up and after the range
-    CmdQueueCls::RecordPtr nextRecord;              ///< the spare the output queue gave back at the last in-place emit
+    OutputStageCls Output;
 };
 
 //==============================================================================

@@ -11,6 +11,7 @@
 #include "core/StringUtils.h"
 #include "interpreter/source/LineParseFormat.h"
 #include "interpreter/state/ModalStateCls.h"
+#include "interpreter/source/GMCodeTables.h"
 
 #include <cmath>
 #include <cstring>
@@ -95,444 +96,479 @@ int LineParseCls::evaluateCondition (double& value, bool strict)
 
 int LineParseCls::ReadO()
 {
+    // 1. and 2. An O-word stands first on its line.
     if (peek() != 'O' && peek() != 'o')
         return failChar ("ReadO");
     if (WordCount >= 1)
         return fail ("ReadO", "'%s' should be first word in line", "O");
 
+    // 3. The name.
     ++ReadPos;
     skipBlanks();
 
-    std::string name;
-    int number = 0;
-    if (readOWordName (name, number) != 0)
+    OWord o;
+    if (readOWordName (o.name, o.number) != 0)
         return fail ("ReadO");
     skipBlanks();
 
-    int code = OWordBlockStack::codeNone;
-    const char c = peek();
-    if (atEnd() || c == '(' || c == '/' || c == ';')
+    // 4. The keyword.
+    if (readOKeyword (o.code) != 0)
+        return 1;
+    Blk.CallKind = o.code;
+
+    // 5. Labels, subs and returns end the frame's N labels and stop a GOTO.
+    o.frame = Calls.GetCurrent();
+    if (o.code <= OWordBlockStack::codeEndSub)
     {
-        code = OWordBlockStack::codeLabel;
-    }
-    else
-    {
-        for (const Keyword& k : keywords)
-        {
-            if (startsWithNoCase (LineText + ReadPos, LineLength - ReadPos, k.text))
-            {
-                code = k.code;
-                ReadPos += (int) std::strlen (k.text);
-                break;
-            }
-        }
-
-        if (code == OWordBlockStack::codeNone)
-        {
-            std::string word;
-            for (int p = ReadPos; p < LineLength && ! IsBlank (LineText[p]) && LineText[p] != 0; ++p)
-                word += LineText[p];
-            return fail ("ReadO", "Unknown O-word '%s'", word.c_str());
-        }
-    }
-
-    Blk.CallKind = code;
-
-    ContextCls::Data& frame = *Calls.GetCurrent();
-
-    if (code <= OWordBlockStack::codeEndSub)
-    {
-        frame.Labels.clear();
+        o.frame->Labels.clear();
         if (GotoTarget > 0)
             return fail ("ReadO", "Can not jump outside subprocedure");
     }
 
-    // Loops and conditionals match within one frame: their keys carry the frame's name.
-    std::string key;
-    if (code >= OWordBlockStack::codeIf)
-        key = SubsCls::MakeKey ((Calls.GetCount() > 1 ? frame.Name : std::string()) + "#" + name);
-    else
-        key = SubsCls::MakeKey (name);
-
+    // 6. The key, then the keyword's own step.
+    o.key = oWordKey (o);
     skipBlanks();
 
-    const bool skipping = ! SkipTarget.empty();
-    const bool skippingOther = skipping && SkipTarget != key;
-    auto stopSkipping = [this] { SkipTarget.clear(); };
-    auto skipTo = [this, &key] { SkipTarget = key; };
-    auto jumpBack = [&frame] (const OWordBlockStack::Block& b) { frame.Line = b.Line - 1; };
-    auto isTrue = [] (double v) { return std::fabs (v) > 1e-6; };
-    OWordBlockStack::Block* top = BlockStack.Top();
-    const bool topHasKey = top != nullptr && top->Name == key;
+    o.skipping = ! SkipTarget.empty();
+    o.skippingOther = o.skipping && SkipTarget != o.key;
+    o.top = BlockStack.Top();
+    o.topHasKey = o.top != nullptr && o.top->Name == o.key;
 
-    switch (code)
-    {
-        case OWordBlockStack::codeLabel:
-        {
-            if (top != nullptr && topHasKey && (top->Kind == OWordBlockStack::codeMacro || top->Kind == OWordBlockStack::codeExec))
-                stopSkipping();
-            break;
-        }
-
-        case OWordBlockStack::codeSub:
-        {
-            // The block under the new one tells whether a call entered this sub.
-            const bool entered = top != nullptr && top->Kind == OWordBlockStack::codeCall && topHasKey;
-            BlockStack.Push (key, OWordBlockStack::codeSub, LineIndex);
-            if (entered)
-            {
-                stopSkipping();
-                break;
-            }
-            if (skippingOther)
-                break;
-            // The flow reached the definition itself: pass over the body.
-            if (Calls.GetCount() > 1)
-            {
-                frame.Subs.Remove (key);
-                frame.Subs.Add (name, SubsCls::kindLocalSub, frame.Lines, LineIndex);
-            }
-            skipTo();
-            break;
-        }
-
-        case OWordBlockStack::codeReturn:
-        {
-            OWordBlockStack::Block* sub = BlockStack.FindByName (key);
-            if (sub == nullptr || sub->Kind != OWordBlockStack::codeSub)
-                return fail ("ReadO", "Unexpected O-word '%s' without '%s' ('%s')", "return", "sub", name.c_str());
-            if (skipping)
-                break;
-
-            double value = std::numeric_limits<double>::quiet_NaN();
-            if (peek() == '[' && ReadNumberValue (value, false, false) != 0)
-                return fail ("ReadO");
-            frame.Locals.SetValue ("0", true, true, value, -1, 0, 0, 0);
-            if (State != nullptr)
-                State->parameters.SetValue ("_return", true, true, value, -1, CmdSink != nullptr ? 1 : 0, 0, 0);
-            skipTo();
-            sub->Returned = true;
-            break;
-        }
-
-        case OWordBlockStack::codeEndSub:
-        {
-            if (top == nullptr || top->Kind != OWordBlockStack::codeSub || ! topHasKey)
-                return fail ("ReadO", "Unexpected O-word '%s' without '%s' ('%s')", "endsub", "sub", name.c_str());
-            if (skippingOther)
-                return fail ("ReadO", "Unexpected O-word '%s' ('%s')", "endsub", name.c_str());
-
-            const bool returned = top->Returned;
-            if (! skipping)
-            {
-                double value = std::numeric_limits<double>::quiet_NaN();
-                if (peek() == '[' && ReadNumberValue (value, false, false) != 0)
-                    return fail ("ReadO");
-                frame.Locals.SetValue ("0", true, true, value, -1, 0, 0, 0);
-                if (State != nullptr)
-                    State->parameters.SetValue ("_return", true, true, value, -1, CmdSink != nullptr ? 1 : 0, 0, 0);
-            }
-            stopSkipping();
-            BlockStack.Pop();
-
-            if (returned || ! skipping)
-            {
-                EndCallPending = true;
-                EndCallName = key;
-                EndCallBySubEnd = true;
-                Blk.G[0] = 90;
-                Blk.BlockLine = LineOfBlock;
-                ++WordCount;
-                InDataCall = false;
-            }
-            break;
-        }
-
-        case OWordBlockStack::codeCall:
-        case OWordBlockStack::codeExec:
-        {
-            if (skipping)
-                break;
-            std::vector<double> arguments;
-            if (ReadArguments (arguments) != 0)
-                return fail ("ReadO");
-            if (ExecCall (key, name, number, 0, &arguments, true, nullptr, 0) != 0)
-                return fail ("ReadO");
-            break;
-        }
-
-        case OWordBlockStack::codeIf:
-        {
-            BlockStack.Push (key, OWordBlockStack::codeIf, LineIndex);
-            if (skipping)
-                break;
-            double v = 0;
-            if (evaluateCondition (v, false) != 0)
-                return 1;
-            if (isTrue (v))
-            {
-                BlockStack.Top()->Done = true;
-                stopSkipping();
-            }
-            else
-            {
-                skipTo();
-            }
-            break;
-        }
-
-        case OWordBlockStack::codeElseIf:
-        case OWordBlockStack::codeElse:
-        case OWordBlockStack::codeEndIf:
-        {
-            const char* word = code == OWordBlockStack::codeElseIf ? "elseif" : code == OWordBlockStack::codeElse ? "else" : "endif";
-            const bool kindOk = top != nullptr
-                                && (top->Kind == OWordBlockStack::codeIf || top->Kind == OWordBlockStack::codeElseIf
-                                    || (code == OWordBlockStack::codeEndIf && top->Kind == OWordBlockStack::codeElse));
-            if (! topHasKey || ! kindOk)
-                return fail ("ReadO", "Unexpected O-word '%s' without '%s' ('%s')", word, "if", name.c_str());
-
-            if (code == OWordBlockStack::codeEndIf)
-            {
-                if (! skippingOther)
-                    stopSkipping();
-                BlockStack.Pop();
-                break;
-            }
-            if (skippingOther)
-                break;
-
-            if (code == OWordBlockStack::codeElseIf)
-            {
-                double v = 0;
-                if (evaluateCondition (v, false) != 0)
-                    return 1;
-                top->Kind = OWordBlockStack::codeElseIf;
-                if (! top->Done && isTrue (v))
-                {
-                    top->Done = true;
-                    stopSkipping();
-                }
-                else
-                {
-                    skipTo();
-                }
-            }
-            else
-            {
-                top->Kind = OWordBlockStack::codeElse;
-                if (top->Done)
-                {
-                    skipTo();
-                }
-                else
-                {
-                    top->Done = true;
-                    stopSkipping();
-                }
-            }
-            break;
-        }
-
-        case OWordBlockStack::codeDo:
-        {
-            if (topHasKey)
-            {
-                if (top->Kind != OWordBlockStack::codeDo)
-                    return fail ("ReadO", "Unexpected O-word '%s' ('%s')", "do", name.c_str());
-                if (skippingOther)
-                    break;
-                if (top->Count > 0)
-                    break; // the loop came back
-                return fail ("ReadO", "Unexpected");
-            }
-            BlockStack.Push (key, OWordBlockStack::codeDo, LineIndex);
-            break;
-        }
-
-        case OWordBlockStack::codeWhile:
-        {
-            bool fresh = false;
-            if (topHasKey)
-            {
-                if (top->Kind != OWordBlockStack::codeDo && top->Kind != OWordBlockStack::codeWhile)
-                    return fail ("ReadO", "Unexpected O-word '%s' ('%s')", "while", name.c_str());
-            }
-            else
-            {
-                BlockStack.Push (key, OWordBlockStack::codeWhile, LineIndex);
-                fresh = true;
-            }
-
-            OWordBlockStack::Block& block = *BlockStack.Top();
-
-            if (skippingOther)
-            {
-                // A do loop inside skipped lines closes here; a new while block stays pushed.
-                if (block.Kind == OWordBlockStack::codeDo)
-                    BlockStack.Pop();
-                break;
-            }
-
-            double v = 0;
-            if (evaluateCondition (v, false) != 0)
-                return 1;
-
-            if (block.Kind == OWordBlockStack::codeDo)
-            {
-                const bool limit = Opts.LoopLimit >= 1 && block.Count >= Opts.LoopLimit;
-                if (limit)
-                    ++LimitCutoffs;
-                if (limit || ! isTrue (v) || block.Done)
-                {
-                    stopSkipping();
-                    BlockStack.Pop();
-                }
-                else
-                {
-                    block.ContinueRequested = false;
-                    ++block.Count;
-                    stopSkipping();
-                    jumpBack (block);
-                }
-                break;
-            }
-
-            if (! fresh && block.Count == 0)
-                return fail ("ReadO", "Unexpected");
-
-            if (isTrue (v))
-            {
-                block.Done = false;
-                block.ContinueRequested = false;
-                stopSkipping();
-            }
-            else
-            {
-                block.Done = true;
-                skipTo();
-            }
-            break;
-        }
-
-        case OWordBlockStack::codeEndWhile:
-        {
-            if (! topHasKey || top->Kind != OWordBlockStack::codeWhile)
-                return fail ("ReadO", "Unexpected O-word '%s' without '%s' ('%s')", "endwhile", "while", name.c_str());
-            if (skippingOther)
-            {
-                BlockStack.Pop();
-                break;
-            }
-            const bool limit = Opts.LoopLimit >= 1 && top->Count >= Opts.LoopLimit;
-            if (! limit && ! top->Done)
-            {
-                top->ContinueRequested = false;
-                ++top->Count;
-                stopSkipping();
-                jumpBack (*top);
-            }
-            else
-            {
-                if (limit && ! top->Done)
-                    ++LimitCutoffs;
-                stopSkipping();
-                BlockStack.Pop();
-            }
-            break;
-        }
-
-        case OWordBlockStack::codeRepeat:
-        {
-            bool fresh = false;
-            if (topHasKey)
-            {
-                if (top->Kind != OWordBlockStack::codeRepeat)
-                    return fail ("ReadO", "Unexpected O-word '%s' ('%s')", "repeat", name.c_str());
-            }
-            else
-            {
-                BlockStack.Push (key, OWordBlockStack::codeRepeat, LineIndex);
-                fresh = true;
-            }
-            OWordBlockStack::Block& block = *BlockStack.Top();
-            if (skippingOther)
-                break;
-
-            // The count is read on every pass; only a new block takes it.
-            double v = 0;
-            if (evaluateCondition (v, strictApplies()) != 0)
-                return 1;
-            if (fresh)
-            {
-                block.Remaining = RoundInt32 (v);
-                // A count of 0 or below runs the body no time at all.
-                if (block.Remaining <= 0)
-                {
-                    block.Done = true;
-                    skipTo();
-                }
-                break;
-            }
-            if (block.Count == 0)
-                return fail ("ReadO", "Unexpected");
-            break;
-        }
-
-        case OWordBlockStack::codeEndRepeat:
-        {
-            if (! topHasKey || top->Kind != OWordBlockStack::codeRepeat)
-                return fail ("ReadO", "Unexpected O-word '%s' without '%s' ('%s')", "endrepeat", "repeat", name.c_str());
-            if (skippingOther)
-            {
-                BlockStack.Pop();
-                break;
-            }
-            stopSkipping();
-            --top->Remaining;
-            if (Opts.LoopLimit >= 1 && top->Count >= Opts.LoopLimit)
-            {
-                if (! top->Done)
-                    ++LimitCutoffs;
-                BlockStack.Pop();
-            }
-            else if (! top->Done && top->Remaining >= 1)
-            {
-                top->ContinueRequested = false;
-                ++top->Count;
-                jumpBack (*top);
-            }
-            else
-            {
-                BlockStack.Pop();
-            }
-            break;
-        }
-
-        case OWordBlockStack::codeBreak:
-        case OWordBlockStack::codeContinue:
-        {
-            OWordBlockStack::Block* loop = BlockStack.FindByName (key);
-            if (loop == nullptr
-                || (loop->Kind != OWordBlockStack::codeDo && loop->Kind != OWordBlockStack::codeWhile
-                    && loop->Kind != OWordBlockStack::codeRepeat))
-                return fail ("ReadO", "Unexpected O-word '%s' without '%s' ('%s')",
-                             code == OWordBlockStack::codeBreak ? "break" : "continue", "do, while or repeat", name.c_str());
-            if (skipping)
-                break;
-            skipTo();
-            if (code == OWordBlockStack::codeBreak)
-                loop->Done = true;
-            else
-                loop->ContinueRequested = true;
-            break;
-        }
-
-        default:
-            break;
-    }
+    if (execOWord (o) != 0)
+        return 1;
 
     ++WordCount;
+    return 0;
+}
+
+int LineParseCls::readOKeyword (int& code)
+{
+    const char c = peek();
+    if (atEnd() || c == '(' || c == '/' || c == ';')
+    {
+        code = OWordBlockStack::codeLabel;
+        return 0;
+    }
+
+    for (const Keyword& k : keywords)
+    {
+        if (startsWithNoCase (LineText + ReadPos, LineLength - ReadPos, k.text))
+        {
+            code = k.code;
+            ReadPos += (int) std::strlen (k.text);
+            return 0;
+        }
+    }
+
+    std::string word;
+    for (int p = ReadPos; p < LineLength && ! IsBlank (LineText[p]) && LineText[p] != 0; ++p)
+        word += LineText[p];
+    return fail ("ReadO", "Unknown O-word '%s'", word.c_str());
+}
+
+std::string LineParseCls::oWordKey (const OWord& o) const
+{
+    // Loops and conditionals match within one frame: their keys carry the frame's name.
+    if (o.code >= OWordBlockStack::codeIf)
+        return SubsCls::MakeKey ((Calls.GetCount() > 1 ? o.frame->Name : std::string()) + "#" + o.name);
+    return SubsCls::MakeKey (o.name);
+}
+
+int LineParseCls::execOWord (OWord& o)
+{
+    switch (o.code)
+    {
+        case OWordBlockStack::codeLabel:     return oLabel (o);
+        case OWordBlockStack::codeSub:       return oSub (o);
+        case OWordBlockStack::codeReturn:    return oReturn (o);
+        case OWordBlockStack::codeEndSub:    return oEndSub (o);
+        case OWordBlockStack::codeCall:
+        case OWordBlockStack::codeExec:      return oCall (o);
+        case OWordBlockStack::codeIf:        return oIf (o);
+        case OWordBlockStack::codeElseIf:
+        case OWordBlockStack::codeElse:
+        case OWordBlockStack::codeEndIf:     return oElse (o);
+        case OWordBlockStack::codeDo:        return oDo (o);
+        case OWordBlockStack::codeWhile:     return oWhile (o);
+        case OWordBlockStack::codeEndWhile:  return oEndWhile (o);
+        case OWordBlockStack::codeRepeat:    return oRepeat (o);
+        case OWordBlockStack::codeEndRepeat: return oEndRepeat (o);
+        case OWordBlockStack::codeBreak:
+        case OWordBlockStack::codeContinue:  return oBreak (o);
+        default:                             return 0;
+    }
+}
+
+void LineParseCls::jumpBack (const OWord& o, const OWordBlockStack::Block& block)
+{
+    o.frame->Line = block.Line - 1;
+}
+
+int LineParseCls::readReturnValue (const OWord& o)
+{
+    double value = std::numeric_limits<double>::quiet_NaN();
+    if (peek() == '[' && ReadNumberValue (value, false, false) != 0)
+        return fail ("ReadO");
+    o.frame->Locals.SetValue ("0", true, true, value, -1, 0, 0, 0);
+    if (State != nullptr)
+        State->parameters.SetValue ("_return", true, true, value, -1, CmdSink != nullptr ? 1 : 0, 0, 0);
+    return 0;
+}
+
+int LineParseCls::oLabel (OWord& o)
+{
+    // A call to a label has arrived at it.
+    if (o.top != nullptr && o.topHasKey
+        && (o.top->Kind == OWordBlockStack::codeMacro || o.top->Kind == OWordBlockStack::codeExec))
+        SkipTarget.clear();
+    return 0;
+}
+
+int LineParseCls::oSub (OWord& o)
+{
+    // The block under the new one tells whether a call entered this sub.
+    const bool entered = o.top != nullptr && o.top->Kind == OWordBlockStack::codeCall && o.topHasKey;
+    BlockStack.Push (o.key, OWordBlockStack::codeSub, LineIndex);
+    if (entered)
+    {
+        SkipTarget.clear();
+        return 0;
+    }
+    if (o.skippingOther)
+        return 0;
+    // The flow reached the definition itself: pass over the body.
+    if (Calls.GetCount() > 1)
+    {
+        o.frame->Subs.Remove (o.key);
+        o.frame->Subs.Add (o.name, SubsCls::kindLocalSub, o.frame->Lines, LineIndex);
+    }
+    SkipTarget = o.key;
+    return 0;
+}
+
+int LineParseCls::oReturn (OWord& o)
+{
+    OWordBlockStack::Block* sub = BlockStack.FindByName (o.key);
+    if (sub == nullptr || sub->Kind != OWordBlockStack::codeSub)
+        return fail ("ReadO", "Unexpected O-word '%s' without '%s' ('%s')", "return", "sub", o.name.c_str());
+    if (o.skipping)
+        return 0;
+
+    if (readReturnValue (o) != 0)
+        return 1;
+    SkipTarget = o.key;
+    sub->Returned = true;
+    return 0;
+}
+
+int LineParseCls::oEndSub (OWord& o)
+{
+    OWordBlockStack::Block* top = o.top;
+    if (top == nullptr || top->Kind != OWordBlockStack::codeSub || ! o.topHasKey)
+        return fail ("ReadO", "Unexpected O-word '%s' without '%s' ('%s')", "endsub", "sub", o.name.c_str());
+    if (o.skippingOther)
+        return fail ("ReadO", "Unexpected O-word '%s' ('%s')", "endsub", o.name.c_str());
+
+    const bool returned = top->Returned;
+    if (! o.skipping && readReturnValue (o) != 0)
+        return 1;
+    SkipTarget.clear();
+    BlockStack.Pop();
+
+    // A definition passed over only closes its block; a sub that ran ends its call.
+    if (returned || ! o.skipping)
+    {
+        EndCallPending = true;
+        EndCallName = o.key;
+        EndCallBySubEnd = true;
+        Blk.G[GGroup::nonModal] = GCode::G9;
+        Blk.BlockLine = LineOfBlock;
+        ++WordCount;
+        InDataCall = false;
+    }
+    return 0;
+}
+
+int LineParseCls::oCall (OWord& o)
+{
+    if (o.skipping)
+        return 0;
+    std::vector<double> arguments;
+    if (ReadArguments (arguments) != 0)
+        return fail ("ReadO");
+    if (ExecCall (o.key, o.name, o.number, 0, &arguments, true, nullptr, 0) != 0)
+        return fail ("ReadO");
+    return 0;
+}
+
+int LineParseCls::oIf (OWord& o)
+{
+    BlockStack.Push (o.key, OWordBlockStack::codeIf, LineIndex);
+    if (o.skipping)
+        return 0;
+    double v = 0;
+    if (evaluateCondition (v, false) != 0)
+        return 1;
+    if (conditionTrue (v))
+    {
+        BlockStack.Top()->Done = true;
+        SkipTarget.clear();
+    }
+    else
+    {
+        SkipTarget = o.key;
+    }
+    return 0;
+}
+
+int LineParseCls::oElse (OWord& o)
+{
+    OWordBlockStack::Block* top = o.top;
+    const int code = o.code;
+    const char* word = code == OWordBlockStack::codeElseIf ? "elseif" : code == OWordBlockStack::codeElse ? "else" : "endif";
+    const bool kindOk = top != nullptr
+                        && (top->Kind == OWordBlockStack::codeIf || top->Kind == OWordBlockStack::codeElseIf
+                            || (code == OWordBlockStack::codeEndIf && top->Kind == OWordBlockStack::codeElse));
+    if (! o.topHasKey || ! kindOk)
+        return fail ("ReadO", "Unexpected O-word '%s' without '%s' ('%s')", word, "if", o.name.c_str());
+
+    if (code == OWordBlockStack::codeEndIf)
+    {
+        if (! o.skippingOther)
+            SkipTarget.clear();
+        BlockStack.Pop();
+        return 0;
+    }
+    if (o.skippingOther)
+        return 0;
+
+    if (code == OWordBlockStack::codeElseIf)
+    {
+        double v = 0;
+        if (evaluateCondition (v, false) != 0)
+            return 1;
+        top->Kind = OWordBlockStack::codeElseIf;
+        if (! top->Done && conditionTrue (v))
+        {
+            top->Done = true;
+            SkipTarget.clear();
+        }
+        else
+        {
+            SkipTarget = o.key;
+        }
+        return 0;
+    }
+
+    top->Kind = OWordBlockStack::codeElse;
+    if (top->Done)
+    {
+        SkipTarget = o.key;
+    }
+    else
+    {
+        top->Done = true;
+        SkipTarget.clear();
+    }
+    return 0;
+}
+
+int LineParseCls::oDo (OWord& o)
+{
+    if (o.topHasKey)
+    {
+        if (o.top->Kind != OWordBlockStack::codeDo)
+            return fail ("ReadO", "Unexpected O-word '%s' ('%s')", "do", o.name.c_str());
+        if (o.skippingOther)
+            return 0;
+        if (o.top->Count > 0)
+            return 0; // the loop came back
+        return fail ("ReadO", "Unexpected");
+    }
+    BlockStack.Push (o.key, OWordBlockStack::codeDo, LineIndex);
+    return 0;
+}
+
+int LineParseCls::oWhile (OWord& o)
+{
+    bool fresh = false;
+    if (o.topHasKey)
+    {
+        if (o.top->Kind != OWordBlockStack::codeDo && o.top->Kind != OWordBlockStack::codeWhile)
+            return fail ("ReadO", "Unexpected O-word '%s' ('%s')", "while", o.name.c_str());
+    }
+    else
+    {
+        BlockStack.Push (o.key, OWordBlockStack::codeWhile, LineIndex);
+        fresh = true;
+    }
+
+    OWordBlockStack::Block& block = *BlockStack.Top();
+
+    if (o.skippingOther)
+    {
+        // A do loop inside skipped lines closes here; a new while block stays pushed.
+        if (block.Kind == OWordBlockStack::codeDo)
+            BlockStack.Pop();
+        return 0;
+    }
+
+    double v = 0;
+    if (evaluateCondition (v, false) != 0)
+        return 1;
+
+    if (block.Kind == OWordBlockStack::codeDo)
+        return closeDoLoop (o, block, v);
+
+    if (! fresh && block.Count == 0)
+        return fail ("ReadO", "Unexpected");
+
+    if (conditionTrue (v))
+    {
+        block.Done = false;
+        block.ContinueRequested = false;
+        SkipTarget.clear();
+    }
+    else
+    {
+        block.Done = true;
+        SkipTarget = o.key;
+    }
+    return 0;
+}
+
+int LineParseCls::closeDoLoop (const OWord& o, OWordBlockStack::Block& block, double condition)
+{
+    const bool limit = Opts.LoopLimit >= 1 && block.Count >= Opts.LoopLimit;
+    if (limit)
+        ++LimitCutoffs;
+    if (limit || ! conditionTrue (condition) || block.Done)
+    {
+        SkipTarget.clear();
+        BlockStack.Pop();
+    }
+    else
+    {
+        block.ContinueRequested = false;
+        ++block.Count;
+        SkipTarget.clear();
+        jumpBack (o, block);
+    }
+    return 0;
+}
+
+int LineParseCls::oEndWhile (OWord& o)
+{
+    OWordBlockStack::Block* top = o.top;
+    if (! o.topHasKey || top->Kind != OWordBlockStack::codeWhile)
+        return fail ("ReadO", "Unexpected O-word '%s' without '%s' ('%s')", "endwhile", "while", o.name.c_str());
+    if (o.skippingOther)
+    {
+        BlockStack.Pop();
+        return 0;
+    }
+    const bool limit = Opts.LoopLimit >= 1 && top->Count >= Opts.LoopLimit;
+    if (! limit && ! top->Done)
+    {
+        top->ContinueRequested = false;
+        ++top->Count;
+        SkipTarget.clear();
+        jumpBack (o, *top);
+    }
+    else
+    {
+        if (limit && ! top->Done)
+            ++LimitCutoffs;
+        SkipTarget.clear();
+        BlockStack.Pop();
+    }
+    return 0;
+}
+
+int LineParseCls::oRepeat (OWord& o)
+{
+    bool fresh = false;
+    if (o.topHasKey)
+    {
+        if (o.top->Kind != OWordBlockStack::codeRepeat)
+            return fail ("ReadO", "Unexpected O-word '%s' ('%s')", "repeat", o.name.c_str());
+    }
+    else
+    {
+        BlockStack.Push (o.key, OWordBlockStack::codeRepeat, LineIndex);
+        fresh = true;
+    }
+    OWordBlockStack::Block& block = *BlockStack.Top();
+    if (o.skippingOther)
+        return 0;
+
+    // The count is read on every pass; only a new block takes it.
+    double v = 0;
+    if (evaluateCondition (v, strictApplies()) != 0)
+        return 1;
+    if (fresh)
+    {
+        block.Remaining = RoundInt32 (v);
+        // A count of 0 or below runs the body no time at all.
+        if (block.Remaining <= 0)
+        {
+            block.Done = true;
+            SkipTarget = o.key;
+        }
+        return 0;
+    }
+    if (block.Count == 0)
+        return fail ("ReadO", "Unexpected");
+    return 0;
+}
+
+int LineParseCls::oEndRepeat (OWord& o)
+{
+    OWordBlockStack::Block* top = o.top;
+    if (! o.topHasKey || top->Kind != OWordBlockStack::codeRepeat)
+        return fail ("ReadO", "Unexpected O-word '%s' without '%s' ('%s')", "endrepeat", "repeat", o.name.c_str());
+    if (o.skippingOther)
+    {
+        BlockStack.Pop();
+        return 0;
+    }
+    SkipTarget.clear();
+    --top->Remaining;
+    if (Opts.LoopLimit >= 1 && top->Count >= Opts.LoopLimit)
+    {
+        if (! top->Done)
+            ++LimitCutoffs;
+        BlockStack.Pop();
+    }
+    else if (! top->Done && top->Remaining >= 1)
+    {
+        top->ContinueRequested = false;
+        ++top->Count;
+        jumpBack (o, *top);
+    }
+    else
+    {
+        BlockStack.Pop();
+    }
+    return 0;
+}
+
+int LineParseCls::oBreak (OWord& o)
+{
+    const bool isBreak = o.code == OWordBlockStack::codeBreak;
+    OWordBlockStack::Block* loop = BlockStack.FindByName (o.key);
+    if (loop == nullptr
+        || (loop->Kind != OWordBlockStack::codeDo && loop->Kind != OWordBlockStack::codeWhile
+            && loop->Kind != OWordBlockStack::codeRepeat))
+        return fail ("ReadO", "Unexpected O-word '%s' without '%s' ('%s')",
+                     isBreak ? "break" : "continue", "do, while or repeat", o.name.c_str());
+    if (o.skipping)
+        return 0;
+    SkipTarget = o.key;
+    if (isBreak)
+        loop->Done = true;
+    else
+        loop->ContinueRequested = true;
     return 0;
 }
 

@@ -183,10 +183,10 @@ int LineParseCls::ReadG()
 
     if (Blk.G[g] >= 0)
     {
-        if (g == 1 && (Blk.G[g] == 800 || code == 800))
+        if (g == GGroup::motion && (Blk.G[g] == GCode::G80 || code == GCode::G80))
         {
             // G80 gives way to the other motion code, in either order.
-            if (code == 800)
+            if (code == GCode::G80)
                 code = Blk.G[g];
             else
                 dropStoredG80 = true;
@@ -200,28 +200,28 @@ int LineParseCls::ReadG()
     // The code's text is made only for a message: most lines have no clash.
     auto clash = [this, code] (const std::string& stored) { return codesClash (stored, GCodeText (code), "ReadG"); };
 
-    if (Blk.M[9] >= 0)
-        return clash (MCodeText (Blk.M[9]));
-    if (Blk.M[10] >= 0)
-        return clash (MCodeText (Blk.M[10]));
+    if (Blk.M[MGroup::userM] >= 0)
+        return clash (MCodeText (Blk.M[MGroup::userM]));
+    if (Blk.M[MGroup::flow] >= 0)
+        return clash (MCodeText (Blk.M[MGroup::flow]));
 
-    if (g == 20)
+    if (g == GGroup::macroCall)
         for (int m : Blk.M)
             if (m >= 0)
                 return clash (MCodeText (m));
 
-    if (code >= 60 && code <= 63)
+    if (code >= GCode::G6 && code <= GCode::G6_3)
     {
         for (int i = 0; i < gGroupCount; ++i)
-            if (Blk.G[i] >= 0 && ! (i == 1 && dropStoredG80))
+            if (Blk.G[i] >= 0 && ! (i == GGroup::motion && dropStoredG80))
                 return clash (GCodeText (Blk.G[i]));
         for (int m : Blk.M)
             if (m >= 0)
                 return clash (MCodeText (m));
     }
 
-    if (Blk.G[1] >= 60 && Blk.G[1] <= 63 && code != Blk.G[1])
-        return clash (GCodeText (Blk.G[1]));
+    if (Blk.G[GGroup::motion] >= GCode::G6 && Blk.G[GGroup::motion] <= GCode::G6_3 && code != Blk.G[GGroup::motion])
+        return clash (GCodeText (Blk.G[GGroup::motion]));
 
     Blk.G[g] = code;
     ++WordCount;
@@ -276,7 +276,7 @@ int LineParseCls::ReadM()
         return failChar ("ReadM");
     ++ReadPos;
 
-    if (Blk.G[20] == 650 || Blk.M[9] > 99)
+    if (Blk.G[GGroup::macroCall] == GCode::G65 || Blk.M[MGroup::userM] > MCode::M99)
     {
         // The M word is an argument of a macro call or of a user M-code.
         if (Blk.Words[wM].present)
@@ -297,26 +297,26 @@ int LineParseCls::ReadM()
         return fail ("ReadM", "Unknown M-code '%s'", MCodeText (n).c_str());
 
     const MCodeRow* row = FindMCodeRow (n);
-    const int g = row != nullptr ? row->group : 9;
+    const int g = row != nullptr ? row->group : MGroup::userM;
     // The code's text is made only for a message.
     auto clash = [this, n] (const std::string& stored) { return codesClash (stored, MCodeText (n), "ReadM"); };
 
     if (Blk.M[g] >= 0)
         return clash (MCodeText (Blk.M[g]));
 
-    if (g == 4)
+    if (g == MGroup::coolantOff)
     {
-        if (Blk.M[6] >= 0)
-            return clash (MCodeText (Blk.M[6]));
-        if (Blk.M[5] >= 0)
-            return clash (MCodeText (Blk.M[5]));
+        if (Blk.M[MGroup::flood] >= 0)
+            return clash (MCodeText (Blk.M[MGroup::flood]));
+        if (Blk.M[MGroup::mist] >= 0)
+            return clash (MCodeText (Blk.M[MGroup::mist]));
     }
-    else if ((g == 5 || g == 6) && Blk.M[4] >= 0)
+    else if ((g == MGroup::mist || g == MGroup::flood) && Blk.M[MGroup::coolantOff] >= 0)
     {
-        return clash (MCodeText (Blk.M[4]));
+        return clash (MCodeText (Blk.M[MGroup::coolantOff]));
     }
 
-    if (g == 9 || g == 10)
+    if (g == MGroup::userM || g == MGroup::flow)
     {
         // Program flow and user M-codes must be the first code of their line.
         for (int m : Blk.M)
@@ -328,12 +328,12 @@ int LineParseCls::ReadM()
     }
     else
     {
-        if (Blk.M[10] >= 0)
-            return clash (MCodeText (Blk.M[10]));
-        if (Blk.M[9] >= 0)
-            return clash (MCodeText (Blk.M[9]));
-        if (Blk.G[1] >= 60 && Blk.G[1] <= 63)
-            return clash (GCodeText (Blk.G[1]));
+        if (Blk.M[MGroup::flow] >= 0)
+            return clash (MCodeText (Blk.M[MGroup::flow]));
+        if (Blk.M[MGroup::userM] >= 0)
+            return clash (MCodeText (Blk.M[MGroup::userM]));
+        if (Blk.G[GGroup::motion] >= GCode::G6 && Blk.G[GGroup::motion] <= GCode::G6_3)
+            return clash (GCodeText (Blk.G[GGroup::motion]));
     }
 
     Blk.M[g] = n;

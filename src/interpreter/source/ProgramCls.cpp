@@ -1,9 +1,9 @@
 #include "interpreter/source/ProgramCls.h"
 
-#include "commands/SignalCallback.h"
-#include "commands/ThreadHandler.h"
+#include "core/SignalCallback.h"
+#include "core/ThreadHandler.h"
 #include "core/TextEncoding.h"
-#include "globals/SettingsStruct.h"
+#include "settings/SettingsStruct.h"
 #include "interpreter/exec/InterpreterPosCls.h"
 #include "interpreter/state/MachineStateProviderCls.h"
 
@@ -324,7 +324,7 @@ void ProgramCls::loadINT (Corvantix::ThreadHandler* handler, InterpreterPosCls* 
     }
     if (! positioned)
         state->ResetPositions();
-    if (MySettings.ui3DToolOff != 0)
+    if (simulationOptions.Settings.ui3DToolOff)
         state->toolOffset.SetZero();
 
     privateRunner->SetSubsPath (subsPath);
@@ -361,7 +361,7 @@ void ProgramCls::loadINT (Corvantix::ThreadHandler* handler, InterpreterPosCls* 
         linesExecuted = p.LinesExecuted;
         stopLine = p.StoppedAtLine;
         loopCutoffs = p.LimitCutoffs;
-        recordCount = (int) p.RecordCount;
+        recordCount = (int) p.GetRecordCount();
         loadTime = (double) (juce::Time::currentTimeMillis() - p.StartTime) / 1000.0;
 
         if (loopCutoffs != 0)
@@ -404,6 +404,7 @@ void ProgramCls::ApplySettings (const std::wstring& profileFolder)
         o->BlockDeleteEnabled = MySettings.gcodeOptionalBlock != 0;
         o->UseEWord = MySettings.programUseEWord != 0;
         o->SingleStep = MySettings.singleStepEnabled != 0;
+        o->Settings = RunSettings::FromRecord (MySettings);
     }
 
     // Loading and preview: bounded by the settings' limits, tolerant of odd values, no event scripts.

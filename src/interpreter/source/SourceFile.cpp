@@ -1,5 +1,7 @@
 #include "interpreter/source/SourceFile.h"
 
+#include "core/FileUtils.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -67,17 +69,7 @@ int SourceFile::LoadFromFile (std::FILE* newFile)
     fileSize = (int) std::ftell (file);
     std::fseek (file, 0, SEEK_SET);
 
-    unsigned char bom[3] = { 0, 0, 0 };
-    if (std::fread (bom, 1, 3, file) == 3 && bom[0] == 0xEF && bom[1] == 0xBB && bom[2] == 0xBF)
-    {
-        utf8 = true;
-    }
-    else
-    {
-        utf8 = false;
-        std::clearerr (file);
-        std::fseek (file, 0, SEEK_SET);
-    }
+    utf8 = Corvantix::SkipUtf8Bom (file);
 
     char buffer[fileLineRead + 1];
 

@@ -123,7 +123,7 @@ void ModalStateCls::Reset (bool offsets, bool withParameters, bool shapes, const
     warpZ = 0.0;
     axisMapEnabled = true;
     axisMapMode = axisMapNone;
-    motionMode = 800;
+    motionMode = GCode::G80;
     motionBlockCount = 0;
     inBlockGroup = false;
 

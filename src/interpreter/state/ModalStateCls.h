@@ -5,6 +5,7 @@
 #include "core/Position.h"
 #include "core/Vector.h"
 #include "expression/SymbolProvider.h"
+#include "interpreter/source/GMCodeNumbers.h"
 #include "interpreter/state/CoordSystemTableCls.h"
 #include "interpreter/state/MetaCls.h"
 #include "interpreter/state/PointListCls.h"
@@ -168,7 +169,7 @@ public:
     bool axisMapEnabled = true;         ///< M57
     int32_t axisMapMode = axisMapNone;  ///< AxisMapCode
 
-    int32_t motionMode = 800;           ///< active motion G code times ten
+    int32_t motionMode = GCode::G80;     ///< active motion G code times ten
     int32_t motionBlockCount = 0;       ///< blocks executed with a motion code other than G80
     bool inBlockGroup = false;          ///< between "block_begin" and "block_end"
 

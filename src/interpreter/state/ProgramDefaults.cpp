@@ -1,6 +1,6 @@
 #include "interpreter/state/ProgramDefaults.h"
 
-#include "globals/SettingsStruct.h"
+#include "settings/SettingsStruct.h"
 
 namespace Interpreter
 {

@@ -1,9 +1,9 @@
 #include "interpreter/state/TableFileCls.h"
 
+#include "core/AppServices.h"
 #include "core/FileUtils.h"
 #include "core/NumberUtils.h"
 #include "core/ReplacingFileWriter.h"
-#include "globals/MyGlobalsCls.h"
 
 #include <juce_core/juce_core.h>
 
@@ -109,5 +109,5 @@ std::string TableFileCls::PathText (const std::wstring& path)
 
 void TableFileCls::LogAttention (const std::string& text)
 {
-    MyGlobals.LogAppend ("|!" + juce::String::fromUTF8 (text.c_str()), true);
+    Corvantix::GetAppServices().LogAppend ("|!" + juce::String::fromUTF8 (text.c_str()), true);
 }

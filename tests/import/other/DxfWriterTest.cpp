@@ -143,7 +143,8 @@ TEST (DxfWriter, PolylinesWithArcsReadBackWithTheirBulges)
 
     {
         CorvantixTest::ScopedLocale german (CorvantixTest::germanLocale);
-        EXPECT_EQ (list.SaveToDxf (dir.Path ("l.dxf")), 3);
+        DxfWriterCls writer;
+        EXPECT_EQ (list.SaveToDxf (dir.Path ("l.dxf"), writer), 3);
     }
     EXPECT_TRUE (std::isnan (p->GetVertex (1)->end[2]));  // saving leaves the polyline as it was
 
@@ -169,7 +170,8 @@ TEST (DxfWriter, PolylinesWithArcsReadBackWithTheirBulges)
     quarter.AddVertex (new Vertex (0, 0, 0));
     quarter.AddVertex (new Vertex (10, 0, 0));
     quarter.AddVertex (new Vertex (VECTOR (20, 10, 0), VECTOR (10, 10, 0), 1));
-    EXPECT_EQ (quarter.SaveToDxf (dir.Path ("q.dxf")), 1);
+    DxfWriterCls quarterWriter;
+    EXPECT_EQ (quarter.SaveToDxf (dir.Path ("q.dxf"), quarterWriter), 1);
     const Reader rq = ReadBack (dir.File ("q.dxf"));
     ASSERT_EQ (rq.lines.size(), 1u);
     ASSERT_EQ (rq.lines[0].vertices.size(), 3u);

@@ -103,10 +103,8 @@ TEST (HandlersArc, RadiusChecks)
 
 TEST (HandlersArc, ScalingKeepsOrSplitsTheArc)
 {
-    SettingsGuard guard;
-    MySettings.ui3DResolution = 0.01;
-
     Handlers equal;
+    equal.Settings.ui3DResolution = 0.01;
     equal.state.scaleFactor = VECTOR (2, 2, 1);
     AtTen (equal);
     equal.state.machinePos = equal.state.ToMachine (equal.state.programPos);
@@ -118,6 +116,7 @@ TEST (HandlersArc, ScalingKeepsOrSplitsTheArc)
     ExpectPosition (equal.records[0].move.end, POSITION (0, 20, 0));
 
     Handlers unequal;
+    unequal.Settings.ui3DResolution = 0.01;
     unequal.state.scaleFactor = VECTOR (2, 1, 1);
     AtTen (unequal);
     ASSERT_EQ (Arc (unequal, 1, end), 0);
@@ -150,13 +149,11 @@ TEST (HandlersArc, RotationTurnsAnglesOrSplits)
 
 TEST (HandlersArc, SplitToleranceDependsOnTheRun)
 {
-    SettingsGuard guard;
-    MySettings.ui3DResolution = 0.5;
-    MySettings.curveTolerance = 0.01;
-
     auto pieces = [] (bool machineRun)
     {
         Handlers h;
+        h.Settings.ui3DResolution = 0.5;
+        h.Settings.curveTolerance = 0.01;
         h.cmdSink = machineRun;
         h.state.transformation.Rotate (0, 0, 10);   // a non-identity transformation splits
         AtTen (h);

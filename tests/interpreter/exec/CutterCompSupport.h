@@ -1,7 +1,7 @@
 #pragma once
 
 #include "interpreter/exec/CutterCompCls.h"
-#include "motion/MotionCmd.h"
+#include "motioncmd/MotionCmd.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "globals/SettingsStruct.h"
 #include "interpreter/exec/BlockHandlersCls.h"
 #include "interpreter/exec/CompleteMotionRecord.h"
 #include "interpreter/exec/ErrorInfoCls.h"
 #include "interpreter/state/ModalStateCls.h"
-#include "motion/MotionCmd.h"
+#include "motioncmd/MotionCmd.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +85,7 @@ public:
     MotionCmd::Data completed (size_t index)
     {
         MotionCmd::Data r = records.at (index);
-        Interpreter::CompleteMotionRecord (&r, state.GetMachineStateProvider());
+        Interpreter::CompleteMotionRecord (&r, state.GetMachineStateProvider(), Settings);
         return r;
     }
 
@@ -155,17 +154,6 @@ protected:
         lastY = comp.lastY;
         return comp.releasesRecord;
     }
-};
-
-/** Keeps the settings record as it was around a test that changes it. */
-class SettingsGuard
-{
-public:
-    SettingsGuard() : saved (MySettings) {}
-    ~SettingsGuard() { MySettings = saved; }
-
-private:
-    SettingsStruct saved;
 };
 
 inline void ExpectPosition (const POSITION& actual, const POSITION& expected, double tolerance = 1e-9)

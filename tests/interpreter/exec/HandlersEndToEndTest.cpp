@@ -94,11 +94,10 @@ namespace
 
 TEST (HandlersEndToEnd, MovesProbeAndSpindleRecords)
 {
-    SettingsGuard guard;
-    MySettings.speedTraverse = 3000;
-    MySettings.speedTraverseABC = 600;
     ProgramRun run ({ "G21 G90 G94 F600", "G0 X10 Y5", "G0 A90", "G1 X20", "G38.2 Z-50", "S1200 M3", "G3 X10 Y15 I-10 J0",
                "M5", "M2" });
+    run.interpreter.GetOptions().Settings.speedTraverse = 3000;
+    run.interpreter.GetOptions().Settings.speedTraverseABC = 600;
     ASSERT_EQ (run.machine(), -1) << run.errors.FormatMessage (true);
 
     const auto traverse = run.commands.ofType (MotionCmd::typeMoveTraverse);
@@ -195,7 +194,6 @@ TEST (HandlersEndToEnd, CompensationOffInALatheHeader)
 
 TEST (HandlersEndToEnd, PreviewReceivesPoints)
 {
-    SettingsGuard guard;
     ProgramRun run ({ "G21 G90 G94 G61 F600 S0", "G0 X10 Y0", "G1 X20", "G3 X0 Y0 I-10 J0", "G38.2 Z-100", "G33 Z-5 K1", "M2" });
     ASSERT_EQ (run.preview (true), -1) << run.errors.FormatMessage (true);
 

@@ -38,11 +38,9 @@ TEST (HandlersStraight, FeedMoveFillsRecordAndMovesPositions)
 
 TEST (HandlersStraight, RotaryTraverseTakesTheRotaryRateAtCompletion)
 {
-    SettingsGuard guard;
-    MySettings.speedTraverse = 3000;
-    MySettings.speedTraverseABC = 720;
-
     Handlers h;
+    h.Settings.speedTraverse = 3000;
+    h.Settings.speedTraverseABC = 720;
     POSITION aOnly (0, 0, 0, 90, 0, 0, 0, 0, 0);
     ASSERT_EQ (h.Cmd_MotionStraight (false, true, aOnly, aOnly), 0);
     EXPECT_EQ (h.records[0].move.feedF, 3000.0);        // the handler cannot tell yet
@@ -70,20 +68,19 @@ TEST (HandlersStraight, InverseTimeWithoutFeedFailsAndKeepsPositions)
 
 TEST (HandlersStraight, FeedPerRevolutionInSimulation)
 {
-    SettingsGuard guard;
     Handlers h;
     h.state.feedMode = Interpreter::feedPerRevMode;
     h.state.feedPerRev = 0.2;
     h.state.spindleRpm = 1500;
 
-    MySettings.spindleSync = 1;
+    h.Settings.spindleSync = 1;
     ASSERT_EQ (h.Cmd_MotionStraight (false, false, At (10, 0, 0), At (10, 0, 0)), 0);
     const MotionCmd::Data r = h.completed (0);
     EXPECT_EQ (r.move.spindleForFeed, -1500.0);     // no machine: no reading replaces it
     EXPECT_EQ (r.move.feedMode, MotionCmd::feedPerRevolution);
     EXPECT_DOUBLE_EQ (r.move.feed, 1500 * 0.2 / 60);
 
-    MySettings.spindleSync = 0;
+    h.Settings.spindleSync = 0;
     ASSERT_EQ (h.Cmd_MotionStraight (false, false, At (20, 0, 0), At (20, 0, 0)), 0);
     const MotionCmd::Data plain = h.completed (1);
     EXPECT_EQ (plain.move.feedMode, MotionCmd::feedUnitsPerMinute);
@@ -93,7 +90,6 @@ TEST (HandlersStraight, FeedPerRevolutionInSimulation)
 
 TEST (HandlersStraight, FeedPerRevolutionFollowsTheMeasuredSpindle)
 {
-    SettingsGuard guard;
     CorvantixTest::FakeMachineStateProvider machine;
     machine.spindleIndexRpm = 1000;
     machine.spindleEncoder = -800;
@@ -104,19 +100,17 @@ TEST (HandlersStraight, FeedPerRevolutionFollowsTheMeasuredSpindle)
     h.state.feedPerRev = 0.3;
     h.state.spindleRpm = 1500;
 
-    MySettings.spindleSync = 1;
+    h.Settings.spindleSync = 1;
     ASSERT_EQ (h.Cmd_MotionStraight (false, false, At (10, 0, 0), At (10, 0, 0)), 0);
     EXPECT_DOUBLE_EQ (h.completed (0).move.feed, 1000 * 0.3 / 60);
-    MySettings.spindleSync = 2;
+    h.Settings.spindleSync = 2;
     EXPECT_DOUBLE_EQ (h.completed (0).move.feed, 800 * 0.3 / 60);
 }
 
 TEST (HandlersStraight, WarpSplitsFeedMovesAndSpreadsInverseTime)
 {
-    SettingsGuard guard;
-    MySettings.warpResolution = 1.0;
-
     Handlers h;
+    h.Settings.warpResolution = 1.0;
     AddTiltedWarp (h.state);
     h.state.feedMode = Interpreter::feedInverseTimeMode;
     h.state.feedInverseTime = 2.0;
@@ -200,12 +194,11 @@ TEST (HandlersProbe, MachineRunBracketsTheMove)
 
 TEST (HandlersSync, ThreadingFollowsTheReportedSpindle)
 {
-    SettingsGuard guard;
-    MySettings.spindleSync = 0;
     CorvantixTest::FakeMachineStateProvider machine;
     machine.spindle = 1000;
 
     Handlers h;
+    h.Settings.spindleSync = 0;
     h.state.SetMachineStateProvider (&machine);
     ASSERT_EQ (h.Cmd_MotionSync (false, At (0, 0, -20), At (0, 0, -20), 1.5, false, 0), 0);
     const MotionCmd::Data& r = h.records[0];

@@ -110,9 +110,8 @@ TEST (HandlersPreview, ArcsAsPointsOrToTheSink)
 
 TEST (HandlersPreview, CallDepthAndSubroutineFilters)
 {
-    SettingsGuard guard;
-    MySettings.ui3DHideSubLevel = 2;
     Handlers h;
+    h.Settings.ui3DHideSubLevel = 2;
     h.posSink = true;
     const POSITION p (1, 1, 1);
 
@@ -122,8 +121,8 @@ TEST (HandlersPreview, CallDepthAndSubroutineFilters)
     EXPECT_EQ (h.DrawPoint (0, p, 3, 0, h.flags), 0);
     EXPECT_EQ (h.points.size(), 1u);
 
-    MySettings.ui3DHideSubLevel = 0;
-    MySettings.ui3DHideExternalSubs = 1;
+    h.Settings.ui3DHideSubLevel = 0;
+    h.Settings.ui3DHideExternalSubs = true;
     h.hasSubEntry = true;
     struct Case { int kind, source; bool drawn; } cases[] = {
         { 1, 5, false }, { 3, 5, false }, { 4, 5, true }, { 1, 2, true }, { 5, 0, false }
@@ -137,8 +136,8 @@ TEST (HandlersPreview, CallDepthAndSubroutineFilters)
         EXPECT_EQ (h.points.size(), c.drawn ? 1u : 0u) << c.kind << " " << c.source;
     }
 
-    MySettings.ui3DHideExternalSubs = 0;
-    MySettings.ui3DHideExternalMCode = 1;
+    h.Settings.ui3DHideExternalSubs = false;
+    h.Settings.ui3DHideExternalMCode = true;
     h.points.clear();
     h.subKind = 4;
     h.subSource = 5;
@@ -161,14 +160,12 @@ TEST (HandlersPreview, CallDepthAndSubroutineFilters)
     G0 X0 Y0 Z20         d = sqrt(80² + 0.5² + 15²) at 100 mm/s: E = 100 > d, t = 2·sqrt(100·d)/100 */
 TEST (HandlersStatistics, HandWorkedProgram)
 {
-    SettingsGuard guard;
-    MySettings.motionMaxAcceleration = 100;
-    MySettings.motionMaxDeceleration = 100;
-    for (int i = 0; i < 9; ++i)
-        MySettings.motorMaxAcceleration[i] = MySettings.motorMaxDeceleration[i] = 0;
-    MySettings.speedTraverse = 6000;
-
     Handlers h;
+    h.Settings.motionMaxAcceleration = 100;
+    h.Settings.motionMaxDeceleration = 100;
+    for (int i = 0; i < 9; ++i)
+        h.Settings.motorMaxAcceleration[i] = h.Settings.motorMaxDeceleration[i] = 0;
+    h.Settings.speedTraverse = 6000;
     h.collectStatistics = true;
     Flags (h, { 0, 1, 2 });
     h.Cmd_MotionStraight (false, true, POSITION (0, 0, 5), POSITION (0, 0, 5));
@@ -216,11 +213,10 @@ TEST (HandlersStatistics, MoveTimeAndBlending)
 
     // Blending at tolerance 1: each of two 100 mm moves at 10 mm/s gets a junction
     // speed of sqrt(2.4142 · 100); the blended estimate counts them at full feed.
-    SettingsGuard guard;
-    MySettings.motionMaxAcceleration = MySettings.motionMaxDeceleration = 100;
-    for (int i = 0; i < 9; ++i)
-        MySettings.motorMaxAcceleration[i] = MySettings.motorMaxDeceleration[i] = 0;
     Handlers h;
+    h.Settings.motionMaxAcceleration = h.Settings.motionMaxDeceleration = 100;
+    for (int i = 0; i < 9; ++i)
+        h.Settings.motorMaxAcceleration[i] = h.Settings.motorMaxDeceleration[i] = 0;
     h.collectStatistics = true;
     h.state.blendMode = Interpreter::blendContinuous;
     h.state.blendTolerance = 1.0;
@@ -260,7 +256,7 @@ TEST (HandlersStatistics, ArcExtremesByQuadrant)
 
         Interpreter::ProgramStatisticsCls stats;
         Interpreter::ProgramStatisticsCls::Limits limits;
-        Interpreter::CompleteMotionRecord (&first, nullptr);
+        Interpreter::CompleteMotionRecord (&first, nullptr, Interpreter::RunSettings());
         stats.Add (first, limits);
         stats.Add (arc, limits);
         EXPECT_DOUBLE_EQ (stats.all.min[0], c.xMin);

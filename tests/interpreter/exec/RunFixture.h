@@ -11,7 +11,7 @@
 #include "interpreter/source/GMCodeTables.h"
 #include "interpreter/source/LineListCls.h"
 #include "interpreter/state/ModalStateCls.h"
-#include "motion/MotionCmd.h"
+#include "motioncmd/MotionCmd.h"
 
 #include <atomic>
 #include <mutex>
@@ -21,7 +21,8 @@
 namespace RunTest
 {
 
-/** The settings at their defaults, once per process (the record is zero until read). */
+/** The settings record at its defaults, once per process (the record is zero until
+    read); a run takes its values through its options. */
 inline void DefaultSettings()
 {
     static std::once_flag once;
@@ -85,6 +86,7 @@ struct Runner
         runner.SetExpressionEvaluator (&evaluator);
         Interpreter::LineParseCls::Options o;
         o.EventScripts = false;
+        o.Settings = Interpreter::RunSettings::FromRecord (MySettings);
         runner.SetOptions (o);
     }
 

@@ -233,11 +233,9 @@ TEST (HandlersOutputs, RangeChecks)
 
 TEST (HandlersOutputs, OutputsAndPwm)
 {
-    SettingsGuard guard;
-    MySettings.spindleRCLo = 1000;
-    MySettings.spindleRCHi = 2000;
-
     Handlers h;
+    h.Settings.spindleRCLo = 1000;
+    h.Settings.spindleRCHi = 2000;
     h.cmdSink = true;
     h.state.outputPwmDuty[1] = 30;
     h.state.outputPwmFrequency[1] = 100;
@@ -346,9 +344,8 @@ TEST (HandlersOffsets, ToolTableEntries)
 
 TEST (HandlersOffsets, PreviewMayLeaveToolOffsetsOut)
 {
-    SettingsGuard guard;
-    MySettings.ui3DToolOff = 1;
     Handlers h;
+    h.Settings.ui3DToolOff = true;
     h.posSink = true;
     POSITION z = POSITION::Undefined();
     z[2] = 5;

@@ -391,7 +391,7 @@ namespace
 
 TEST (FeatCycleGen, FacingLevelsWithAndWithoutAllowance)
 {
-    // The spec's two cases: equal steps, the floor once more without the allowance, then the bottom.
+    // With and without a finishing allowance: equal steps, the floor once more without the allowance, then the bottom.
     EXPECT_EQ (LevelsOf (Faced (Face (0.5, 1.25))),
                (std::vector<double> { 1.25, -1.25, 1.25, -2.5, 1.25, -2.5, 1.25, -3, 1.25, 5 }));
     EXPECT_EQ (LevelsOf (Faced (Face (0, 1))), (std::vector<double> { 1, -1, 1, -2, 1, -3, 1, 5 }));

@@ -8,7 +8,7 @@
 #include "interpreter/exec/FeatureWords.h"
 #include "interpreter/exec/HandlerFixture.h"
 #include "interpreter/source/GMCodeTables.h"
-#include "motion/MotionCmd.h"
+#include "motioncmd/MotionCmd.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,8 @@
 // is standard RS-274, with tools/gcode-sim/compare_rs274.py), then save the
 // tool's output as the .expected file.
 
+#include "support/ToolRun.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_core/juce_core.h>
@@ -24,15 +26,10 @@ namespace
 
     const juce::File simTool()
     {
-        return juce::File (CORVANTIX_BINARY_DIR).getChildFile ("bin/gcode-sim");
+        return CorvantixTest::BuiltTool ("gcode-sim");
     }
 
-    struct RunResult
-    {
-        bool finished = false;
-        juce::uint32 exitCode = 0;
-        juce::String output;
-    };
+    using RunResult = CorvantixTest::ToolRun;
 
     RunResult runSim (const juce::File& program, bool errorsOnly)
     {
@@ -51,18 +48,7 @@ namespace
             }
         }
         args.add (program.getFullPathName());
-
-        RunResult r;
-        juce::ChildProcess child;
-        if (! child.start (args, errorsOnly ? juce::ChildProcess::wantStdErr : juce::ChildProcess::wantStdOut))
-            return r;
-        r.output = child.readAllProcessOutput();
-        // A program runs in well under a second; a minute means a hang.
-        r.finished = child.waitForProcessToFinish (60000);
-        if (! r.finished)
-            child.kill();
-        r.exitCode = child.getExitCode();
-        return r;
+        return CorvantixTest::RunTool (args, errorsOnly);
     }
 
     /** "" when equal, else "line n: expected '...' got '...'". */

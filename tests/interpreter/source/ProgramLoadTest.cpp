@@ -1,7 +1,7 @@
 #include "../exec/RunFixture.h"
 
-#include "commands/SignalCallback.h"
-#include "commands/ThreadHandler.h"
+#include "core/SignalCallback.h"
+#include "core/ThreadHandler.h"
 #include "interpreter/source/ProgramCls.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "FakeMachineStateProvider.h"
 #include "expression/Evaluator.h"
-#include "globals/SettingsStruct.h"
+#include "settings/SettingsStruct.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "interpreter/state/HostInfoCls.h"
 #include "interpreter/state/ModalStateCls.h"
-#include "globals/SettingsStruct.h"
+#include "settings/SettingsStruct.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,169 @@
+# The parts of the system: one object library per part, each linking only the
+# parts declared before it that it names, and a check per part that fails the
+# build when one of its files includes a header of a part it does not link.
+#
+#   corvantix_part (NAME [GUI]
+#                   FOLDERS folder...        below src/; a sub-folder that another
+#                                            part names belongs to that part
+#                   [LINKS part...]          the lower parts it uses (declared before it)
+#                   [JUCE module...]         JUCE modules it includes besides juce_core
+#                   [LIBS target...]         third-party libraries, linked PRIVATE
+#                   [PUBLIC_LIBS target...]  third-party libraries its headers expose
+#                   [PCH header])            a precompiled header below src/ for its
+#                                            sources (the GUI parts' framework modules)
+#
+# A part may include the headers of the parts it links and of everything those
+# link. GUI marks a part of the user interface, which may include every JUCE
+# module. corvantix_create_parts() makes the libraries once all are declared.
+
+set_property (GLOBAL PROPERTY CORVANTIX_PARTS "")
+
+set (CORVANTIX_GUI_JUCE_MODULES juce_graphics juce_gui_basics juce_gui_extra juce_opengl)
+
+function (corvantix_part name)
+    cmake_parse_arguments (PARSE_ARGV 1 ARG "GUI" "PCH" "FOLDERS;LINKS;JUCE;LIBS;PUBLIC_LIBS")
+    get_property (declared GLOBAL PROPERTY CORVANTIX_PARTS)
+    if (name IN_LIST declared)
+        message (FATAL_ERROR "The part '${name}' is declared twice")
+    endif()
+
+    # A part sees what the parts it links see: the closure is what its files may include.
+    set (closure "")
+    foreach (lower IN LISTS ARG_LINKS)
+        if (NOT lower IN_LIST declared)
+            message (FATAL_ERROR "The part '${name}' links '${lower}', which is not declared before it: "
+                                 "a part may link only the parts below it")
+        endif()
+        get_property (lowerClosure GLOBAL PROPERTY CORVANTIX_PART_${lower}_CLOSURE)
+        list (APPEND closure ${lower} ${lowerClosure})
+    endforeach()
+    list (REMOVE_DUPLICATES closure)
+
+    set (modules juce_core ${ARG_JUCE})
+    if (ARG_GUI)
+        list (APPEND modules juce_events juce_data_structures ${CORVANTIX_GUI_JUCE_MODULES})
+    endif()
+    list (REMOVE_DUPLICATES modules)
+
+    set_property (GLOBAL APPEND PROPERTY CORVANTIX_PARTS ${name})
+    set_property (GLOBAL PROPERTY CORVANTIX_PART_${name}_FOLDERS ${ARG_FOLDERS})
+    set_property (GLOBAL PROPERTY CORVANTIX_PART_${name}_LINKS ${ARG_LINKS})
+    set_property (GLOBAL PROPERTY CORVANTIX_PART_${name}_CLOSURE ${closure})
+    set_property (GLOBAL PROPERTY CORVANTIX_PART_${name}_JUCE ${modules})
+    set_property (GLOBAL PROPERTY CORVANTIX_PART_${name}_LIBS ${ARG_LIBS})
+    set_property (GLOBAL PROPERTY CORVANTIX_PART_${name}_PUBLIC_LIBS ${ARG_PUBLIC_LIBS})
+    set_property (GLOBAL PROPERTY CORVANTIX_PART_${name}_PCH ${ARG_PCH})
+endfunction()
+
+# The part that owns a path below src/ (or below the generated folder): the one
+# whose folder is the longest prefix of it. Empty when no part owns it.
+function (corvantix_part_owning relative out)
+    get_property (parts GLOBAL PROPERTY CORVANTIX_PARTS)
+    set (best "")
+    set (bestLength -1)
+    foreach (part IN LISTS parts)
+        get_property (folders GLOBAL PROPERTY CORVANTIX_PART_${part}_FOLDERS)
+        foreach (folder IN LISTS folders)
+            string (LENGTH "${folder}" length)
+            string (FIND "${relative}" "${folder}/" at)
+            if (at EQUAL 0 AND length GREATER bestLength)
+                set (best ${part})
+                set (bestLength ${length})
+            endif()
+        endforeach()
+    endforeach()
+    set (${out} "${best}" PARENT_SCOPE)
+endfunction()
+
+# Makes the libraries, their checks and the aggregates:
+#   CorvantixParts  every part's usage requirements (include root, flags, JUCE headers)
+#   CorvantixObj    the same with every part's object files: what an executable links
+# Every part uses the target CorvantixPartBase (include roots, flags, the JUCE
+# headers), which the caller makes.
+function (corvantix_create_parts sourceRoot generatedRoot generatedSources)
+    get_property (parts GLOBAL PROPERTY CORVANTIX_PARTS)
+    set (partsFile "${CMAKE_BINARY_DIR}/layers/parts.txt")
+    set (checkScript "${PROJECT_SOURCE_DIR}/tools/layers/check_includes.py")
+    find_package (Python3 REQUIRED COMPONENTS Interpreter)
+
+    # The table the include check reads, in layer order.
+    set (table "")
+    foreach (part IN LISTS parts)
+        get_property (folders GLOBAL PROPERTY CORVANTIX_PART_${part}_FOLDERS)
+        get_property (closure GLOBAL PROPERTY CORVANTIX_PART_${part}_CLOSURE)
+        get_property (modules GLOBAL PROPERTY CORVANTIX_PART_${part}_JUCE)
+        string (APPEND table "${part}|${folders}|${closure}|${modules}\n")
+    endforeach()
+    file (GENERATE OUTPUT "${partsFile}" CONTENT "${table}")
+
+    # Every file goes to the part that owns it.
+    file (GLOB_RECURSE allFiles CONFIGURE_DEPENDS RELATIVE "${sourceRoot}"
+        "${sourceRoot}/*.cpp" "${sourceRoot}/*.h")
+    foreach (part IN LISTS parts)
+        set (files_${part} "")
+        set (sources_${part} "")
+    endforeach()
+    foreach (file IN LISTS allFiles)
+        corvantix_part_owning ("${file}" part)
+        if (part STREQUAL "")
+            continue()
+        endif()
+        list (APPEND files_${part} "${sourceRoot}/${file}")
+        if (file MATCHES "\\.cpp$")
+            list (APPEND sources_${part} "${sourceRoot}/${file}")
+        endif()
+    endforeach()
+    foreach (generated IN LISTS generatedSources)
+        file (RELATIVE_PATH relative "${generatedRoot}" "${generated}")
+        corvantix_part_owning ("${relative}" part)
+        if (part STREQUAL "")
+            message (FATAL_ERROR "The generated file ${generated} belongs to no part")
+        endif()
+        if (generated MATCHES "\\.cpp$")
+            list (APPEND sources_${part} "${generated}")
+        endif()
+    endforeach()
+
+    add_library (CorvantixParts INTERFACE)
+    add_library (CorvantixObj INTERFACE)
+    target_link_libraries (CorvantixObj INTERFACE CorvantixParts)
+
+    foreach (part IN LISTS parts)
+        set (target corvantix_${part})
+        get_property (closure GLOBAL PROPERTY CORVANTIX_PART_${part}_CLOSURE)
+        get_property (libs GLOBAL PROPERTY CORVANTIX_PART_${part}_LIBS)
+        get_property (publicLibs GLOBAL PROPERTY CORVANTIX_PART_${part}_PUBLIC_LIBS)
+        get_property (pch GLOBAL PROPERTY CORVANTIX_PART_${part}_PCH)
+        # Linking every part below it that it may use gives a part their usage
+        # requirements (the headers' third-party libraries) without passing
+        # them on to the parts above.
+        set (lowerTargets "")
+        foreach (lower IN LISTS closure)
+            list (APPEND lowerTargets corvantix_${lower})
+        endforeach()
+
+        if (sources_${part})
+            add_library (${target} OBJECT ${sources_${part}})
+            target_link_libraries (${target} PUBLIC CorvantixPartBase ${publicLibs} PRIVATE ${lowerTargets} ${libs})
+            if (pch)
+                target_precompile_headers (${target} PRIVATE "${sourceRoot}/${pch}")
+            endif()
+            target_sources (CorvantixObj INTERFACE $<TARGET_OBJECTS:${target}>)
+        else()
+            # A part without code yet still declares its place in the order.
+            add_library (${target} INTERFACE)
+            target_link_libraries (${target} INTERFACE CorvantixPartBase ${publicLibs})
+        endif()
+        target_link_libraries (CorvantixParts INTERFACE ${target})
+
+        set (stamp "${CMAKE_BINARY_DIR}/layers/${part}.checked")
+        add_custom_command (
+            OUTPUT "${stamp}"
+            COMMAND Python3::Interpreter "${checkScript}" "${partsFile}" "${part}" "${sourceRoot}" "${stamp}"
+            DEPENDS "${checkScript}" "${partsFile}" ${files_${part}}
+            COMMENT "Checking the includes of the part ${part}"
+            VERBATIM)
+        add_custom_target (${target}_includes DEPENDS "${stamp}")
+        add_dependencies (${target} ${target}_includes)
+    endforeach()
+endfunction()

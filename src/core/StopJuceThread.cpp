@@ -1,0 +1,21 @@
+#include "core/StopJuceThread.h"
+
+#include "core/AppServices.h"
+
+namespace Corvantix
+{
+bool StopJuceThread (juce::Thread& thread, int timeoutMs)
+{
+    if (! thread.isThreadRunning())
+        return true;
+
+    thread.signalThreadShouldExit();
+    thread.notify();
+    if (thread.waitForThreadToExit (timeoutMs))
+        return true;
+
+    GetAppServices().LogAddLine ("Thread '" + thread.getThreadName() + "' did not stop within "
+                                     + juce::String (timeoutMs) + " ms", true);
+    return false;
+}
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+class SoundCls;
+class MidiInDeviceCls;
+class MidiOutDeviceCls;
+
+namespace Corvantix::ExpressionUtils
+{
+class CameraAccess;
+
+/** Where the sound, MIDI and camera built-ins find the devices they drive.
+
+    The global application object owns the sound output and the MIDI devices
+    and answers this interface; the camera panel, which comes and goes with
+    the window, is reached through it as well. Each getter may answer null
+    (not built, already shut down, no camera panel): the built-ins then answer
+    as for a missing device. An evaluator without this interface behaves the
+    same way, so a test or a tool needs no devices at all. Every getter may be
+    called from any evaluating thread at once. Not deleted through this
+    interface. */
+class DeviceServices
+{
+public:
+    virtual SoundCls* GetSound() = 0;
+    virtual MidiOutDeviceCls* GetMidiOut() = 0;
+    virtual MidiInDeviceCls* GetMidiIn() = 0;
+    virtual CameraAccess* GetCamera() = 0;
+
+protected:
+    ~DeviceServices() = default;
+};
+}

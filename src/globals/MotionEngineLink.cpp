@@ -1,0 +1,53 @@
+#include "globals/MotionEngineLink.h"
+
+#include "globals/MyGlobalsCls.h"
+
+void MotionEngineLink::CallLineNumberCallback (int lineNumber)
+{
+    if (auto cb = globals.lineNumCB.load())
+        cb (lineNumber);
+}
+
+void MotionEngineLink::CallIdleCallback()
+{
+    if (auto cb = globals.idleCB.load())
+        cb();
+}
+
+void MotionEngineLink::SetStatusText (const juce::String& text)
+{
+    globals.SetStatusText (text);
+}
+
+void MotionEngineLink::SetProgressText (const juce::String& text)
+{
+    globals.SetProgressText (text);
+}
+
+std::string MotionEngineLink::ReportGCodeError()
+{
+    return globals.ReportGCodeError();
+}
+
+void MotionEngineLink::OnExpressionError (const std::string& statement, const std::string& message)
+{
+    globals.OnError (statement, message);
+}
+
+void MotionEngineLink::SetNamedText (const std::string& name, const std::string& value)
+{
+    const std::lock_guard<std::mutex> g (textLock);
+    namedTexts[name] = value;
+}
+
+std::string MotionEngineLink::GetNamedText (const std::string& name) const
+{
+    const std::lock_guard<std::mutex> g (textLock);
+    const auto it = namedTexts.find (name);
+    return it != namedTexts.end() ? it->second : std::string();
+}
+
+juce::File MotionEngineLink::GetProfileFolder()
+{
+    return globals.GetProfileFolder();
+}

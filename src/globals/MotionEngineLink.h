@@ -1,0 +1,39 @@
+#pragma once
+
+#include "motion/engine/MotionEngineHost.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+
+class MyGlobalsCls;
+
+/** The global object's side of the motion engine's host interface: it hands
+    the engine's requests to the global object's services (host callbacks,
+    status and progress texts, the G-code error report, the expression error
+    report, the profile folder) and keeps the table of named texts that the
+    "txt," comment command fills. What belongs to subsystems not built yet
+    (event expressions, refresh timer, MDI line, clipboard, Python, HID
+    devices, jog device) keeps the interface's defaults until they exist. */
+class MotionEngineLink : public MotionEngineHost
+{
+public:
+    explicit MotionEngineLink (MyGlobalsCls& owner) : globals (owner) {}
+
+    void CallLineNumberCallback (int lineNumber) override;
+    void CallIdleCallback() override;
+    void SetStatusText (const juce::String& text) override;
+    void SetProgressText (const juce::String& text) override;
+    std::string ReportGCodeError() override;
+    void OnExpressionError (const std::string& statement, const std::string& message) override;
+    void SetNamedText (const std::string& name, const std::string& value) override;
+    juce::File GetProfileFolder() override;
+
+    /** A named text set by a program, empty when none. */
+    std::string GetNamedText (const std::string& name) const;
+
+private:
+    MyGlobalsCls& globals;
+    mutable std::mutex textLock;
+    std::map<std::string, std::string> namedTexts;
+};

@@ -1,0 +1,23 @@
+// MyGlobalsCls: starting and stopping the motion engine.
+
+#include "globals/MyGlobalsCls.h"
+
+void MyGlobalsCls::StartMotionEngine()
+{
+    machineState.SetControlBlock (&motionEngine.GetControlBlock());
+    motionEngine.SetHost (&engineLink);
+
+    // The primary controller of the settings; a fresh profile names the
+    // simulator, so the program works without hardware.
+    const int32_t device = settingsRecord->connectionPrimaryDevice;
+    machineState.Connect (device >> 16, device & 0xFFFF, settingsRecord->connectionPrimarySerial,
+                          settingsRecord->connectionPrimaryIP, settingsRecord->connectionPrimaryPort);
+    motionEngine.StartEngine();
+}
+
+void MyGlobalsCls::StopMotionEngine()
+{
+    motionEngine.StopEngine();
+    machineState.ReleaseController();
+    machineState.SetControlBlock (nullptr);
+}
