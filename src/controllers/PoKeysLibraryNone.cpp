@@ -1,0 +1,8 @@
+#include "controllers/PoKeysDevice.h"
+
+// This build has no PoKeysLib: PoKeys controllers can only be opened against
+// a library handed to them (the tests' device in software).
+PoKeysLibrary* GetPoKeysLibrary()
+{
+    return nullptr;
+}
