@@ -238,3 +238,54 @@ TEST (NetEnum, AddressTexts)
     NetEnumCls discovery;
     EXPECT_EQ (discovery.GetTargets(), juce::StringArray ("255.255.255.255"));
 }
+
+TEST (NetEnum, ScriptedHotplugAndDiscoveryAnswersTogether)
+{
+    Fake controller (2, fakeConfig (2, 900));
+    ASSERT_TRUE (controller.Start (0));
+    NetFixture f;
+    f.bus.Add (MakerDevice ("0003004.00000002", 2, 1, { 1 }));      // LARCH/4
+    f.bus.Add (MakerDevice ("0003009.00000001", 1, 2, { 1 }));      // LARCH, bus 2
+    f.bus.Add (MakerDevice ("0003009.00000003", 3, 1, { 4 }));      // LARCH, bus 1
+    f.settings.connectionPort = controller.server.GetPort();
+    f.settings.connectionAdapterIP = local;
+    f.list->GetNetEnum().SetTargets ({ "127.0.0.2" });
+    f.list->Scan (true, true, &f.listener);
+
+    // The scan's own entries are sorted: simulation, then the maker's USB
+    // controllers by model, bus and port path.
+    auto serials = [&f]
+    {
+        std::vector<int32_t> v;
+        UsbDeviceInfo e;
+        for (int i = 0; f.list->CopyItem (i, e); ++i)
+            v.push_back (e.kind == 0 ? -1 : e.serialNumber);
+        return v;
+    };
+    EXPECT_EQ (serials(), (std::vector<int32_t> { -1, 3, 1, 2 }));
+    EXPECT_EQ (f.listener.calls, 5);
+
+    // The network answer arrives later and is appended; refreshes are silent.
+    ASSERT_TRUE (waitFor ([&] { return f.list->GetCount() == 5; }));
+    const int cycles = f.list->GetNetEnum().GetCycles();
+    ASSERT_TRUE (waitFor ([&] { return f.list->GetNetEnum().GetCycles() >= cycles + 3; }));
+    EXPECT_EQ (serials(), (std::vector<int32_t> { -1, 3, 1, 2, 900 }));
+    EXPECT_EQ (f.listener.calls, 6);
+
+    // A hot-plugged controller is appended after it, unsorted.
+    auto plugged = std::make_shared<FakeUsbDevice> (MakerDevice ("0003009.00000004", 4, 1, { 2 }));
+    f.bus.Plug (plugged);
+    f.list->GetUsbEnum().Tick();
+    EXPECT_EQ (serials(), (std::vector<int32_t> { -1, 3, 1, 2, 900, 4 }));
+    EXPECT_EQ (f.listener.calls, 7);
+
+    // It leaves again; then the network controller falls silent and expires.
+    f.bus.Unplug (plugged);
+    f.list->GetUsbEnum().Tick();
+    EXPECT_EQ (f.listener.calls, 8);
+    controller.server.Stop();
+    f.clock += 1001;
+    f.list->ExpireEntries();
+    EXPECT_EQ (serials(), (std::vector<int32_t> { -1, 3, 1, 2 }));
+    EXPECT_EQ (f.listener.calls, 9);
+}
