@@ -38,8 +38,12 @@ public:
 
     void SetProgress (double fraction) override
     {
-        const std::lock_guard<std::mutex> g (mutex);
-        progress.push_back (fraction);
+        {
+            const std::lock_guard<std::mutex> g (mutex);
+            progress.push_back (fraction);
+        }
+        if (onProgress)
+            onProgress (fraction);
     }
 
     bool Confirm (const juce::String& title, const juce::String& message,
@@ -90,6 +94,9 @@ public:
         return progress;
     }
 
+    /** Called on the update thread with every progress report; set it
+        before the update starts. */
+    std::function<void (double)> onProgress;
     std::atomic<bool> answerOk { true };
     std::atomic<bool> holdConfirm { false };
     juce::WaitableEvent confirmGate;

@@ -315,6 +315,29 @@ TEST_F (FirmwareUpdateFixture, StopRequestWhileWaitingForTheOperatorCancels)
     EXPECT_EQ (CountRequests (device, LinkProtocol::cmdReset), 0);
 }
 
+TEST_F (FirmwareUpdateFixture, StopDuringTheTransferLeavesTheControllerInItsBootloader)
+{
+    auto& device = AddDevice (SecondVersion());
+    host.onProgress = [&device] (double)
+    {
+        if (device.GetBlocks().size() == 3)
+            FirmwareUpdate::RequestStop();
+    };
+
+    const Result stopped = RunUpdate();
+    EXPECT_FALSE (stopped.success);
+    EXPECT_EQ (stopped.message, "Firmware update stopped!\n\nPlease try again.");
+    EXPECT_TRUE (device.InBootloader());
+    // The block being reported goes out; none after it.
+    EXPECT_EQ (CountRequests (device, FirmwareProtocol::cmdBootV2, FirmwareProtocol::opV2Data), 4);
+
+    host.onProgress = nullptr;
+    const Result again = RunUpdate();
+    EXPECT_TRUE (again.success) << again.message;
+    EXPECT_EQ (device.GetBootEntries(), 1);
+    EXPECT_EQ (device.GetImage (0), images[0]);
+}
+
 //==============================================================================
 // The firmware file is checked before the controller is touched.
 
