@@ -90,24 +90,30 @@ TEST_F (FirmwareUpdateFixture, LostPacketsInTheMiddleAreResentNotRepeated)
     struct Case
     {
         const char* name;
+        bool firstVersion;
         int loseRequestAt, loseReplyAt;
     };
     const Case cases[] = {
-        { "lost reply", 0, 4 },
-        { "lost request", 4, 0 },
-        { "both, on neighbouring blocks", 7, 6 },
+        { "lost reply", false, 0, 4 },
+        { "lost request", false, 4, 0 },
+        { "both, on neighbouring blocks", false, 7, 6 },
+        { "lost reply to a first-version block", true, 0, 2 },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         devices.clear();
         usb = FakeController::FakeBootloaderUsb();
-        auto& device = AddDevice (SecondVersion());
+        auto& device = AddDevice (c.firstVersion ? FirstVersion() : SecondVersion());
         device.faults.loseRequestAtBlock = c.loseRequestAt;
         device.faults.loseReplyAtBlock = c.loseReplyAt;
 
         const Result r = RunUpdate();
         EXPECT_TRUE (r.success) << r.message;
+        if (c.firstVersion)
+        {
+            EXPECT_EQ (device.GetV1Image(), images[0]);
+        }
         for (int place = 0; place < 4; ++place)
             EXPECT_EQ (device.GetImage (place), InTransferOrder()[(size_t) place]) << "place " << place;
         EXPECT_EQ (device.GetDuplicatesAnswered(), c.loseReplyAt > 0 ? 1 : 0);
