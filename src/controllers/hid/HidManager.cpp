@@ -99,6 +99,13 @@ void HidManager::LoadDevicesFromLines (const std::vector<std::string>& lines)
     loader.Load (lines);
 }
 
+void HidManager::UsePendant (PendantHost& host, const SettingsStruct& settings)
+{
+    pendantFinder = [this, &host, &settings] (HidBackend& b) -> std::unique_ptr<HidDeviceCls> {
+        return HidMpg_HB04B::Create (b, host, settings, pendantShared, Corvantix::GetAppServices().GetProfileFolder());
+    };
+}
+
 void HidManager::PostDeviceCommand (const std::string& deviceName, const std::string& commandText)
 {
     const juce::ScopedLock hold (queueLock);

@@ -2,6 +2,7 @@
 
 #include "controllers/hid/HidDeviceCls.h"
 #include "controllers/hid/HidGenericDevice.h"
+#include "controllers/hid/HidMpg_HB04B.h"
 #include "core/Stopwatch.h"
 
 #include <juce_core/juce_core.h>
@@ -58,6 +59,11 @@ public:
 
     void SetEvaluator (Corvantix::ExpressionUtils::Evaluator* e) noexcept { evaluator = e; }
     void SetPendantFinder (PendantFinder finder) { pendantFinder = std::move (finder); }
+    /** Looks for the HB04B pendant at every load, working through host and
+        reading the settings record. */
+    void UsePendant (PendantHost& host, const SettingsStruct& settings);
+    /** Tests: the clock and the state the pendant keeps across loads. */
+    PendantSharedState& GetPendantShared() noexcept { return pendantShared; }
     /** Tests: the clock of the scripted devices. */
     HidGenericShared& GetGenericShared() noexcept { return genericShared; }
     bool IsPolling() const { return isThreadRunning(); }
@@ -72,6 +78,7 @@ private:
 
     std::unique_ptr<HidBackend> backend;
     HidGenericShared genericShared;
+    PendantSharedState pendantShared;
     Corvantix::ExpressionUtils::Evaluator* evaluator = nullptr;
     PendantFinder pendantFinder;
     Corvantix::Stopwatch stopwatch;

@@ -20,6 +20,8 @@ struct FakeHidInterface
     std::string path;
     uint16_t usagePage = 0;
     bool opens = true;
+    int featureAnswer = -1;   ///< bytes a feature report request answers (-1 refused)
+    int acceptFeatures = 1000; ///< feature reports taken before the next one is refused
 
     std::mutex lock;
     std::deque<std::vector<uint8_t>> inputReports;
@@ -112,10 +114,15 @@ private:
             const std::lock_guard<std::mutex> hold (device.lock);
             if (device.unplugged)
                 return -1;
+            if ((int) device.features.size() >= device.acceptFeatures)
+                return 0;
             device.features.emplace_back (data, data + size);
             return size;
         }
-        int GetFeatureReport (uint8_t*, int) override { return -1; }
+        int GetFeatureReport (uint8_t*, int size) override
+        {
+            return device.featureAnswer < 0 ? -1 : std::min (size, device.featureAnswer);
+        }
         bool SetNonBlocking (bool) override { return true; }
 
     private:
