@@ -19,7 +19,7 @@ juce::String idText (const HidDeviceCls& d)
 
 HidManager::HidManager (std::unique_ptr<HidBackend> b)
     : juce::Thread ("USBHID"),
-      backend (b != nullptr ? std::move (b) : MakeHidApiBackend())
+      backend (std::move (b))
 {
 }
 
@@ -84,6 +84,10 @@ void HidManager::LoadDevicesFromLines (const std::vector<std::string>& lines)
         return;
     }
     deleteDevices();
+    // The system's HID library starts with the first load, not with the
+    // object (which the global object constructs before main).
+    if (backend == nullptr)
+        backend = MakeHidApiBackend();
 
     if (pendantFinder)
     {

@@ -24,7 +24,7 @@ public:
     /** Finds and opens the pendant; null when there is none. */
     using PendantFinder = std::function<std::unique_ptr<HidDeviceCls> (HidBackend&)>;
 
-    /** A null backend uses the system's HID library. */
+    /** A null backend uses the system's HID library, from the first load on. */
     explicit HidManager (std::unique_ptr<HidBackend> backend = nullptr);
     ~HidManager() override;
 
