@@ -216,6 +216,9 @@ private:
     // Spindle outputs, with stateLock held.
     void applySpindleDirection (SimState& s);
     void applySpindleSpeedOutput (SimState& s, int32_t freq10, int32_t duty1000);
+    /** Sets direction and speed outputs for the state's direction and speed (frequency in Hz, duty 0..1),
+        and remembers them for a restart. */
+    void applySpindleRun (SimState& s, double frequency, double duty);
     void setOutputBit (SimState& s, int32_t pin, bool on);
     void applyEStopEvents();
     void writePositionSettings (const SimState& s);
