@@ -33,8 +33,9 @@ public:
         velocities in the axis order X to W. False without a jog device. */
     virtual bool SetApiJog (int mode, const double velocities[9]) { return false; }
 
-    /** A new application object for the framework's main; null when the
-        application shell is not part of this build. */
+    /** The application shell is part of this build: CreateApplication gives an object. */
+    virtual bool CanCreateApplication() { return false; }
+    /** A new application object for the framework's main, which owns it. */
     virtual juce::JUCEApplicationBase* CreateApplication() { return nullptr; }
     /** Asks the running application to quit (the application object's quit
         request), on the calling thread. False without an application. */
