@@ -49,12 +49,20 @@ void prepareProgram (Corvantix::ExpressionUtils::Evaluator& evaluator)
 class Refresh : public juce::Timer
 {
 public:
+    explicit Refresh (CommandsCls& c) : commands (c) {}
+
     void timerCallback() override
     {
         MyGlobals.machineState.UpdatePositions (&MyGlobals.program.modalState);
+        if (++ticks % 5 == 0)
+            commands.UpdateCommandStates (0, 0);
         if (headlessStopRequested != 0)
             juce::MessageManager::getInstance()->stopDispatchLoop();
     }
+
+private:
+    CommandsCls& commands;
+    int ticks = 0;
 };
 } // namespace
 
@@ -93,7 +101,8 @@ int main (int argc, char** argv)
 
         std::signal (SIGTERM, stopOnSignal);
         std::signal (SIGINT, stopOnSignal);
-        Refresh refresh;
+        commands.UpdateCommandStates (0, 0);
+        Refresh refresh (commands);
         refresh.startTimer (20);
         std::printf ("ready\n");
         std::fflush (stdout);
