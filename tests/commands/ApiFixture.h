@@ -4,7 +4,9 @@
 
 #include "commands/CommandArgsStruct.h"
 #include "commands/api/ApiContext.h"
+#include "expression/Evaluator.h"
 #include "globals/MyGlobalsCls.h"
+#include "interpreter/source/GMCodeTables.h"
 
 #include <juce_events/juce_events.h>
 
@@ -58,6 +60,13 @@ protected:
     {
         // The test's thread is the message thread (the first to ask for it).
         juce::MessageManager::getInstance();
+        // The program check needs the code tables and an evaluator, as after start-up.
+        Interpreter::BuildCodeRowIndexes();
+        if (MyGlobals.program.GetExpressionEvaluator() == nullptr)
+        {
+            MyGlobals.program.SetExpressionEvaluator (&evaluator);
+            ownEvaluator = true;
+        }
         host.SetIdleMachine();
         host.started = true;
         Build();
@@ -74,6 +83,8 @@ protected:
         MyGlobals.SetUIHost (nullptr);
         MyApi.AttachCommands (nullptr, nullptr);
         MyApi.SetHost (nullptr);
+        if (ownEvaluator)
+            MyGlobals.program.SetExpressionEvaluator (nullptr);
     }
 
     std::vector<ExecutedCommand> Executed()
@@ -103,6 +114,8 @@ protected:
 
     FormStandIn form;
     bool handlerResult = true;
+    Corvantix::ExpressionUtils::Evaluator evaluator;
+    bool ownEvaluator = false;
 
 private:
     bool record (const CommandCall& call)

@@ -53,7 +53,7 @@ TEST_F (RemoteServer, RepliesOnTheChannel)
         { "iscontrollerready", "1" },
         { "swversion", "20211115" },
         { "testcode G0 X1", "0" },
-        { "testcode G0 X1 G999", "1" },
+        { "testcode G0 X1 G100", "1" },
         { "cmdexecstr 7|a|b", "0" },
         { "IsIdle", "<unknown>" },
         { "isidle\r", "<unknown>" },

@@ -86,7 +86,7 @@ TEST_F (TextCommand, RepliesOfTheStartedSystem)
         { "setstatus running", "1" },
         { "print hello", "1" },
         { "testcode G0 X1", "0" },
-        { "testcode G0 X1 G999", "1" },
+        { "testcode G0 X1 G100", "1" },
         { "testfile missing.nc", "1" },
         { "linenum", "-1" },
         { "filename", "<empty>" },

@@ -43,15 +43,16 @@ std::string utf8Of (const wchar_t* text)
 
 bool metric() { return MyGlobals.settingsRecord->units == 0; }
 
-const char* keep (std::string& slot, std::string text)
+// Copied into the slot's own storage, so that a text of the same length keeps its address.
+const char* keep (std::string& slot, const std::string& text)
 {
-    slot = std::move (text);
+    slot.assign (text.data(), text.size());
     return slot.c_str();
 }
 
-const wchar_t* keepW (std::wstring& slot, std::wstring text)
+const wchar_t* keepW (std::wstring& slot, const std::wstring& text)
 {
-    slot = std::move (text);
+    slot.assign (text.data(), text.size());
     return slot.c_str();
 }
 

@@ -346,7 +346,8 @@ int INT_TestLineList (Interpreter::LineListCls& lines)
 {
     int line = -1;
     std::string error;
-    return testResult (MyGlobals.TestProgram (lines, line, error), line);
+    const bool passed = MyGlobals.TestProgram (lines, line, error);
+    return testResult (passed, line);
 }
 
 int INT_Close()
