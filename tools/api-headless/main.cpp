@@ -1,6 +1,7 @@
 // corvantix-headless [--profiles FOLDER]: see CMakeLists.txt.
 #include "HeadlessHandlers.h"
-#include "HeadlessHosts.h"
+#include "ApiHostStandIn.h"
+#include "FormStandIn.h"
 
 #include "commands/CommandsCls.h"
 #include "commands/GlobalCommandHost.h"

@@ -1,11 +1,8 @@
 #pragma once
 
-#include "commands/api/ApiHost.h"
 #include "globals/MyGlobalsCls.h"
 
-#include <juce_events/juce_events.h>
-
-#include <atomic>
+#include <juce_core/juce_core.h>
 
 namespace Headless
 {
@@ -29,27 +26,5 @@ public:
 
 private:
     double progress = 0.0;
-};
-
-/** A window that is only a flag, and a quit request that ends the dispatch loop. */
-class ApiHostStandIn : public ApiHost
-{
-public:
-    bool IsWindowVisible() override { return visible.load(); }
-    bool SetWindowVisible (bool v) override
-    {
-        visible.store (v);
-        return true;
-    }
-    bool HasMainWindow() override { return true; }
-    bool RequestQuit() override
-    {
-        if (auto* mm = juce::MessageManager::getInstanceWithoutCreating())
-            mm->stopDispatchLoop();
-        return true;
-    }
-
-private:
-    std::atomic<bool> visible { true };
 };
 } // namespace Headless
