@@ -2,6 +2,7 @@
 
 #include "commands/CommandsCls.h"
 #include "commands/remote/LocalChannel.h"
+#include "commands/remote/TextCommandTable.h"
 #include "core/NumberUtils.h"
 #include "core/StopJuceThread.h"
 #include "core/TextEncoding.h"
@@ -9,6 +10,9 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <chrono>
+#include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -63,24 +67,42 @@ void NamedPipeReaderCls::run()
         path = socketPath;
     }
     listening.store (true);
+    ::pipe2 (wakePipe, O_CLOEXEC | O_NONBLOCK);
+    {
+        std::lock_guard<std::mutex> lock (jobLock);
+        workerStop = false;
+        workerBusy = false;
+    }
+    std::thread worker ([this] { workerLoop(); });
 
-    std::vector<Client> clients;
+    std::vector<std::unique_ptr<Client>> clients;
     while (! threadShouldExit())
     {
         std::vector<pollfd> entries;
         entries.push_back ({ listenFd, POLLIN, 0 });
+        entries.push_back ({ wakePipe[0], POLLIN, 0 });
         for (const auto& c : clients)
-            entries.push_back ({ c.fd, POLLIN, 0 });
-        if (::poll (entries.data(), static_cast<nfds_t> (entries.size()), 100) <= 0)
-            continue;
+            entries.push_back ({ c->fd, static_cast<short> (c->gone ? 0 : POLLIN), 0 });
+        ::poll (entries.data(), static_cast<nfds_t> (entries.size()), 100);
+
+        char drained[64];
+        while (::read (wakePipe[0], drained, sizeof (drained)) > 0) {}
+
+        for (size_t i = 0; i < clients.size(); ++i)
+            if (entries[i + 2].revents != 0 && ! readClient (*clients[i]))
+                clients[i]->gone = true;
+
+        // Every client in turn; lines left waiting for the worker are tried again.
+        for (auto& c : clients)
+            if (! c->gone && ! c->busy.load())
+                processLines (*c);
 
         for (size_t i = clients.size(); i > 0; --i)
         {
-            if (entries[i].revents == 0)
-                continue;
-            if (! serveClient (clients[i - 1]))
+            auto& c = clients[i - 1];
+            if (c->gone && ! c->busy.load())
             {
-                ::close (clients[i - 1].fd);
+                ::close (c->fd);
                 clients.erase (clients.begin() + static_cast<std::ptrdiff_t> (i - 1));
             }
         }
@@ -91,12 +113,26 @@ void NamedPipeReaderCls::run()
             if (fd >= 0 && (static_cast<int> (clients.size()) >= maxClients || ! LocalChannel::IsPeerSameUser (fd)))
                 ::close (fd);
             else if (fd >= 0)
-                clients.push_back ({ fd, {}, false });
+            {
+                clients.push_back (std::make_unique<Client>());
+                clients.back()->fd = fd;
+            }
         }
     }
 
+    {
+        std::lock_guard<std::mutex> lock (jobLock);
+        workerStop = true;
+    }
+    jobReady.notify_all();
+    // The worker ends after its request; a request waits at most the
+    // programming interfaces' time limit for the message thread.
+    worker.join();
+
     for (auto& c : clients)
-        ::close (c.fd);
+        ::close (c->fd);
+    ::close (wakePipe[0]);
+    ::close (wakePipe[1]);
     listening.store (false);
     ::close (listenFd);
     ::unlink (socketPath.c_str());
@@ -104,7 +140,7 @@ void NamedPipeReaderCls::run()
     path.clear();
 }
 
-bool NamedPipeReaderCls::serveClient (Client& client)
+bool NamedPipeReaderCls::readClient (Client& client)
 {
     char buffer[LocalChannel::maxRequestBytes];
     const auto n = ::recv (client.fd, buffer, sizeof (buffer), MSG_DONTWAIT);
@@ -113,7 +149,6 @@ bool NamedPipeReaderCls::serveClient (Client& client)
     if (n < 0)
         return errno == EAGAIN || errno == EINTR;
     client.pending.append (buffer, static_cast<size_t> (n));
-    processLines (client);
     return true;
 }
 
@@ -124,18 +159,28 @@ void NamedPipeReaderCls::processLines (Client& client)
         const auto end = client.pending.find ('\n');
         if (end == std::string::npos)
             break;
-        const auto line = client.pending.substr (0, end);
-        client.pending.erase (0, end + 1);
+        auto line = client.pending.substr (0, end);
         if (client.discarding)
+        {
             client.discarding = false;      // the rest of the refused line
-        else
-            processRequest (client, line);
+            client.pending.erase (0, end + 1);
+            continue;
+        }
+        if (line.size() > static_cast<size_t> (LocalChannel::maxRequestBytes)
+            || TextCommandTable::Get().IsImmediate (line))
+        {
+            client.pending.erase (0, end + 1);
+            runNow (client, line);
+            continue;
+        }
+        if (! handToWorker (client, std::move (line)))
+            return;                         // the worker is busy: the line waits
+        client.pending.erase (0, end + 1);
+        return;                             // the client's next line after this reply
     }
     if (! client.discarding && client.pending.size() > static_cast<size_t> (LocalChannel::maxRequestBytes))
     {
-        currentClient = client.fd;
-        WriteText (true, 250, "%s", tooLongReply);
-        currentClient = -1;
+        runNow (client, std::string (client.pending));
         client.discarding = true;
         client.pending.clear();
     }
@@ -143,7 +188,7 @@ void NamedPipeReaderCls::processLines (Client& client)
         client.pending.clear();
 }
 
-void NamedPipeReaderCls::processRequest (Client& client, const std::string& line)
+void NamedPipeReaderCls::runNow (Client& client, const std::string& line)
 {
     currentClient = client.fd;
     if (line.size() > static_cast<size_t> (LocalChannel::maxRequestBytes))
@@ -151,6 +196,52 @@ void NamedPipeReaderCls::processRequest (Client& client, const std::string& line
     else
         commands.ProcessTextCommand (Corvantix::StdToJuceString (line), true);
     currentClient = -1;
+}
+
+bool NamedPipeReaderCls::handToWorker (Client& client, std::string line)
+{
+    {
+        std::lock_guard<std::mutex> lock (jobLock);
+        if (workerBusy)
+            return false;
+        workerBusy = true;
+        client.busy.store (true);
+        job.client = &client;
+        job.line = std::move (line);
+    }
+    jobReady.notify_one();
+    return true;
+}
+
+void NamedPipeReaderCls::workerLoop()
+{
+    workerId.store (std::this_thread::get_id());
+    std::unique_lock<std::mutex> lock (jobLock);
+    for (;;)
+    {
+        jobReady.wait_for (lock, std::chrono::milliseconds (100), [this] { return workerStop || job.client != nullptr; });
+        if (job.client == nullptr)
+        {
+            if (workerStop)
+                break;
+            continue;
+        }
+        Client* client = job.client;
+        const std::string line = std::move (job.line);
+        lock.unlock();
+
+        workerClient = client->fd;
+        commands.ProcessTextCommand (Corvantix::StdToJuceString (line), true);
+        workerClient = -1;
+
+        lock.lock();
+        job.client = nullptr;
+        workerBusy = false;
+        client->busy.store (false);
+        const char wake = 1;
+        [[maybe_unused]] const auto written = ::write (wakePipe[1], &wake, 1);
+    }
+    workerId.store (std::thread::id());
 }
 
 //==============================================================================
@@ -174,11 +265,12 @@ bool NamedPipeReaderCls::send (const std::string& text, bool pipe, int timeoutMs
             return true;
         }
     }
-    if (currentClient < 0)
+    const int target = std::this_thread::get_id() == workerId.load() ? workerClient : currentClient;
+    if (target < 0)
         return false;
     std::string framed (text);
     framed.push_back (LocalChannel::replyEnd);
-    return LocalChannel::WriteAll (currentClient, framed.data(), framed.size(), timeoutMs);
+    return LocalChannel::WriteAll (target, framed.data(), framed.size(), timeoutMs);
 }
 
 bool NamedPipeReaderCls::Write (const void* data, int size, bool pipe, int timeoutMs)

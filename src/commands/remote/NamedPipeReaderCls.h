@@ -3,9 +3,11 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 class CommandsCls;
@@ -22,6 +24,12 @@ class CommandsCls;
     whole, never run in parts. Clients are served in turn, one request at a
     time; a client that disconnects, even in the middle of a line, is simply
     forgotten. Only clients running as the same user are accepted.
+
+    The requests run on a worker thread of the server, one at a time, so
+    that a request waiting for the message thread never holds up the
+    emergency stop, stop and pause verbs of another client: those run at
+    once on the server thread (they act on the calling thread and never
+    wait). A client's own requests are answered in the order it sent them.
 
     The reply writers take a flag: set, the reply goes to the client whose
     request is being processed (followed by the reply terminator); clear, it
@@ -71,12 +79,23 @@ private:
     {
         int fd = -1;
         std::string pending;
-        bool discarding = false;    // inside a line that was too long
+        bool discarding = false;            // inside a line that was too long
+        bool gone = false;                  // the peer closed; freed once not busy
+        std::atomic<bool> busy { false };   // a request of it is on the worker
     };
 
-    bool serveClient (Client& client);
+    /** The one request the worker runs; guarded by jobLock. */
+    struct Job
+    {
+        Client* client = nullptr;
+        std::string line;
+    };
+
+    bool readClient (Client& client);
     void processLines (Client& client);
-    void processRequest (Client& client, const std::string& line);
+    void runNow (Client& client, const std::string& line);
+    bool handToWorker (Client& client, std::string line);
+    void workerLoop();
     bool send (const std::string& text, bool pipe, int timeoutMs);
 
     CommandsCls& commands;
@@ -84,9 +103,18 @@ private:
     mutable std::mutex pathLock;
     std::string path;
 
-    // Written and read only on the server thread (or, for the capture, by
-    // the test that drives the processor on its own thread).
+    // The client a reply goes to: currentClient on the server thread,
+    // workerClient on the worker (each touched only by its own thread).
     int currentClient = -1;
+    int workerClient = -1;
+    std::atomic<std::thread::id> workerId {};
+
+    std::mutex jobLock;
+    std::condition_variable jobReady;
+    Job job;
+    bool workerBusy = false;
+    bool workerStop = false;
+    int wakePipe[2] { -1, -1 };     // the worker wakes the server's poll when done
     std::mutex captureLock;
     std::string* capture = nullptr;
 };

@@ -117,12 +117,12 @@ TextCommandTable::TextCommandTable()
 
 void TextCommandTable::addExact (const std::string& name, Action action, bool safety)
 {
-    verbs.push_back ({ name, false, safety, std::move (action) });
+    verbs.push_back ({ name, false, safety, false, std::move (action) });
 }
 
 void TextCommandTable::addPrefix (const std::string& name, Action action, bool safety)
 {
-    verbs.push_back ({ name, true, safety, std::move (action) });
+    verbs.push_back ({ name, true, safety, false, std::move (action) });
 }
 
 const TextCommandTable::Verb* TextCommandTable::Find (const juce::String& text) const
@@ -134,6 +134,14 @@ const TextCommandTable::Verb* TextCommandTable::Find (const juce::String& text) 
             return &verb;
     }
     return nullptr;
+}
+
+bool TextCommandTable::IsImmediate (const std::string& line) const
+{
+    for (const auto& verb : verbs)
+        if (verb.immediate && line == verb.name)
+            return true;
+    return false;
 }
 
 juce::String TextCommandTable::ArgumentOf (const Verb& verb, const juce::String& text)
@@ -205,7 +213,10 @@ void TextCommandTable::addMachineCommands()
         { "start", API_Start },
     };
     for (const auto& [name, action] : actions)
+    {
         addExact (name, [action = action] (const Reply& r, const juce::String&) { r.Bool (action() != 0); }, true);
+        verbs.back().immediate = verbs.back().name != "start";
+    }
     addExact ("open", [] (const Reply& r, const juce::String&) { r.Bool (API_Open() != 0); });
     addExact ("close", [] (const Reply& r, const juce::String&) { r.Bool (API_Close() != 0); });
 }

@@ -49,10 +49,16 @@ public:
         std::string name;           ///< with its blank for a prefix verb (except "getcmdcount")
         bool prefix = false;
         bool safety = false;        ///< moves the machine or changes its safety state
+        bool immediate = false;     ///< never waits (see IsImmediate)
         Action action;
     };
 
     static const TextCommandTable& Get();
+
+    /** The emergency stop, stop and pause verbs: they act on the calling
+        thread without waiting, so the server runs them ahead of a request
+        that waits. UTF-8 text of a whole request line. */
+    bool IsImmediate (const std::string& line) const;
 
     /** The verb matching text, or null. */
     const Verb* Find (const juce::String& text) const;
