@@ -11,6 +11,7 @@
 #include "core/ThreadHandler.h"
 #include "commands/ToolEntryMap.h"
 #include "commands/TransformHistory.h"
+#include "commands/remote/NamedPipeReaderCls.h"
 #include "core/Position.h"
 
 #include <juce_core/juce_core.h>
@@ -219,6 +220,19 @@ public:
     RecentFilesCls& GetRecentFiles() noexcept { return recentFiles; }
 
     //==============================================================================
+    // Remote text commands
+
+    /** Processes one command text of the text-command protocol and replies
+        through the pipe server's writers: to the requesting client when pipe
+        is set, else to standard output. Non-zero when a verb matched and was
+        handled; 0 for a rejected text (no reply) or an unknown verb (the
+        reply "<unknown>"). Any thread (the server's, or the message thread
+        for command-line texts). */
+    int ProcessTextCommand (const juce::String& text, bool pipe);
+    /** The server of the text-command protocol; not started until the table is built. */
+    NamedPipeReaderCls& GetPipeReader() noexcept { return pipeReader; }
+
+    //==============================================================================
     ToolEntryMap& GetToolEntries() noexcept { return toolEntries; }
     /** The registry through which the workers of command handlers report. */
     Corvantix::ThreadHandler& GetThreadHandler() noexcept { return threadHandler; }
@@ -262,4 +276,6 @@ private:
     Corvantix::ThreadHandler threadHandler;
     PendingTarget pendingTarget;
     AsyncCommandQueue asyncQueue;
+    // Last, so that its thread has ended before anything it calls is destroyed.
+    NamedPipeReaderCls pipeReader { *this };
 };

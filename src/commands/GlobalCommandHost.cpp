@@ -1,6 +1,7 @@
 #include "commands/GlobalCommandHost.h"
 
 #include "commands/CommandInfo.h"
+#include "commands/remote/NamedPipeReaderCls.h"
 #include "core/AppServices.h"
 #include "globals/MyGlobalsCls.h"
 #include "motion/MotionControlBlock.h"
@@ -141,4 +142,16 @@ bool GlobalCommandHost::OpenDocument (const juce::File& file)
         return false;
     openers.push_back (std::move (opener));
     return true;
+}
+
+void GlobalCommandHost::RestartPipeServer()
+{
+    if (auto* server = pipeServer.load())
+        server->Restart();
+}
+
+void GlobalCommandHost::StopPipeServer()
+{
+    if (auto* server = pipeServer.load())
+        server->Stop();
 }

@@ -5,11 +5,13 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 class MyGlobalsCls;
+class NamedPipeReaderCls;
 
 /** The command table's view of the running application, served by the global
     object: its start flags, settings record, log, profile folder, recent
@@ -19,7 +21,7 @@ class MyGlobalsCls;
 
     The parts still to come (the motion engine's command readiness and code
     starts, the main form and its G-code view, the script editor, Python, the
-    jog device and the state manager, the pipe server, the modifier keys)
+    jog device and the state manager, the modifier keys)
     answer defaults here: "no", nothing, or an empty text, and a log line
     where an action was asked for. Each of them takes over by overriding the
     matching functions in a subclass that the application installs. */
@@ -78,11 +80,16 @@ public:
     void ClearInputBindings() override {}
     void AddJogInput (CommandID, int32_t) override {}
     void BindInput (InputTable, uint32_t, CommandID) override {}
-    void RestartPipeServer() override {}
-    void StopPipeServer() override {}
+    void RestartPipeServer() override;
+    void StopPipeServer() override;
+
+    /** The pipe server that RestartPipeServer and StopPipeServer drive (the
+        command table's, GetPipeReader); none until the application sets it. */
+    void SetPipeServer (NamedPipeReaderCls* server) noexcept { pipeServer.store (server); }
 
 private:
     MyGlobalsCls& globals;
+    std::atomic<NamedPipeReaderCls*> pipeServer { nullptr };
 
     // The openers started so far; finished ones are reaped at the next open.
     std::mutex openersLock;
