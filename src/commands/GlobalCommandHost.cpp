@@ -142,3 +142,15 @@ bool GlobalCommandHost::OpenDocument (const juce::File& file)
     openers.push_back (std::move (opener));
     return true;
 }
+
+//==============================================================================
+// The state manager's input tables do not exist yet; the jog device's does.
+void GlobalCommandHost::ClearInputBindings()
+{
+    globals.jogDevice.ClearInputEntries();
+}
+
+void GlobalCommandHost::AddJogInput (CommandID id, int32_t flags)
+{
+    globals.jogDevice.AddInputEntry ((int) id, (int) flags);
+}
