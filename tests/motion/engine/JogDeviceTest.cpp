@@ -526,3 +526,38 @@ TEST_F (JogDevice, KeyboardAndScriptStepsLandOnTheGrid)
     EXPECT_NEAR (MachineAxis (0), 2.0, 1e-3);
     EXPECT_NEAR (MachineAxis (1), 1.5, 1e-3);
 }
+
+TEST_F (JogDevice, AnAxisStoppedAtALimitStaysStoppedUntilItsDirectionIsLetGo)
+{
+    MySettings.softLimitsIgnore = 0;
+    MySettings.motionLimitNeg[0] = -1.0;
+    MySettings.motionLimitNegEn[0] = 1;
+    MySettings.jogRoundCurrent = 0.0;
+    Start();
+
+    // X- Y+ together: X stops on its limit while Y goes on.
+    const double xMinusYPlus[9] = { -1.0, 1.0 };
+    ASSERT_EQ (device->OperatorJogPressed (xMinusYPlus, false, JogDeviceCls::sourceKeyboard), 1);
+    ASSERT_TRUE (WaitFor ([this] { return MachineAxis (0) < -0.999; }));
+    const double y0 = MachineAxis (1);
+    ASSERT_TRUE (WaitFor ([&] { return MachineAxis (1) > y0 + 0.2; }));
+    EXPECT_NEAR (MachineAxis (0), -1.0, 1e-3);
+
+    // Turning X round without letting go keeps it stopped; letting X go
+    // (Y alone) and then asking for X+ moves it off the limit, all in one jog.
+    const double xPlusYPlus[9] = { 1.0, 1.0 }, yPlus[9] = { 0.0, 1.0 };
+    device->OperatorJogPressed (xPlusYPlus, false, JogDeviceCls::sourceKeyboard);
+    const double y1 = MachineAxis (1);
+    ASSERT_TRUE (WaitFor ([&] { return MachineAxis (1) > y1 + 0.2; }));
+    EXPECT_NEAR (MachineAxis (0), -1.0, 1e-3);
+
+    device->OperatorJogPressed (yPlus, false, JogDeviceCls::sourceKeyboard);
+    const double y2 = MachineAxis (1);
+    ASSERT_TRUE (WaitFor ([&] { return MachineAxis (1) > y2 + 0.2; }));
+    device->OperatorJogPressed (xPlusYPlus, false, JogDeviceCls::sourceKeyboard);
+    ASSERT_TRUE (WaitFor ([this] { return MachineAxis (0) > -0.5; }));
+    EXPECT_EQ (engine->GetState(), MotionControlBlock::stateJogging) << "the same jog";
+
+    device->OperatorJogReleased (JogDeviceCls::sourceKeyboard);
+    ASSERT_TRUE (WaitIdle());
+}
