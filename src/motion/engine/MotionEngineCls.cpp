@@ -349,6 +349,9 @@ bool MotionEngineCls::watchConnection()
         }
         if (auto* r = currentInterp.load(); r != nullptr && r->IsRunning())
             r->Abort();
+        const int32_t s = control.GetState();
+        if (s == MotionControlBlock::stateJogging || s == MotionControlBlock::stateJogStart)
+            host.load()->JogInterrupted();
         goBackToIdle();
         ShowDialogAlert (MotionEngineDialogs::iconWarning, Corvantix::Translate ("Error"),
                          Corvantix::Translate ("Controller disconnected!"));

@@ -561,3 +561,24 @@ TEST_F (JogDevice, AnAxisStoppedAtALimitStaysStoppedUntilItsDirectionIsLetGo)
     device->OperatorJogReleased (JogDeviceCls::sourceKeyboard);
     ASSERT_TRUE (WaitIdle());
 }
+
+TEST_F (JogDevice, ALostControllerEndsTheJogAndTheHeldKeyStartsNothingAfterwards)
+{
+    Start();
+    ASSERT_EQ (device->OperatorJogPressed (xPlus, false, JogDeviceCls::sourceKeyboard), 1);
+    ASSERT_TRUE (WaitJogging());
+    machine.Disconnect();
+    ASSERT_TRUE (WaitFor ([this] { return engine->IsIdle(); }, 5000));
+    EXPECT_FALSE (device->IsJogActive());
+    EXPECT_EQ (device->GetSilencedSource(), JogDeviceCls::sourceKeyboard);
+
+    ASSERT_TRUE (dialogs.HasAlert ("Controller disconnected!"));
+    dialogs.PressButtons (true, false, nullptr);
+    ASSERT_TRUE (machine.Connect (0, 0, 0, 0, 0));
+    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    EXPECT_EQ (device->OperatorJogPressed (xPlus, false, JogDeviceCls::sourceKeyboard), 0) << "auto-repeat of the old press";
+    device->OperatorJogReleased (JogDeviceCls::sourceKeyboard);
+    ASSERT_EQ (device->OperatorJogPressed (xPlus, false, JogDeviceCls::sourceKeyboard), 1);
+    device->OperatorJogReleased (JogDeviceCls::sourceKeyboard);
+    ASSERT_TRUE (WaitIdle());
+}
