@@ -9,3 +9,5 @@ pkg_check_modules(CORVANTIX_UDEV REQUIRED IMPORTED_TARGET libudev)
 pkg_check_modules(CORVANTIX_HIDAPI REQUIRED IMPORTED_TARGET hidapi-hidraw)
 
 pkg_check_modules(CORVANTIX_DXFLIB REQUIRED IMPORTED_TARGET dxflib)
+
+include("${CMAKE_CURRENT_LIST_DIR}/CorvantixPoKeys.cmake")

@@ -8,8 +8,10 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 struct SettingsStruct;
+struct MachineStatusData;
 
 /** The controller used when no physical controller is chosen: the controller
     list's "Simulation" entry and every connection kind other than the maker's
@@ -61,6 +63,18 @@ public:
     int GetIOGroupCount() override { return 12; }
     bool GetIOGroup (int groupIndex, IOGroupInfo& info) override;
     int GetIOGroupState (int groupId, int32_t* states, int32_t* fullScale) override;
+
+    /** The simulator's group at the index; false outside its twelve. Other
+        controllers that show the same groups use it too. */
+    static bool DescribeIOGroup (int groupIndex, IOGroupInfo& info);
+    /** Fills a group from its table row: "|" a break, "_" a gap, "||" a wide
+        break, "name*" a PWM indicator, any other word a named indicator. */
+    static void BuildIOGroup (int32_t groupId, const char* caption, int32_t layout,
+                              const std::vector<const char*>& entries, IOGroupInfo& info);
+    /** The states of the simulator's group id from a machine status
+        record, the settings and the control block (null: no request). */
+    static int FillIOGroupState (int groupId, int32_t* states, int32_t* fullScale, const SettingsStruct& settings,
+                                 MotionControlBlock* block, const MachineStatusData& status);
     bool ReportsSourceIndex() override { return true; }
 
     int Synchronize (int32_t index, int32_t line) override;
@@ -202,6 +216,9 @@ private:
     // Spindle outputs, with stateLock held.
     void applySpindleDirection (SimState& s);
     void applySpindleSpeedOutput (SimState& s, int32_t freq10, int32_t duty1000);
+    /** Sets direction and speed outputs for the state's direction and speed (frequency in Hz, duty 0..1),
+        and remembers them for a restart. */
+    void applySpindleRun (SimState& s, double frequency, double duty);
     void setOutputBit (SimState& s, int32_t pin, bool on);
     void applyEStopEvents();
     void writePositionSettings (const SimState& s);

@@ -219,17 +219,7 @@ void ControllerSim::execute (const SimCommand& c)
         {
             s.spindleDir = c.number;
             s.spindleSpeed = c.speed;
-            const int32_t f10 = round32 (c.frequency * 10.0);
-            const int32_t d1000 = round32 (c.duty * 1000.0);
-            applySpindleDirection (s);
-            applySpindleSpeedOutput (s, f10, d1000);
-            if (s.spindleDir != 0)
-                s.lastSigned = s.spindleSpeed * s.spindleDir;
-            if (f10 != 0)
-            {
-                s.savedFreq = f10;
-                s.savedDuty = d1000;
-            }
+            applySpindleRun (s, c.frequency, c.duty);
             break;
         }
         case SimCommand::kindSpindleCmd: executeSpindleCmd (s, c); break;
@@ -347,18 +337,8 @@ void ControllerSim::executeSpindleCmd (SimState& s, const SimCommand& c)
         case spindleSetSpeed:
         {
             const PwmPair pwm = ComputeSpindlePwm (settings, c.speed, s.spindleDir, c.frequency);
-            const int32_t f10 = round32 (pwm.frequency * 10.0);
-            const int32_t d1000 = round32 (pwm.duty * 1000.0);
             s.spindleSpeed = c.speed;
-            applySpindleDirection (s);
-            applySpindleSpeedOutput (s, f10, d1000);
-            if (s.spindleDir != 0)
-                s.lastSigned = s.spindleSpeed * s.spindleDir;
-            if (f10 != 0)
-            {
-                s.savedFreq = f10;
-                s.savedDuty = d1000;
-            }
+            applySpindleRun (s, pwm.frequency, pwm.duty);
             break;
         }
         case spindleRestart:
@@ -417,6 +397,22 @@ void ControllerSim::applySpindleDirection (SimState& s)
     setOutputBit (s, config.pinCW, s.spindleDir != 0);
     if (s.spindleDir != 0)
         setOutputBit (s, config.pinCCW, s.spindleDir == -1);
+}
+
+void ControllerSim::applySpindleRun (SimState& s, double frequency, double duty)
+{
+    const int32_t f10 = round32 (frequency * 10.0);
+    const int32_t d1000 = round32 (duty * 1000.0);
+    applySpindleDirection (s);
+    applySpindleSpeedOutput (s, f10, d1000);
+    if (s.spindleDir != 0)
+        s.lastSigned = s.spindleSpeed * s.spindleDir;
+    // A restart without a speed command brings back the last running output.
+    if (f10 != 0)
+    {
+        s.savedFreq = f10;
+        s.savedDuty = d1000;
+    }
 }
 
 void ControllerSim::applySpindleSpeedOutput (SimState& s, int32_t freq10, int32_t duty1000)

@@ -72,17 +72,29 @@ namespace
 
 bool ControllerSim::GetIOGroup (int groupIndex, IOGroupInfo& info)
 {
+    return DescribeIOGroup (groupIndex, info);
+}
+
+bool ControllerSim::DescribeIOGroup (int groupIndex, IOGroupInfo& info)
+{
     const auto& table = groupTable();
     if (groupIndex < 0 || groupIndex >= (int) table.size())
         return false;
 
     const GroupRow& row = table[(size_t) groupIndex];
+    BuildIOGroup (firstGroupId + groupIndex, row.caption, row.layout, row.entries, info);
+    return true;
+}
+
+void ControllerSim::BuildIOGroup (int32_t groupId, const char* caption, int32_t layout,
+                                  const std::vector<const char*>& entries, IOGroupInfo& info)
+{
     info = IOGroupInfo();
-    info.groupId = firstGroupId + groupIndex;
-    info.caption = row.caption;
-    info.layout = row.layout;
+    info.groupId = groupId;
+    info.caption = caption;
+    info.layout = layout;
     int n = 0;
-    for (const char* e : row.entries)
+    for (const char* e : entries)
     {
         if (n >= IOGroupInfo::maxEntries - 1)
             break;
@@ -105,22 +117,25 @@ bool ControllerSim::GetIOGroup (int groupIndex, IOGroupInfo& info)
             entry.name = text;
         }
     }
-    return true;
 }
 
 int ControllerSim::GetIOGroupState (int groupId, int32_t* states, int32_t* fullScale)
+{
+    return FillIOGroupState (groupId, states, fullScale, settings, GetControlBlock(), MachineStatus);
+}
+
+int ControllerSim::FillIOGroupState (int groupId, int32_t* states, int32_t* fullScale, const SettingsStruct& settings,
+                                     MotionControlBlock* block, const MachineStatusData& m)
 {
     if (states == nullptr || fullScale == nullptr)
         return 0;
     for (int i = 0; i < 32; ++i)
         states[i] = fullScale[i] = 0;
 
-    const MachineStatusData& m = MachineStatus;
     switch (groupId)
     {
         case 100:
         {
-            auto* block = GetControlBlock();
             const int32_t request = block != nullptr ? block->GetControlRequest() : 0;
             const int32_t values[7] = { m.error.load(), (int32_t) m.axisLock.load(), m.motorsEnabled.load(),
                                         m.limitsEnabled.load(), settings.softLimitsIgnore == 0 ? 1 : 0,

@@ -5,6 +5,7 @@
 #include "WidgetTestSupport.h"
 
 #include "support/gui/LookFixture.h"
+#include "widgets/ControllerListScanSource.h"
 #include "widgets/MyControllerScan.h"
 
 #include <atomic>
@@ -220,4 +221,35 @@ TEST_F (ControllerScan, ChangesFromAnotherThreadRefreshOnTheMessageThread)
     second.GetListBox().selectRow (1);
     otherFake->Set ({ { 1, 3, 5, 0 }, { 1, 3, 6, 0 }, { 0, 0, 0, 0 } });
     EXPECT_EQ (second.GetListBox().getNumSelectedRows(), 0) << "a refresh deselects: each list keeps its own count";
+}
+
+TEST_F (ControllerScan, RowsOfTheProgramsControllerList)
+{
+    MySettings.connectionTypeUSB = 0;
+    MySettings.connectionTypeNetwork = 0;
+    FakeMachine machine;
+    ControllerListCls::Options options;
+    options.runTimers = false;
+    auto source = std::make_unique<ControllerListScanSource> (std::make_unique<ControllerListCls> (options));
+    auto& list = source->GetList();
+    MyControllerScan scan (std::move (source), machine);
+    Settle();
+    ASSERT_EQ (scan.getNumRows(), 1);
+    EXPECT_EQ (scan.GetRowText (0), "Simulation");
+
+    // A controller answers the discovery on its thread.
+    std::thread discovery ([&list]
+    {
+        UsbDeviceInfo e;
+        e.kind = UsbDeviceInfo::kindNetwork;
+        e.type = 49;
+        e.serialNumber = 5;
+        e.ip = 0x0A01A8C0;
+        list.Add (e);
+    });
+    discovery.join();
+    Settle();
+    ASSERT_EQ (scan.getNumRows(), 2);
+    EXPECT_EQ (scan.GetRowText (1), "NET, Corvantix LARCH, Serial: 5, IP:192.168.1.10");
+    EXPECT_EQ (scan.GetRowText (2), "???");
 }

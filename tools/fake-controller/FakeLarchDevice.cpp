@@ -88,10 +88,23 @@ std::vector<uint8_t> FakeLarchDevice::makeReply (const uint8_t* request, uint8_t
 {
     std::vector<uint8_t> r ((size_t) packetSize, 0);
     r[offMark] = status;
+    r[offCommand] = request[offCommand];    // the command echo, which the network discovery checks
     r[offSecondStatus] = statusBPending ? 1 : 0;
     r[offSequence] = request[offSequence];
     r[offChecksum] = HeaderChecksum (r.data());
     return r;
+}
+
+void FakeLarchDevice::fillIdentity (uint8_t* p) const
+{
+    PutI32 (p, 0, config.subType);
+    PutI32 (p, 4, config.serial);
+    PutI32 (p, 8, config.firmware);
+    PutU8 (p, 12, config.dhcp);
+    std::memcpy (p + 13, config.mac, 6);
+    PutI32 (p, 20, config.ip);
+    PutI32 (p, 24, config.mask);
+    PutI32 (p, 28, config.port);
 }
 
 void FakeLarchDevice::fillStatus (uint8_t* p) const
@@ -145,21 +158,14 @@ std::vector<uint8_t> FakeLarchDevice::respond (const uint8_t* request)
     uint8_t* p = r.data() + offPayload;
     if (command == cmdRead && arg2 == readIdentity)
     {
-        PutI32 (p, 0, config.subType);
-        PutI32 (p, 4, config.serial);
-        PutI32 (p, 8, config.firmware);
-        PutU8 (p, 12, config.dhcp);
-        std::memcpy (p + 13, config.mac, 6);
-        PutI32 (p, 20, config.ip);
-        PutI32 (p, 24, config.mask);
-        PutI32 (p, 28, config.port);
+        fillIdentity (p);
         PutI32 (p, 32, config.bufferSize);
     }
     else if (command == cmdRead && arg2 == readFullIdentity)
     {
-        PutI32 (p, 0, config.subType);
-        PutI32 (p, 4, config.serial);
-        PutI32 (p, 8, config.firmware);
+        // The network discovery reads the identity fields of this reply.
+        fillIdentity (p);
+        std::memcpy (p + 48, config.uniqueId, sizeof (config.uniqueId));
         PutI32 (p, 64, config.firmware);
         PutI32 (p, 68, config.bootVersion);
     }

@@ -67,6 +67,7 @@ public:
         int32_t ip = 0x0100007F;            ///< first octet in the lowest byte
         int32_t mask = 0x00FFFFFF;
         int32_t port = 4357;
+        uint8_t uniqueId[16] {};            ///< identity bytes of the full identity (payload 48 to 63)
         uint32_t eventCounts[4] { 0, 0, 0, 0 }; ///< limit, input, jog, error-and-emergency-stop events
     };
 
@@ -126,6 +127,7 @@ private:
     std::vector<uint8_t> respond (const uint8_t* request);
     std::vector<uint8_t> makeReply (const uint8_t* request, uint8_t status) const;
     void fillStatus (uint8_t* payload) const;
+    void fillIdentity (uint8_t* payload) const;
     bool isBuffered (int command) const noexcept;
     bool accept (const uint8_t* request);
     void queueMoves (const uint8_t* request);

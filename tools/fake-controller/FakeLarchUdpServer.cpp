@@ -15,7 +15,12 @@ namespace
 constexpr int pollMs = 20;
 constexpr int maxDatagram = 2048;
 
-int bindLoopback (int port)
+bool isLoopback (int32_t address) noexcept
+{
+    return (address & 0xFF) == 127;
+}
+
+int bindLoopback (int port, int32_t address = 0x0100007F)
 {
     const int fd = ::socket (AF_INET, SOCK_DGRAM, IPPROTO_UDP);
     if (fd < 0)
@@ -24,7 +29,9 @@ int bindLoopback (int port)
     std::memset (&a, 0, sizeof (a));
     a.sin_family = AF_INET;
     a.sin_port = htons ((uint16_t) port);
-    a.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+    const auto u = (uint32_t) address;
+    const uint8_t octets[4] = { (uint8_t) u, (uint8_t) (u >> 8), (uint8_t) (u >> 16), (uint8_t) (u >> 24) };
+    std::memcpy (&a.sin_addr.s_addr, octets, sizeof (octets));     // the first octet first, as on the wire
     if (::bind (fd, reinterpret_cast<const sockaddr*> (&a), sizeof (a)) != 0)
     {
         ::close (fd);
@@ -43,9 +50,16 @@ FakeLarchUdpServer::~FakeLarchUdpServer()
 
 bool FakeLarchUdpServer::Start (int requestedPort)
 {
+    return StartOn (LoopbackAddress(), requestedPort);
+}
+
+bool FakeLarchUdpServer::StartOn (int32_t address, int requestedPort)
+{
     Stop();
-    mainSocket = bindLoopback (requestedPort);
-    strayPortSocket = bindLoopback (0);
+    if (! isLoopback (address))
+        return false;
+    mainSocket = bindLoopback (requestedPort, address);
+    strayPortSocket = bindLoopback (0, address);
     if (mainSocket < 0 || strayPortSocket < 0)
     {
         Stop();

@@ -72,16 +72,6 @@ int subTypeOfBootPrefix (const char* serial, bool& inBootloader)
     return subTypeOfPrefix (normal);
 }
 
-/** A 16-bit serial number from bytes 3 to 9 of a sub-type 4 device's raw
-    configuration string: exclusive-ors of byte pairs under fixed masks, so the
-    same device always gets the same number. */
-int32_t bootSerialOf (const uint8_t* raw)
-{
-    const uint32_t hi = (raw[3] ^ raw[5] ^ raw[7] ^ raw[9]) & 0xFFu;
-    const uint32_t lo = ((raw[4] ^ raw[6]) & 0xF0u) | ((raw[6] ^ raw[8]) & 0x0Fu);
-    return static_cast<int32_t> ((hi << 8) | lo);
-}
-
 bool serialMatches (int32_t requested, const char* serialText)
 {
     if (requested == -1)
@@ -156,6 +146,15 @@ std::unique_ptr<UsbLinkHandle> findUsbDevice (int32_t serial, UsbBackend* given)
 } // namespace
 
 //==============================================================================
+int32_t DeviceLinkCls::BootSerialOf (const uint8_t* raw) noexcept
+{
+    // Exclusive-ors of byte pairs under fixed masks, so the same device always
+    // gets the same number.
+    const uint32_t hi = (raw[3] ^ raw[5] ^ raw[7] ^ raw[9]) & 0xFFu;
+    const uint32_t lo = ((raw[4] ^ raw[6]) & 0xF0u) | ((raw[6] ^ raw[8]) & 0x0Fu);
+    return static_cast<int32_t> ((hi << 8) | lo);
+}
+
 void DeviceLinkCls::CopyStatusA (uint8_t* out) const
 {
     const juce::SpinLock::ScopedLockType sl (statusLock);
@@ -454,6 +453,9 @@ DeviceLinkCls* DeviceLinkCls::OpenBootLink (uint16_t vendor, uint16_t product, u
         const int subType = subTypeOfBootPrefix (text, inBootloader);
         if (subType == 0)
             continue;
+        // Reported even when the device then fails to open, so the caller can
+        // tell which controller it found.
+        subTypeFound = subType;
         if (device->ClaimInterface (0) != UsbResult::ok)
             return nullptr;
         if (subType == subTypeBoot4 && rawLength < bootSerialMinBytes)
@@ -466,7 +468,7 @@ DeviceLinkCls* DeviceLinkCls::OpenBootLink (uint16_t vendor, uint16_t product, u
         handle->busNumber = d.busNumber;
         std::memcpy (handle->portPath, d.portPath, sizeof (handle->portPath));
         handle->subType = subType;
-        handle->serial = subType == subTypeBoot4 ? bootSerialOf (raw)
+        handle->serial = subType == subTypeBoot4 ? BootSerialOf (raw)
                                                  : static_cast<int32_t> (std::strtol (text + prefixLength, nullptr, 10));
     }
     if (handle->device == nullptr)

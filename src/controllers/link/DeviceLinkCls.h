@@ -121,10 +121,14 @@ public:
     static DeviceLinkCls* OpenLink (int type, int32_t serial, int32_t ip, int32_t port,
                                     UsbBackend* usbBackend = nullptr);
     /** Opens a USB device by ids and location, also in its bootloader;
-        subTypeFound gets the sub-type found (0 when none). A port path of
+        subTypeFound gets the sub-type of the device found, also when it then
+        cannot be opened (0 when none). A port path of
         all zeros takes the first match. */
     static DeviceLinkCls* OpenBootLink (uint16_t vendor, uint16_t product, uint8_t bus, const uint8_t* portPath,
                                         int& subTypeFound, UsbBackend* usbBackend = nullptr);
+    /** The 16-bit serial number of a sub-type 4 device from bytes 3 to 9 of
+        its raw configuration string (at least 10 bytes). */
+    static int32_t BootSerialOf (const uint8_t* raw) noexcept;
     /** Closes the transport and frees the link; null is ignored. */
     static void CloseLink (DeviceLinkCls* link);
 

@@ -73,11 +73,17 @@ TEST_P (EngineEnd, EndsAsThePlannerStateSays)
     EXPECT_EQ (ended.load(), 1) << c.name;
 
     if (c.alert != nullptr)
+    {
         EXPECT_TRUE (dialogs.HasAlert (c.alert)) << c.name;
+    }
     else
+    {
         EXPECT_TRUE (dialogs.Alerts().empty()) << c.name << ": " << dialogs.Alerts().front().text;
+    }
     if (! std::isnan (c.endZ))
+    {
         EXPECT_NEAR (MachineAxis (2), c.endZ, 1e-6) << c.name;
+    }
     if (c.tripOnMove != 0 && c.onlyProbing)
     {
         // The program went on from the position the probe tripped at.
@@ -87,7 +93,9 @@ TEST_P (EngineEnd, EndsAsThePlannerStateSays)
         EXPECT_NEAR (MachineAxis (2), zAtTrip.load() + 1.0, 0.01) << c.name;
     }
     if (! c.reachesEnd)
+    {
         EXPECT_LT (MachineAxis (2), 6.9) << c.name << ": the moves after the failure never ran";
+    }
     EXPECT_GE (fake->Count ("Abort"), 1) << c.name;
     EXPECT_EQ (engine->GetCtrlAbortCodeValue(), 0);
 }

@@ -1,0 +1,6 @@
+#include "controllers/discovery/UsbDeviceInfo.h"
+
+void UsbDeviceInfo::Reject()
+{
+    *this = UsbDeviceInfo();
+}
