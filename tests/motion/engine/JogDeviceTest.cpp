@@ -582,3 +582,28 @@ TEST_F (JogDevice, ALostControllerEndsTheJogAndTheHeldKeyStartsNothingAfterwards
     device->OperatorJogReleased (JogDeviceCls::sourceKeyboard);
     ASSERT_TRUE (WaitIdle());
 }
+
+TEST_F (JogDevice, APendantWheelJogEndsWhenThePendantGoesAway)
+{
+    const int32_t steps[5] = { 1, 1, 0, 0, 0 };    // mode 3 turns at a speed
+    for (int k = 0; k < 5; ++k)
+        MySettings.ioMPGModeStep[k] = steps[k];
+    MySettings.ioMPGModeSpeed[2] = 6.0;
+    MySettings.ioMPGModeRound[2] = 0.1;
+    MySettings.ioMPGAxisDir[0] = 1;
+    Start();
+
+    machine.SetMpgState (0, 1, 3, 0, 0, 0);
+    machine.SetMpgVelocity (50.0);
+    ASSERT_TRUE (WaitJogging());
+    EXPECT_EQ (device->GetSource(), JogDeviceCls::sourcePendant);
+    EXPECT_DOUBLE_EQ (Direction()[0], 0.5);
+    ASSERT_TRUE (WaitFor ([this] { return MachineAxis (0) > 0.25; }));
+
+    // What the pendant publishes when it is unplugged: no axis, no velocity.
+    machine.SetMpgState (0, 0, 3, 0, 0, -1);
+    machine.SetMpgVelocity (0.0);
+    ASSERT_TRUE (WaitIdle());
+    EXPECT_FALSE (device->IsJogActive());
+    EXPECT_TRUE (OnGrid (MachineAxis (0), 0.1)) << MachineAxis (0);
+}
