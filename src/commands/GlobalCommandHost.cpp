@@ -155,3 +155,15 @@ void GlobalCommandHost::StopPipeServer()
     if (auto* server = pipeServer.load())
         server->Stop();
 }
+
+//==============================================================================
+// The state manager's input tables do not exist yet; the jog device's does.
+void GlobalCommandHost::ClearInputBindings()
+{
+    globals.jogDevice.ClearInputEntries();
+}
+
+void GlobalCommandHost::AddJogInput (CommandID id, int32_t flags)
+{
+    globals.jogDevice.AddInputEntry ((int) id, (int) flags);
+}

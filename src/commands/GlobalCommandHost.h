@@ -77,8 +77,8 @@ public:
     juce::String GetBuiltInScript (const CommandInfo&) override { return {}; }
     bool StartCode (const juce::String& code, Corvantix::SignalCallback* completion) override;
     bool OpenDocument (const juce::File& file) override;
-    void ClearInputBindings() override {}
-    void AddJogInput (CommandID, int32_t) override {}
+    void ClearInputBindings() override;
+    void AddJogInput (CommandID id, int32_t flags) override;
     void BindInput (InputTable, uint32_t, CommandID) override {}
     void RestartPipeServer() override;
     void StopPipeServer() override;

@@ -5,6 +5,8 @@
 #include "settings/SettingsStruct.h"
 #include "interpreter/state/ModalStateCls.h"
 #include "motion/MotionControlBlock.h"
+#include "motion/kinematics/KinematicsHolder.h"
+#include "motion/kinematics/KinematicsItem.h"
 
 #include <cmath>
 #include <limits>
@@ -216,8 +218,39 @@ bool MachineStateCls::IsLimitsEnabled() { return MachineStatus.limitsEnabled != 
 //==============================================================================
 // Positions
 
-POSITION MachineStateCls::GetMotorPosition() { return readAxes (MachineStatus.motorPos); }
-double MachineStateCls::GetMotorPositionAxis (int axis) { return MachineStatus.motorPos[axis]; }
+bool MachineStateCls::kinematicsActive() const
+{
+    const auto* k = kinematics.load();
+    return k != nullptr && k->GetTypeId() != KinematicsItem::trivialId;
+}
+
+POSITION MachineStateCls::toMachine (const POSITION& motor) const
+{
+    const auto* holder = kinematics.load();
+    if (holder == nullptr)
+        return motor;
+    const auto k = holder->Get();
+    if (k->GetTypeId() == KinematicsItem::trivialId)
+        return motor;
+    POSITION machinePos = POSITION::Undefined();
+    double m[9], w[9];
+    for (int i = 0; i < 9; ++i)
+        m[i] = motor[i];
+    if (k->ToWork (m, w))
+        for (int i = 0; i < 9; ++i)
+            machinePos[i] = w[i];
+    return machinePos;
+}
+
+POSITION MachineStateCls::GetMotorJointPosition() { return readAxes (MachineStatus.motorPos); }
+POSITION MachineStateCls::GetMotorPosition() { return toMachine (readAxes (MachineStatus.motorPos)); }
+
+double MachineStateCls::GetMotorPositionAxis (int axis)
+{
+    if (! kinematicsActive())
+        return MachineStatus.motorPos[axis];
+    return axis >= 0 && axis < 9 ? GetMotorPosition()[axis] : std::numeric_limits<double>::quiet_NaN();
+}
 POSITION MachineStateCls::GetMotorDelta() { return readAxes (MachineStatus.motorDelta); }
 double MachineStateCls::GetMotorDeltaAxis (int axis) { return MachineStatus.motorDelta[axis]; }
 
@@ -228,8 +261,14 @@ void MachineStateCls::ClearProbe()
     MachineStatus.probeValid = 0;
 }
 
-POSITION MachineStateCls::GetProbePosition() { return readAxes (MachineStatus.probePos); }
-double MachineStateCls::GetProbePositionAxis (int axis) { return MachineStatus.probePos[axis]; }
+POSITION MachineStateCls::GetProbePosition() { return toMachine (readAxes (MachineStatus.probePos)); }
+
+double MachineStateCls::GetProbePositionAxis (int axis)
+{
+    if (! kinematicsActive())
+        return MachineStatus.probePos[axis];
+    return axis >= 0 && axis < 9 ? GetProbePosition()[axis] : std::numeric_limits<double>::quiet_NaN();
+}
 bool MachineStateCls::IsProbeValid() { return MachineStatus.probeValid != 0; }
 uint32_t MachineStateCls::GetAxisLock() { return MachineStatus.axisLock; }
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class KinematicsHolder;
 class MotionControlBlock;
 
 namespace Interpreter
@@ -101,6 +102,14 @@ public:
     void SetControllerFactory (ControllerFactoryFn factory);
     /** Replaces the clock of UpdatePositions (tests); set before the refresh runs. */
     void SetMillisecondClock (MillisecondClockFn clock);
+    /** The machine's kinematics: the controller reports where the motors
+        are, and every position this object answers (GetMotorPosition, the
+        probe position and the positions derived from them) is the machine
+        position those motors put the axes at. Null, or the direct mapping:
+        the motors' values as they are. The holder must outlive the link. */
+    void SetKinematics (const KinematicsHolder* holder) noexcept { kinematics.store (holder); }
+    /** The motors' own positions as the controller reports them (motor units). */
+    POSITION GetMotorJointPosition();
 
     //==============================================================================
     // The provider interface
@@ -366,6 +375,12 @@ private:
     std::atomic<ConnectListener*> connectListener { nullptr };
 
     std::atomic<bool> stopLatch { false };
+    std::atomic<const KinematicsHolder*> kinematics { nullptr };
+
+    /** Motor values to the machine position through the kinematics; every
+        axis undefined when the motors stand where no machine position is. */
+    POSITION toMachine (const POSITION& motor) const;
+    bool kinematicsActive() const;
 
     // The derived positions, guarded by positionsLock.
     mutable juce::SpinLock positionsLock;

@@ -7,6 +7,7 @@ class MidiOutDeviceCls;
 namespace Corvantix::ExpressionUtils
 {
 class CameraAccess;
+class ScriptJogSink;
 
 /** Where the sound, MIDI and camera built-ins find the devices they drive.
 
@@ -25,6 +26,8 @@ public:
     virtual MidiOutDeviceCls* GetMidiOut() = 0;
     virtual MidiInDeviceCls* GetMidiIn() = 0;
     virtual CameraAccess* GetCamera() = 0;
+    /** The jog device the "jog" built-in hands its requests to; null: none. */
+    virtual ScriptJogSink* GetJog() { return nullptr; }
 
 protected:
     ~DeviceServices() = default;

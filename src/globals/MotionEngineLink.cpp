@@ -51,3 +51,30 @@ juce::File MotionEngineLink::GetProfileFolder()
 {
     return globals.GetProfileFolder();
 }
+
+bool MotionEngineLink::JogPollInputs()
+{
+    return globals.jogDevice.PollInputs() != 0;
+}
+
+bool MotionEngineLink::JogIsDeviceSource()
+{
+    return globals.jogDevice.IsDeviceSource();
+}
+
+void MotionEngineLink::JogUpdate()
+{
+    globals.jogDevice.UpdateJog();
+}
+
+void MotionEngineLink::JogInterrupted()
+{
+    globals.jogDevice.Interrupted();
+}
+
+void MotionEngineLink::PollJog (double& speed, double& roundStep, double direction[9], uint8_t limitHit[9])
+{
+    speed = globals.jogDevice.GetSpeed();
+    roundStep = globals.jogDevice.GetRoundStep();
+    globals.jogDevice.GetDirection (direction, limitHit);
+}

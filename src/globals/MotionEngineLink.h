@@ -11,10 +11,10 @@ class MyGlobalsCls;
 /** The global object's side of the motion engine's host interface: it hands
     the engine's requests to the global object's services (host callbacks,
     status and progress texts, the G-code error report, the expression error
-    report, the profile folder) and keeps the table of named texts that the
+    report, the profile folder, the jog device) and keeps the table of named texts that the
     "txt," comment command fills. What belongs to subsystems not built yet
     (event expressions, refresh timer, MDI line, clipboard, Python, HID
-    devices, jog device) keeps the interface's defaults until they exist. */
+    devices) keeps the interface's defaults until they exist. */
 class MotionEngineLink : public MotionEngineHost
 {
 public:
@@ -28,6 +28,13 @@ public:
     void OnExpressionError (const std::string& statement, const std::string& message) override;
     void SetNamedText (const std::string& name, const std::string& value) override;
     juce::File GetProfileFolder() override;
+
+    // The jog device.
+    bool JogPollInputs() override;
+    bool JogIsDeviceSource() override;
+    void JogUpdate() override;
+    void JogInterrupted() override;
+    void PollJog (double& speed, double& roundStep, double direction[9], uint8_t limitHit[9]) override;
 
     /** A named text set by a program, empty when none. */
     std::string GetNamedText (const std::string& name) const;

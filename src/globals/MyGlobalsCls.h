@@ -16,6 +16,7 @@
 #include "motion/kinematics/KinematicsRunCheck.h"
 #include "motion/plugins/PluginListCls.h"
 #include "text/LanguageCls.h"
+#include "motion/engine/JogDeviceCls.h"
 #include "motion/engine/MotionEngineCls.h"
 
 #include <juce_core/juce_core.h>
@@ -173,9 +174,13 @@ public:
         StopMotionEngine. It reaches the rest of the application through engineLink. */
     MotionEngineLink engineLink { *this };
     MotionEngineCls motionEngine { machineState, program };
+    /** Everything that jogs the machine meets here; the engine reaches it
+        through engineLink, the user interface through its JogOperatorInput. */
+    JogDeviceCls jogDevice { machineState, motionEngine };
 
-    /** Start-up: links the machine state with the engine, connects the
-        primary controller of the settings and starts the engine's thread. */
+    /** Start-up: links the machine state with the engine, both with the
+        machine's kinematics, connects the primary controller of the settings
+        and starts the engine's thread. */
     void StartMotionEngine();
     /** Shut-down: stops the engine's thread (ending a run still going) and
         releases the controller. */

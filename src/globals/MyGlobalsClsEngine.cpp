@@ -5,7 +5,10 @@
 void MyGlobalsCls::StartMotionEngine()
 {
     machineState.SetControlBlock (&motionEngine.GetControlBlock());
+    machineState.SetKinematics (&kinematics);
     motionEngine.SetHost (&engineLink);
+    motionEngine.SetKinematics (&kinematicsRunCheck);
+    jogDevice.SetUiReadyQuery ([this] { return IsUIReady(); });
 
     // The primary controller of the settings; a fresh profile names the
     // simulator, so the program works without hardware.
@@ -18,6 +21,7 @@ void MyGlobalsCls::StartMotionEngine()
 void MyGlobalsCls::StopMotionEngine()
 {
     motionEngine.StopEngine();
+    jogDevice.ClearInputEntries();
     machineState.ReleaseController();
     machineState.SetControlBlock (nullptr);
 }

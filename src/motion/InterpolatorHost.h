@@ -81,6 +81,8 @@ public:
     //==============================================================================
     /** Polls the jog device once: the requested jog speed (units/s), the rounding
         step (units, 0 for none) and the nine axis directions. limitHit tells the
-        device which axes a soft limit stopped during this jog. */
-    virtual void PollJog (double& speed, double& roundStep, double direction[9], const uint8_t limitHit[9]) = 0;
+        device which axes a soft limit stopped during this jog; the device
+        clears the mark of an axis whose direction it has released, so that
+        the axis may be jogged again within the same jog. */
+    virtual void PollJog (double& speed, double& roundStep, double direction[9], uint8_t limitHit[9]) = 0;
 };

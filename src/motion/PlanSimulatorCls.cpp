@@ -190,7 +190,7 @@ void PlanSimulatorCls::SetJog (double speed, double roundStep, const double* dir
         jogDirection[k] = direction != nullptr ? direction[k] : 0.0;
 }
 
-void PlanSimulatorCls::PollJog (double& speed, double& roundStep, double direction[9], const uint8_t limitHit[9])
+void PlanSimulatorCls::PollJog (double& speed, double& roundStep, double direction[9], uint8_t limitHit[9])
 {
     speed = jogSpeed;
     roundStep = jogRound;

@@ -126,7 +126,7 @@ public:
     double GetSpindleEnc() override { return spindleRpm; }
     double GetSpindle() override { return spindleRpm; }
     void GetRunPathMode (bool& exactStop, double& tolerance) override;
-    void PollJog (double& speed, double& roundStep, double direction[9], const uint8_t limitHit[9]) override;
+    void PollJog (double& speed, double& roundStep, double direction[9], uint8_t limitHit[9]) override;
 
 private:
     void fillRing (const RecordSource& source, bool& sourceDone);

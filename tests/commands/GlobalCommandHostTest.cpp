@@ -80,3 +80,36 @@ TEST (GlobalCommandHost, ToolbarFlagsAreTheControllerStatus)
     EXPECT_EQ (host.GetStatusFlag (CommandStateSource::StatusFlag::flood), &MachineStatus.flood);
     EXPECT_EQ (host.GetStatusFlag (CommandStateSource::StatusFlag::spindleOn), &MachineStatus.spindleOn);
 }
+
+TEST (GlobalCommandHost, JogInputBindingsReachTheJogDevice)
+{
+    Globals g;
+    GlobalCommandHost host (*g.globals);
+    CommandsCls commands (host, host);
+    commands.InitCommands();
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        commands.RebuildCommandMaps();
+        // The default table binds X- to pin 1 of bank 0 and its step form to
+        // pin 1 of bank 1; a rebuild starts from an empty table.
+        const auto entries = g.globals->jogDevice.GetInputEntries();
+        int xMinus = 0, xMinusStep = 0;
+        for (const auto& e : entries)
+        {
+            if (e.commandId == 1001)
+            {
+                ++xMinus;
+                EXPECT_EQ (e.inputMask, 0x1u);
+                EXPECT_EQ (e.isStep, 0);
+            }
+            if (e.commandId == 1027)
+            {
+                ++xMinusStep;
+                EXPECT_EQ (e.inputMask, 0x100u);
+                EXPECT_EQ (e.isStep, 1);
+            }
+        }
+        EXPECT_EQ (xMinus, 1) << pass;
+        EXPECT_EQ (xMinusStep, 1) << pass;
+    }
+}

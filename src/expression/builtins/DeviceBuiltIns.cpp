@@ -1,5 +1,5 @@
 // The built-ins that drive devices: the tone generator and the sound slots,
-// the MIDI output and input, and the camera.
+// the MIDI output and input, the camera and the jog device.
 #include "expression/builtins/BuiltInTable.h"
 
 #include "core/AppServices.h"
@@ -8,9 +8,11 @@
 #include "expression/DeviceServices.h"
 #include "expression/NumberConversions.h"
 #include "expression/Scope.h"
+#include "expression/ScriptJogSink.h"
 #include "expression/midi/MidiInDeviceCls.h"
 #include "expression/midi/MidiOutDeviceCls.h"
 #include "expression/sound/SoundCls.h"
+#include "settings/SettingsStruct.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -231,6 +233,38 @@ double fnCamRect (BuiltInCall& call)
     return 1.0;
 }
 
+// ---- jog -------------------------------------------------------------------
+
+/** jog(mode, x, y, z) or jog(mode, x, ..., w): the axis values are checked
+    before the mode, and a small non-zero value is raised to 0.025 so that a
+    script's slow jog still moves. Speed and amount are the jog panel's
+    current values; the jog device carries the request out on its own pass. */
+double fnJog (BuiltInCall& call)
+{
+    constexpr double smallestFactor = 0.025;
+    const size_t count = call.Count();
+    if (count != 4 && count != 10)
+        call.Fail ("expects 4 or 10 parameters.");
+
+    double direction[9] = {};
+    for (size_t i = 1; i < count; ++i)
+    {
+        if (! call.args[i].IsNumber())
+            call.FailKind (false, 0);
+        const double v = call.Number (i);
+        direction[i - 1] = (v != 0.0 && std::fabs (v) < smallestFactor) ? std::copysign (smallestFactor, v) : v;
+    }
+    if (! call.args[0].IsNumber())
+        call.FailKind (false, 1);
+
+    const bool step = call.Number (0) > 0.0;
+    auto* s = services (call);
+    if (auto* jog = s != nullptr ? s->GetJog() : nullptr)
+        jog->SetScriptJog (step ? 1 : 0, direction, MySettings.jogSpeedCurrent,
+                           step ? MySettings.jogStepCurrent : MySettings.jogRoundCurrent);
+    return 0.0;
+}
+
 // name, min, max, kinds, further kind, empties result text, own checks, function
 constexpr BuiltInRow rows[] = {
     { "beep",            3,  3, "VVV",  '*', true,  false, fnBeep },
@@ -251,6 +285,7 @@ constexpr BuiltInRow rows[] = {
     { "cam_grab",        0,  0, "",     '*', false, false, fnCamGrab },
     { "cam_color",       2,  2, "VV",   '*', false, false, fnCamColor },
     { "cam_rect",        4,  4, "VVVV", '*', false, false, fnCamRect },
+    { "jog",             4, 10, "",     '*', false, true,  fnJog },
 };
 }
 

@@ -9,6 +9,7 @@
 #include "interpreter/exec/InterpreterCls.h"
 #include "interpreter/source/ProgramCls.h"
 #include "interpreter/state/ModalStateCls.h"
+#include "motion/kinematics/KinematicsRunCheck.h"
 
 #include <cmath>
 
@@ -46,6 +47,12 @@ void MotionEngineCls::SetDialogs (MotionEngineDialogs* newDialogs)
         old->SetListener (nullptr);
     if (newDialogs != nullptr)
         newDialogs->SetListener (this);
+}
+
+void MotionEngineCls::SetKinematics (KinematicsRunCheck* check)
+{
+    kinematics.store (check);
+    interp.SetReachCheck (check);
 }
 
 //==============================================================================
@@ -131,7 +138,7 @@ void MotionEngineCls::GetRunPathMode (bool& exactStop, double& tolerance)
         }
 }
 
-void MotionEngineCls::PollJog (double& speed, double& roundStep, double direction[9], const uint8_t limitHit[9])
+void MotionEngineCls::PollJog (double& speed, double& roundStep, double direction[9], uint8_t limitHit[9])
 {
     host.load()->PollJog (speed, roundStep, direction, limitHit);
 }
@@ -342,6 +349,9 @@ bool MotionEngineCls::watchConnection()
         }
         if (auto* r = currentInterp.load(); r != nullptr && r->IsRunning())
             r->Abort();
+        const int32_t s = control.GetState();
+        if (s == MotionControlBlock::stateJogging || s == MotionControlBlock::stateJogStart)
+            host.load()->JogInterrupted();
         goBackToIdle();
         ShowDialogAlert (MotionEngineDialogs::iconWarning, Corvantix::Translate ("Error"),
                          Corvantix::Translate ("Controller disconnected!"));
@@ -543,7 +553,8 @@ void MotionEngineCls::stepPlanner()
             clearAbortCode();
 
         interp.SwitchState();
-        if (h->JogIsDeviceSource())
+        // Every jog, from any source, gets its updates and its time-out.
+        if (control.GetState() == MotionControlBlock::stateJogging || h->JogIsDeviceSource())
             h->JogUpdate();
         if (isTopLevel())
             if (const int reported = machine.GetLastReportIdx(); reported >= 0)

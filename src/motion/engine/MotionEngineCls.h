@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+class KinematicsRunCheck;
 class MachineStateCls;
 struct SettingsStruct;
 
@@ -92,6 +93,11 @@ public:
         before StartEngine or while idle; both must outlive the engine. */
     void SetHost (MotionEngineHost* newHost) noexcept { host.store (newHost != nullptr ? newHost : &defaultHost); }
     void SetDialogs (MotionEngineDialogs* newDialogs);
+    /** The machine's kinematics: the planner's reach checks and the
+        conversion of every position the engine sends to motor steps (with
+        the snapshot the run was planned with). Null: the direct mapping.
+        Set before StartEngine or while idle; must outlive the engine. */
+    void SetKinematics (KinematicsRunCheck* check);
 
     //==============================================================================
     // Life cycle
@@ -164,8 +170,15 @@ public:
     bool SetParams (bool subroutineMode, const StartParams* params);
     /** A continuous jog (the jog device steers it). */
     bool StartJog();
-    /** One incremental move along direction (nine values) at speed, stepSize long. */
-    bool StartStepMove (const double direction[9], double speed, double stepSize);
+    /** One incremental move along direction (nine values) at speed, stepSize
+        long. With a rounding step (0 < roundStep <= stepSize) every moved
+        axis ends on a multiple of it (StepTarget). */
+    bool StartStepMove (const double direction[9], double speed, double stepSize, double roundStep = 0.0);
+    /** Where a step of one axis ends: present + direction × stepSize, moved
+        to the nearest multiple of roundStep when 0 < roundStep <= stepSize.
+        A coarser grid is not applied: it would swallow or multiply every
+        step (a handwheel's 0.01 clicks on a 1 mm grid). */
+    static double StepTarget (double present, double direction, double stepSize, double roundStep) noexcept;
     /** Queues a record to be executed between planner steps; on true the
         engine owns it, on false the caller deletes it. */
     bool AddImmediateCmd (MotionCmd::Data* record) override;
@@ -216,7 +229,7 @@ public:
     double GetSpindleEnc() override;
     double GetSpindle() override;
     void GetRunPathMode (bool& exactStop, double& tolerance) override;
-    void PollJog (double& speed, double& roundStep, double direction[9], const uint8_t limitHit[9]) override;
+    void PollJog (double& speed, double& roundStep, double direction[9], uint8_t limitHit[9]) override;
 
 private:
     void run() override;
@@ -272,8 +285,15 @@ private:
     // Records (MotionEngineExecute.cpp)
     bool waitForControllerSlot();
     int executeReport (int slot, MotionCmd::Data* record, const double* position, int kind, bool sample);
-    void executeMove (int slot, MotionCmd::Data& r, const double* position, int kind, bool sample);
-    void executeOther (int slot, MotionCmd::Data& r, const double* position);
+    /** False when the position has no motor steps (outside the kinematics' reach). */
+    bool executeMove (int slot, MotionCmd::Data& r, const double* position, int kind, bool sample);
+    bool executeOther (int slot, MotionCmd::Data& r, const double* position);
+    /** A machine position (plus the backlash take-up, when withBacklash) as
+        motor steps through the kinematics; false, steps untouched, when the
+        machine cannot reach it. Logs the refusal. */
+    bool positionToSteps (const double* position, bool withBacklash, int32_t steps[9]);
+    /** Kinematics other than the direct mapping are in force for the run. */
+    bool kinematicsActive() const;
     void executeOption (MotionCmd::Data& r);
     void showWaitProgress (double seconds);
 
@@ -303,6 +323,7 @@ private:
     MotionEngineHost defaultHost;
     std::atomic<MotionEngineHost*> host { &defaultHost };
     std::atomic<MotionEngineDialogs*> dialogs { nullptr };
+    std::atomic<KinematicsRunCheck*> kinematics { nullptr };
 
     int64_t connectTime = 0;            ///< engine thread
     int64_t motionEndTime = 0;          ///< engine thread

@@ -20,6 +20,14 @@ namespace
 
     bool probeMustTrip (int32_t kind) noexcept { return kind == 1 || kind == 2 || kind == 4; }
     bool probeMayMiss (int32_t kind) noexcept { return kind == 3 || kind == 5; }
+
+    /** A planner state that ends a jog otherwise than by its own coming to
+        rest: a stop, an emergency stop, an abort, a refusal or a failure. */
+    bool interruptsJog (MotionInterp::StateEnum s) noexcept
+    {
+        return s == MotionInterp::stateAborted || s == MotionInterp::stateStopped
+            || s == MotionInterp::stateImmediateStopped || s >= MotionInterp::stateInterpreterEnd;
+    }
 }
 
 void MotionEngineCls::errorEnd (int32_t state, const char* message)
@@ -35,6 +43,11 @@ bool MotionEngineCls::handleEndState()
 {
     const bool jogging = control.GetState() == MotionControlBlock::stateJogging
                       || control.GetState() == MotionControlBlock::stateJogStart;
+    // An emergency stop may end a jog before the planner reports it (the
+    // emptied ring ends the jog context), so the request counts as well.
+    if (jogging && (interruptsJog (interp.GetState())
+                    || control.GetControlRequest() >= MotionControlBlock::requestImmediateStop))
+        host.load()->JogInterrupted();
     switch (interp.GetState())
     {
         case MotionInterp::stateAborted:

@@ -5,6 +5,8 @@
 
 #include "controllers/MachineStateCls.h"
 #include "core/NumberUtils.h"
+#include "core/Position.h"
+#include "motion/kinematics/KinematicsRunCheck.h"
 #include "settings/SettingsStruct.h"
 
 #include <algorithm>
@@ -121,10 +123,10 @@ int MotionEngineCls::executeReport (int slot, MotionCmd::Data* record, const dou
     if (! waitForControllerSlot())
         return 0;
 
-    if (r.IsMove() || r.type == MotionCmd::typeJog)
-        executeMove (slot, r, position, kind, sample);
-    else
-        executeOther (slot, r, position);
+    const bool sent = (r.IsMove() || r.type == MotionCmd::typeJog) ? executeMove (slot, r, position, kind, sample)
+                                                                   : executeOther (slot, r, position);
+    if (! sent)
+        return 0;
 
     if (slot != lastSlotSeen)
     {
@@ -135,10 +137,42 @@ int MotionEngineCls::executeReport (int slot, MotionCmd::Data* record, const dou
     return 1;
 }
 
-void MotionEngineCls::executeMove (int slot, MotionCmd::Data& r, const double* position, int kind, bool sample)
+bool MotionEngineCls::kinematicsActive() const
+{
+    auto* k = kinematics.load();
+    return k != nullptr && k->IsActive();
+}
+
+bool MotionEngineCls::positionToSteps (const double* position, bool withBacklash, int32_t steps[9])
+{
+    const double* spu = settings.motorStepsPerUnit;
+    double offset[9];
+    for (int i = 0; i < 9; ++i)
+        offset[i] = withBacklash ? interp.GetBacklashValue (i) : 0.0;
+
+    if (! kinematicsActive())
+    {
+        for (int i = 0; i < 9; ++i)
+            steps[i] = ToSteps (position[i] + offset[i], spu[i]);
+        return true;
+    }
+    // The backlash take-up belongs to the motors, so it is added after the
+    // transform, in motor units.
+    if (kinematics.load()->WorkToSteps (position, offset, spu, steps))
+        return true;
+
+    POSITION p;
+    for (int i = 0; i < 9; ++i)
+        p[i] = position[i];
+    Corvantix::GetAppServices().LogAddLine ("|!|b|i" + Corvantix::Translate ("Position can not be reached by the machine kinematics:")
+                                            + " " + juce::String (p.ToString()), true);
+    return false;
+}
+
+bool MotionEngineCls::executeMove (int slot, MotionCmd::Data& r, const double* position, int kind, bool sample)
 {
     if (position == nullptr)
-        return;
+        return true;
 
     // While the planner runs, the samples carry the motion: a move record that
     // starts in the middle of a sample is reported at a point the next sample
@@ -147,7 +181,7 @@ void MotionEngineCls::executeMove (int slot, MotionCmd::Data& r, const double* p
     // a stretch the report carries where the machine must come to rest.
     const bool running = interp.GetState() == MotionInterp::stateRunning;
     if (! sample && kind == 0 && running)
-        return;
+        return true;
 
     int32_t steps[9];
     int16_t backlash[9];
@@ -164,49 +198,44 @@ void MotionEngineCls::executeMove (int slot, MotionCmd::Data& r, const double* p
                 for (int i = 0; i < 9; ++i)
                     backlash[i] = toStep16 (interp.GetBacklash (i), spu[i]);
                 machine.Backlash (slot, r.line, backlash);
-                return;
+                return true;
             }
             [[fallthrough]];
         case 0:
-            for (int i = 0; i < 9; ++i)
-                steps[i] = ToSteps (position[i], spu[i]);
+            if (! positionToSteps (position, false, steps))
+                return false;
             if (! sample && std::equal (steps, steps + 9, lastMoveSteps))
-                return;
+                return true;
             machine.Move (slot, r.line, steps, velocity, acceleration, nullptr, code);
             std::copy (steps, steps + 9, lastMoveSteps);
-            return;
+            return true;
         default:
+            if (! positionToSteps (position, true, steps))
+                return false;
             for (int i = 0; i < 9; ++i)
-            {
-                steps[i] = ToSteps (position[i] + interp.GetBacklashValue (i), spu[i]);
                 backlash[i] = toStep16 (interp.GetBacklash (i), spu[i]);
-            }
             if (! sample && std::equal (steps, steps + 9, lastMoveSteps))
-                return;
+                return true;
             machine.Move (slot, r.line, steps, velocity, acceleration, backlash, code);
             std::copy (steps, steps + 9, lastMoveSteps);
-            return;
+            return true;
     }
 }
 
-void MotionEngineCls::executeOther (int slot, MotionCmd::Data& r, const double* position)
+bool MotionEngineCls::executeOther (int slot, MotionCmd::Data& r, const double* position)
 {
     if (r.GetImmediateFlag() == 0)
         machine.Flush();
 
     const int32_t line = r.line;
-    const double* spu = settings.motorStepsPerUnit;
     const bool engineBusy = ! control.IsIdle();
     switch (r.type)
     {
         case MotionCmd::typeBegin:
         {
             int32_t steps[9];
-            for (int i = 0; i < 9; ++i)
-            {
-                const double p = position != nullptr ? position[i] : r.begin.startPos.values[i];
-                steps[i] = ToSteps (p + interp.GetBacklashValue (i), spu[i]);
-            }
+            if (! positionToSteps (position != nullptr ? position : r.begin.startPos.values, true, steps))
+                return false;
             machine.Begin (slot, line, r.begin.beginFlag, steps);
             std::copy (steps, steps + 9, lastMoveSteps);
             break;
@@ -231,9 +260,16 @@ void MotionEngineCls::executeOther (int slot, MotionCmd::Data& r, const double* 
             break;
         case MotionCmd::typeSetPosition:
         {
-            int32_t steps[9];
+            // With machine kinematics a motor's position depends on every axis:
+            // the axes not set keep the machine's present position.
+            double target[9];
+            const POSITION present = machine.GetMotorPosition();
             for (int i = 0; i < 9; ++i)
-                steps[i] = ToSteps (r.setPosition.setPos.values[i], spu[i]);
+                target[i] = ((r.setPosition.axisMask >> i) & 1) != 0 || ! std::isfinite (present[i])
+                                ? r.setPosition.setPos.values[i] : present[i];
+            int32_t steps[9];
+            if (! positionToSteps (kinematicsActive() ? target : r.setPosition.setPos.values, false, steps))
+                return false;
             machine.SetPosition (slot, line, r.setPosition.axisMask, steps);
             std::fill (lastMoveSteps, lastMoveSteps + 9, std::numeric_limits<int32_t>::min());
             holdForController = resyncAfterHold = true;
@@ -311,6 +347,7 @@ void MotionEngineCls::executeOther (int slot, MotionCmd::Data& r, const double* 
             machine.Synchronize (slot, line);
             break;
     }
+    return true;
 }
 
 void MotionEngineCls::executeOption (MotionCmd::Data& r)

@@ -78,9 +78,15 @@ public:
     virtual bool JogPollInputs() { return false; }
     /** True while a device of the jog device's own (a pendant) drives the jog. */
     virtual bool JogIsDeviceSource() { return false; }
+    /** After every planner step of a jog (and while a device source is set):
+        the jog device's fresh values and its time-out. */
     virtual void JogUpdate() {}
+    /** A jog was ended by a stop, an emergency stop or a failure rather than
+        by its source: the jog device drops the request, so that a key or
+        input still held does not start the machine again at once. */
+    virtual void JogInterrupted() {}
     /** The requested jog speed (units/s), rounding step and nine directions. */
-    virtual void PollJog (double& speed, double& roundStep, double direction[9], const uint8_t limitHit[9])
+    virtual void PollJog (double& speed, double& roundStep, double direction[9], uint8_t limitHit[9])
     {
         juce::ignoreUnused (limitHit);
         speed = roundStep = 0.0;

@@ -208,7 +208,18 @@ bool MotionEngineCls::StartJog()
     return true;
 }
 
-bool MotionEngineCls::StartStepMove (const double direction[9], double speed, double stepSize)
+double MotionEngineCls::StepTarget (double present, double direction, double stepSize, double roundStep) noexcept
+{
+    const double raw = present + direction * stepSize;
+    if (! (roundStep > 0.0) || roundStep > stepSize || ! std::isfinite (raw))
+        return raw;
+    // The jog device hands on direction factors above 0.5, so the raw end lies
+    // more than half a grid spacing beyond the present position and its
+    // nearest grid point is still ahead in the direction of travel.
+    return std::round (raw / roundStep) * roundStep;
+}
+
+bool MotionEngineCls::StartStepMove (const double direction[9], double speed, double stepSize, double roundStep)
 {
     if (! jogAllowed())
         return false;
@@ -228,7 +239,8 @@ bool MotionEngineCls::StartStepMove (const double direction[9], double speed, do
     const double step = std::max (stepSize, minStepSize);
     POSITION target;
     for (int i = 0; i < 9; ++i)
-        target[i] = std::isfinite (d[i]) ? present[i] + d[i] * step : std::numeric_limits<double>::quiet_NaN();
+        target[i] = std::isfinite (d[i]) ? StepTarget (present[i], d[i], step, roundStep)
+                                         : std::numeric_limits<double>::quiet_NaN();
 
     MotionCmd::Data move;
     move.type = MotionCmd::typeMoveLine;
