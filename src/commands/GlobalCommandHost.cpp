@@ -5,6 +5,8 @@
 #include "globals/MyGlobalsCls.h"
 #include "motion/MotionControlBlock.h"
 
+#include <juce_events/juce_events.h>
+
 #include <algorithm>
 
 namespace
@@ -141,4 +143,32 @@ bool GlobalCommandHost::OpenDocument (const juce::File& file)
         return false;
     openers.push_back (std::move (opener));
     return true;
+}
+
+void GlobalCommandHost::ClearInputBindings()
+{
+    globals.stateManager.ClearInputBindings();
+}
+
+void GlobalCommandHost::BindInput (InputTable table, uint32_t mask, CommandID id)
+{
+    switch (table)
+    {
+        case InputTable::digitalInputs: globals.stateManager.BindInput (mask, id); break;
+        case InputTable::extensionWord1: globals.stateManager.BindExtIn1 (mask, id); break;
+        case InputTable::extensionWord2: globals.stateManager.BindExtIn2 (mask, id); break;
+    }
+}
+
+void GlobalCommandHost::ShowWorkerProgress (double value)
+{
+    auto show = [g = &globals, value] {
+        g->SetProgress (value > 0.0 ? value : 0.0);
+        g->SetLock (value > 0.0);
+    };
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    if (mm == nullptr || mm->isThisTheMessageThread())
+        show();
+    else if (! mm->hasStopMessageBeenSent())
+        juce::MessageManager::callAsync (show);
 }
