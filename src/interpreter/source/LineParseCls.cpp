@@ -629,7 +629,8 @@ int LineParseCls::endOfProgram()
 
     if (Cmd_End() != 0)
         return fail ("ParseLine");
-    if (Opts.EventScripts && EventLists != nullptr)
+    // Like the start check, only a run that feeds the machine.
+    if (Opts.EventScripts && EventLists != nullptr && CmdSink != nullptr)
         EventLists->RunOnEnd();
     return -1;
 }
