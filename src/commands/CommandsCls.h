@@ -189,6 +189,23 @@ public:
         Message thread or the settings dialog's worker. */
     void SetMainSettings (const SettingsStruct* previous);
 
+    /** Makes a settings file the current settings and applies them: refused
+        (false, nothing changed) while a controller runs a program or when the
+        file does not exist. The interface is locked meanwhile; the settings
+        window's place stays, the password is emptied, and with notToSave the
+        settings are used but never written back ("readOnly"), otherwise they
+        are saved. A failure on the way is reported, and the interface is
+        unlocked and the timers restarted all the same. Message thread. */
+    bool ApplySettingsFile (const juce::File& file, bool notToSave);
+
+    /** The settings dialog's confirmation, on the dialog's worker: waits (at
+        most idleWaitMs) for the controller to be idle, locks the interface,
+        stops the state manager, replaces the current record with newRecord as
+        a whole, saves it, applies it, unlocks and restarts the timers. False,
+        with the failure reported and the interface unlocked, when the machine
+        did not become idle, the interface was locked already or a step failed. */
+    bool ApplyNewSettings (const SettingsStruct& newRecord, int idleWaitMs = 10000);
+
     /** Longest wait for the settings tasks of one application, ms. */
     static constexpr int settingsTasksWaitMs = 30000;
 
@@ -261,6 +278,7 @@ private:
 
     // Settings application
     void applySettingsSteps (SettingsApplyHost& h, const SettingsStruct* previous);
+    bool waitForIdleController (int timeoutMs);
     void startSettingsTasks (SettingsApplyHost& h, NamedTaskGroup& group);
 
     // Execution

@@ -4,10 +4,14 @@
 
 #include "commands/CommandHost.h"
 #include "commands/NamedTaskGroup.h"
+#include "commands/CommandStateRules.h"
 #include "commands/SettingsChange.h"
 #include "settings/SettingsStruct.h"
 
 #include <chrono>
+#include <cstring>
+#include <exception>
+#include <memory>
 #include <thread>
 
 namespace
@@ -15,6 +19,45 @@ namespace
 constexpr int hidStopWaitMs = 1000;
 constexpr int hidPriority = 4;
 constexpr int bufferPollLimitMs = 500;
+
+/** The end of every application of new settings, however it ends: the
+    interface unlocked, the progress cleared, the windows refreshed and the
+    timers running again. */
+class ApplicationFrame
+{
+public:
+    ApplicationFrame (SettingsApplyHost& h, CommandsCls& c, const SettingsStruct& s) : host (h), commands (c), settings (s) {}
+    ~ApplicationFrame()
+    {
+        host.LockUserInterface (false);
+        host.SetProgress (0.0);
+        host.UpdateMainWindow();
+        commands.StartRefreshTimer();
+        host.RefreshMainWindow();
+        host.StartStateManager (settings.uiRefreshRate);
+    }
+
+private:
+    SettingsApplyHost& host;
+    CommandsCls& commands;
+    const SettingsStruct& settings;
+};
+
+juce::String describeFailure()
+{
+    try
+    {
+        throw;
+    }
+    catch (const std::exception& e)
+    {
+        return e.what();
+    }
+    catch (...)
+    {
+        return "unknown error";
+    }
+}
 
 /** Counts one running application, so that shut-down can wait for it. */
 class RunCount
@@ -132,4 +175,88 @@ bool CommandsCls::StopWorkers (int timeoutMs)
         host.LogLine ("Shut-down: " + juce::String (threadHandler.GetCount()) + " worker(s) have not ended within "
                       + juce::String (timeoutMs) + " ms");
     return settingsEnded && workersEnded;
+}
+
+bool CommandsCls::ApplySettingsFile (const juce::File& file, bool notToSave)
+{
+    if (IsControllerRunning (facts) || ! file.existsAsFile())
+        return false;
+
+    SettingsApplyHost& h = *settingsHost.load();
+    SettingsStruct& current = host.GetSettings();
+    h.LockUserInterface (true);
+    h.StopStateManager();
+    try
+    {
+        const ApplicationFrame frame (h, *this, current);
+        h.CloseProgram();
+        const auto previous = std::make_unique<SettingsStruct> (current);
+        // A file that cannot be read leaves the current settings; the rest runs all the same.
+        h.ReloadSettingsFile (file);
+        current.displaySetX = previous->displaySetX;
+        current.displaySetY = previous->displaySetY;
+        current.displaySetW = previous->displaySetW;
+        current.displaySetH = previous->displaySetH;
+        // A settings file never brings a password.
+        std::memset (current.password, 0, sizeof (current.password));
+        current.readOnly = notToSave ? 1 : 0;
+        if (! notToSave)
+            h.SaveSettingsFile();
+        SetMainSettings (previous.get());
+    }
+    catch (...)
+    {
+        const juce::String text = "Settings file " + file.getFileName() + " not applied: " + describeFailure();
+        host.LogLine (text);
+        h.ReportFailure (text);
+        return false;
+    }
+    return true;
+}
+
+bool CommandsCls::waitForIdleController (int timeoutMs)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+    while (IsControllerRunning (facts))
+    {
+        if (std::chrono::steady_clock::now() >= limit)
+            return false;
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
+    return true;
+}
+
+bool CommandsCls::ApplyNewSettings (const SettingsStruct& newRecord, int idleWaitMs)
+{
+    SettingsApplyHost& h = *settingsHost.load();
+    auto fail = [this, &h] (const juce::String& why) {
+        const juce::String text = "Settings not applied: " + why;
+        host.LogLine (text);
+        h.ReportFailure (text);
+        return false;
+    };
+
+    // Reconnecting the controller and replacing what a run reads must not
+    // happen under a running program.
+    if (! waitForIdleController (idleWaitMs))
+        return fail ("the machine is still running a program");
+    if (! h.LockUserInterface (true))
+        return fail ("the user interface is locked by another operation");
+
+    SettingsStruct& current = host.GetSettings();
+    h.StopStateManager();
+    try
+    {
+        const ApplicationFrame frame (h, *this, current);
+        const auto previous = std::make_unique<SettingsStruct> (current);
+        current = newRecord;
+        if (! h.SaveSettingsFile())
+            host.LogLine ("Settings: the settings file could not be written");
+        SetMainSettings (previous.get());
+    }
+    catch (...)
+    {
+        return fail (describeFailure());
+    }
+    return true;
 }

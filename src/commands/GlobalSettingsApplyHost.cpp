@@ -59,3 +59,48 @@ bool GlobalSettingsApplyHost::IsControllerBufferEmpty()
 {
     return globals.machineState.IsBuffEmpty();
 }
+
+bool GlobalSettingsApplyHost::LockUserInterface (bool lock)
+{
+    return globals.SetLock (lock);
+}
+
+void GlobalSettingsApplyHost::StopStateManager()
+{
+    globals.stateManager.Stop();
+}
+
+void GlobalSettingsApplyHost::StartStateManager (int periodMs)
+{
+    globals.stateManager.Start (periodMs);
+}
+
+void GlobalSettingsApplyHost::CloseProgram()
+{
+    globals.program.Close();
+}
+
+bool GlobalSettingsApplyHost::ReloadSettingsFile (const juce::File& file)
+{
+    return globals.ReloadSettingsFrom (file);
+}
+
+bool GlobalSettingsApplyHost::SaveSettingsFile()
+{
+    return globals.SaveSettingsFile (true);
+}
+
+void GlobalSettingsApplyHost::SetProgress (double value)
+{
+    globals.SetProgress (value);
+}
+
+void GlobalSettingsApplyHost::RefreshMainWindow()
+{
+    globals.RefreshMainWindow();
+}
+
+void GlobalSettingsApplyHost::ReportFailure (const juce::String& text)
+{
+    globals.PostMessageBox (2, globals.Translate ("Settings"), text);
+}

@@ -6,7 +6,8 @@ class MyGlobalsCls;
 
 /** The settings application's view of the global object: the controller
     connection, the kinematics, the loaded program's tool state and program
-    environment, and the state manager's expression lists. The HID manager,
+    environment, the state manager with its expression lists, the settings
+    file, the user-interface lock and the message boxes. The HID manager,
     the 3D view, the look and feel, the scripting runtime, the user command
     and generator lists and the window keep the interface's defaults until
     they exist; each takes over by overriding its functions in a subclass
@@ -24,6 +25,16 @@ public:
     void LoadExpressions (const StopFlag& stop) override;
     bool IsControllerInit() override;
     bool IsControllerBufferEmpty() override;
+
+    bool LockUserInterface (bool lock) override;
+    void StopStateManager() override;
+    void StartStateManager (int periodMs) override;
+    void CloseProgram() override;
+    bool ReloadSettingsFile (const juce::File& file) override;
+    bool SaveSettingsFile() override;
+    void SetProgress (double value) override;
+    void RefreshMainWindow() override;
+    void ReportFailure (const juce::String& text) override;
 
 protected:
     MyGlobalsCls& globals;

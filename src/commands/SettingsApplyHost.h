@@ -70,4 +70,20 @@ public:
 
     virtual bool IsControllerInit() { return false; }
     virtual bool IsControllerBufferEmpty() { return true; }
+
+    // The frame of an application of new settings (settings dialog, settings file).
+    /** MyGlobalsCls::SetLock: false when locking while already locked. */
+    virtual bool LockUserInterface (bool lock) { juce::ignoreUnused (lock); return true; }
+    virtual void StopStateManager() {}
+    virtual void StartStateManager (int periodMs) { juce::ignoreUnused (periodMs); }
+    virtual void CloseProgram() {}
+    /** Reads a settings file into the current record; false when it could not be read. */
+    virtual bool ReloadSettingsFile (const juce::File& file) { juce::ignoreUnused (file); return false; }
+    /** Saves the current record to the profile's settings file (an operator's save). */
+    virtual bool SaveSettingsFile() { return true; }
+    virtual void SetProgress (double value) { juce::ignoreUnused (value); }
+    virtual void UpdateMainWindow() {}
+    virtual void RefreshMainWindow() {}
+    /** Shows a failure to the operator (a message box where there is a screen). */
+    virtual void ReportFailure (const juce::String& text) { juce::ignoreUnused (text); }
 };

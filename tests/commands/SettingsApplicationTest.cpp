@@ -364,3 +364,139 @@ TEST (NamedTasks, FailingTaskEndsAloneAndLateTaskIsLoggedNotKilled)
     }
     EXPECT_EQ (done.load(), 2);
 }
+
+//==============================================================================
+namespace
+{
+/** The frame of an application: lock, timers, file, save and report. */
+struct FrameHost : RecordingApplyHost
+{
+    SettingsStruct* current = nullptr;
+    bool locked = false;
+    bool saveThrows = false;
+    Strings frame;
+
+    bool LockUserInterface (bool lock) override
+    {
+        frame.push_back (lock ? "lock" : "unlock");
+        if (lock && locked)
+            return false;
+        locked = lock;
+        return true;
+    }
+    void StopStateManager() override { frame.push_back ("stop refresh"); }
+    void StartStateManager (int ms) override { frame.push_back ("start refresh " + std::to_string (ms)); }
+    void CloseProgram() override { frame.push_back ("close program"); }
+    bool ReloadSettingsFile (const juce::File&) override
+    {
+        // What a file brings: its own window place and a password.
+        frame.push_back ("read file");
+        current->displaySetX = 999;
+        current->uiRefreshRate = 75;
+        std::wcscpy (current->password, L"hash");
+        return true;
+    }
+    bool SaveSettingsFile() override
+    {
+        frame.push_back ("save");
+        if (saveThrows)
+            throw std::runtime_error ("disk full");
+        return true;
+    }
+    void ReportFailure (const juce::String& text) override { frame.push_back ("report " + text.toStdString()); }
+};
+
+struct NewSettings : CorvantixTest::CommandsTest
+{
+    FrameHost apply;
+    juce::File file;
+    NewSettings()
+    {
+        std::memset (&host.settings, 0, sizeof (SettingsStruct));
+        host.settings.displaySetX = 12;
+        host.settings.uiRefreshRate = 150;
+        apply.current = &host.settings;
+        Build();
+        commands->SetSettingsHost (&apply);
+        file = profile.File ("Other.settings");
+        file.replaceWithText ("<Settings/>");
+    }
+    void machineRuns (bool runs)
+    {
+        host.controllerInit = runs;
+        host.versionOk = runs;
+        host.bufferEmpty = ! runs;
+    }
+};
+}
+
+TEST_F (NewSettings, SettingsFileIsAppliedInsideTheLockedFrame)
+{
+    for (const bool notToSave : { false, true })
+    {
+        SCOPED_TRACE (notToSave);
+        apply.frame.clear();
+        EXPECT_TRUE (commands->ApplySettingsFile (file, notToSave));
+        Strings expected { "lock", "stop refresh", "close program", "read file" };
+        if (! notToSave)
+            expected.push_back ("save");
+        for (const char* s : { "unlock", "start refresh 75" })
+            expected.push_back (s);
+        EXPECT_EQ (apply.frame, expected);
+        EXPECT_EQ (host.settings.displaySetX, 12) << "the settings window keeps its place";
+        EXPECT_EQ (host.settings.password[0], 0);
+        EXPECT_EQ (host.settings.readOnly, notToSave ? 1 : 0);
+        EXPECT_FALSE (apply.locked);
+    }
+}
+
+TEST_F (NewSettings, RefusalsChangeNothing)
+{
+    EXPECT_FALSE (commands->ApplySettingsFile (profile.File ("Missing.settings"), false));
+    machineRuns (true);
+    EXPECT_FALSE (commands->ApplySettingsFile (file, false));
+    EXPECT_TRUE (apply.frame.empty());
+    EXPECT_EQ (host.settings.displaySetX, 12);
+}
+
+TEST_F (NewSettings, DialogSettingsWaitForAnIdleMachine)
+{
+    auto wanted = std::make_unique<SettingsStruct> (host.settings);
+    wanted->uiRefreshRate = 60;
+
+    machineRuns (true);
+    EXPECT_FALSE (commands->ApplyNewSettings (*wanted, 30));
+    EXPECT_EQ (host.settings.uiRefreshRate, 150);
+    ASSERT_EQ (apply.frame.size(), 1u);
+    EXPECT_NE (apply.frame[0].find ("still running"), std::string::npos) << "the failure is reported";
+    EXPECT_FALSE (apply.locked);
+
+    machineRuns (false);
+    apply.frame.clear();
+    EXPECT_TRUE (commands->ApplyNewSettings (*wanted, 30));
+    EXPECT_EQ (host.settings.uiRefreshRate, 60);
+    EXPECT_EQ (apply.frame, (Strings { "lock", "stop refresh", "save", "unlock", "start refresh 60" }));
+}
+
+TEST_F (NewSettings, FailedApplicationLeavesTheInterfaceUnlockedAndSaysSo)
+{
+    auto wanted = std::make_unique<SettingsStruct> (host.settings);
+    apply.saveThrows = true;
+    EXPECT_FALSE (commands->ApplyNewSettings (*wanted, 30));
+    EXPECT_FALSE (apply.locked);
+    ASSERT_FALSE (apply.frame.empty());
+    EXPECT_EQ (apply.frame.back(), "report Settings not applied: disk full");
+    EXPECT_NE (std::find (apply.frame.begin(), apply.frame.end(), "start refresh 150"), apply.frame.end());
+
+    apply.frame.clear();
+    EXPECT_FALSE (commands->ApplySettingsFile (file, false));
+    EXPECT_FALSE (apply.locked);
+    EXPECT_EQ (host.CountLog ("not applied: disk full"), 2);
+
+    // Locked by another operation: refused, and that lock is left alone.
+    apply.saveThrows = false;
+    apply.locked = true;
+    apply.frame.clear();
+    EXPECT_FALSE (commands->ApplyNewSettings (*wanted, 30));
+    EXPECT_TRUE (apply.locked);
+}
