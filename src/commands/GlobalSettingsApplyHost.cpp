@@ -25,8 +25,20 @@ SettingsApplyHost::ToolState GlobalSettingsApplyHost::GetToolState()
     return t;
 }
 
+bool GlobalSettingsApplyHost::waitForNoLoad (const char* what)
+{
+    if (globals.program.WaitForLoad (loadWaitMs))
+        return true;
+    globals.LogAppend (juce::String ("Settings: ") + what + " skipped, a program load has not ended within "
+                           + juce::String (loadWaitMs) + " ms",
+                       true);
+    return false;
+}
+
 void GlobalSettingsApplyHost::RestoreToolState (const ToolState& t)
 {
+    if (! waitForNoLoad ("restoring the tool state"))
+        return;
     auto& m = globals.program.modalState;
     m.selectedTool = (int32_t) t.selectedTool;
     m.currentTool = (int32_t) t.currentTool;
@@ -38,6 +50,8 @@ void GlobalSettingsApplyHost::RestoreToolState (const ToolState& t)
 
 void GlobalSettingsApplyHost::PrepareProgram (const StopFlag&)
 {
+    if (! waitForNoLoad ("preparing the program environment"))
+        return;
     const std::wstring folder = globals.GetProfileFolder().getFullPathName().toWideCharPointer();
     globals.program.ApplySettings (folder);
     globals.program.LoadDataFiles (folder);

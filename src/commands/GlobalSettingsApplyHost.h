@@ -36,6 +36,13 @@ public:
     void RefreshMainWindow() override;
     void ReportFailure (const juce::String& text) override;
 
+    /** Longest wait for a program load to end before the program's state is changed, ms. */
+    static constexpr int loadWaitMs = 10000;
+
 protected:
+    /** A load reads the program's modal state on its worker: the state is
+        only changed once no load runs. False (logged) when one still runs. */
+    bool waitForNoLoad (const char* what);
+
     MyGlobalsCls& globals;
 };
