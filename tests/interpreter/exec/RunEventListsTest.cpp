@@ -1,5 +1,6 @@
 #include "RunFixture.h"
 
+#include "core/AppServices.h"
 #include "interpreter/source/RunEventLists.h"
 
 #include <gtest/gtest.h>
@@ -20,17 +21,19 @@ struct RecordingLists : Interpreter::RunEventLists
 
 using Strings = std::vector<std::string>;
 
-bool logHasLine (const juce::String& text)
+/** Keeps the log lines written while it is installed. */
+struct CapturedLog : Corvantix::AppServices
 {
-    juce::String line;
-    for (int i = MyGlobals.GetLogLineCount() - 1; i >= 0 && i >= MyGlobals.GetLogLineCount() - 20; --i)
-    {
-        line.clear();
-        if (MyGlobals.GetLogLine (i, line) && line.contains (text))
-            return true;
-    }
-    return false;
-}
+    Corvantix::AppServices* previous = &Corvantix::GetAppServices();
+    juce::StringArray lines;
+    CapturedLog() { Corvantix::SetAppServices (this); }
+    ~CapturedLog() override { Corvantix::SetAppServices (previous); }
+    void LogAppend (const juce::String& text, bool) override { lines.add (text); }
+    void LogAddLine (const juce::String& text, bool) override { lines.add (text); }
+    void LogClear() override {}
+    juce::File GetProfileFolder() const override { return {}; }
+    juce::String Translate (const juce::String& english) const override { return english; }
+};
 }
 
 TEST (RunEventLists, EachKindOfRunAsksItsListsAtItsMoments)
@@ -70,10 +73,10 @@ TEST (RunEventLists, NotFiniteStartVerdictRefusesTheRun)
         lists.startVerdict = std::numeric_limits<double>::quiet_NaN();
         r.runner.SetEventLists (&lists);
         r.runner.GetOptions().EventScripts = programRun;
-        MyGlobals.LogClear();
+        CapturedLog log;
         r.Machine ({ "G1 X5 F100", "M2" });
         EXPECT_TRUE (r.sink.records.empty()) << "nothing reaches the machine";
-        EXPECT_TRUE (logHasLine ("|!Abort"));
+        EXPECT_TRUE (log.lines.contains ("|!Abort"));
         EXPECT_EQ (lists.calls, (Strings { programRun ? "start" : "cmd" }));
     }
 }
