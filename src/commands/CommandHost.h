@@ -85,4 +85,9 @@ public:
     virtual void RestartPipeServer() = 0;
     /** Stops the named-pipe server, waiting at most 500 ms. */
     virtual void StopPipeServer() = 0;
+
+    /** Shows a worker's progress in the main form: the value as the progress
+        (0 when not positive) and the user interface locked while it is
+        positive. Any thread: off the message thread the display is posted. */
+    virtual void ShowWorkerProgress (double value) { juce::ignoreUnused (value); }
 };

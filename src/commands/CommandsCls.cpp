@@ -46,6 +46,7 @@ CommandsCls::CommandsCls (CommandStateSource& f, CommandHost& h)
       maps (std::make_shared<CommandMaps>()),
       refreshTimer (*this),
       recentFiles (h),
+      threadHandler ([&h] (double value) { h.ShowWorkerProgress (value); }),
       asyncQueue ([this] (AsyncCommandQueue::Request& r) { runRequest (r); })
 {
 }

@@ -6,9 +6,10 @@
 #include "commands/CommandInfo.h"
 #include "commands/CommandMaps.h"
 #include "commands/CommandRefreshTimer.h"
+#include "commands/CommandThreadHandler.h"
+#include "commands/SettingsApplyHost.h"
 #include "commands/KeysFile.h"
 #include "commands/RecentFilesCls.h"
-#include "core/ThreadHandler.h"
 #include "commands/ToolEntryMap.h"
 #include "commands/TransformHistory.h"
 #include "commands/remote/NamedPipeReaderCls.h"
@@ -18,6 +19,7 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -26,6 +28,7 @@
 
 class CommandHost;
 class CommandStateSource;
+class NamedTaskGroup;
 struct CommandArgsStruct;
 
 namespace Corvantix
@@ -172,6 +175,47 @@ public:
     void Shutdown();
 
     //==============================================================================
+    // Settings application
+
+    /** Where the application of the settings reaches the rest of the system;
+        null restores the default, which does nothing. */
+    void SetSettingsHost (SettingsApplyHost* h) noexcept { settingsHost.store (h != nullptr ? h : &defaultSettingsHost); }
+
+    /** Brings the running system in line with the current settings record;
+        previous is the record before the change (null at start-up: every
+        rebuild is done and no tool state is restored). Runs the six settings
+        tasks on named threads ("thrUserDefinedCode", "thrUserDefinedGen",
+        "thrHID", "thrShortcuts", "thrProgram", "thrStateManager") and returns
+        once they have ended. Does nothing once the workers were stopped.
+        Message thread or the settings dialog's worker. */
+    void SetMainSettings (const SettingsStruct* previous);
+
+    /** Makes a settings file the current settings and applies them: refused
+        (false, nothing changed) while a controller runs a program or when the
+        file does not exist. The interface is locked meanwhile; the settings
+        window's place stays, the password is emptied, and with notToSave the
+        settings are used but never written back ("readOnly"), otherwise they
+        are saved. A failure on the way is reported, and the interface is
+        unlocked and the timers restarted all the same. Message thread. */
+    bool ApplySettingsFile (const juce::File& file, bool notToSave);
+
+    /** The settings dialog's confirmation, on the dialog's worker: waits (at
+        most idleWaitMs) for the controller to be idle, locks the interface,
+        stops the state manager, replaces the current record with newRecord as
+        a whole, saves it, applies it, unlocks and restarts the timers. False,
+        with the failure reported and the interface unlocked, when the machine
+        did not become idle, the interface was locked already or a step failed. */
+    bool ApplyNewSettings (const SettingsStruct& newRecord, int idleWaitMs = 10000);
+
+    /** Longest wait for the settings tasks of one application, ms. */
+    static constexpr int settingsTasksWaitMs = 30000;
+
+    /** Shut-down: asks every worker of the command handlers and a settings
+        application still running to stop, and waits at most timeoutMs for
+        them; a time-out is logged. True when nothing runs any more. */
+    bool StopWorkers (int timeoutMs);
+
+    //==============================================================================
     // Command scripts and file helpers (message thread)
 
     static juce::String LoadTextFile (const juce::File& file);
@@ -235,7 +279,7 @@ public:
     //==============================================================================
     ToolEntryMap& GetToolEntries() noexcept { return toolEntries; }
     /** The registry through which the workers of command handlers report. */
-    Corvantix::ThreadHandler& GetThreadHandler() noexcept { return threadHandler; }
+    CommandThreadHandler& GetThreadHandler() noexcept { return threadHandler; }
 
 private:
     std::shared_ptr<const CommandMaps> currentMaps() const;
@@ -245,6 +289,11 @@ private:
     KeysFile::Contents loadBindings (bool& useDefaults);
     void writeDefaultKeysFile (const std::vector<KeysFile::Line>& lines);
     void reportKeysFile (const KeysFile::Contents& contents, const std::set<juce::String>& used);
+
+    // Settings application
+    void applySettingsSteps (SettingsApplyHost& h, const SettingsStruct* previous);
+    bool waitForIdleController (int timeoutMs);
+    void startSettingsTasks (SettingsApplyHost& h, NamedTaskGroup& group);
 
     // Execution
     bool invoke (const CommandRow& row, CommandArgsStruct* args);
@@ -273,8 +322,15 @@ private:
     TransformHistory transformHistory;
     ToolEntryMap toolEntries;
     RecentFilesCls recentFiles;
-    Corvantix::ThreadHandler threadHandler;
+    CommandThreadHandler threadHandler;
     PendingTarget pendingTarget;
+
+    SettingsApplyHost defaultSettingsHost;
+    std::atomic<SettingsApplyHost*> settingsHost { &defaultSettingsHost };
+    SettingsApplyHost::StopFlag settingsStop { false };
+    std::mutex settingsRunLock;
+    std::condition_variable settingsRunEnded;
+    int settingsRuns = 0;
     AsyncCommandQueue asyncQueue;
     // Last, so that its thread has ended before anything it calls is destroyed.
     NamedPipeReaderCls pipeReader { *this };

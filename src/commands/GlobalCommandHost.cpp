@@ -6,6 +6,8 @@
 #include "globals/MyGlobalsCls.h"
 #include "motion/MotionControlBlock.h"
 
+#include <juce_events/juce_events.h>
+
 #include <algorithm>
 
 namespace
@@ -157,13 +159,36 @@ void GlobalCommandHost::StopPipeServer()
 }
 
 //==============================================================================
-// The state manager's input tables do not exist yet; the jog device's does.
 void GlobalCommandHost::ClearInputBindings()
 {
+    globals.stateManager.ClearInputBindings();
     globals.jogDevice.ClearInputEntries();
 }
 
 void GlobalCommandHost::AddJogInput (CommandID id, int32_t flags)
 {
     globals.jogDevice.AddInputEntry ((int) id, (int) flags);
+}
+
+void GlobalCommandHost::BindInput (InputTable table, uint32_t mask, CommandID id)
+{
+    switch (table)
+    {
+        case InputTable::digitalInputs: globals.stateManager.BindInput (mask, id); break;
+        case InputTable::extensionWord1: globals.stateManager.BindExtIn1 (mask, id); break;
+        case InputTable::extensionWord2: globals.stateManager.BindExtIn2 (mask, id); break;
+    }
+}
+
+void GlobalCommandHost::ShowWorkerProgress (double value)
+{
+    auto show = [g = &globals, value] {
+        g->SetProgress (value > 0.0 ? value : 0.0);
+        g->SetLock (value > 0.0);
+    };
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    if (mm == nullptr || mm->isThisTheMessageThread())
+        show();
+    else if (! mm->hasStopMessageBeenSent())
+        juce::MessageManager::callAsync (show);
 }

@@ -21,7 +21,7 @@ class NamedPipeReaderCls;
 
     The parts still to come (the motion engine's command readiness and code
     starts, the main form and its G-code view, the script editor, Python, the
-    jog device and the state manager, the modifier keys)
+    jog device, the state manager, the pipe server, the modifier keys)
     answer defaults here: "no", nothing, or an empty text, and a log line
     where an action was asked for. Each of them takes over by overriding the
     matching functions in a subclass that the application installs. */
@@ -77,9 +77,11 @@ public:
     juce::String GetBuiltInScript (const CommandInfo&) override { return {}; }
     bool StartCode (const juce::String& code, Corvantix::SignalCallback* completion) override;
     bool OpenDocument (const juce::File& file) override;
+    /** Empties the state manager's input tables and the jog device's entries. */
     void ClearInputBindings() override;
     void AddJogInput (CommandID id, int32_t flags) override;
-    void BindInput (InputTable, uint32_t, CommandID) override {}
+    void BindInput (InputTable table, uint32_t mask, CommandID id) override;
+    void ShowWorkerProgress (double value) override;
     void RestartPipeServer() override;
     void StopPipeServer() override;
 

@@ -1,5 +1,7 @@
 #include "core/ThreadHandler.h"
 
+#include <chrono>
+
 namespace Corvantix
 {
 
@@ -14,7 +16,7 @@ void ThreadHandler::RemoveThread (std::thread::id id)
     SpinWriteLock guard (lock);
     threads.erase (id);
     if (threads.empty())
-        stopRequested.store (false);
+        stopRequested.store (false, std::memory_order_release);
 }
 
 int ThreadHandler::GetCount() const
@@ -23,9 +25,29 @@ int ThreadHandler::GetCount() const
     return (int) threads.size();
 }
 
+void ThreadHandler::RequestStop() noexcept
+{
+    // Under the lock, so the last worker's unregistering cannot clear the
+    // flag between the test and the store and leave it set for the next one.
+    SpinReadLock guard (lock);
+    stopRequested.store (! threads.empty(), std::memory_order_release);
+}
+
+bool ThreadHandler::WaitUntilIdle (int timeoutMs) const
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+    while (GetCount() > 0)
+    {
+        if (std::chrono::steady_clock::now() >= limit)
+            return false;
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+    return true;
+}
+
 bool ThreadHandler::ThreadProgress (std::thread::id, double)
 {
-    return ! stopRequested.load();
+    return ! IsStopRequested();
 }
 
 } // namespace Corvantix

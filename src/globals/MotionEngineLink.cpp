@@ -2,6 +2,21 @@
 
 #include "globals/MyGlobalsCls.h"
 
+double MotionEngineLink::RunOnJog()
+{
+    return globals.stateManager.GetEventLists().RunOnJog();
+}
+
+void MotionEngineLink::RunOnStop()
+{
+    globals.stateManager.GetEventLists().RunOnStop();
+}
+
+void MotionEngineLink::RunOnEStop()
+{
+    globals.stateManager.GetEventLists().RunOnEStop();
+}
+
 void MotionEngineLink::CallLineNumberCallback (int lineNumber)
 {
     if (auto cb = globals.lineNumCB.load())

@@ -11,15 +11,19 @@ class MyGlobalsCls;
 /** The global object's side of the motion engine's host interface: it hands
     the engine's requests to the global object's services (host callbacks,
     status and progress texts, the G-code error report, the expression error
-    report, the profile folder, the jog device) and keeps the table of named texts that the
-    "txt," comment command fills. What belongs to subsystems not built yet
-    (event expressions, refresh timer, MDI line, clipboard, Python, HID
-    devices) keeps the interface's defaults until they exist. */
+    report, the profile folder, the jog device, the event expression lists of
+    the state manager) and keeps the table of named texts that the "txt,"
+    comment command fills. What belongs to subsystems not built yet (MDI
+    line, clipboard, Python, HID devices) keeps the interface's defaults until
+    they exist. */
 class MotionEngineLink : public MotionEngineHost
 {
 public:
     explicit MotionEngineLink (MyGlobalsCls& owner) : globals (owner) {}
 
+    double RunOnJog() override;
+    void RunOnStop() override;
+    void RunOnEStop() override;
     void CallLineNumberCallback (int lineNumber) override;
     void CallIdleCallback() override;
     void SetStatusText (const juce::String& text) override;

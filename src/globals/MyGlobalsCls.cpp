@@ -20,6 +20,7 @@ MyGlobalsCls::MyGlobalsCls()
     program.modalState.SetMachineStateProvider (&machineState);
     language.SetTypefaceHandler ([this] (const juce::String& name) { SetUIFontName (name); });
     SetKinematicsSettings (&kinematicsBridge);
+    stateManager.SetHost (&stateHost);
     // The global object is built first; objects a test builds beside it leave
     // the lower parts logging to it.
     appServicesInstalled = Corvantix::InstallAppServices (this);

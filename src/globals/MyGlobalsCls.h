@@ -3,6 +3,10 @@
 #include "controllers/MachineStateCls.h"
 #include "core/AppServices.h"
 #include "expression/Callback.h"
+#include "expression/Evaluator.h"
+#include "globals/GlobalStateManagerHost.h"
+#include "globals/LifecycleHost.h"
+#include "globals/StateManagerCls.h"
 #include "globals/KinematicsSettingsBridge.h"
 #include "globals/MotionEngineLink.h"
 #include "settings/KinematicsSettings.h"
@@ -27,6 +31,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 /** The one global application object: it holds the long-lived parts of the
     running system and the services every subsystem calls from any thread.
@@ -160,6 +165,26 @@ public:
     juce::String Translate (const juce::String& key) const override { return language.Translate (key); }
 
     //==============================================================================
+    // Life cycle: start-up and shut-down as ordered steps; the steps owned by
+    // parts above this object go through the host (LifecycleHost).
+
+    /** Runs the start-up sequence. A step that throws is logged and ends the
+        sequence: the steps after it are skipped and the object stays not
+        initialised, so a later shut-down saves nothing. False then. */
+    bool Startup (LifecycleHost& host);
+    /** Runs the shut-down sequence; every step runs (one that throws is
+        logged), and the settings and data files are saved only when start-up
+        had completed. May run more than once. */
+    void Shutdown (LifecycleHost& host);
+
+    /** The system's shared expression evaluator; start-up gives it the loaded
+        program's modal state and makes this object its default callback.
+        Declared before everything that evaluates on it. */
+    Corvantix::ExpressionUtils::Evaluator evaluator;
+    /** The refresh timer and the event expression lists. */
+    StateManagerCls stateManager;
+
+    //==============================================================================
     // Machine state and controller holder. Start-up calls machineState.Init
     // before the motion engine starts; shut-down calls ReleaseController. The
     // program's main modal state takes it as its machine-state provider.
@@ -185,6 +210,9 @@ public:
     /** Shut-down: stops the engine's thread (ending a run still going) and
         releases the controller. */
     void StopMotionEngine();
+
+    /** The refresh timer's view of the machine and the interface. */
+    GlobalStateManagerHost stateHost { *this };
 
     /** Counts the running time that each save adds to "tim". */
     RunningTimeCounter runningTime;
@@ -374,6 +402,14 @@ public:
     static juce::String DefaultUIFontName();
 
 private:
+    struct Step
+    {
+        const char* name;
+        std::function<void()> run;
+    };
+    std::vector<Step> startupSteps (LifecycleHost& host);
+    std::vector<Step> shutdownSteps (LifecycleHost& host, bool& wasInitialised);
+
     void trimLog();
     void serveOutputCallbacks (const juce::String& text, bool endLine);
     void notifyLogView();

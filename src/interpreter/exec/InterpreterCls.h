@@ -69,6 +69,7 @@ public:
 
     void SetExpressionEvaluator (Corvantix::ExpressionUtils::Evaluator* evaluator) { parser.SetExpressionEvaluator (evaluator); }
     void SetBuiltInScripts (BuiltInScriptsCls* scripts) { parser.SetBuiltInScripts (scripts); }
+    void SetEventLists (RunEventLists* lists) { parser.SetEventLists (lists); }
 
     //==============================================================================
     /** Starts a run (with a pre-scan for subroutines when scanFirst); 0 running. */

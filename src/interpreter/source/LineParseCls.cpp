@@ -431,8 +431,11 @@ void LineParseCls::StartLivePhase (bool start, bool& abort)
     if (! start || BaseState == nullptr)
         return;
 
-    // The start check of the expression lists belongs to the state manager; a
-    // run without one has nothing to refuse the start.
+    if (! runStartAccepted())
+    {
+        abort = true;
+        return;
+    }
 
     // Prepare the executor for the start: the position from the machine and,
     // on a machine run, the Begin record.
@@ -626,7 +629,27 @@ int LineParseCls::endOfProgram()
 
     if (Cmd_End() != 0)
         return fail ("ParseLine");
+    // Like the start check, only a run that feeds the machine.
+    if (Opts.EventScripts && EventLists != nullptr && CmdSink != nullptr)
+        EventLists->RunOnEnd();
     return -1;
+}
+
+bool LineParseCls::runStartAccepted()
+{
+    // Only a run that feeds the machine asks the lists; a program run asks
+    // "#OnStart", any other run "#OnCmd" unless its options waive the check.
+    if (CmdSink == nullptr || EventLists == nullptr)
+        return true;
+    double verdict = 0.0;
+    if (Opts.EventScripts)
+        verdict = EventLists->RunOnStart();
+    else if (! Opts.NoStartCheckA && ! Opts.NoStartCheckB)
+        verdict = EventLists->RunOnCmd();
+    if (std::isfinite (verdict))
+        return true;
+    Corvantix::GetAppServices().LogAddLine ("|!Abort", true);
+    return false;
 }
 
 void LineParseCls::newLine()

@@ -13,6 +13,7 @@
 #include "interpreter/source/LineListCls.h"
 #include "interpreter/source/LineParseFormat.h"
 #include "interpreter/source/OWordBlockStack.h"
+#include "interpreter/source/RunEventLists.h"
 #include "interpreter/source/SubsCls.h"
 
 #include <cmath>
@@ -173,6 +174,8 @@ public:
     Options& GetOptions() { return Opts; }
     void SetExpressionEvaluator (Corvantix::ExpressionUtils::Evaluator* evaluator) { Evaluator = evaluator; }
     void SetBuiltInScripts (BuiltInScriptsCls* scripts) { Scripts = scripts; }
+    /** The event expression lists this run evaluates; null evaluates none. */
+    void SetEventLists (RunEventLists* lists) { EventLists = lists; }
     void SetRequestedRange (int passes, int firstLine, int lastLine);
 
     /** UTF-8 name of the file being read (current frame's lines, else the program's). */
@@ -348,6 +351,7 @@ public:
     ModalStateCls* RootSavedState = nullptr;
     Corvantix::ExpressionUtils::Evaluator* Evaluator = nullptr;
     BuiltInScriptsCls* Scripts = nullptr;
+    RunEventLists* EventLists = nullptr;
 
     int TextState = 0;
     int64_t StartTime = 0;
@@ -446,6 +450,8 @@ private:
     int storeForName (const std::string& name, Corvantix::NameValueCls*& store);
     int endOfProgramText();
     int endOfProgram();
+    /** The start check of the event lists: false when the verdict refuses the start. */
+    bool runStartAccepted();
     void advanceLine();
     void newLine();
 

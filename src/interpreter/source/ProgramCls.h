@@ -106,6 +106,10 @@ public:
         options and the path (program tests, exporters). */
     Corvantix::ExpressionUtils::Evaluator* GetExpressionEvaluator() const noexcept { return evaluator; }
     BuiltInScriptsCls* GetBuiltInScripts() const noexcept { return scripts; }
+    /** The event expression lists of machine runs (the motion engine binds them
+        to its runners); loads and previews never evaluate them. */
+    void SetEventLists (RunEventLists* lists) noexcept { eventLists.store (lists); }
+    RunEventLists* GetEventLists() const noexcept { return eventLists.load(); }
 
     //==============================================================================
     ErrorInfoCls messages;
@@ -156,6 +160,7 @@ private:
     std::atomic<bool> cancelRequested { false };
     Corvantix::ExpressionUtils::Evaluator* evaluator = nullptr;
     BuiltInScriptsCls* scripts = nullptr;
+    std::atomic<RunEventLists*> eventLists { nullptr };
 };
 
 } // namespace Interpreter

@@ -640,4 +640,5 @@ void MotionEngineCls::bindRunner (Interpreter::InterpreterCls& runner, bool prog
     runner.SetOptions (programRun ? program.runOptions : program.thirdOptions);
     runner.SetExpressionEvaluator (program.GetExpressionEvaluator());
     runner.SetBuiltInScripts (program.GetBuiltInScripts());
+    runner.SetEventLists (program.GetEventLists());
 }

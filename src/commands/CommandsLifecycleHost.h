@@ -1,0 +1,49 @@
+#pragma once
+
+#include "globals/GlobalStateManagerHost.h"
+#include "globals/LifecycleHost.h"
+
+class CommandsCls;
+
+/** The command table's steps of start-up and shut-down: building the table,
+    applying the settings, arming its refresh timer, stopping its workers
+    before the devices and the runtime they use go, and its teardown. The
+    steps of the windows, views and devices keep LifecycleHost's defaults
+    here; the application shell derives from this class to add them. */
+class CommandsLifecycleHost : public LifecycleHost
+{
+public:
+    explicit CommandsLifecycleHost (CommandsCls& table) : commands (table) {}
+
+    /** Longest wait for the command workers at shut-down, ms. */
+    static constexpr int workerStopWaitMs = 5000;
+
+    void InitCommands() override;
+    void ApplySettings() override;
+    void StartCommandRefreshTimer() override;
+    void StopCommandWorkers() override;
+    void ShutdownCommands() override;
+
+protected:
+    CommandsCls& commands;
+};
+
+/** The refresh timer's bindings carried out by the command table: a command
+    of the input table runs through the asynchronous execution with a bounded
+    wait for its end, a command of an extension table directly. */
+class CommandStateManagerHost : public GlobalStateManagerHost
+{
+public:
+    CommandStateManagerHost (MyGlobalsCls& globals, CommandsCls& table)
+        : GlobalStateManagerHost (globals), commands (table) {}
+
+    /** Longest wait for a bound command's end, ms. */
+    static constexpr int commandWaitMs = 5000;
+
+    bool IsCommandEnabled (int32_t id) override;
+    void ExecuteCommandAndWait (int32_t id) override;
+    void RunCommand (int32_t id) override;
+
+private:
+    CommandsCls& commands;
+};

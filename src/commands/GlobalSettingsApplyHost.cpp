@@ -1,0 +1,120 @@
+#include "commands/GlobalSettingsApplyHost.h"
+
+#include "globals/MyGlobalsCls.h"
+
+void GlobalSettingsApplyHost::ConnectController (int32_t kind, int32_t model, int32_t serial, int32_t ip,
+                                                 int32_t port)
+{
+    globals.machineState.Connect (kind, model, serial, ip, port);
+}
+
+void GlobalSettingsApplyHost::ApplyKinematics (int32_t kinematicsId, bool kindChanged)
+{
+    globals.kinematics.ApplySettings (kinematicsId, kindChanged);
+}
+
+SettingsApplyHost::ToolState GlobalSettingsApplyHost::GetToolState()
+{
+    const auto& m = globals.program.modalState;
+    ToolState t;
+    t.selectedTool = m.selectedTool;
+    t.currentTool = m.currentTool;
+    t.toolOffsetOn = m.toolOffsetActive ? 1.0 : 0.0;
+    for (int i = 0; i < 9; ++i)
+        t.toolOffset[i] = m.toolOffset[i];
+    return t;
+}
+
+bool GlobalSettingsApplyHost::waitForNoLoad (const char* what)
+{
+    if (globals.program.WaitForLoad (loadWaitMs))
+        return true;
+    globals.LogAppend (juce::String ("Settings: ") + what + " skipped, a program load has not ended within "
+                           + juce::String (loadWaitMs) + " ms",
+                       true);
+    return false;
+}
+
+void GlobalSettingsApplyHost::RestoreToolState (const ToolState& t)
+{
+    if (! waitForNoLoad ("restoring the tool state"))
+        return;
+    auto& m = globals.program.modalState;
+    m.selectedTool = (int32_t) t.selectedTool;
+    m.currentTool = (int32_t) t.currentTool;
+    m.toolOffsetActive = t.toolOffsetOn != 0.0;
+    for (int i = 0; i < 9; ++i)
+        m.toolOffset[i] = t.toolOffset[i];
+    m.toolChangeName.clear();
+}
+
+void GlobalSettingsApplyHost::PrepareProgram (const StopFlag&)
+{
+    if (! waitForNoLoad ("preparing the program environment"))
+        return;
+    const std::wstring folder = globals.GetProfileFolder().getFullPathName().toWideCharPointer();
+    globals.program.ApplySettings (folder);
+    globals.program.LoadDataFiles (folder);
+    // A singular matrix leaves the transformation as it is.
+    globals.program.modalState.transformation.SetMatrix (globals.settingsRecord->programTrans);
+}
+
+void GlobalSettingsApplyHost::LoadExpressions (const StopFlag&)
+{
+    globals.stateManager.LoadExpressions (globals.GetProfileFolder());
+}
+
+bool GlobalSettingsApplyHost::IsControllerInit()
+{
+    return globals.machineState.IsInit();
+}
+
+bool GlobalSettingsApplyHost::IsControllerBufferEmpty()
+{
+    return globals.machineState.IsBuffEmpty();
+}
+
+bool GlobalSettingsApplyHost::LockUserInterface (bool lock)
+{
+    return globals.SetLock (lock);
+}
+
+void GlobalSettingsApplyHost::StopStateManager()
+{
+    globals.stateManager.Stop();
+}
+
+void GlobalSettingsApplyHost::StartStateManager (int periodMs)
+{
+    globals.stateManager.Start (periodMs);
+}
+
+void GlobalSettingsApplyHost::CloseProgram()
+{
+    globals.program.Close();
+}
+
+bool GlobalSettingsApplyHost::ReloadSettingsFile (const juce::File& file)
+{
+    return globals.ReloadSettingsFrom (file);
+}
+
+bool GlobalSettingsApplyHost::SaveSettingsFile()
+{
+    return globals.SaveSettingsFile (true);
+}
+
+void GlobalSettingsApplyHost::SetProgress (double value)
+{
+    globals.SetProgress (value);
+}
+
+void GlobalSettingsApplyHost::RefreshMainWindow()
+{
+    globals.RefreshMainWindow();
+}
+
+void GlobalSettingsApplyHost::ReportFailure (const juce::String& text)
+{
+    globals.PostMessageBox (2, globals.Translate ("Settings"), text);
+}
