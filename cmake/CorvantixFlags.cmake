@@ -14,3 +14,12 @@ if(CORVANTIX_TSAN)
     target_compile_options(CorvantixOwnFlags INTERFACE -fsanitize=thread -fno-omit-frame-pointer -g -O1)
     target_link_options(CorvantixOwnFlags INTERFACE -fsanitize=thread)
 endif()
+if(CORVANTIX_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "CORVANTIX_FUZZ needs clang (-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang)")
+    endif()
+    # Coverage for the fuzzer in all of the system's code; the fuzzer's own
+    # main is linked into tools/fuzz only.
+    target_compile_options(CorvantixOwnFlags INTERFACE -fsanitize=fuzzer-no-link)
+    target_link_options(CorvantixOwnFlags INTERFACE -fsanitize=fuzzer-no-link)
+endif()

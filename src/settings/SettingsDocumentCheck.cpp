@@ -134,12 +134,38 @@ private:
         if (startsWith (p, "<![CDATA["))
             return skipConstruct (p, "<![CDATA[", "]]>") ? Step::next : Step::stop;
         if (startsWith (p, "<?"))
-            return skipConstruct (p, "<?", "?>") ? Step::next : Step::stop;
+            return readInstruction();
         if (startsWith (p, "<!DOCTYPE"))
             return Step::refuse;
         if (startsWith (p, "</"))
             return readEndTag();
         return readStartTag();
+    }
+
+    /** A processing instruction. Inside an element the parser skips it as
+        white space, finds text, rolls back to read that text and stops at the
+        instruction again, for ever: an instruction inside an element with
+        anything but markup after it (behind white space, comments and more
+        instructions) is refused. */
+    Step readInstruction()
+    {
+        if (! skipConstruct (p, "<?", "?>"))
+            return Step::stop;
+        if (depth == 0)
+            return Step::next;
+
+        auto q = p;
+        for (;;)
+        {
+            q.incrementToEndOfWhitespace();
+            if (startsWith (q, "<!--") || startsWith (q, "<?"))
+            {
+                if (! skipConstruct (q, startsWith (q, "<?") ? "<?" : "<!--", startsWith (q, "<?") ? "?>" : "-->"))
+                    return Step::stop;
+                continue;
+            }
+            return *q == 0 || *q == '<' ? Step::next : Step::refuse;
+        }
     }
 
     /** The parser closes the innermost element at any end tag, whatever its

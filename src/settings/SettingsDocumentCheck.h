@@ -12,7 +12,9 @@
     maxElementDepth, are a document type declaration (the format has none) and
     an entity reference other than the five predefined and the numeric ones
     (without a document type any other is undeclared, so the text is not
-    well-formed XML). Everything else is left to the parser: the check follows
+    well-formed XML), and a processing instruction inside an element that
+    text follows (the parser goes round for ever there). Everything else is
+    left to the parser: the check follows
     the parser's own reading of tags and attributes, so that it counts every
     element the parser would descend into. */
 class SettingsDocumentCheck

@@ -224,6 +224,10 @@ TEST (SettingsStore, DocumentsThatWouldOverflowTheParserAreRefused)
         { "an undeclared entity", "<Settings><k>&nbsp;</k></Settings>" },
         { "a bare ampersand", "<Settings><k>Tom & Jerry;</k></Settings>" },
         { "a broken character reference", "<Settings><k>&#x;</k></Settings>" },
+        // The parser would go round for ever: text after an instruction in an element.
+        { "text after an instruction", "<Settings>a<?x?>b</Settings>" },
+        { "text after an instruction and a comment", "<Settings><k><?x?> <!-- c --><?y?> v</k></Settings>" },
+        { "text after an instruction, never closed", "<Settings>\nS<?x?>Sts>\n" },
     };
 
     SettingsUtilsCls store;
@@ -250,6 +254,7 @@ TEST (SettingsStore, DocumentsThatWouldOverflowTheParserAreRefused)
         { "anything after the root's end", "<Settings><k>v</k></Settings>" + repeated ("<a>", deep) + "&", "v" },
         { "anything after an empty root", "<Settings/>" + repeated ("<a>", deep) + "&", "<missing>" },
         { "a comment that begins <!-->", "<Settings><k>v<!-->" + repeated ("<a>", deep) + "--></k></Settings>", "v" },
+        { "an instruction before markup", "<Settings>\n<?x?>\n<k>v<?y?> <!-- c --></k></Settings>", "v" },
     };
 
     for (const auto& c : accepted)

@@ -265,11 +265,16 @@ int BlockFeaturesCls::cycleLevels (FeatureHostCls& host, const POSITION& target,
         Cycle.returnLevel = Cycle.rLevel;
     }
 
-    // A tool below the level it returns to (at the R level after G99, now
-    // asked for G98) rises to it on the way to the hole, never moving across
-    // lower than that.
-    Cycle.clearLevel = current.Get (a) < Cycle.returnLevel ? Cycle.returnLevel
-                                                           : std::numeric_limits<double>::quiet_NaN();
+    // A tool below the R level may be inside a hole or below a clamp's top:
+    // it rises to R along the depth axis alone before the plane axes move.
+    // From there (or from where it stands) a tool below the level it returns
+    // to (at the R level after G99, now asked for G98) rises to it on the way
+    // to the hole, never moving across lower than that.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double start = current.Get (a);
+    Cycle.riseLevel = start < Cycle.rLevel ? Cycle.rLevel : nan;
+    const double across = std::isfinite (Cycle.riseLevel) ? Cycle.riseLevel : start;
+    Cycle.clearLevel = across < Cycle.returnLevel ? Cycle.returnLevel : nan;
 
     Cycle.hole = bottom;
     Cycle.hole[a] = std::numeric_limits<double>::quiet_NaN();

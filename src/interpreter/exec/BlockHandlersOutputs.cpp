@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace Interpreter
 {
@@ -45,6 +46,33 @@ namespace
             return 0;
         const double r = std::round (v);
         return r >= 4294967295.0 ? 0xFFFFFFFFu : (uint32_t) r;
+    }
+
+    /** A start word that rounds to an int (NaN counts as 0, as RoundWord
+        gives) and leaves the last parameter of the run within the int range. */
+    bool ParameterRun (double startWord, int count, int& start)
+    {
+        const double r = std::round (startWord);
+        if (! std::isnan (r) && ! (r >= -2147483648.0 && r <= 2147483647.0))
+            return false;
+        start = RoundWord (startWord);
+        return count <= 0 || (long long) start + (count - 1) <= 2147483647LL;
+    }
+
+    /** The start of a refused run: "%d" of the rounded word, or its value
+        without decimals when it is no int (no decimal point, whatever the
+        locale). */
+    std::string StartText (double startWord)
+    {
+        char text[48];
+        const double r = std::round (startWord);
+        if (std::isnan (r) || (r >= -2147483648.0 && r <= 2147483647.0))
+            std::snprintf (text, sizeof (text), "%d", RoundWord (startWord));
+        else if (std::fabs (r) < 1e30)
+            std::snprintf (text, sizeof (text), "%.0f", r);
+        else
+            std::snprintf (text, sizeof (text), "%s", r < 0 ? "-INF" : "INF");
+        return text;
     }
 
     /** Serial and I2C values: as few bytes as the value needs (never 0),
@@ -215,19 +243,15 @@ int BlockHandlersCls::Cmd_OutputSPIparam (double hWord, double startWord, double
 
     int length = RoundWord (lengthWord);
     const int count = RoundWord (countWord);
-    const int start = RoundWord (startWord);
     if (length > maxData || count > maxData)
         return fail (tag, sizeMessage);
     if (length < 1)
         length = 1;
     if (length < count)
         return fail (tag, sizeMessage);
-    if (start <= 0)
-    {
-        char text[16];
-        std::snprintf (text, sizeof (text), "%d", start);
-        return fail (tag, "Parameter is out of range '%s'", text);
-    }
+    int start = 0;
+    if (! ParameterRun (startWord, count, start) || start <= 0)
+        return fail (tag, "Parameter is out of range '%s'", StartText (startWord).c_str());
 
     MotionCmd::Data record;
     busRecord (MotionCmd::typeExtOut, h, 0, length, RoundWord (replyTag), RoundWord (replyLen), record);
@@ -259,9 +283,12 @@ int BlockHandlersCls::Cmd_OutputSerialparam (double hWord, double startWord, dou
 
     int count = RoundWord (countWord);
     count = count < 0 ? 0 : (count > maxData ? maxData : count);
+    int start = 0;
+    if (! ParameterRun (startWord, count, start))
+        return fail ("Cmd_OutputSerialparam", "Parameter is out of range '%s'", StartText (startWord).c_str());
     MotionCmd::Data record;
     busRecord (MotionCmd::typeSerial, h, 0, count, RoundWord (replyTag), RoundWord (replyLen), record);
-    fillParameterBytes (record.bus.data, count, RoundWord (startWord));
+    fillParameterBytes (record.bus.data, count, start);
     emitIfSink (record);
     return 0;
 }
@@ -280,9 +307,12 @@ int BlockHandlersCls::Cmd_OutputI2Cparam (double address, double startWord, doub
 {
     int count = RoundWord (countWord);
     count = count < 0 ? 0 : (count > maxData ? maxData : count);
+    int start = 0;
+    if (! ParameterRun (startWord, count, start))
+        return fail ("Cmd_OutputI2Cparam", "Parameter is out of range '%s'", StartText (startWord).c_str());
     MotionCmd::Data record;
     busRecord (MotionCmd::typeI2C, 0, RoundWord (address), count, RoundWord (replyTag), RoundWord (replyLen), record);
-    fillParameterBytes (record.bus.data, count, RoundWord (startWord));
+    fillParameterBytes (record.bus.data, count, start);
     emitIfSink (record);
     return 0;
 }

@@ -1,5 +1,9 @@
 #include "interpreter/exec/CmdQueueCls.h"
 
+#include "core/AppServices.h"
+
+#include <string>
+
 #include <vector>
 
 namespace Interpreter
@@ -10,8 +14,25 @@ CmdQueueCls::~CmdQueueCls()
     Clear();
 }
 
+namespace
+{
+    /** A warning for each move that compensation removed: the part will not
+        be cut as programmed. Logged outside the stage's lock. */
+    void LogRemovedLines (const std::vector<int32_t>& lines)
+    {
+        for (const int32_t line : lines)
+            Corvantix::GetAppServices().LogAppendString (
+                "|!Cutter compensation removed "
+                    + (line >= 0 ? "line " + std::to_string (line + 1) : std::string ("a move"))
+                    + ": it is too short for the tool at an inside corner and is not cut",
+                true);
+    }
+}
+
 void CmdQueueCls::Emit (const MotionCmd::Data& record)
 {
+    std::vector<int32_t> removed;
+    bool queued = false;
     {
         // A spare record is filled under the lock: one copy, no allocation.
         Corvantix::SpinWriteLock guard (lock);
@@ -21,26 +42,37 @@ void CmdQueueCls::Emit (const MotionCmd::Data& record)
             spare.pop_back();
             *copy = record;
             compensation.AddRecord (std::move (copy), output);
-            return;
+            removed = compensation.TakeRemovedLines();
+            queued = true;
         }
     }
 
-    // Allocated and copied outside the lock: a failure leaves nothing half queued.
-    RecordPtr copy = std::make_unique<MotionCmd::Data> (record);
-    Corvantix::SpinWriteLock guard (lock);
-    compensation.AddRecord (std::move (copy), output);
+    if (! queued)
+    {
+        // Allocated and copied outside the lock: a failure leaves nothing half queued.
+        RecordPtr copy = std::make_unique<MotionCmd::Data> (record);
+        Corvantix::SpinWriteLock guard (lock);
+        compensation.AddRecord (std::move (copy), output);
+        removed = compensation.TakeRemovedLines();
+    }
+    LogRemovedLines (removed);
 }
 
 CmdQueueCls::RecordPtr CmdQueueCls::EmitAndTakeSpare (RecordPtr record)
 {
     RecordPtr next;
-    Corvantix::SpinWriteLock guard (lock);
-    if (! spare.empty())
+    std::vector<int32_t> removed;
     {
-        next = std::move (spare.back());
-        spare.pop_back();
+        Corvantix::SpinWriteLock guard (lock);
+        if (! spare.empty())
+        {
+            next = std::move (spare.back());
+            spare.pop_back();
+        }
+        compensation.AddRecord (std::move (record), output);
+        removed = compensation.TakeRemovedLines();
     }
-    compensation.AddRecord (std::move (record), output);
+    LogRemovedLines (removed);
     return next;
 }
 
@@ -195,9 +227,16 @@ int CmdQueueCls::StartCompensation (double x, double y, int side, double diamete
 
 int CmdQueueCls::FlushCompensation()
 {
-    Corvantix::SpinWriteLock guard (lock);
-    compensation.Stop (output);
-    return compensation.GetInsertedCount();
+    std::vector<int32_t> removed;
+    int inserted = 0;
+    {
+        Corvantix::SpinWriteLock guard (lock);
+        compensation.Stop (output);
+        removed = compensation.TakeRemovedLines();
+        inserted = compensation.GetInsertedCount();
+    }
+    LogRemovedLines (removed);
+    return inserted;
 }
 
 bool CmdQueueCls::IsCompensationActive() const

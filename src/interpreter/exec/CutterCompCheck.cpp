@@ -166,6 +166,7 @@ double CutterCompCls::ProgrammedLength (int k) const
 void CutterCompCls::RemoveSlot (int k)
 {
     jassert (k >= 1 && k <= filled);
+    removedLines.push_back (RecordAt (k).line);
     DropMove (slots[k].recordIndex);   // indices after it follow when it is erased
 
     if (k < filled)

@@ -86,7 +86,15 @@ void CutterCompCls::ClearState() noexcept
 void CutterCompCls::Reset()
 {
     buffer.clear();
+    removedLines.clear();
     ClearState();
+}
+
+std::vector<int32_t> CutterCompCls::TakeRemovedLines()
+{
+    std::vector<int32_t> lines;
+    lines.swap (removedLines);
+    return lines;
 }
 
 //==============================================================================

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <vector>
 
 namespace Interpreter
 {
@@ -82,6 +83,12 @@ public:
     double GetRadius() const noexcept { return radius; }
     /** Records held back in the look-ahead buffer. */
     int32_t GetBufferedCount() const noexcept { return (int32_t) buffer.size(); }
+
+    /** The program lines (zero-based, -1 for a record outside a program) of
+        the moves removed as too short for the tool since the last call, in
+        the order they went; the list is emptied. The part is then not cut as
+        programmed, which the operator must be told. */
+    std::vector<int32_t> TakeRemovedLines();
 
 private:
     friend struct CutterCompTestAccess;
@@ -191,6 +198,7 @@ private:
     double radius = 0.0;            ///< tool radius, mm
     XY lastDir;                     ///< first compensated direction, for the lead-out
     Slot slots[4];
+    std::vector<int32_t> removedLines; ///< see TakeRemovedLines
 };
 
 } // namespace Interpreter

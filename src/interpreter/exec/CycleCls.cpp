@@ -21,6 +21,7 @@ void CycleCls::Reset()
     bottomLevel = undefined;
     returnLevel = undefined;
     clearLevel = undefined;
+    riseLevel = undefined;
     hole.SetUndefined();
     increment.SetZero();
     repeat = 0;

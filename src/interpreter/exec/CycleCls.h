@@ -54,6 +54,7 @@ public:
     double bottomLevel;
     double returnLevel;         ///< initial level for G98, R level for G99
     double clearLevel;          ///< level the move to the first hole rises to; undefined: it stays level
+    double riseLevel;           ///< level a tool below R rises to along the depth axis before the first hole; undefined: none
     POSITION hole;              ///< the depth axis undefined
     POSITION increment;         ///< added after each repeat
     int32_t repeat;             ///< L

@@ -44,9 +44,13 @@ namespace
     // Drilling
 
     /** The rapid to a hole: the plane axes, and the depth axis too when the
-        tool has to rise to the clear level on the way. */
+        tool has to rise to the clear level on the way; before the first hole
+        a tool below R first rises to it alone. */
     void WriteHoleMove (CycleProgramWriter& out, const CycleCls& c, const POSITION& hole, bool first)
     {
+        if (first && Defined (c.riseLevel) && c.axis >= 0 && c.axis < 3)
+            DepthMove (out, "G00", c.axis, c.riseLevel);
+
         int a = 0, b = 1;
         PlaneAxes (c.plane, a, b);
         out.Motion ("G00");

@@ -1152,6 +1152,16 @@ int LineParseCls::execStraight (int code)
 
 int LineParseCls::execArc (int code)
 {
+    // The turn count's sign carries the direction: a P of 0 or below, or one
+    // that is no whole number, would turn a G2 into a counter-clockwise cut.
+    if (Blk.Has (wP))
+    {
+        int turns = 0;
+        const double p = Blk.Value (wP);
+        if (! FitsInt32 (p) || ! WholeValue (p, turns) || turns < 1)
+            return execFail ("P value should be 1 or greater");
+    }
+
     if (machineRun())
         Output.CountCommand();
 

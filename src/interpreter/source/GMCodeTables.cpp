@@ -22,15 +22,17 @@ void BuildCodeRowIndexes()
 std::string GCodeText (int value)
 {
     // Integer arithmetic gives the "%f"-and-trim form without the locale's decimal point.
+    // In 64 bits: the smallest int has no positive counterpart in 32.
     std::string text = "G";
-    if (value < 0)
+    long long v = value;
+    if (v < 0)
     {
         text += '-';
-        value = -value;
+        v = -v;
     }
-    text += std::to_string (value / 10);
-    if (value % 10 != 0)
-        text += "." + std::to_string (value % 10);
+    text += std::to_string (v / 10);
+    if (v % 10 != 0)
+        text += "." + std::to_string (v % 10);
     return text;
 }
 

@@ -231,8 +231,18 @@ int LineListCls::LoadFromFile (const std::wstring& path)
     Clear();
 
     auto buffer = std::make_unique<SourceBuffer>();
+    buffer->SetMaxLineLength (maxFileLineLength);
     std::FILE* file = std::fopen (wideToUtf8 (path).c_str(), "rb");
     const int result = buffer->LoadFromFile (file);
+
+    // A line over the limit is refused while the file is read: nothing after
+    // it is read or kept.
+    if (buffer->GetOverlongLine() >= 0)
+    {
+        rejectedLine = buffer->GetOverlongLine();
+        loadStatus = LoadStatus::lineTooLong;
+        return -1;
+    }
 
     if (file == nullptr)
         loadStatus = LoadStatus::cannotOpen;
@@ -244,21 +254,6 @@ int LineListCls::LoadFromFile (const std::wstring& path)
         loadStatus = LoadStatus::outOfMemory;
     else
         loadStatus = LoadStatus::ok;
-
-    if (buffer->GetLongestLine() > maxFileLineLength)
-    {
-        for (int n = 0; n < buffer->GetLineCount(); ++n)
-        {
-            if ((int) buffer->GetLine (n).size() > maxFileLineLength)
-            {
-                rejectedLine = n;
-                break;
-            }
-        }
-
-        loadStatus = LoadStatus::lineTooLong;
-        return -1;
-    }
 
     replaceSource (std::move (buffer), result > 0 ? path : std::wstring());
     return result;

@@ -962,6 +962,18 @@ int LineParseCls::endOfLines (LineListCls& lines)
                      top != nullptr ? top->Name.c_str() : Calls.GetCurrent()->Name.c_str());
     }
 
+    // A definition still open when the main text ends never met its endsub:
+    // all that followed it was passed over as its body, so the program did not
+    // run as written. The error points at the definition's line.
+    if (const OWordBlockStack::Block* sub = BlockStack.FindByKind (OWordBlockStack::codeSub))
+    {
+        const std::string name = sub->Name;
+        LineIndex = sub->Line;
+        LineLength = std::max (0, lines.GetLineText (LineIndex, LineText, lineBufferSize));
+        LineText[LineLength] = 0;
+        return fail ("ParseLine", "Unclosed subprocedure '%s'", name.c_str());
+    }
+
     return endOfProgramText();
 }
 

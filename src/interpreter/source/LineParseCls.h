@@ -502,6 +502,8 @@ private:
     void endCallAsReturn();
     void queueEventScript (SubsCls::Data* entry, bool atStart);
     int readOWordName (std::string& name, int& number);
+    /** The letter and the text read since from, blanks trimmed: a code number as written. */
+    std::string writtenCode (char letter, int from) const;
     int evaluateCondition (double& value, bool strict);
 
     // ReadO, one function per step and keyword.

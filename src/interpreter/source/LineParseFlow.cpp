@@ -59,7 +59,9 @@ int LineParseCls::readOWordName (std::string& name, int& number)
     if (c == '<')
     {
         ++ReadPos;
-        if (ReadString (name, '>', true, true, true, true) != 0)
+        // Names are letters and digits (with blanks, '-', '.' and '_'): a sign
+        // such as '+' or ',' is refused, not made part of a name.
+        if (ReadString (name, '>', true, true, false, true) != 0)
             return 1;
         return 0;
     }

@@ -57,6 +57,32 @@ inline int64_t SaturateInt64 (double x)
     return (int64_t) x;
 }
 
+/** The whole-number rule of the integer readers: within 0.0001 of an integer
+    (saturated to int32). Gives false for a fraction. */
+inline bool WholeValue (double x, int32_t& out)
+{
+    const double n = std::floor (x);
+    const double fraction = x - n;
+
+    if (fraction > 0.9999)
+    {
+        out = SaturateInt32 (std::ceil (x));
+        return true;
+    }
+    if (fraction > 0.0001)
+        return false;
+
+    out = SaturateInt32 (n);
+    return true;
+}
+
+/** True when x, rounded, is an int32 value: a code number that is not is
+    refused before any conversion. NaN and infinities do not fit. */
+inline bool FitsInt32 (double x)
+{
+    return std::isfinite (x) && x > -2147483648.5 && x < 2147483647.5;
+}
+
 /** Rounded half away from zero, then saturated to int32. */
 inline int32_t RoundInt32 (double x)
 {

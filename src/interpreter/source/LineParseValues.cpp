@@ -272,34 +272,13 @@ int LineParseCls::ReadNumber (double& value)
     return 0;
 }
 
-namespace
-{
-    /** The whole-number rule: within 0.0001 of an integer. Gives false for a fraction. */
-    bool wholeValue (double x, int& out)
-    {
-        const double n = std::floor (x);
-        const double fraction = x - n;
-
-        if (fraction > 0.9999)
-        {
-            out = SaturateInt32 (std::ceil (x));
-            return true;
-        }
-        if (fraction > 0.0001)
-            return false;
-
-        out = SaturateInt32 (n);
-        return true;
-    }
-}
-
 int LineParseCls::ReadInteger (int& value)
 {
     double x = 0;
     if (ReadNumber (x) != 0)
         return fail ("ReadInteger");
 
-    if (! wholeValue (x, value))
+    if (! WholeValue (x, value))
         return fail ("ReadInteger", "Invalid number %s", "");
     return 0;
 }
@@ -316,7 +295,7 @@ int LineParseCls::ReadIntegerValue (int& value)
         return 0;
     }
 
-    if (! wholeValue (x, value))
+    if (! WholeValue (x, value))
         return fail ("ReadIntegerValue", "Invalid number %s", "");
     return 0;
 }

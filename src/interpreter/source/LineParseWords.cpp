@@ -8,6 +8,7 @@
 #include "interpreter/source/LineParseFormat.h"
 #include "interpreter/state/ModalStateCls.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -149,6 +150,17 @@ int LineParseCls::ReadD()
 }
 
 //==============================================================================
+std::string LineParseCls::writtenCode (char letter, int from) const
+{
+    int end = std::min (ReadPos, LineLength);
+    int start = std::min (from, end);
+    while (start < end && IsBlank (LineText[start]))
+        ++start;
+    while (end > start && IsBlank (LineText[end - 1]))
+        --end;
+    return letter + std::string (LineText + start, (size_t) (end - start));
+}
+
 int LineParseCls::ReadG()
 {
     if (ToUpper (peek()) != 'G')
@@ -158,6 +170,7 @@ int LineParseCls::ReadG()
         return readGoto();
 
     ++ReadPos;
+    const int written = ReadPos;
     double v = 0;
     if (ReadNumberValue (v, true, false) != 0)
         return fail ("ReadG");
@@ -166,7 +179,11 @@ int LineParseCls::ReadG()
     if (! std::isfinite (v))
         return fail ("ReadG", "Unknown G-code '%s'", std::isnan (v) ? "G NAN" : "G INF");
 
+    // Ten times the value must be an int before it is converted; a larger one
+    // is shown as the program wrote it.
     const double t = v * 10.0;
+    if (! FitsInt32 (t))
+        return fail ("ReadG", "Unknown G-code '%s'", writtenCode ('G', written).c_str());
     double n = std::floor (t);
     if (t - n > 0.999)
         n = std::ceil (t);
@@ -290,9 +307,20 @@ int LineParseCls::ReadM()
         return 0;
     }
 
-    int n = 0;
-    if (ReadIntegerValue (n) != 0)
+    const int written = ReadPos;
+    double value = 0;
+    if (ReadNumberValue (value, true, false) != 0)
         return fail ("ReadM");
+    // Refused before it is converted: a value that is not a number (kept only
+    // when non-finite values are allowed) or does not fit an int.
+    if (! FitsInt32 (value))
+        return fail ("ReadM", "Unknown M-code '%s'", writtenCode ('M', written).c_str());
+    int n = 0;
+    if (! WholeValue (value, n))
+    {
+        fail ("ReadIntegerValue", "Invalid number %s", "");
+        return fail ("ReadM");
+    }
     if (n < 0 || n > 999)
         return fail ("ReadM", "Unknown M-code '%s'", MCodeText (n).c_str());
 

@@ -21,4 +21,12 @@ OWordBlockStack::Block* OWordBlockStack::FindByName (const std::string& name) no
     return nullptr;
 }
 
+const OWordBlockStack::Block* OWordBlockStack::FindByKind (int32_t kind) const noexcept
+{
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
+        if (it->Kind == kind)
+            return &*it;
+    return nullptr;
+}
+
 } // namespace Interpreter

@@ -44,6 +44,8 @@ public:
     Block* Top() noexcept { return blocks.empty() ? nullptr : &blocks.back(); }
     /** The block nearest the top whose name is exactly name, or null. */
     Block* FindByName (const std::string& name) noexcept;
+    /** The block nearest the top of the given kind, or null. */
+    const Block* FindByKind (int32_t kind) const noexcept;
     /** The top block is closed. */
     void Pop() noexcept { if (! blocks.empty()) blocks.pop_back(); }
     void Clear() noexcept { blocks.clear(); }

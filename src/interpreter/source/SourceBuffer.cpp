@@ -140,6 +140,39 @@ int SourceBuffer::GetLineText (int n, char* buffer, int bufferSize)
     return e.length;
 }
 
+bool SourceBuffer::checkLineLengths (const char* bytes, int count) noexcept
+{
+    if (maxLineLength <= 0)
+        return true;
+
+    // The lines as the line table will count them: a line ends at a CR or an
+    // LF, and the other one of the two right behind it belongs to that end.
+    for (int i = 0; i < count; ++i)
+    {
+        const char c = bytes[i];
+        if (isTerminator (c))
+        {
+            if (scanTerminator != 0 && c != scanTerminator)
+            {
+                scanTerminator = 0;     // second half of a CR LF or LF CR pair
+                continue;
+            }
+            ++scanLine;
+            scanLength = 0;
+            scanTerminator = c;
+            continue;
+        }
+
+        scanTerminator = 0;
+        if (++scanLength > maxLineLength)
+        {
+            overlongLine = scanLine;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool SourceBuffer::appendBlock (const char* data, int blockBytes)
 {
     try
@@ -249,6 +282,11 @@ int SourceBuffer::LoadFromFile (std::FILE* file)
         return result;
     };
 
+    overlongLine = -1;
+    scanLine = 0;
+    scanLength = 0;
+    scanTerminator = 0;
+
     std::fseek (file, 0, SEEK_SET);
     utf8 = Corvantix::SkipUtf8Bom (file);
     const bool isUtf8 = utf8;
@@ -324,6 +362,16 @@ int SourceBuffer::LoadFromFile (std::FILE* file)
                     n = cut;
                 }
             }
+        }
+
+        // A line over the limit ends the load here: a file of one endless
+        // line is refused after one block, not after all of it was read.
+        if (! checkLineLengths (scratch.get(), n))
+        {
+            const int line = overlongLine;
+            const int r = fail (0);
+            overlongLine = line;
+            return r;
         }
 
         if (! appendBlock (scratch.get(), n))

@@ -51,6 +51,14 @@ public:
     /** Indexes the blocks added with AddBlock; sets the UTF-8 flag; gives the size or -1. */
     int BuildLineTable (bool isUtf8);
 
+    /** Lines longer than this many bytes (without their line end) stop a
+        file load while it reads, before the rest of the file is read; 0 (the
+        default) for no limit. Kept across loads. */
+    void SetMaxLineLength (int bytes) noexcept { maxLineLength = bytes; }
+    /** The zero-based number of the line that stopped the last file load as
+        too long, else -1. */
+    int GetOverlongLine() const noexcept { return overlongLine; }
+
     bool AllocationFailed() const { return allocationFailed; }
     uint16_t GetLineReserve() const { return lineReserve; }
     uint16_t GetBlockSize() const { return blockSize; }
@@ -71,6 +79,9 @@ private:
     };
 
     bool appendBlock (const char* data, int blockBytes);
+    /** Follows the lines through bytes just read; false when one passes
+        maxLineLength (overlongLine says which). */
+    bool checkLineLengths (const char* bytes, int count) noexcept;
     bool buildLineTable();
 
     uint16_t lineReserve = defaultLineReserve;
@@ -83,6 +94,13 @@ private:
     std::vector<Block> blocks;
     bool allocationFailed = false;
     std::vector<LineEntry> lines;
+
+    // The line check of a file load: the limit, and where the reading is.
+    int maxLineLength = 0;
+    int overlongLine = -1;
+    int scanLine = 0;           ///< number of the line being read
+    int scanLength = 0;         ///< its bytes so far
+    char scanTerminator = 0;    ///< the CR or LF that just ended a line, 0 after other bytes
 };
 
 } // namespace Interpreter

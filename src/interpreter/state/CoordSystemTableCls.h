@@ -79,7 +79,9 @@ public:
     const std::wstring& GetPath() const noexcept { return path; }
     const std::vector<KeptLine>& GetKeptLines() const noexcept { return keptLines; }
 
-    /** Stores the path, then loads the file; -1 when it cannot be opened. */
+    /** Stores the path, then loads the file; -1 when it cannot be opened. A
+        file refused as larger than any table (TableFileCls::refusedFile) is
+        forgotten again, so that no save replaces it. */
     int Load (const std::wstring& filePath);
     /** Reads and merges the lines of an open file and closes it; -1 for a null
         file, else the number of lines accepted. */

@@ -267,7 +267,9 @@ public:
     bool HasParametersFile() const noexcept { return ! parametersPath.empty(); }
     /** Remembers the path (also when the file does not exist, so that a later save
         creates it) and applies the file's lines to the store, marking every name
-        it gives for saving. 0 when the file was read, -1 when it cannot be opened. */
+        it gives for saving. 0 when the file was read, -1 when it cannot be opened
+        or is larger than any table (TableFileCls::maxFileBytes; logged, and the
+        path is forgotten so that no save replaces the file). */
     int LoadParameters (const std::wstring& path);
     /** Writes the parameter file to the remembered path (nothing without one),
         through a temporary file. False, with a log line, when it cannot be written. */

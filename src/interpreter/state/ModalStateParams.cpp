@@ -44,7 +44,15 @@ int ModalStateCls::LoadParameters (const std::wstring& path)
     if (file == nullptr)
         return -1;
 
-    ParametersFileCls::Apply (TableFileCls::ReadAndClose (file), parameters);
+    std::string text;
+    if (! TableFileCls::ReadLimited (file, text))
+    {
+        // Not a parameters file of ours: it is neither read nor written over.
+        TableFileCls::LogTooLarge ("Parameters file " + TableFileCls::PathText (path));
+        parametersPath.clear();
+        return -1;
+    }
+    ParametersFileCls::Apply (text, parameters);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "core/FileUtils.h"
 #include "core/NumberUtils.h"
 #include "core/ReplacingFileWriter.h"
+#include "core/TextEncoding.h"
 
 #include <juce_core/juce_core.h>
 
@@ -34,6 +35,43 @@ std::string TableFileCls::ReadAndClose (FILE* file)
 
     std::fclose (file);
     return text;
+}
+
+bool TableFileCls::ReadLimited (FILE* file, std::string& text)
+{
+    text.clear();
+    if (file == nullptr)
+        return true;
+
+    char block[4096];
+    size_t got;
+    bool fits = true;
+    while ((got = std::fread (block, 1, sizeof (block), file)) > 0)
+    {
+        if (text.size() + got > maxFileBytes)
+        {
+            fits = false;
+            break;
+        }
+        text.append (block, got);
+    }
+
+    std::fclose (file);
+    if (! fits)
+        std::string().swap (text);
+    return fits;
+}
+
+void TableFileCls::LogTooLarge (const std::string& label)
+{
+    LogAttention (label + " is larger than " + FormatInt ((int32_t) (maxFileBytes / (1024u * 1024u)))
+                  + " MB, more than any table holds, and is not read");
+}
+
+std::string TableFileCls::LineHead (const std::string& line)
+{
+    constexpr size_t shown = 80;
+    return line.size() <= shown ? line : line.substr (0, shown) + "...";
 }
 
 std::vector<std::string> TableFileCls::SplitLines (const std::string& text)
@@ -109,5 +147,7 @@ std::string TableFileCls::PathText (const std::wstring& path)
 
 void TableFileCls::LogAttention (const std::string& text)
 {
-    Corvantix::GetAppServices().LogAppend ("|!" + juce::String::fromUTF8 (text.c_str()), true);
+    // The text can hold a file's bytes: the system's own decoder takes them
+    // with their length and marks what is not UTF-8.
+    Corvantix::GetAppServices().LogAppend ("|!" + Corvantix::StdToJuceString (text), true);
 }

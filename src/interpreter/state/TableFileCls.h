@@ -33,19 +33,35 @@ public:
         const char* numberName = "";  ///< "tool", "coordinate system": names a number given twice
     };
 
+    /** The most bytes a table file may have. The largest real tables (a
+        thousand tools with every field and a long name) stay far below it; a
+        larger file is refused whole, so a wrong path (a device, a huge file)
+        cannot take the program's memory or time. */
+    static constexpr size_t maxFileBytes = 8u * 1024u * 1024u;
+
+    /** ReadRecords' answer for a file refused as larger than maxFileBytes. */
+    static constexpr int refusedFile = -2;
+
     /** Reads a table file and closes it: every line that parses is a record and
         goes to store (a later record of a number replaces the earlier one); a
         line that is too long or does not parse is logged and kept. A record
         numbered below the lowest number is logged and kept as a line, and is
-        stored all the same. Gives the
-        number of records stored, or -1 for a null file. */
+        stored all the same. Gives the number of records stored, -1 for a null
+        file, or refusedFile (logged, nothing stored) for a file larger than
+        maxFileBytes. */
     template <class Record, class Store>
     static int ReadRecords (FILE* file, const RecordRules& rules, std::vector<KeptLine>& keptLines, Store&& store)
     {
         if (file == nullptr)
             return -1;
 
-        const std::vector<std::string> lines = SplitLines (ReadAndClose (file));
+        std::string text;
+        if (! ReadLimited (file, text))
+        {
+            LogTooLarge (rules.label);
+            return refusedFile;
+        }
+        const std::vector<std::string> lines = SplitLines (text);
 
         // Where each number was read, to tell the operator about a number given twice.
         std::map<int32_t, int> readAt;
@@ -66,7 +82,7 @@ public:
             {
                 LogAttention (rules.label + " line " + FormatInt (lineNumber)
                               + (tooLong ? " is too long" : " is not valid")
-                              + " and is kept unchanged: " + line);
+                              + " and is kept unchanged: " + (tooLong ? LineHead (line) : line));
                 keptLines.push_back ({ lineNumber, line });
                 continue;
             }
@@ -100,6 +116,17 @@ public:
     /** Reads the rest of an open file and closes it. */
     static std::string ReadAndClose (FILE* file);
 
+    /** Reads the rest of an open file, at most maxFileBytes, into text and
+        closes it. False (text empty) when the file holds more: reading stops
+        just past the limit, so a file without end is refused too. */
+    static bool ReadLimited (FILE* file, std::string& text);
+
+    /** Logs that the named file is refused as larger than any table. */
+    static void LogTooLarge (const std::string& label);
+
+    /** The start of an overlong line for a message. */
+    static std::string LineHead (const std::string& line);
+
     /** The lines of a text: split at line feeds, a carriage return before the
         line feed counting as part of the line end; a last line without a line
         feed counts when it is not empty. */
@@ -129,6 +156,8 @@ public:
     /** The path as UTF-8 text for messages. */
     static std::string PathText (const std::wstring& path);
 
-    /** Appends an attention line to the log. */
+    /** Appends an attention line to the log. The text is taken as UTF-8 and
+        may hold any bytes: an invalid sequence is shown as a mark, never read
+        past. */
     static void LogAttention (const std::string& text);
 };

@@ -82,7 +82,12 @@ int ToolTableCls::Load (const std::wstring& filePath)
     FILE* file = TableFileCls::OpenForReading (filePath);
     if (file == nullptr)
         return -1;
-    return LoadFromFile (file);
+    const int result = LoadFromFile (file);
+    // A file refused as too large is no table of ours: a later save must not
+    // replace it with the empty table.
+    if (result == TableFileCls::refusedFile)
+        path.clear();
+    return result;
 }
 
 int ToolTableCls::LoadFromFile (FILE* file)

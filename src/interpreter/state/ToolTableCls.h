@@ -73,7 +73,9 @@ public:
     //==============================================================================
     /** Stores the path (also when the file does not exist, so that a later Save
         creates it) and loads the file. Answers LoadFromFile's count, or -1 when
-        the file cannot be opened (the records stay as they were). */
+        the file cannot be opened (the records stay as they were). A file
+        refused as larger than any table (TableFileCls::refusedFile) is
+        forgotten again, so that no save replaces it. */
     int Load (const std::wstring& filePath);
 
     /** Reads and merges the lines of an open file and closes it: an accepted

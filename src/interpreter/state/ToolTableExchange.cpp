@@ -182,7 +182,13 @@ namespace
     std::vector<std::string> ImportLines (FILE* file)
     {
         std::vector<std::string> lines;
-        for (auto& line : TableFileCls::SplitLines (TableFileCls::ReadAndClose (file)))
+        std::string text;
+        if (! TableFileCls::ReadLimited (file, text))
+        {
+            TableFileCls::LogTooLarge ("Tool list");
+            return lines;
+        }
+        for (auto& line : TableFileCls::SplitLines (text))
         {
             if (line.empty() || (int) line.size() > ToolTableCls::maxLineLength)
                 break;

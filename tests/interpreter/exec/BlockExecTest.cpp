@@ -273,3 +273,38 @@ TEST (InterpExec, MovesAndTheirEndPoints)
         EXPECT_DOUBLE_EQ (lines[0].move.feed, 10.0);
     }
 }
+
+TEST (InterpExec, ArcTurnCountsBelowOneFailTheBlock)
+{
+    // The turn count carries the direction: a G2 must never cut the other way.
+    struct Case
+    {
+        const char* block;
+        int turns;     ///< 0: the block fails
+    };
+    const Case cases[] = {
+        { "G2 X0 Y0 I5 J0 P-3 F100", 0 }, { "G2 X0 Y0 I5 J0 P0 F100", 0 },  { "G2 X0 Y0 I5 J0 P0.4 F100", 0 },
+        { "G3 X0 Y0 I5 J0 P0.6 F100", 0 }, { "G2 X0 Y0 I5 J0 P2.5 F100", 0 }, { "G2 X0 Y0 I5 J0 P[-0.5] F100", 0 },
+        { "G3 X0 Y0 I5 J0 P-1 F100", 0 },  { "G2 X0 Y0 I5 J0 P[10**10] F100", 0 },
+        { "G2 X0 Y0 I5 J0 F100", 1 },      { "G2 X0 Y0 I5 J0 P1 F100", 1 },  { "G2 X0 Y0 I5 J0 P3 F100", 3 },
+        { "G3 X0 Y0 I5 J0 P2.00001 F100", 2 },
+    };
+    const double twoPi = 2.0 * std::acos (-1.0);
+    for (const Case& c : cases)
+    {
+        Runner t;
+        const int r = t.Machine ({ "G21 G90 G17", c.block, "M30" });
+        const std::vector<Data> arcs = recordsOf (t, MotionCmd::typeMoveArc);
+        if (c.turns == 0)
+        {
+            EXPECT_EQ (r, 1) << c.block;
+            EXPECT_EQ (t.Message(), "P value should be 1 or greater") << c.block;
+            EXPECT_TRUE (arcs.empty()) << c.block;
+            continue;
+        }
+        ASSERT_EQ (r, -1) << c.block << ": " << t.Message();
+        ASSERT_EQ (arcs.size(), 1u) << c.block;
+        const double sign = c.block[1] == '2' ? -1.0 : 1.0;
+        EXPECT_NEAR (arcs[0].move.arcSweep, sign * c.turns * twoPi, 1e-9) << c.block;
+    }
+}

@@ -1,8 +1,11 @@
 #include "CutterCompSupport.h"
+#include "RunFixture.h"
+#include "support/RecordingAppServices.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 /*  Record flow of the cutter compensation: what passes straight through, what
@@ -391,3 +394,37 @@ TEST (CutterCompFlow, FullCircleIsCompensated)
 }
 
 } // namespace
+
+TEST (CutterCompFlow, EachRemovedLineIsNamedInAWarning)
+{
+    // A tool of radius 50 inside a 10 mm square cannot cut its sides: the
+    // moves too short for it go, and the operator is told which lines did.
+    CorvantixTest::RecordingAppServices log;
+    RunTest::Runner t;
+    const std::vector<std::string> program = { "G21 G90 G17 G0 X0 Y0 Z0", "G41.1 D100", "G1 X10 Y0 F100", "G1 X10 Y10",
+                                               "G1 X0 Y10", "G1 X0 Y0", "G1 X10 Y0", "G40", "M30" };
+    ASSERT_EQ (t.Machine (program), -1) << t.Message();
+
+    std::vector<bool> cut (program.size(), false);
+    for (const MotionCmd::Data& r : t.sink.records)
+        if (r.IsMove() && r.line >= 0 && r.line < (int) program.size())
+            cut[(size_t) r.line] = true;
+
+    int removed = 0;
+    for (int line = 2; line <= 6; ++line)
+    {
+        const juce::String name = "removed line " + juce::String (line + 1) + ":";
+        const int warnings = log.LinesWith ({ "|!Cutter compensation", name.toRawUTF8() }).size();
+        EXPECT_EQ (warnings, cut[(size_t) line] ? 0 : 1) << "line " << line + 1;
+        removed += cut[(size_t) line] ? 0 : 1;
+    }
+    EXPECT_GE (removed, 1);
+    EXPECT_EQ (log.Count ("|!Cutter compensation"), removed);
+
+    // A contour the tool fits gives no warning.
+    CorvantixTest::RecordingAppServices quiet;
+    RunTest::Runner fits;
+    ASSERT_EQ (fits.Machine ({ "G21 G90 G17 G0 X0 Y0 Z0", "G41.1 D2", "G1 X10 Y0 F100", "G1 X10 Y10", "G1 X0 Y10",
+                               "G1 X0 Y0", "G40", "M30" }), -1) << fits.Message();
+    EXPECT_EQ (quiet.Count ("Cutter compensation"), 0);
+}

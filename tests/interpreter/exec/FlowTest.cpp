@@ -204,3 +204,50 @@ TEST (InterpFlow, CallsBeyondTheDepthLimitAndTheirArguments)
     EXPECT_EQ (strict.Machine ({ "O1 sub", "O1 endsub", "O1 call [#<missing>]" }), 1);
     EXPECT_EQ (strict.Message(), "Invalid number 'NAN'");
 }
+
+TEST (InterpFlow, OWordNamesAreLettersAndDigitsOnly)
+{
+    // Signs other than blanks, '-', '.' and '_' would let two spellings name
+    // different subroutines that look alike; they are refused where the name is read.
+    for (const char* name : { "a+b", "a&b", "a$b", "a,b", "a*b", "a/b", "a=b" })
+    {
+        Runner t;
+        const std::string o = std::string ("o<") + name + ">";
+        EXPECT_EQ (t.Machine ({ o + " sub", "G0 X1", o + " endsub", o + " call", "M30" }), 1) << name;
+        EXPECT_EQ (t.Message(), "Invalid string") << name;
+        EXPECT_TRUE (t.sink.records.empty() || t.sink.Types() == std::vector<int> { MotionCmd::typeBegin }) << name;
+    }
+
+    Runner ok;
+    ASSERT_EQ (ok.Machine ({ "o<Part-1.a_b 2> sub", "G0 X7", "o<part-1.A_B 2> endsub", "O<PART-1.a_b 2> call", "M30" }), -1)
+        << ok.Message();
+    EXPECT_EQ (countMoves (ok, 0, 7.0), 1);
+}
+
+TEST (InterpFlow, ASubWithoutEndsubIsAnErrorNamingItsLine)
+{
+    // Without the check the definition swallows the rest of the program and
+    // the run ends as if it had succeeded.
+    const std::vector<std::vector<std::string>> programs = {
+        { "G0 X1", "O2 sub", "G0 X2", "M30" },
+        { "G0 X1", "O2 sub", "O3 while [1]", "G0 X2", "O3 endwhile", "M30" },
+        { "G0 X1", "O2 sub", "G0 X2", "O2 return", "M30" },
+    };
+    for (const auto& program : programs)
+    {
+        for (const bool machine : { true, false })
+        {
+            Runner t;
+            EXPECT_EQ (machine ? t.Machine (program) : t.Simulate (program), 1) << program[2];
+            EXPECT_EQ (t.Message(), "Unclosed subprocedure 'o2'") << program[2];
+            int line = -1;
+            EXPECT_EQ (t.errors.GetErrorLine (line), "O2 sub");
+            EXPECT_EQ (line, 1);
+        }
+    }
+
+    // A definition that is closed, and one closed after a return, end normally.
+    Runner closed;
+    EXPECT_EQ (closed.Machine ({ "O2 sub", "O2 return", "O2 endsub", "O2 call", "G0 X3", "M30" }), -1) << closed.Message();
+    EXPECT_EQ (countMoves (closed, 0, 3.0), 1);
+}

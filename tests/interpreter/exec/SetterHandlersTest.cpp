@@ -220,6 +220,12 @@ TEST (HandlersOutputs, RangeChecks)
         { "param short", [] (Handlers& h) { return h.Cmd_OutputSPIparam (1, 100, 4, 0, 0, 2); }, "Maximum data size is 480" },
         { "param start", [] (Handlers& h) { return h.Cmd_OutputSPIparam (1, 0, 2, 0, 0, 2); },   "Parameter is out of range '0'" },
         { "nan p",       [] (Handlers& h) { return h.Cmd_WaitForInput (std::nan ("")); },        "Value P must be beween 1 and 8" },
+        // A run of parameters whose last number would pass the int range.
+        { "serial run",  [] (Handlers& h) { return h.Cmd_OutputSerialparam (0, 2147483647, 2, 0, 0); }, "Parameter is out of range '2147483647'" },
+        { "i2c run",     [] (Handlers& h) { return h.Cmd_OutputI2Cparam (8, 2147483600, 480, 0, 0); },  "Parameter is out of range '2147483600'" },
+        { "spi run",     [] (Handlers& h) { return h.Cmd_OutputSPIparam (1, 2147483647, 2, 0, 0, 2); }, "Parameter is out of range '2147483647'" },
+        { "serial big",  [] (Handlers& h) { return h.Cmd_OutputSerialparam (0, 1e12, 1, 0, 0); },       "Parameter is out of range '1000000000000'" },
+        { "i2c inf",     [] (Handlers& h) { return h.Cmd_OutputI2Cparam (8, -INFINITY, 1, 0, 0); },     "Parameter is out of range '-INF'" },
     };
     for (const Case& c : cases)
     {
@@ -313,6 +319,10 @@ TEST (HandlersOutputs, BusDataLayouts)
     EXPECT_EQ (bytes(), (std::vector<int> { 0, 65, 0 }));
     h.Cmd_OutputI2Cparam (8, 100, 2, 0, 1);
     EXPECT_EQ (bytes(), (std::vector<int> { 1, 0 }));
+
+    // The last parameter of a run may be the largest int.
+    EXPECT_EQ (h.Cmd_OutputSerialparam (0, 2147483646, 2, 0, 0), 0);
+    EXPECT_EQ (bytes(), (std::vector<int> { 0, 0 }));
 }
 
 //==============================================================================

@@ -201,6 +201,21 @@ TEST (FeatCycleGen, DwellSpindleAndTappingLines)
     lines = Lines (Drilled (rise));
     EXPECT_EQ (lines[3], "G00 X10.000000 Y20.000000 Z20.000000");
     EXPECT_EQ (lines[7], "G00 X15.000000 Y20.000000");
+
+    // A tool below R rises to it along the depth axis alone, before the first
+    // hole only; then it goes across, on to the clear level when there is one.
+    CycleCls below = Drill();
+    below.riseLevel = below.rLevel;
+    below.repeat = 2;
+    below.increment = POSITION (5, 0, 0, 0, 0, 0, 0, 0, 0);
+    lines = Lines (Drilled (below));
+    EXPECT_EQ (lines[3], "G00 H2 E2.000000");
+    EXPECT_EQ (lines[4], "G00 X10.000000 Y20.000000");
+    EXPECT_EQ (lines[8], "G00 X15.000000 Y20.000000");
+    below.clearLevel = 20;
+    lines = Lines (Drilled (below));
+    EXPECT_EQ (lines[3], "G00 H2 E2.000000");
+    EXPECT_EQ (lines[4], "G00 X10.000000 Y20.000000 Z20.000000");
 }
 
 TEST (FeatCycleGen, RepeatsAdvanceByTheIncrementAndG53PrefixesOnlyMoves)

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -94,4 +97,65 @@ TEST (FeatCycleRun, CommentCommandsAndDialogsInARun)
     RunTest::Runner bad;
     EXPECT_EQ (bad.Simulate ({ "G0 X1", "(pointssave,../../points.txt)", "M2" }), 1);
     EXPECT_EQ (bad.Message(), "File name '../../points.txt' must be relative to the profile folder");
+}
+
+TEST (FeatCycleRun, AToolBelowRRisesAlongTheDepthAxisBeforeItMovesInThePlane)
+{
+    // The moves are worked by hand in the plane's own terms (first plane axis,
+    // second plane axis, depth axis) and then placed on X, Y and Z for each
+    // plane. A tool left at R2 by G99 and asked for R3 is below R: it rises to
+    // R3 where it stands, and only then goes across (a diagonal move could
+    // hit the side of a hole or a clamp). With G98 and an initial level above
+    // R it rises to R alone first and goes on to the initial level while it
+    // moves across, as from the R level.
+    struct Plane
+    {
+        const char* code;
+        char first, second, depth;     ///< axis letters
+        int firstAxis, secondAxis, depthAxis;
+    };
+    const Plane planes[] = {
+        { "G17", 'X', 'Y', 'Z', 0, 1, 2 },
+        { "G18", 'Z', 'X', 'Y', 2, 0, 1 },
+        { "G19", 'Y', 'Z', 'X', 1, 2, 0 },
+    };
+    const double expected[][3] = {
+        { 0, 0, 10 },
+        { 50, 50, 10 }, { 50, 50, 2 }, { 50, 50, -4 }, { 50, 50, 2 },       // G99 G85 from 10
+        { 50, 50, 3 }, { 60, 60, 3 }, { 60, 60, -1 }, { 60, 60, 3 },        // G99 G86 R3 from R2
+        { 60, 60, 10 },
+        { 10, 10, 10 }, { 10, 10, 2 }, { 10, 10, -4 }, { 10, 10, 2 },       // G99 G81 from 10
+        { 10, 10, 3 }, { 20, 20, 10 }, { 20, 20, 3 }, { 20, 20, -1 }, { 20, 20, 10 }, // G98 R3 from R2
+    };
+
+    for (const Plane& p : planes)
+    {
+        auto words = [&p] (double a, double b, double d)
+        {
+            auto w = [] (char letter, double v) { return std::string (1, letter) + std::to_string ((int) v) + " "; };
+            return w (p.first, a) + w (p.second, b) + w (p.depth, d);
+        };
+        RunTest::Runner t;
+        const int r = t.Machine ({ std::string ("G21 G90 ") + p.code, "G0 " + words (0, 0, 10), "M3 S1000",
+                                   "G99 G85 " + words (50, 50, -4) + "R2 F100", "G99 G86 " + words (60, 60, -1) + "R3 P0.2",
+                                   "G80", std::string ("G0 ") + p.depth + "10",
+                                   "G99 G81 " + words (10, 10, -4) + "R2", "G98 " + words (20, 20, -1) + "R3",
+                                   "G80", "M5", "M2" });
+        ASSERT_EQ (r, -1) << p.code << ": " << t.Message();
+
+        std::vector<std::array<double, 3>> ends;
+        for (const auto& rec : t.sink.records)
+        {
+            if (! rec.IsMove())
+                continue;
+            const std::array<double, 3> e { rec.move.end[p.firstAxis], rec.move.end[p.secondAxis], rec.move.end[p.depthAxis] };
+            if (ends.empty() || std::fabs (ends.back()[0] - e[0]) + std::fabs (ends.back()[1] - e[1]) + std::fabs (ends.back()[2] - e[2]) > 1e-9)
+                ends.push_back (e);
+        }
+
+        ASSERT_EQ (ends.size(), std::size (expected)) << p.code;
+        for (size_t i = 0; i < ends.size(); ++i)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR (ends[i][(size_t) k], expected[i][k], 1e-9) << p.code << " move " << i << " axis " << k;
+    }
 }

@@ -63,6 +63,49 @@ TEST (LineStore, LongLinesAreRejectedWithTheirLineNumber)
     EXPECT_EQ (store.GetLoadStatus(), LineListCls::LoadStatus::cannotOpen);
 }
 
+TEST (LineStore, ALongLineIsRefusedWhileTheFileIsRead)
+{
+    // The line number counts line ends as the line table does: CR LF, LF CR
+    // and lone CRs or LFs; NUL bytes are part of a line.
+    struct Case
+    {
+        std::string bytes;
+        int line;
+    };
+    const std::string nuls (100000, '\0');
+    const Case cases[] = {
+        { "G0\r\nG1\r\n" + std::string (513, 'x') + "\r\nG2\r\n", 2 },
+        { "G0\n\rG1\r\rG2\n\n" + std::string (600, 'x'), 5 },
+        { "G0\n" + nuls + "\nG1\n", 1 },
+        { std::string (70000, 'y') + "\n", 0 },
+        { std::string (65000, '\n') + std::string (2000, 'z'), 65000 },   // over a block's end
+    };
+    for (const Case& c : cases)
+    {
+        TempText text (c.bytes);
+        LineListCls store;
+        EXPECT_EQ (store.LoadFromFile (text.path()), -1) << c.line;
+        EXPECT_EQ (store.GetLoadStatus(), LineListCls::LoadStatus::lineTooLong) << c.line;
+        EXPECT_EQ (store.GetRejectedLine(), c.line);
+        EXPECT_EQ (store.GetLineCount(), 0);
+    }
+
+    // A file without end is refused at its first long line, not read to its end.
+    LineListCls endless;
+    EXPECT_EQ (endless.LoadFromFile (L"/dev/zero"), -1);
+    EXPECT_EQ (endless.GetLoadStatus(), LineListCls::LoadStatus::lineTooLong);
+    EXPECT_EQ (endless.GetRejectedLine(), 0);
+
+    // Lines at the limit across block ends still load.
+    std::string fine;
+    while (fine.size() < 200000)
+        fine += std::string (512, 'a') + "\r\n";
+    TempText ok (fine);
+    LineListCls store;
+    EXPECT_GT (store.LoadFromFile (ok.path()), 0);
+    EXPECT_EQ (store.GetLoadStatus(), LineListCls::LoadStatus::ok);
+}
+
 TEST (LineStore, AddedLinesAndReadOnlyText)
 {
     TempText empty ("");

@@ -1,8 +1,16 @@
 #include "ParserFixture.h"
 
+#include "DataFuzzTarget.h"
+#include "support/RecordingAppServices.h"
+
 #include <gtest/gtest.h>
 
+#include <juce_core/juce_core.h>
+
 #include <random>
+#include <set>
+#include <string>
+#include <vector>
 
 using ParserTest::Parser;
 
@@ -54,5 +62,76 @@ TEST (ParserFuzz, RandomAndMutatedLinesNeverCrash)
         p.parser.GetOptions().UseEWord = (round % 5) == 0;
         const int r = p.run ({ line, "#2 = [#1 + 1]", line }, (round % 4) == 0);
         ASSERT_NE (r, 99) << "no end for: " << line;
+    }
+}
+
+namespace
+{
+    /** The committed corpus of the fuzz target: each file is one input. */
+    std::vector<std::string> CorpusInputs()
+    {
+        juce::Array<juce::File> files = juce::File (CORVANTIX_TEST_DATA_DIR).getChildFile ("interpreter/fuzz")
+                                            .findChildFiles (juce::File::findFiles, false, "*.in");
+        files.sort();
+        std::vector<std::string> inputs;
+        for (const juce::File& f : files)
+        {
+            juce::MemoryBlock bytes;
+            f.loadFileAsData (bytes);
+            inputs.emplace_back (static_cast<const char*> (bytes.getData()), bytes.getSize());
+        }
+        return inputs;
+    }
+
+    int RunInput (const std::string& input)
+    {
+        return CorvantixFuzz::RunOneInput (reinterpret_cast<const uint8_t*> (input.data()), input.size());
+    }
+}
+
+// Every input of the fuzz target's corpus, programs and data files alike, as
+// CI runs them under the sanitizers: one found fault stays covered by its file.
+TEST (ParserFuzz, CorpusInputsRunThroughTheFuzzTarget)
+{
+    CorvantixTest::RecordingAppServices quietLog;
+    const auto inputs = CorpusInputs();
+    ASSERT_GE (inputs.size(), 15u);
+    std::set<char> kinds;
+    for (const std::string& input : inputs)
+    {
+        ASSERT_FALSE (input.empty());
+        kinds.insert (input[0]);
+        EXPECT_EQ (RunInput (input), 0);
+    }
+    // Programs and each kind of data file are in the corpus.
+    EXPECT_EQ (kinds, (std::set<char> { 'A', 'C', 'P', 'S', 'T' }));
+}
+
+// The corpus mutated with a fixed seed, as the libFuzzer executable would at
+// its start: the data-file readers get hostile bytes in every CI run too.
+TEST (ParserFuzz, MutatedCorpusInputsNeverCrash)
+{
+    CorvantixTest::RecordingAppServices quietLog;
+    std::mt19937 rng (20261215);
+    const std::string bytes = "\x80\xbf\xc3\xe0\xf4\xff\0\r\n;#<>[]()=.-+eE0123456789TDXYZCGMOP \t";
+    for (const std::string& input : CorpusInputs())
+    {
+        for (int round = 0; round < 60; ++round)
+        {
+            std::string mutated = input;
+            const int edits = 1 + (int) (rng() % 8);
+            for (int e = 0; e < edits && mutated.size() > 1; ++e)
+            {
+                const size_t at = 1 + rng() % (mutated.size() - 1);    // the kind byte stays
+                switch (rng() % 4)
+                {
+                    case 0:  mutated[at] = bytes[rng() % bytes.size()]; break;
+                    case 1:  mutated.insert (at, 1, bytes[rng() % bytes.size()]); break;
+                    case 2:  mutated.erase (at, 1); break;
+                    default: mutated.insert (at, mutated.substr (at, rng() % 64)); break;
+                }
+            }
+            ASSERT_EQ (RunInput (mutated), 0);
+        }
     }
 }

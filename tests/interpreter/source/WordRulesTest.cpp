@@ -72,6 +72,16 @@ namespace
             { "G100", "Unknown G-code 'G100'" },
             { "G-1", "Unknown G-code 'G-1'" },
             { "G11", "Unknown G-code 'G11'" },
+            // Code numbers that do not fit an int are refused as written, never converted.
+            { "G-214748364.8", "Unknown G-code 'G-214748364.8'" },
+            { "G214748364.8", "Unknown G-code 'G214748364.8'" },
+            { "G[0-10**300]", "Unknown G-code 'G[0-10**300]'" },
+            { "G [10**10] X1", "Unknown G-code 'G[10**10]'" },
+            { "G-214748364.7", "Unknown G-code 'G-214748364.7'" },
+            { "M2147483648", "Unknown M-code 'M2147483648'" },
+            { "M[0-10**300]", "Unknown M-code 'M[0-10**300]'" },
+            { "M-2147483649", "Unknown M-code 'M-2147483649'" },
+            { "M-1", "Unknown M-code 'M-1'" },
             { "G6 G90", "Commands 'G6' and 'G90' can not be used in same line" },
             { "G90 G6", "Commands 'G90' and 'G6' can not be used in same line" },
             { "M3 G6", "Commands 'M3' and 'G6' can not be used in same line" },
@@ -208,6 +218,11 @@ TEST (ParserWordRules, NonFiniteValuesAreRefusedWhileDrivingTheMachine)
     // A G value that is not a number is never taken as G0.
     EXPECT_EQ (p.line ("G#<unset> X1"), 1);
     EXPECT_EQ (p.message(), "Unknown G-code 'G NAN'");
+
+    // With non-finite values allowed an M value that is not a number is no M-1.
+    p.parser.GetOptions().AllowNonFinite = true;
+    EXPECT_EQ (p.line ("M#<unset>"), 1);
+    EXPECT_EQ (p.message(), "Unknown M-code 'M#<unset>'");
 }
 
 TEST (ParserWordRules, HelpersOnTheRecord)
