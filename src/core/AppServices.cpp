@@ -40,6 +40,10 @@ AppServices& GetAppServices() noexcept
 
 void SetAppServices (AppServices* services) noexcept
 {
+    // Putting back what GetAppServices gave while nothing was installed
+    // leaves nothing installed.
+    if (services == &DefaultServices())
+        services = nullptr;
     installed.store (services, std::memory_order_release);
 }
 

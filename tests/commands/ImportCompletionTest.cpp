@@ -112,7 +112,9 @@ TEST_F (ImportDialogs, RecordsHoldTheirKindsEntriesOnly)
         const ImportOptions o (c.kind, *settings);
         EXPECT_GT (o.GetCount(), 0);
         if (c.has != nullptr)
+        {
             EXPECT_TRUE (o.Has (c.has));
+        }
         EXPECT_FALSE (o.Has (c.hasNot));
     }
     EXPECT_EQ (ImportOptions (ImportOptions::Kind::ncDrill, *settings).GetCount(), 13);

@@ -12,11 +12,14 @@ namespace CorvantixTest
 class ScopedAppServices final : public Corvantix::AppServices
 {
 public:
-    explicit ScopedAppServices (juce::File profile = {}) : profileFolder (std::move (profile))
+    explicit ScopedAppServices (juce::File profile = {})
+        : previous (&Corvantix::GetAppServices()), profileFolder (std::move (profile))
     {
         Corvantix::SetAppServices (this);
     }
-    ~ScopedAppServices() override { Corvantix::SetAppServices (nullptr); }
+    // The services installed before come back, so later tests in the same
+    // process log where they expect to.
+    ~ScopedAppServices() override { Corvantix::SetAppServices (previous); }
 
     ScopedAppServices (const ScopedAppServices&) = delete;
     ScopedAppServices& operator= (const ScopedAppServices&) = delete;
@@ -38,6 +41,7 @@ public:
     }
 
 private:
+    Corvantix::AppServices* previous;
     void add (const juce::String& text)
     {
         const std::lock_guard<std::mutex> guard (lock);

@@ -117,7 +117,9 @@ TEST (UsbIdentify, MakersSerialTextsAndConfigurationStrings)
         EXPECT_EQ (e.serialNumber, c.serialNumber) << c.serial << " " << c.configSerial;
         EXPECT_EQ (e.version, c.version) << c.serial << " " << c.configSerial;
         if (! c.listed)
+        {
             EXPECT_TRUE (e.ident.isEmpty() && e.serial.empty() && e.bus == 0);
+        }
     }
 }
 

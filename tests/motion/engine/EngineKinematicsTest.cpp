@@ -112,7 +112,9 @@ TEST_F (EngineKinematics, AnUnreachableMoveEndsTheRunBeforeAnyOfItsMotion)
     EXPECT_NEAR (MachineAxis (1), 80.0, 2e-3);
     for (const auto& c : sim->Calls())
         if (c.name == "Move")
+        {
             EXPECT_GE (WorkOf (c).second, 50.0 - 2e-3) << "no step towards the refused target";
+        }
 }
 
 TEST_F (EngineKinematics, StepsAndPositionsThatCannotBeConvertedAreRefused)

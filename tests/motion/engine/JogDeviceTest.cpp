@@ -324,7 +324,9 @@ TEST_F (JogDevice, HandwheelSelectionAndFactors)
         bool step = false;
         d.IsJogActive (step);
         if (r.axis >= 0)
+        {
             EXPECT_EQ (step, r.step);
+        }
     }
 }
 
@@ -453,7 +455,9 @@ TEST_F (JogDevice, StopAndEmergencyStopEndAJogAndSilenceItsSource)
         // The key's auto-repeat or the pin still held start nothing.
         const double rest = MachineAxis (axis);
         if (! r.pins)
+        {
             EXPECT_EQ (device->OperatorJogPressed (xPlus, false, JogDeviceCls::sourceKeyboard), 0);
+        }
         std::this_thread::sleep_for (std::chrono::milliseconds (60));
         EXPECT_TRUE (engine->IsIdle());
         EXPECT_EQ (MachineAxis (axis), rest);
