@@ -2,6 +2,25 @@
 
 #include "globals/MyGlobalsCls.h"
 
+void GlobalSettingsApplyHost::StopHid (int)
+{
+    // The manager waits its own bounded time and never kills the thread.
+    globals.hidManager.StopThread();
+}
+
+void GlobalSettingsApplyHost::StartHid (int)
+{
+    globals.hidManager.Start();
+}
+
+void GlobalSettingsApplyHost::LoadDevices (const StopFlag& stop)
+{
+    if (stop.load())
+        return;
+    globals.hidManager.SetEvaluator (&globals.evaluator);
+    globals.hidManager.LoadDevices();
+}
+
 void GlobalSettingsApplyHost::ConnectController (int32_t kind, int32_t model, int32_t serial, int32_t ip,
                                                  int32_t port)
 {

@@ -7,8 +7,7 @@ class MyGlobalsCls;
 /** The settings application's view of the global object: the controller
     connection, the kinematics, the loaded program's tool state and program
     environment, the state manager with its expression lists, the settings
-    file, the user-interface lock and the message boxes. The HID manager,
-    the 3D view, the look and feel, the scripting runtime, the user command
+    file, the user-interface lock, the message boxes and the HID devices. The 3D view, the look and feel, the scripting runtime, the user command
     and generator lists and the window keep the interface's defaults until
     they exist; each takes over by overriding its functions in a subclass
     that the application installs (CommandsCls::SetSettingsHost). */
@@ -17,6 +16,9 @@ class GlobalSettingsApplyHost : public SettingsApplyHost
 public:
     explicit GlobalSettingsApplyHost (MyGlobalsCls& owner) : globals (owner) {}
 
+    void StopHid (int timeoutMs) override;
+    void StartHid (int priority) override;
+    void LoadDevices (const StopFlag& stop) override;
     void ConnectController (int32_t kind, int32_t model, int32_t serial, int32_t ip, int32_t port) override;
     void ApplyKinematics (int32_t kinematicsId, bool kindChanged) override;
     ToolState GetToolState() override;

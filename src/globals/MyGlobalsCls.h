@@ -3,6 +3,7 @@
 #include "controllers/MachineStateCls.h"
 #include "core/AppServices.h"
 #include "expression/Callback.h"
+#include "controllers/hid/HidManager.h"
 #include "expression/Evaluator.h"
 #include "globals/GlobalStateManagerHost.h"
 #include "globals/LifecycleHost.h"
@@ -183,6 +184,9 @@ public:
     Corvantix::ExpressionUtils::Evaluator evaluator;
     /** The refresh timer and the event expression lists. */
     StateManagerCls stateManager;
+    /** The handwheel pendant and the devices of Usb.txt, polled on "USBHID"
+        between two applications of the settings. */
+    HidManager hidManager;
 
     //==============================================================================
     // Machine state and controller holder. Start-up calls machineState.Init

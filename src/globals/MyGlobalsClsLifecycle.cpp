@@ -138,7 +138,10 @@ std::vector<MyGlobalsCls::Step> MyGlobalsCls::shutdownSteps (LifecycleHost& host
         { "MIDI closed", [&host] { host.CloseMidi(); } },
         { "sound shut down", [&host] { host.ShutdownSound(); } },
         { "jog bindings dropped", [&host] { host.ClearJogBindings(); } },
-        { "HID stopped", [&host] { host.StopHid(); } },
+        { "HID stopped", [this, &host] {
+             host.StopHid();
+             hidManager.Stop();
+         } },
         { "data and settings saved", [this, &host, &wasInitialised] {
              if (! wasInitialised)
                  return;
