@@ -158,8 +158,13 @@ void PlanSummaryCls::PlanSampleDone (PlanSimulatorCls& sim, const PlanSample& s)
             maxSpeedRatio = std::fabs (v) / st.motorMaxSpeed[k];
             maxSpeedAxis = k;
         }
+        // An axis that turns round within the sample slowed down to rest and sped up
+        // again in it: its mean acceleration may come from either limit.
         const bool slowing = std::fabs (v) < std::fabs (previousVelocity[k]);
-        const double limit = slowing && st.motorMaxDeceleration[k] > 0.0 ? st.motorMaxDeceleration[k] : st.motorMaxAcceleration[k];
+        const bool reversed = v * previousVelocity[k] < 0.0;
+        double limit = slowing && st.motorMaxDeceleration[k] > 0.0 ? st.motorMaxDeceleration[k] : st.motorMaxAcceleration[k];
+        if (reversed)
+            limit = std::max (st.motorMaxAcceleration[k], st.motorMaxDeceleration[k]);
         if (limit > 0.0 && std::fabs (a) / limit > maxAccelRatio)
         {
             maxAccelRatio = std::fabs (a) / limit;

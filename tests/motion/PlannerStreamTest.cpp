@@ -1,5 +1,5 @@
 // Whole programs through the planner, checked on the sample stream: per-axis
-// limits (tangential plus centripetal on arcs), deviation within the blend
+// limits (tangential and centripetal together on arcs), the sample audit, deviation within the blend
 // tolerance, rest at stop points, soft limits, and plans that never need the
 // end-speed correction.
 #include "PlannerTestSupport.h"
@@ -97,9 +97,14 @@ TEST (PlannerStream, CamProgramsStayWithinLimitsAndTolerance)
             EXPECT_GT (watch.samples, 1000);
             // Path speed at most 40 of the axes' 60.
             EXPECT_LE (watch.maxSpeedRatio, 40.0 / 60.0 * (1.0 + 1e-9));
-            // Tangential and centripetal acceleration each within the limit.
+            // Tangential and centripetal acceleration together within the limit, on
+            // curves as on straight moves.
             const double axisShare = std::min (v.pathAccel, v.pathDecel) >= std::max (v.axisAccel, v.axisDecel)
                                    ? 1.0 : std::max (v.pathAccel, v.pathDecel) / std::min (v.axisAccel, v.axisDecel);
+            EXPECT_LE (watch.audit.maxAccelRatio, std::min (1.0, axisShare) * (1.0 + 1e-6) + 1e-9);
+            // The differences of positions mix the slowing down and the speeding up
+            // of a sample in which the machine comes to rest at a stop point and
+            // moves on; within that, the same limits.
             EXPECT_LE (watch.maxAccelRatio, std::sqrt (2.0) * std::min (1.0, axisShare) * (1.0 + 1e-3) + 1e-6)
                 << "axis " << watch.maxAccelAxis;
             EXPECT_LE (watch.maxDeviation, v.tolerance + 1e-9);

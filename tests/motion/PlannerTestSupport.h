@@ -389,13 +389,24 @@ inline std::vector<Data> MakeCamProgram (unsigned seed, int moves, double minLen
     from the reported velocity by no more than the largest acceleration limit
     allows within one period), and a run that ends at rest ends with a sample
     exactly on its end point with zero velocity. Feed it the samples in order,
-    then ask for the end. Each fault is described once, with the sample. */
+    then ask for the end. Each fault is described once, with the sample.
+
+    It also keeps the largest per-axis acceleration as a fraction of the axis's
+    limit, from the velocities at the ends of each sample: the mean acceleration
+    over the sample, against the acceleration limit when the axis got faster, the
+    deceleration limit when it got slower, the larger when it turned round. A
+    planner within its limits everywhere, on curves too, stays at 1 or below. */
 class SampleAudit
 {
 public:
     SampleAudit (const SettingsStruct& s, const double* start)
         : dt (s.cycleTime)
     {
+        for (int k = 0; k < 9; ++k)
+        {
+            accelLimit[k] = s.motorMaxAcceleration[k];
+            decelLimit[k] = s.motorMaxDeceleration[k] > 0.0 ? s.motorMaxDeceleration[k] : s.motorMaxAcceleration[k];
+        }
         amax = std::max (s.motionMaxAcceleration, s.motionMaxDeceleration);
         for (int k = 0; k < 9; ++k)
             amax = std::max (amax, std::max (s.motorMaxAcceleration[k], s.motorMaxDeceleration[k]));
@@ -413,10 +424,18 @@ public:
             if (off > amax * dt + 1e-9 && faults.empty())
                 faults = "sample " + std::to_string (smp.index) + " axis " + std::to_string (k) + ": velocity "
                        + std::to_string (smp.velocity[k]) + " against " + std::to_string (moved) + " from the positions";
+            const double v0 = lastVelocity[k], v1 = smp.velocity[k];
+            double limit = std::fabs (v1) >= std::fabs (v0) ? accelLimit[k] : decelLimit[k];
+            if (v0 * v1 < 0.0)
+                limit = std::max (accelLimit[k], decelLimit[k]);
+            if (limit > 0.0)
+                maxAccelRatio = std::max (maxAccelRatio, std::fabs (v1 - v0) / dt / limit);
             previous[k] = smp.position[k];
             lastVelocity[k] = smp.velocity[k];
         }
     }
+
+    double maxAccelRatio = 0.0;
 
     /** "" when the stream holds, else the first fault; end is where the run
         ended at rest (null: only the velocities are audited). */
@@ -440,6 +459,7 @@ public:
 private:
     double dt;
     double amax = 0.0;
+    double accelLimit[9] = {}, decelLimit[9] = {};
     double previous[9] = {};
     double lastVelocity[9] = {};
     int64_t count = 0;
