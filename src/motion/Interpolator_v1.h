@@ -231,7 +231,6 @@ public:
     int64_t endSpeedCorrections;
 
 private:
-    double curveDeceleration (int group) const noexcept;
     void partLimits (const MotionCmd::Data* record, double acc[9], double dec[9], double vel[9]) const noexcept;
     void velocityLimits (const MotionCmd::Data* record, const double* acc, const double* dec, const double* total, double out[9]) const noexcept;
     bool report (int slot, MotionCmd::Data* record, int kind);

@@ -511,36 +511,9 @@ void Interpolator_v1::CalcMinDistance (const Data* record, double out[3]) const 
         LowerStraight (d, record->move.direction.values, g, [&s] (int k) { return MotorDecel (s, k); });
         if (d <= tol)
             continue;
-        // On a curve (the arc itself, or a blend arc the next corner may give it)
-        // part of the limit goes to the centripetal acceleration: plan for the
-        // least a curve at its speed cap leaves for slowing down.
-        if ((record->IsArc() && g == 0) || s.motionBlendTolerance[g] > tol)
-            Lower (d, curveDeceleration (g));
         const double v = total[g] / lengthMax * speed;
         out[g] = v * v / (2.0 * d);
     }
-}
-
-/** The least deceleration a curve of group g leaves at its speed cap: what the
-    centripetal share of the tightest limit leaves of the tightest deceleration
-    limit of the path and the group's axes (0 when nothing limits). */
-double Interpolator_v1::curveDeceleration (int g) const noexcept
-{
-    const SettingsStruct& s = *settings;
-    constexpr double none = std::numeric_limits<double>::infinity();
-    double acc = groupEnabled[g] && s.motionMaxAcceleration > tol ? s.motionMaxAcceleration : none;
-    double dec = groupEnabled[g] && MotionDecel (s) > tol ? MotionDecel (s) : none;
-    for (int i = 0; i < 3; ++i)
-    {
-        const int k = 3 * g + i;
-        if (s.motorMaxAcceleration[k] > tol)
-            acc = std::min (acc, s.motorMaxAcceleration[k]);
-        if (MotorDecel (s, k) > tol)
-            dec = std::min (dec, MotorDecel (s, k));
-    }
-    if (dec == none)
-        return 0.0;
-    return CurveTangential (dec, curveNormalShare * std::min (acc, dec));
 }
 
 //==============================================================================

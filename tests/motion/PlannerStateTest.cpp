@@ -202,19 +202,9 @@ TEST (PlannerState, MoveLimitsAndRegions)
     EXPECT_NEAR (acc[1], std::sqrt (25.0 - 0.25), 1e-9);
 
     // Stopping length: distances against distances; no limit gives no length.
-    // Without blending a straight move stops with its straight limit; a move that
-    // may get a blend arc plans for what a curve leaves of the deceleration.
     double d[3];
-    SettingsStruct unblended = s;
-    for (double& t : unblended.motionBlendTolerance)
-        t = 0.0;
-    planner.Bind (nullptr, nullptr, &unblended);
     planner.CalcMinDistance (&line, d);
     EXPECT_NEAR (d[0], 50.0 * 50.0 / (2.0 * std::min (25.0, 100.0 / 0.8)), 1e-9);
-    planner.Bind (nullptr, nullptr, &s);
-    planner.CalcMinDistance (&line, d);
-    const double curveLeft = std::sqrt (25.0 * 25.0 - std::pow (PlannerMath::curveNormalShare * 5.0, 2.0));
-    EXPECT_NEAR (d[0], 50.0 * 50.0 / (2.0 * curveLeft), 1e-9);
     SettingsStruct none = MakeSettings();
     none.motionMaxDeceleration = none.motionMaxAcceleration = 0.0;
     for (int k = 0; k < 9; ++k)
