@@ -5,8 +5,11 @@
 #include "AllocationCounter.h"
 
 #include "../tests/motion/PlannerTestSupport.h"
+#include "motion/PlanSummaryCls.h"
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 using namespace PlannerTest;
 
@@ -63,6 +66,38 @@ static void BM_PlannerCamProgram (benchmark::State& state)
     state.counters["samples/s"] = benchmark::Counter (double (samples), benchmark::Counter::kIsRate);
 }
 BENCHMARK (BM_PlannerCamProgram)->Unit (benchmark::kMillisecond);
+
+// One helix of P turns (radius 5, 1 unit of depth, 3000 units/min) as the
+// simulator's --plan --quiet runs it: the planner and the run summary with its
+// path deviation. The cost per sample must not grow with the turns already run
+// or still ahead (a long thread-milling helix or spiral ramp has to keep up with
+// the machine); ns/sample should read the same for every P.
+static void BM_PlannerHelixTurns (benchmark::State& state)
+{
+    const int turns = static_cast<int> (state.range (0));
+    SettingsStruct s = MakeSettings();
+    const double start[9] = { 5.0, 0.0, 0.0 };
+    Program p (start);
+    p.ArcTo (5.0, 0.0, -1.0, 0.0, 0.0, false, 3000.0, turns - 1);
+    const std::vector<Data> program = p.Finish();
+    PlanSimulatorCls sim (s);
+    int64_t samples = 0;
+    double seconds = 0.0;
+    for (auto _ : state)
+    {
+        sim.Reset();
+        PlanSummaryCls summary (sim.GetRing().GetCapacity());
+        const auto started = std::chrono::steady_clock::now();
+        const auto result = sim.Run (program, &summary);
+        seconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
+        benchmark::DoNotOptimize (result.state);
+        benchmark::DoNotOptimize (summary.maxDeviation);
+        samples += summary.samples;
+    }
+    state.counters["samples"] = benchmark::Counter (double (samples) / double (state.iterations()));
+    state.counters["ns/sample"] = benchmark::Counter (samples > 0 ? seconds * 1e9 / double (samples) : 0.0);
+}
+BENCHMARK (BM_PlannerHelixTurns)->Arg (10)->Arg (100)->Arg (1000)->Unit (benchmark::kMillisecond)->Iterations (1);
 
 // The backward pass over 500 analysed (blended) records, the largest stretch the
 // default read-ahead plans at once.

@@ -388,8 +388,10 @@ void BlendCls::arcDirVectors (const Data* first, const Data* second) noexcept
     within the tolerance of the corner follows from the opening angle alpha: the
     mid point lies R/sin(alpha/2) - R from the corner, so R = s*tol/(1 - s) with
     s = sin(alpha/2). The tangent length T = R/tan(alpha/2) is then capped by the
-    legs, and an arc larger than needed to run at full feed within the
-    acceleration limit (v²/R < a) is shrunk to R = v²/a. */
+    legs, and an arc larger than needed to run at full feed is shrunk to the
+    radius at which the centripetal acceleration takes the share of the axes'
+    limit a that a curve may give it (v² = share·a·R, PlannerMath), so that the
+    rest of the limit is left to speed up and slow down on the arc. */
 void BlendCls::_CalcBlendingArc (const Data* first, const Data* second) noexcept
 {
     const double inf = std::numeric_limits<double>::infinity();
@@ -449,7 +451,9 @@ void BlendCls::_CalcBlendingArc (const Data* first, const Data* second) noexcept
             if (MotorDecel (*settings, axis) > tol)
                 dec = std::min (dec, MotorDecel (*settings, axis));
         }
-        const double a = std::max (acc == inf ? 0.0 : acc, dec == inf ? 0.0 : dec);
+        // The centripetal part speeds each axis up and slows it down in turn.
+        const double limit = std::min (acc, dec);
+        const double a = limit == inf ? 0.0 : curveNormalShare * limit;
         if (v > tol && a > tol && R > 0.0 && v * v / R < a)
         {
             R = v * v / a;

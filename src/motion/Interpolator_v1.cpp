@@ -55,6 +55,8 @@ Interpolator_v1::Interpolator_v1() noexcept
     std::memset (turnStart, 0, sizeof (turnStart));
     plainRecordCount = 0;
     endSpeedCorrections = 0;
+    std::memset (sampleVelocity, 0, sizeof (sampleVelocity));
+    sampleOpen = false;
 }
 
 void Interpolator_v1::Bind (PlannerRing* ringToUse, InterpolatorHost* hostToUse, const SettingsStruct* settingsToUse) noexcept
@@ -152,6 +154,8 @@ void Interpolator_v1::Init()
     std::memset (groupDistance, 0, sizeof (groupDistance));
     std::memset (axisVelocity, 0, sizeof (axisVelocity));
     std::memset (axisAcceleration, 0, sizeof (axisAcceleration));
+    std::memset (sampleVelocity, 0, sizeof (sampleVelocity));
+    sampleOpen = false;
     std::memset (jogDirection, 0, sizeof (jogDirection));
     std::memset (jogLimitHit, 0, sizeof (jogLimitHit));
     std::memset (jogVelocity, 0, sizeof (jogVelocity));
@@ -280,9 +284,22 @@ bool Interpolator_v1::report (int slot, Data* record, int kind)
 
 bool Interpolator_v1::reportSample()
 {
+    return reportSample (current.slot, currentRecord);
+}
+
+bool Interpolator_v1::reportSample (int slot, Data* record)
+{
+    // Acceleration over the sample period, from the velocities at its two ends.
+    const double dt = settings->cycleTime;
+    for (int k = 0; k < 9; ++k)
+    {
+        axisAcceleration[k] = dt > 0.0 ? (axisVelocity[k] - sampleVelocity[k]) / dt : 0.0;
+        sampleVelocity[k] = axisVelocity[k];
+    }
+    sampleOpen = false;
     if (host == nullptr)
         return true;
-    if (host->ExecuteSample (current.slot, currentRecord, position) != 0)
+    if (host->ExecuteSample (slot, record, position) != 0)
         return true;
     SetState (stateCallbackFailed);
     return false;

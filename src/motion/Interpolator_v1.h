@@ -113,7 +113,8 @@ public:
     void CalcTimes (MotionCmd::Data* record) noexcept;
     void InterpolateNextRegion();
     void PositionUpdate (bool snap) noexcept;
-    void MotionUpdate (const double previous[9]) noexcept;
+    /** velocity: each axis's velocity at the end of the piece just run. */
+    void MotionUpdate (const double previous[9], const double velocity[9]) noexcept;
     void GetDataBacklash();
 
     // Pause, stop, override and abort.
@@ -196,6 +197,11 @@ public:
     int32_t accelSign;
     /** The end speed CalcTimes aims the region at (units/s). */
     double regionTargetSpeed;
+    /** A sample has been started but not yet handed on (its time runs on into
+        the next region or stretch). */
+    bool sampleOpen;
+    /** The axis velocities at the end of the last sample handed on. */
+    double sampleVelocity[9];
 
     double feedOverride, rapidOverride;
     double pathSpeed, pathAccel;
@@ -225,9 +231,11 @@ public:
     int64_t endSpeedCorrections;
 
 private:
+    void partLimits (const MotionCmd::Data* record, double acc[9], double dec[9], double vel[9]) const noexcept;
     void velocityLimits (const MotionCmd::Data* record, const double* acc, const double* dec, const double* total, double out[9]) const noexcept;
     bool report (int slot, MotionCmd::Data* record, int kind);
     bool reportSample();
+    bool reportSample (int slot, MotionCmd::Data* record);
     void loadOverrides() noexcept;
     double overrideFor (const MotionCmd::Data* record) const noexcept;
     bool isSlotRead (int slot) const noexcept;

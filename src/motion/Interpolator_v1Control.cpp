@@ -520,6 +520,7 @@ void Interpolator_v1::InitPause()
     pathSpeed = pathAccel = previousStep = 0.0;
     std::memset (axisVelocity, 0, sizeof (axisVelocity));
     std::memset (axisAcceleration, 0, sizeof (axisAcceleration));
+    std::memset (sampleVelocity, 0, sizeof (sampleVelocity));
     loadOverrides();
     needNext = true;
 

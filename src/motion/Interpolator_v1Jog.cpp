@@ -193,7 +193,7 @@ void Interpolator_v1::InterpolateJog()
 
     CheckJogLimits (previousPosition, previousVelocity);
     CheckJogReach (previousPosition, previousVelocity);
-    MotionUpdate (previousPosition);
+    MotionUpdate (previousPosition, jogVelocity);
     UpdateJogLimits();
 
     bool moving = false;

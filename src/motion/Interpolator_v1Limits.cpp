@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 
 using MotionCmd::Data;
 using namespace PlannerMath;
@@ -38,6 +39,107 @@ void LowerStraight (double& limit, const double* dir, int g, AxisLimit axisLimit
         if (u > tol && m > tol)
             Lower (limit, m / u);
     }
+}
+
+/** A curved part of a move as its axes see it: the radius of its circle, the
+    share of the path that runs in the circle's plane (below 1 on a helix), how
+    much of each of the group's axes lies in that plane, and the share of each
+    axis in the straight (axial) motion along the plane's normal. */
+struct Curve
+{
+    double radius = 0.0;
+    double planar = 1.0;
+    double inPlane[3] = {};
+    double axial[3] = {};
+};
+
+/*  The limits of a curved part once centripetal and tangential acceleration
+    share each axis's limit. An in-plane axis sees at most inPlane·sqrt(c² +
+    (planar·a_t)²), with c the centripetal acceleration. That largest value
+    comes while the axis itself is slowing down when the path slows down, and
+    while it speeds up when the path speeds up; the centripetal part alone speeds
+    every axis up and slows it down in turn. So the speed is capped where c takes
+    its share of the smaller of the acceleration and deceleration budgets (each
+    axis's limit over its in-plane share, and the path limits, which bound the
+    whole acceleration vector the same way), and the tangential acceleration and
+    deceleration get what that speed leaves of the acceleration and the
+    deceleration budget. An axial axis limits the tangential part by its own
+    limit over its share. Limits only ever come down here. */
+void ShareCurve (const SettingsStruct& s, bool enabled, int g, const Curve& c, double& acc, double& dec, double& speed) noexcept
+{
+    constexpr double none = std::numeric_limits<double>::infinity();
+    if (c.radius <= tol || c.planar <= tol)
+        return;
+
+    // Per direction of speed change: the in-plane axes' budget, and the path's.
+    double axisBudget[2] = { none, none };
+    for (int i = 0; i < 3; ++i)
+    {
+        const int k = 3 * g + i;
+        if (c.inPlane[i] <= tol)
+            continue;
+        if (s.motorMaxAcceleration[k] > tol)
+            axisBudget[0] = std::min (axisBudget[0], s.motorMaxAcceleration[k] / c.inPlane[i]);
+        if (MotorDecel (s, k) > tol)
+            axisBudget[1] = std::min (axisBudget[1], MotorDecel (s, k) / c.inPlane[i]);
+    }
+    const double pathBudget[2] = { enabled && s.motionMaxAcceleration > tol ? s.motionMaxAcceleration : none,
+                                   enabled && MotionDecel (s) > tol ? MotionDecel (s) : none };
+    const double normalBudget = std::min (std::min (axisBudget[0], axisBudget[1]), std::min (pathBudget[0], pathBudget[1]));
+    if (normalBudget == none)
+        return;
+
+    const double cap = CurveSpeedCap (normalBudget, c.radius) / c.planar;
+    if (speed <= tol || speed > cap)
+        speed = cap;
+    const double centripetal = c.planar * c.planar * speed * speed / c.radius;
+
+    auto tangential = [&] (int direction) {
+        double t = none;
+        if (pathBudget[direction] < none)
+            t = CurveTangential (pathBudget[direction], centripetal);
+        if (axisBudget[direction] < none)
+            t = std::min (t, CurveTangential (axisBudget[direction], centripetal) / c.planar);
+        for (int i = 0; i < 3; ++i)
+        {
+            const int k = 3 * g + i;
+            const double axisLimit = direction == 1 ? MotorDecel (s, k) : s.motorMaxAcceleration[k];
+            if (c.axial[i] > tol && axisLimit > tol)
+                t = std::min (t, axisLimit / c.axial[i]);
+        }
+        return t;
+    };
+    const double at = tangential (0), dt = tangential (1);
+    if (at < none)
+        acc = acc > tol ? std::min (acc, at) : at;
+    if (dt < none)
+        dec = dec > tol ? std::min (dec, dt) : dt;
+}
+
+/** A blend arc in the plane of the given unit normal (three values). */
+Curve BlendCurve (double radius, const double* normal) noexcept
+{
+    Curve c;
+    c.radius = radius;
+    for (int i = 0; i < 3; ++i)
+        c.inPlane[i] = std::fabs (normal[i]) < onNormal ? std::sqrt (std::max (0.0, 1.0 - normal[i] * normal[i])) : 0.0;
+    if (c.inPlane[0] + c.inPlane[1] + c.inPlane[2] <= 0.0)
+        c.inPlane[0] = c.inPlane[1] = c.inPlane[2] = 1.0;     // no plane stored: every axis may move
+    return c;
+}
+
+/** The programmed arc (helix) of group X/Y/Z. */
+Curve ArcCurve (const MotionCmd::Data* record) noexcept
+{
+    const auto& m = record->move;
+    Curve c;
+    c.radius = m.arcRadius;
+    const double planarLength = std::fabs (m.arcSweep) * m.arcRadius;
+    c.planar = m.groupLength[0] > tol ? std::min (1.0, planarLength / m.groupLength[0]) : 1.0;
+    c.inPlane[PlaneFirst (m.arcPlane)] = c.inPlane[PlaneSecond (m.arcPlane)] = 1.0;
+    const int in = PlaneNormal (m.arcPlane);
+    c.axial[in] = std::fabs (m.direction[in]);
+    return c;
 }
 
 /** Every axis that moves on a blend arc (not along the arc's plane normal) limits
@@ -142,31 +244,52 @@ static void GroupLimits (const Interpolator_v1& ip, const Data* record, const do
 
 void Interpolator_v1::CalcMaxAcceleration (const Data* record, double out[9]) const noexcept
 {
-    double total[3];
-    CalcTotalDistance (record, total);
-    const SettingsStruct& s = *settings;
-    GroupLimits (*this, record, total, out, s.motionMaxAcceleration, [&s] (int k) { return s.motorMaxAcceleration[k]; });
+    double dec[9], vel[9];
+    partLimits (record, out, dec, vel);
 }
 
 void Interpolator_v1::CalcMaxDeceleration (const Data* record, double out[9]) const noexcept
 {
+    double acc[9], vel[9];
+    partLimits (record, acc, out, vel);
+}
+
+void Interpolator_v1::CalcMaxVelocity (const Data* record, double out[9]) const noexcept
+{
+    double acc[9], dec[9];
+    partLimits (record, acc, dec, out);
+}
+
+/*  The three limits of every part of a move. Straight parts take the path limit
+    lowered by each moving axis (limit / |direction component|). On a curve (the
+    programmed arc, a blend arc) the centripetal acceleration never exceeds what
+    the straight rule allows (v <= sqrt(a·R)), the axes are further limited along
+    the arc's chord, and then centripetal and tangential acceleration share each
+    axis's limit (ShareCurve), so that no axis is asked for more than its limit
+    on a curve either. */
+void Interpolator_v1::partLimits (const Data* record, double acc[9], double dec[9], double vel[9]) const noexcept
+{
     double total[3];
     CalcTotalDistance (record, total);
     const SettingsStruct& s = *settings;
-    GroupLimits (*this, record, total, out, MotionDecel (s), [&s] (int k) { return MotorDecel (s, k); });
-}
+    GroupLimits (*this, record, total, acc, s.motionMaxAcceleration, [&s] (int k) { return s.motorMaxAcceleration[k]; });
+    GroupLimits (*this, record, total, dec, MotionDecel (s), [&s] (int k) { return MotorDecel (s, k); });
+    velocityLimits (record, acc, dec, total, vel);
+    if (! record->IsMove())
+        return;
 
-/*  Speed limits per group and part. On a programmed arc the centripetal
-    acceleration v²/R may not exceed the acceleration or deceleration limit
-    (v <= sqrt(a·R)); the same holds on blend arcs, whose axes are further
-    limited along the arc's chord. */
-void Interpolator_v1::CalcMaxVelocity (const Data* record, double out[9]) const noexcept
-{
-    double acc[9], dec[9], total[3];
-    CalcMaxAcceleration (record, acc);
-    CalcMaxDeceleration (record, dec);
-    CalcTotalDistance (record, total);
-    velocityLimits (record, acc, dec, total, out);
+    const auto& m = record->move;
+    for (int g = 0; g < 3; ++g)
+    {
+        if (total[g] <= tol)
+            continue;
+        if (record->IsArc() && g == 0)
+            ShareCurve (s, groupEnabled[g], g, ArcCurve (record), acc[1], dec[1], vel[1]);
+        if (m.entryRadius[g] > tol)
+            ShareCurve (s, groupEnabled[g], g, BlendCurve (m.entryRadius[g], m.entryNormal + 3 * g), acc[3 * g], dec[3 * g], vel[3 * g]);
+        if (m.exitRadius[g] > tol)
+            ShareCurve (s, groupEnabled[g], g, BlendCurve (m.exitRadius[g], m.exitNormal + 3 * g), acc[3 * g + 2], dec[3 * g + 2], vel[3 * g + 2]);
+    }
 }
 
 void Interpolator_v1::velocityLimits (const Data* record, const double* acc, const double* dec, const double* total, double out[9]) const noexcept
@@ -346,9 +469,7 @@ void Interpolator_v1::CalcRegionLimits (Data* record) noexcept
     double total[3], acc[9], dec[9], vel[9];
     CalcTotalDistance (record, total);
     const SettingsStruct& s = *settings;
-    GroupLimits (*this, record, total, acc, s.motionMaxAcceleration, [&s] (int k) { return s.motorMaxAcceleration[k]; });
-    GroupLimits (*this, record, total, dec, MotionDecel (s), [&s] (int k) { return MotorDecel (s, k); });
-    velocityLimits (record, acc, dec, total, vel);
+    partLimits (record, acc, dec, vel);
     const double lengthMax = GetLengthMax (record);
 
     double commonAcc = s.motionMaxAcceleration, commonDec = MotionDecel (s);

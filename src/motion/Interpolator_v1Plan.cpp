@@ -112,7 +112,14 @@ double Interpolator_v1::junctionSpeed (Data* r, Data* n)
     regions and limits are recomputed and the end speed of every region limited to
     what the following region can shed (v² = u² + 2·d·x), to both regions' speed
     limits, and to the junction speed into the next move. The forward limit
-    (acceleration from the actual speed) is applied while running. */
+    (acceleration from the actual speed) is applied while running.
+
+    The stretch always ends at rest, also when it is planned to the second
+    look-ahead horizon and only run to the first: the length between them is
+    measured with a stopping estimate that a curve, which gives part of the
+    deceleration to the centripetal acceleration, can exceed, and ending the plan
+    at rest there keeps every speed reached at the first horizon one the machine
+    can still stop from within what has been read. */
 void Interpolator_v1::CalcSpeed (RecordPos from, RecordPos to)
 {
     RecordPos pos = to;
@@ -147,7 +154,7 @@ void Interpolator_v1::CalcSpeed (RecordPos from, RecordPos to)
             if (IsStop (r) || corner)
                 endSpeed = 0.0;
             else if (following == nullptr)
-                endSpeed = planMode == planSecondHorizon ? m.regionMaxSpeed[6] : 0.0;
+                endSpeed = 0.0;
             else if (HasStraightEntry (following))
                 endSpeed = 0.0;     // a take-up segment runs from rest to rest
             else

@@ -114,6 +114,7 @@ bool Interpolator_v1::advanceRecord()
     for (int guard = 0; guard < 1000000; ++guard)
     {
         Data* previous = currentRecord;
+        const int previousSlot = current.slot;
         region = 0;
         if (current.sub < currentSubCount)
             ++current.sub;
@@ -171,6 +172,14 @@ bool Interpolator_v1::advanceRecord()
         if (r->type == MotionCmd::typeEnd)
         {
             SetState (stateEnd);
+            // The sample in which the last move came to rest has not been handed
+            // on yet (its time ran on into the next stretch): it is the run's last.
+            if (sampleOpen && previous != nullptr && previous->IsMove())
+            {
+                step = 0.0;
+                if (! reportSample (previousSlot, previous))
+                    return false;
+            }
             if (previous != nullptr && previous->IsMove())
                 if (! report (current.slot, previous, 0))
                     return false;
@@ -470,6 +479,8 @@ void Interpolator_v1::InterpolateNextRegion()
             left -= dt;
             regionClock = decelEnd;
             pathSpeed = regionTargetSpeed;
+            if (pathSpeed <= 0.0)
+                std::memset (axisVelocity, 0, sizeof (axisVelocity));
 
             if (! (Decelerating (planMode) && pathSpeed < tol))
             {
@@ -489,6 +500,7 @@ void Interpolator_v1::InterpolateNextRegion()
                 if (left > 0.0 && (needNext || GetState() == statePlanning))
                 {
                     step = left;
+                    sampleOpen = true;
                     return;
                 }
             }
@@ -503,19 +515,39 @@ void Interpolator_v1::InterpolateNextRegion()
 /*  Advances every group of the current record by the path travel of one piece
     of a sample (v·dt + a·dt²/2, scaled by the group's ratio): along a straight
     part axis by axis, on an arc by angle. With snap, a region that ends where a
-    part ends puts the group's axes on the part's stored end point. */
+    part ends puts the group's axes on the part's stored end point.
+
+    The axis velocities are those at the end of the piece, from the path speed
+    and the direction of the part there (on an arc the tangent at the new angle),
+    not a difference of positions: a piece can be any fraction of a sample, down
+    to nothing at all where a phase or region ends on the sample's end, and a
+    difference over it says nothing about how fast the machine moves. */
 void Interpolator_v1::PositionUpdate (bool snap) noexcept
 {
-    double previous[9];
+    double previous[9], velocity[9] = {};
     std::memcpy (previous, position, sizeof (previous));
 
     Data* r = currentRecord;
     auto& m = r->move;
     const double dt = step;
     const double travel = pathSpeed * dt + pathAccel * dt * dt / 2.0;
+    const double speed = std::max (0.0, pathSpeed + pathAccel * dt);
     const double end = m.regionEnd[region];
     double total[3];
     CalcTotalDistance (r, total);
+
+    // The velocity on a circle of the frame (b1, b2) at angle a, run at rate (path
+    // travel per unit of arc length in the plane) in the direction of sweep.
+    auto onCircle = [speed] (double* out, const double* b1, const double* b2, double a, double sweep, double rate) {
+        const double w = Sign (sweep) * rate * speed;
+        const double c = std::cos (a), sn = std::sin (a);
+        for (int i = 0; i < 3; ++i)
+            out[i] = w * (c * b2[i] - sn * b1[i]);
+    };
+    auto alongRatio = [speed, &m] (double* out, int g) {
+        for (int i = 0; i < 3; ++i)
+            out[i] = m.axisRatio[3 * g + i] * speed;
+    };
 
     for (int g = 0; g < 3; ++g)
     {
@@ -524,18 +556,19 @@ void Interpolator_v1::PositionUpdate (bool snap) noexcept
         double s, e;
         GroupFractions (r, total, g, s, e);
         double* pos = position + 3 * g;
+        double* vel = velocity + 3 * g;
 
         if (region <= 2 && s >= end - tol && m.entryLength[g] > tol)
         {
+            const double R = m.entryRadius[g];
             if (snap && std::fabs (end - s) < tol)
             {
                 for (int i = 0; i < 3; ++i)
                     pos[i] = m.entryEnd[3 * g + i];
                 entryAngle[g] = m.entryEndAngle[g];
             }
-            else if (m.entryRadius[g] > tol)
+            else if (R > tol)
             {
-                const double R = m.entryRadius[g];
                 entryAngle[g] += Sign (m.entrySweep[g]) * m.axisRatio[3 * g] * travel / R;
                 const double c = std::cos (entryAngle[g]), sn = std::sin (entryAngle[g]);
                 for (int i = 0; i < 3; ++i)
@@ -546,6 +579,10 @@ void Interpolator_v1::PositionUpdate (bool snap) noexcept
                 for (int i = 0; i < 3; ++i)
                     pos[i] += m.axisRatio[3 * g + i] * travel;
             }
+            if (R > tol)
+                onCircle (vel, runFrame[g][0], runFrame[g][1], entryAngle[g], m.entrySweep[g], m.axisRatio[3 * g]);
+            else
+                alongRatio (vel, g);
         }
         else if (region >= 4 && e <= end - tol && m.exitLength[g] > tol)
         {
@@ -563,81 +600,73 @@ void Interpolator_v1::PositionUpdate (bool snap) noexcept
                 for (int i = 0; i < 3; ++i)
                     pos[i] = m.exitCenter[3 * g + i] + R * (c * runFrame[g][0][i] + sn * runFrame[g][1][i]);
             }
-        }
-        else if (snap && std::fabs (end - e) < tol)
-        {
-            for (int i = 0; i < 3; ++i)
-                pos[i] = m.end[3 * g + i];
-            if (r->IsArc() && g == 0)
-                arcAngle = m.arcEndAngle;
+            onCircle (vel, runFrame[g][0], runFrame[g][1], exitAngle[g], m.exitSweep[g], m.axisRatio[3 * g]);
         }
         else if (r->IsArc() && g == 0)
         {
             const int i1 = PlaneFirst (m.arcPlane), i2 = PlaneSecond (m.arcPlane), in = PlaneNormal (m.arcPlane);
-            if (m.arcRadius > tol)
-                arcAngle += Sign (m.arcSweep) * m.axisRatio[i1] * travel / m.arcRadius;
-            position[i1] = m.arcCenter[i1] + m.arcRadius * std::cos (arcAngle);
-            position[i2] = m.arcCenter[i2] + m.arcRadius * std::sin (arcAngle);
-            position[in] += m.axisRatio[in] * travel;
+            if (snap && std::fabs (end - e) < tol)
+            {
+                for (int i = 0; i < 3; ++i)
+                    pos[i] = m.end[i];
+                arcAngle = m.arcEndAngle;
+            }
+            else
+            {
+                if (m.arcRadius > tol)
+                    arcAngle += Sign (m.arcSweep) * m.axisRatio[i1] * travel / m.arcRadius;
+                position[i1] = m.arcCenter[i1] + m.arcRadius * std::cos (arcAngle);
+                position[i2] = m.arcCenter[i2] + m.arcRadius * std::sin (arcAngle);
+                position[in] += m.axisRatio[in] * travel;
+            }
+            double b1[3] = {}, b2[3] = {};
+            b1[i1] = 1.0;
+            b2[i2] = 1.0;
+            onCircle (vel, b1, b2, arcAngle, m.arcSweep, m.axisRatio[i1]);
+            vel[in] = m.axisRatio[in] * speed;
         }
         else
         {
-            for (int i = 0; i < 3; ++i)
-                pos[i] += m.axisRatio[3 * g + i] * travel;
+            if (snap && std::fabs (end - e) < tol)
+                for (int i = 0; i < 3; ++i)
+                    pos[i] = m.end[3 * g + i];
+            else
+                for (int i = 0; i < 3; ++i)
+                    pos[i] += m.axisRatio[3 * g + i] * travel;
+            alongRatio (vel, g);
         }
     }
 
-    pathSpeed = std::max (0.0, pathSpeed + pathAccel * dt);
-    MotionUpdate (previous);
+    pathSpeed = speed;
+    MotionUpdate (previous, velocity);
 }
 
-/*  Per-axis velocity and acceleration from the motion of the last piece, and the
-    bookkeeping of the play that the internal backlash type applies: travel in
-    the positive direction takes the offset back to 0, travel in the negative
-    direction up to the axis's backlash. */
-void Interpolator_v1::MotionUpdate (const double previous[9]) noexcept
+/*  The velocity of the last piece and the bookkeeping of the play that the
+    internal backlash type applies: travel in the positive direction takes the
+    offset back to 0, travel in the negative direction up to the axis's
+    backlash. Acceleration is taken per sample (reportSample). */
+void Interpolator_v1::MotionUpdate (const double previous[9], const double velocity[9]) noexcept
 {
-    double delta[9];
-    for (int k = 0; k < 9; ++k)
-        delta[k] = position[k] - previous[k];
-    double c = 0.0;
-    for (int g = 0; g < 3; ++g)
-        c = std::max (c, Norm3 (delta + 3 * g));
-
-    if (c > tol && step > tol)
-    {
-        const double h = (previousStep + step) / 2.0;
-        for (int k = 0; k < 9; ++k)
-        {
-            const double v = delta[k] / step;
-            axisAcceleration[k] = h > 0.0 ? (v - axisVelocity[k]) / h : 0.0;
-            axisVelocity[k] = v;
-        }
+    std::memcpy (axisVelocity, velocity, sizeof (axisVelocity));
+    if (step > tol)
         previousStep = step;
-    }
-    else if (step <= tol)
-    {
+    else
         previousStep += step;
-    }
-    if (c <= tol)
-    {
-        std::memset (axisVelocity, 0, sizeof (axisVelocity));
-        std::memset (axisAcceleration, 0, sizeof (axisAcceleration));
-    }
 
     for (int k = 0; k < 9; ++k)
     {
-        if (delta[k] > tol)
+        const double delta = position[k] - previous[k];
+        if (delta > tol)
         {
             if (backlashArmed[k] > 0.0)
                 backlashArmed[k] = 0.0;
-            backlashOffset[k] -= std::min (delta[k], backlashOffset[k]);
+            backlashOffset[k] -= std::min (delta, backlashOffset[k]);
         }
-        else if (delta[k] < -tol)
+        else if (delta < -tol)
         {
             if (backlashArmed[k] < tol)
                 backlashArmed[k] = RoundedBacklash (*settings, k);
-            backlashOffset[k] += std::min (-delta[k], backlashArmed[k] - backlashOffset[k]);
+            backlashOffset[k] += std::min (-delta, backlashArmed[k] - backlashOffset[k]);
         }
     }
 }

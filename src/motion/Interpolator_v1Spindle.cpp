@@ -292,7 +292,10 @@ void Interpolator_v1::InterpolateSpeedMode4()
     if (std::fabs (v) > tol && ! CheckSpeedMode4Limits (previous, v))
         return;
 
-    MotionUpdate (previous);
+    double velocity[9];
+    for (int k = 0; k < 9; ++k)
+        velocity[k] = pathSpeed * m.axisRatio[k];
+    MotionUpdate (previous, velocity);
     step = 0.0;
     if (! reportSample())
         return;

@@ -22,6 +22,7 @@ void PlanSimulatorCls::Reset() noexcept
     sampleCount = recordCount = 0;
     hasPending = false;
     spindleCommands.clear();
+    spindleRpm = lastSpindleRpm = spindleSpeed = 0.0;
 }
 
 bool PlanSimulatorCls::IsRunOver (MotionInterp::StateEnum s) noexcept
@@ -129,6 +130,8 @@ PlanSimulatorCls::Result PlanSimulatorCls::Run (const std::vector<MotionCmd::Dat
 //==============================================================================
 int PlanSimulatorCls::ExecuteRecord (int slot, MotionCmd::Data* record, const double* position, int kind)
 {
+    if (record != nullptr && kind == 0)
+        followSpindleRecord (*record);
     if (listener != nullptr && record != nullptr)
         listener->PlanRecordPassed (*this, slot, *record, position, kind);
     return 1;
@@ -147,6 +150,51 @@ int PlanSimulatorCls::ExecuteSample (int slot, MotionCmd::Data* record, const do
     if (listener != nullptr)
         listener->PlanSampleDone (*this, s);
     return 1;
+}
+
+/*  The program's spindle records act on the simulated spindle the way the
+    simulator controller executes them: a spindle record sets direction and speed,
+    a spindle command stops, reverses, sets the speed or restarts with the speed
+    and direction last turned (4) or the other way (5). The spindle turns at its
+    set speed at once. */
+void PlanSimulatorCls::followSpindleRecord (const MotionCmd::Data& r) noexcept
+{
+    auto sign = [] (double v) { return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0); };
+    int direction = sign (spindleRpm);
+    double speed = spindleSpeed;
+
+    if (r.type == MotionCmd::typeSpindle)
+    {
+        direction = sign (r.spindle.direction);
+        speed = std::fabs (r.spindle.speed);
+    }
+    else if (r.type == MotionCmd::typeSpindleCmd)
+    {
+        switch (r.spindleCmd.command)
+        {
+            case 1: direction = 0; speed = 0.0; break;
+            case 2: direction = -direction; break;
+            case 3: speed = std::fabs (r.spindleCmd.speed); break;
+            case 4:
+            case 5:
+                if (lastSpindleRpm == 0.0)
+                    return;
+                direction = sign (lastSpindleRpm) * (r.spindleCmd.command == 4 ? 1 : -1);
+                speed = std::fabs (lastSpindleRpm);
+                break;
+            default: return;
+        }
+    }
+    else
+    {
+        return;
+    }
+
+    spindleSpeed = speed;
+    spindleRpm = direction * speed;
+    const bool restarted = r.type == MotionCmd::typeSpindleCmd && r.spindleCmd.command >= 4;
+    if (direction != 0 && ! restarted)
+        lastSpindleRpm = spindleRpm;
 }
 
 //==============================================================================

@@ -7,6 +7,7 @@
 #include "motion/MotionControlBlock.h"
 #include "motion/PlannerRingAdapter.h"
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,7 +34,9 @@ struct PlanSample
     behind the one being executed. It stands in for the engine's control block
     (pause, resume and stop requests and the abort code, with the engine's
     transition rules), its immediate commands (a spindle stop or reversal changes
-    the simulated spindle speed), the machine-state readings (override enable,
+    the simulated spindle speed), the spindle as the simulator controller runs it
+    (the program's spindle records set its speed and direction as the run passes
+    them, so that moves that follow the spindle can run), the machine-state readings (override enable,
     spindle speed) and the jog device, all as plain values that a test or a tool
     sets. Used by the tests, the benchmarks and the simulator's planning mode.
 
@@ -98,7 +101,9 @@ public:
 
     // Machine readings and the jog device.
     void SetOverrideEnabled (bool enabled) noexcept { overrideEnabled = enabled; }
-    void SetSpindleRpm (double rpm) noexcept { spindleRpm = rpm; }
+    /** Sets the simulated spindle's signed speed (the program's spindle records
+        change it as the run passes them). */
+    void SetSpindleRpm (double rpm) noexcept { spindleRpm = rpm; spindleSpeed = std::fabs (rpm); if (rpm != 0.0) lastSpindleRpm = rpm; }
     double GetSpindleRpm() const noexcept { return spindleRpm; }
     void SetRunPathMode (bool exactStop, double tolerance) noexcept { runExactStop = exactStop; runTolerance = tolerance; }
     void SetJog (double speed, double roundStep, const double* direction) noexcept;
@@ -131,6 +136,7 @@ public:
 private:
     void fillRing (const RecordSource& source, bool& sourceDone);
     static bool IsRunOver (MotionInterp::StateEnum s) noexcept;
+    void followSpindleRecord (const MotionCmd::Data& record) noexcept;
 
     std::unique_ptr<SettingsStruct> settings;
     int capacity;
@@ -143,6 +149,8 @@ private:
     bool overrideEnabled = true;
     double spindleRpm = 0.0;
     double lastSpindleRpm = 0.0;
+    /** The set speed (rpm), kept while the spindle stands. */
+    double spindleSpeed = 0.0;
     bool runExactStop = false;
     double runTolerance = 0.0;
     double jogSpeed = 0.0, jogRound = 0.0;

@@ -35,9 +35,11 @@ PlanSummaryCls::Programmed PlanSummaryCls::FromRecord (const MotionCmd::Data& r)
     return g;
 }
 
-/*  Distance to a segment, or to an arc (helix): for an arc the point's angle about
-    the centre is looked up in every turn the sweep covers, the helix point at that
-    angle taken, and the nearer end point kept as a fallback. */
+/*  Distance to a segment, or to an arc (helix): for an arc the helix points at the
+    point's angle about the centre all lie at the same distance in the plane, one
+    per turn, so only the turn whose axial height is nearest the point's (and its
+    neighbours) needs looking at; the nearer end point is kept as a fallback. The
+    cost is the same for a helix of one turn or a thousand. */
 double PlanSummaryCls::Distance (const double* p, const Programmed& g) noexcept
 {
     auto dist = [] (const double* a, const double* b) {
@@ -73,8 +75,19 @@ double PlanSummaryCls::Distance (const double* p, const Programmed& g) noexcept
     double f = NormalizeAngle ((angle - g.startAngle) * dir);
     if (f < 0.0)
         f += 2.0 * pi;
-    for (double along = f; along <= sweepAbs; along += 2.0 * pi)
+    if (f > sweepAbs)
+        return best;
+    const double turns = std::floor ((sweepAbs - f) / (2.0 * pi));
+    const double axial = g.end[in] - g.start[in];
+    double nearest = 0.0;
+    if (std::fabs (axial) > 0.0)
     {
+        const double alongAtHeight = (p[in] - g.start[in]) / axial * sweepAbs;
+        nearest = std::max (0.0, std::min (turns, std::round ((alongAtHeight - f) / (2.0 * pi))));
+    }
+    for (double n = std::max (0.0, nearest - 1.0); n <= std::min (turns, nearest + 1.0); n += 1.0)
+    {
+        const double along = f + 2.0 * pi * n;
         const double a = g.startAngle + dir * along;
         double q[3];
         q[i1] = g.centre[i1] + g.radius * std::cos (a);
@@ -145,8 +158,13 @@ void PlanSummaryCls::PlanSampleDone (PlanSimulatorCls& sim, const PlanSample& s)
             maxSpeedRatio = std::fabs (v) / st.motorMaxSpeed[k];
             maxSpeedAxis = k;
         }
+        // An axis that turns round within the sample slowed down to rest and sped up
+        // again in it: its mean acceleration may come from either limit.
         const bool slowing = std::fabs (v) < std::fabs (previousVelocity[k]);
-        const double limit = slowing && st.motorMaxDeceleration[k] > 0.0 ? st.motorMaxDeceleration[k] : st.motorMaxAcceleration[k];
+        const bool reversed = v * previousVelocity[k] < 0.0;
+        double limit = slowing && st.motorMaxDeceleration[k] > 0.0 ? st.motorMaxDeceleration[k] : st.motorMaxAcceleration[k];
+        if (reversed)
+            limit = std::max (st.motorMaxAcceleration[k], st.motorMaxDeceleration[k]);
         if (limit > 0.0 && std::fabs (a) / limit > maxAccelRatio)
         {
             maxAccelRatio = std::fabs (a) / limit;

@@ -9,7 +9,8 @@
     the planned time and number of samples, the largest per-axis speed and
     acceleration of the sample stream as a fraction of the axis's limit (speed
     against motorMaxSpeed; acceleration against motorMaxAcceleration while the
-    axis speeds up and motorMaxDeceleration while it slows down), and the largest
+    axis speeds up and motorMaxDeceleration while it slows down, the larger of
+    the two in a sample within which the axis turns round), and the largest
     distance of a sample from the programmed path in X/Y/Z.
 
     Speeds and accelerations are finite differences of consecutive samples, as a

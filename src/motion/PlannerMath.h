@@ -67,6 +67,24 @@ inline double MotionDecel (const SettingsStruct& s) noexcept
     return s.motionMaxDeceleration > planTolerance ? s.motionMaxDeceleration : s.motionMaxAcceleration;
 }
 
+/** How a curve shares an axis's acceleration limit B. Running a curve of radius
+    R at speed v asks every axis in its plane for the centripetal v²/R and the
+    tangential acceleration a_t at once, at most sqrt((v²/R)² + a_t²) on one
+    axis, so both come out of the same B: the speed on a curve is capped where
+    the centripetal part takes this share of B (v² = share·B·R), which leaves
+    at least sqrt(1 - share²)·B (here half) to speed up and slow down, and
+    below the cap the tangential part gets all that the speed leaves. */
+constexpr double curveNormalShare = 0.8660254037844386;
+
+/** The highest speed on a curve of radius R whose axes allow B (units/s). */
+inline double CurveSpeedCap (double budget, double radius) noexcept { return std::sqrt (curveNormalShare * budget * radius); }
+
+/** The tangential acceleration a curve leaves of B at centripetal acceleration c. */
+inline double CurveTangential (double budget, double centripetal) noexcept
+{
+    return SafeSqrt (budget * budget - centripetal * centripetal);
+}
+
 /** The axis's backlash rounded to whole motor steps (units). */
 inline double RoundedBacklash (const SettingsStruct& s, int axis) noexcept { return s.motorBacklashSteps[axis]; }
 

@@ -90,12 +90,16 @@ TEST (PlannerControl, PauseStopsWithinBrakingDistanceAndResumesWithoutJump)
         EXPECT_EQ (result.endSpeedCorrections, 0);
 
         // The braking distance v²/2d, plus the sample in which the request arrived.
+        // On a curve the centripetal acceleration takes its share of d, and
+        // braking gets the rest, sqrt(1 - share²)·d at the least.
         const double v = script.speedAtRequest;
-        EXPECT_LE (script.travelledAfter, v * v / (2.0 * decel) + 2.0 * v * s.cycleTime + 1e-9);
+        const double share = PlannerMath::curveNormalShare;
+        const double braking = trial < 6 ? decel : decel * std::sqrt (1.0 - share * share);
+        EXPECT_LE (script.travelledAfter, v * v / (2.0 * braking) + 2.0 * v * s.cycleTime + 1e-9);
         // No jump anywhere, resume included: no sample moves further than the speed limit allows.
         EXPECT_LE (script.largestStep, s.motionMaxSpeed * s.cycleTime * (1.0 + 1e-9));
         EXPECT_LE (script.maxDeviation, 1.5 + 1e-9);
-        EXPECT_LE (script.maxAccelRatio, std::sqrt (2.0) * accel / 100.0 * (1.0 + 1e-3));
+        EXPECT_LE (script.maxAccelRatio, accel / 100.0 * (1.0 + 1e-3));
 
         const double* last = script.havePrevious ? sim.GetPlanner().position : nullptr;
         ASSERT_NE (last, nullptr);

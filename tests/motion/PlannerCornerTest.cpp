@@ -1,6 +1,7 @@
 // Corners of two lines through the planner: the sampled path stays within the
 // blend tolerance of the programmed corner, the speed at the corner follows the
-// blend rule, and the limits hold (tangential plus centripetal on the arc).
+// blend rule, and the limits hold (tangential and centripetal sharing them on
+// the arc).
 #include "PlannerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -38,10 +39,12 @@ double ExpectedCornerSpeed (double theta, double tol, double v, double a, double
     double T = R / ta;
     if (0.75 * leg1 < T) { T = 0.75 * leg1; R = T * ta; }
     if (0.5 * leg2 < T) { T = 0.5 * leg2; R = T * ta; }
-    const double amax = std::max (a, d);
-    if (v * v / R < amax)
-        R = v * v / amax;
-    return std::min (v, std::sqrt (std::min (a, d) * R));
+    // The centripetal acceleration takes at most its share of the smaller limit,
+    // and the arc is no larger than needed for that at full feed.
+    const double normal = PlannerMath::curveNormalShare * std::min (a, d);
+    if (v * v / R < normal)
+        R = v * v / normal;
+    return std::min (v, std::sqrt (normal * R));
 }
 }
 
@@ -105,7 +108,8 @@ TEST (PlannerCorner, DeviationCornerSpeedAndLimits)
                     EXPECT_LE (worst, tol + 1e-9);
                     EXPECT_NEAR (cornerSpeed, expected, 0.01 * expected + 2.0 * std::max (lim.a, lim.d) * dt);
                     EXPECT_LE (maxSpeed, v * (1.0 + 1e-9));
-                    EXPECT_LE (maxAccel, std::sqrt (2.0) * std::max (lim.a, lim.d) * (1.0 + 1e-3));
+                    // Tangential and centripetal together, on the arc as on the lines.
+                    EXPECT_LE (maxAccel, std::max (lim.a, lim.d) * (1.0 + 1e-3));
 
                     const double* last = rec.LastPosition();
                     for (int k = 0; k < 3; ++k)

@@ -231,6 +231,61 @@ TEST (PlannerSync, SynchronisedMoveTooFastForAnAxisFails)
     EXPECT_NEAR (watch.largestStep, 200.0 * 5.0 / 60.0 * s.cycleTime, 1e-9);
 }
 
+TEST (PlannerSync, ThreadFollowsTheSpindleTheProgramStarts)
+{
+    // No spindle speed is set on the simulator: only the program's own spindle
+    // records turn it, as they would turn the simulator controller's.
+    auto spindle = [] (int direction, double rpm) {
+        Data d;
+        d.type = MotionCmd::typeSpindle;
+        d.spindle.direction = direction;
+        d.spindle.speed = rpm;
+        return d;
+    };
+    auto spindleCmd = [] (int command, double rpm) {
+        Data d;
+        d.type = MotionCmd::typeSpindleCmd;
+        d.spindleCmd.command = command;
+        d.spindleCmd.speed = rpm;
+        return d;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Data> spindleRecords;
+        double unitsPerSecond;      // at a pitch of 1
+    };
+    const Case cases[] = {
+        { "forward", { spindle (1, 600.0) }, 10.0 },
+        { "reverse", { spindle (-1, 300.0) }, 5.0 },
+        { "speed set while turning", { spindle (1, 600.0), spindleCmd (3, 120.0) }, 2.0 },
+        { "stopped and restarted", { spindle (1, 600.0), spindleCmd (1, 0.0), spindleCmd (4, 0.0) }, 10.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SettingsStruct s = MakeSettings();
+        PlanSimulatorCls sim (s);
+        const double start[9] = {}, to[9] = { 0.0, 0.0, -10.0 };
+        Data thread = MakeLine (start, to, 0.0);
+        thread.move.feedMode = MotionCmd::feedSpindleSync;
+        thread.move.feedF = 1.0;
+        std::vector<Data> records { MakeBegin (start) };
+        records.insert (records.end(), c.spindleRecords.begin(), c.spindleRecords.end());
+        records.push_back (thread);
+        records.push_back (spindle (0, 0.0));
+        records.push_back (MakeEnd());
+
+        ZWatch watch;
+        const auto result = sim.Run (records, &watch, 5000000);
+        ASSERT_EQ (result.state, MotionInterp::stateEnd);
+        EXPECT_NEAR (sim.GetPlanner().position[2], -10.0, 1e-9);
+        EXPECT_NEAR (watch.largestStep, c.unitsPerSecond * s.cycleTime, 1e-9);
+        EXPECT_EQ (sim.GetSpindleRpm(), 0.0) << "the program's M5 stops it";
+    }
+}
+
 TEST (PlannerJog, StopAndPauseDuringAJogDecelerate)
 {
     for (bool pause : { false, true })

@@ -78,9 +78,9 @@ TEST (PlannerMove, RestToRestTimeEndPointAndLimits)
                     ASSERT_EQ (result.state, MotionInterp::stateEnd);
                     const double v = std::min (F / 60.0, s.motionMaxSpeed);
                     const double tMin = MinimumTime (L, v, lim.a, lim.d);
-                    // The move ends within the sample after the last full one.
+                    // The last sample is the one within which the move ends.
                     const double n0 = double (rec.samples.size());
-                    EXPECT_NEAR ((n0 + 0.5) * s.cycleTime, tMin, 0.5 * s.cycleTime + 1e-9);
+                    EXPECT_NEAR ((n0 - 0.5) * s.cycleTime, tMin, 0.5 * s.cycleTime + 1e-9);
 
                     const double* last = rec.LastPosition();
                     ASSERT_NE (last, nullptr);
@@ -94,8 +94,11 @@ TEST (PlannerMove, RestToRestTimeEndPointAndLimits)
                         EXPECT_LE (m.speed[k], v * u * (1.0 + 1e-9) + 1e-9) << "axis " << k;
                         EXPECT_LE (m.accel[k], std::max (lim.a, lim.d) * u * (1.0 + 1e-6) + 1e-6) << "axis " << k;
                     }
-                    // At rest at the end: the last sample is within one sample of the end.
-                    EXPECT_LE (Dist3 (rec.samples.back().position, end), std::max (lim.a, lim.d) * s.cycleTime * s.cycleTime + 1e-9);
+                    // At rest at the end: the last sample is the end point, standing still.
+                    SampleAudit audit (s, start);
+                    for (const auto& smp : rec.samples)
+                        audit.Add (smp);
+                    EXPECT_EQ (audit.Result (end), "");
                     EXPECT_EQ (result.endSpeedCorrections, 0);
                 }
 }

@@ -181,13 +181,25 @@ TEST (PlannerState, MoveLimitsAndRegions)
     EXPECT_NEAR (blended.move.regionEnd[1], 0.2, 1e-12);
     EXPECT_NEAR (blended.move.regionEnd[2], 0.3, 1e-12);
 
-    // An arc of radius R in XY keeps the centripetal acceleration within the limit.
+    // An arc of radius R in XY: centripetal and tangential acceleration share the
+    // limit of Y (5, the tightest in-plane axis): the speed is capped where the
+    // centripetal part takes its share, the tangential limits get the rest.
     const double from[9] = { 2.0, 0.0 }, to[9] = { -2.0, 0.0 }, c[3] = {};
     Data arc = MakeArc (from, to, c, MotionCmd::arcPlaneXY, true, 3000);
+    double dec[9];
     planner.CalcMaxVelocity (&arc, v);
     planner.CalcMaxAcceleration (&arc, acc);
-    EXPECT_NEAR (v[1], std::sqrt (acc[1] * 2.0), 1e-12);
-    EXPECT_NEAR (acc[1], 5.0, 1e-12);   // Y limits the group directly on an arc
+    planner.CalcMaxDeceleration (&arc, dec);
+    const double centripetal = v[1] * v[1] / 2.0;
+    EXPECT_NEAR (centripetal, PlannerMath::curveNormalShare * 5.0, 1e-9);
+    EXPECT_NEAR (centripetal * centripetal + acc[1] * acc[1], 25.0, 1e-9);
+    EXPECT_NEAR (centripetal * centripetal + dec[1] * dec[1], 25.0 * 25.0, 1e-9);     // Y slows at 100: the path's 25 binds
+    // A slow feed leaves the tangential part all the speed does not need.
+    Data slowArc = MakeArc (from, to, c, MotionCmd::arcPlaneXY, true, 60);    // 1 unit/s
+    planner.CalcMaxVelocity (&slowArc, v);
+    planner.CalcMaxAcceleration (&slowArc, acc);
+    EXPECT_NEAR (v[1], 1.0, 1e-12);
+    EXPECT_NEAR (acc[1], std::sqrt (25.0 - 0.25), 1e-9);
 
     // Stopping length: distances against distances; no limit gives no length.
     double d[3];

@@ -1,5 +1,5 @@
 // Whole programs through the planner, checked on the sample stream: per-axis
-// limits (tangential plus centripetal on arcs), deviation within the blend
+// limits (tangential and centripetal together on arcs), the sample audit, deviation within the blend
 // tolerance, rest at stop points, soft limits, and plans that never need the
 // end-speed correction.
 #include "PlannerTestSupport.h"
@@ -16,9 +16,20 @@ namespace
 {
 /** Checks rest at every dwell: the last sample before it is at most one sample's
     worth of acceleration away from standing still. */
+/** Where the last move of a program ends. */
+const double* LastEndPoint (const std::vector<Data>& program)
+{
+    for (auto r = program.rbegin(); r != program.rend(); ++r)
+        if (r->IsMove())
+            return r->move.end.values;
+    return nullptr;
+}
+
 struct StopWatcher : PlanSummaryCls
 {
-    using PlanSummaryCls::PlanSummaryCls;
+    StopWatcher (int capacity, const SettingsStruct& s, const double* start)
+        : PlanSummaryCls (capacity), audit (s, start) {}
+    SampleAudit audit;
     double lastSpeed = 0.0;
     double worstStopSpeed = 0.0;
     double previousPosition[9] = {};
@@ -31,6 +42,7 @@ struct StopWatcher : PlanSummaryCls
             lastSpeed = Dist3 (s.position, previousPosition) / sim.GetSettings().cycleTime;
         std::memcpy (previousPosition, s.position, sizeof (previousPosition));
         started = true;
+        audit.Add (s);
         PlanSummaryCls::PlanSampleDone (sim, s);
     }
 
@@ -76,22 +88,30 @@ TEST (PlannerStream, CamProgramsStayWithinLimitsAndTolerance)
                 t = v.tolerance;
 
             PlanSimulatorCls sim (s);
-            StopWatcher watch (sim.GetRing().GetCapacity());
-            const auto result = sim.Run (MakeCamProgram (seed, 700), &watch);
+            const std::vector<Data> program = MakeCamProgram (seed, 700);
+            StopWatcher watch (sim.GetRing().GetCapacity(), s, program.front().begin.startPos.values);
+            const auto result = sim.Run (program, &watch);
 
             ASSERT_EQ (result.state, MotionInterp::stateEnd);
             EXPECT_EQ (result.endSpeedCorrections, 0);
             EXPECT_GT (watch.samples, 1000);
             // Path speed at most 40 of the axes' 60.
             EXPECT_LE (watch.maxSpeedRatio, 40.0 / 60.0 * (1.0 + 1e-9));
-            // Tangential and centripetal acceleration each within the limit.
+            // Tangential and centripetal acceleration together within the limit, on
+            // curves as on straight moves.
             const double axisShare = std::min (v.pathAccel, v.pathDecel) >= std::max (v.axisAccel, v.axisDecel)
                                    ? 1.0 : std::max (v.pathAccel, v.pathDecel) / std::min (v.axisAccel, v.axisDecel);
+            EXPECT_LE (watch.audit.maxAccelRatio, std::min (1.0, axisShare) * (1.0 + 1e-6) + 1e-9);
+            // The differences of positions mix the slowing down and the speeding up
+            // of a sample in which the machine comes to rest at a stop point and
+            // moves on; within that, the same limits.
             EXPECT_LE (watch.maxAccelRatio, std::sqrt (2.0) * std::min (1.0, axisShare) * (1.0 + 1e-3) + 1e-6)
                 << "axis " << watch.maxAccelAxis;
             EXPECT_LE (watch.maxDeviation, v.tolerance + 1e-9);
             EXPECT_GE (watch.stops, 4);
             EXPECT_LE (watch.worstStopSpeed, 2.0 * std::max (v.pathDecel, v.axisDecel) * s.cycleTime);
+            EXPECT_EQ (watch.audit.Result (sim.GetPlanner().position), "");
+            EXPECT_EQ (watch.audit.Result (LastEndPoint (program)), "");
         }
 }
 
@@ -105,10 +125,12 @@ TEST (PlannerStream, SlowRecordReadLastStillLeavesRoomToStop)
     p.LineTo (40, 0, 0, 2400).LineTo (60, 0, 0, 2400).LineTo (60.01, 0, 0, 300).LineTo (60.02, 0, 0, 300)
      .Add (MakeDelay (0.5)).LineTo (100, 0, 0, 2400);
     PlanSimulatorCls sim (s);
-    StopWatcher watch (sim.GetRing().GetCapacity());
+    StopWatcher watch (sim.GetRing().GetCapacity(), s, p.records.front().begin.startPos.values);
+    const double end[9] = { 100.0 };
     const auto result = sim.Run (p.Finish(), &watch);
     ASSERT_EQ (result.state, MotionInterp::stateEnd);
     EXPECT_EQ (result.endSpeedCorrections, 0);
     EXPECT_EQ (watch.stops, 2);
+    EXPECT_EQ (watch.audit.Result (end), "");
     EXPECT_LE (watch.worstStopSpeed, 2.0 * s.motionMaxDeceleration * s.cycleTime);
 }

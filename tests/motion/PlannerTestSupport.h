@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace PlannerTest
@@ -382,6 +383,88 @@ inline std::vector<Data> MakeCamProgram (unsigned seed, int moves, double minLen
     }
     return p.Finish();
 }
+
+/** The audit of a sample stream: every sample's velocity agrees with the
+    positions around it (the change of position over the sample period differs
+    from the reported velocity by no more than the largest acceleration limit
+    allows within one period), and a run that ends at rest ends with a sample
+    exactly on its end point with zero velocity. Feed it the samples in order,
+    then ask for the end. Each fault is described once, with the sample.
+
+    It also keeps the largest per-axis acceleration as a fraction of the axis's
+    limit, from the velocities at the ends of each sample: the mean acceleration
+    over the sample, against the acceleration limit when the axis got faster, the
+    deceleration limit when it got slower, the larger when it turned round. A
+    planner within its limits everywhere, on curves too, stays at 1 or below. */
+class SampleAudit
+{
+public:
+    SampleAudit (const SettingsStruct& s, const double* start)
+        : dt (s.cycleTime)
+    {
+        for (int k = 0; k < 9; ++k)
+        {
+            accelLimit[k] = s.motorMaxAcceleration[k];
+            decelLimit[k] = s.motorMaxDeceleration[k] > 0.0 ? s.motorMaxDeceleration[k] : s.motorMaxAcceleration[k];
+        }
+        amax = std::max (s.motionMaxAcceleration, s.motionMaxDeceleration);
+        for (int k = 0; k < 9; ++k)
+            amax = std::max (amax, std::max (s.motorMaxAcceleration[k], s.motorMaxDeceleration[k]));
+        if (start != nullptr)
+            std::memcpy (previous, start, sizeof (previous));
+    }
+
+    void Add (const PlanSample& smp)
+    {
+        ++count;
+        for (int k = 0; k < 9; ++k)
+        {
+            const double moved = (smp.position[k] - previous[k]) / dt;
+            const double off = std::fabs (moved - smp.velocity[k]);
+            if (off > amax * dt + 1e-9 && faults.empty())
+                faults = "sample " + std::to_string (smp.index) + " axis " + std::to_string (k) + ": velocity "
+                       + std::to_string (smp.velocity[k]) + " against " + std::to_string (moved) + " from the positions";
+            const double v0 = lastVelocity[k], v1 = smp.velocity[k];
+            double limit = std::fabs (v1) >= std::fabs (v0) ? accelLimit[k] : decelLimit[k];
+            if (v0 * v1 < 0.0)
+                limit = std::max (accelLimit[k], decelLimit[k]);
+            if (limit > 0.0)
+                maxAccelRatio = std::max (maxAccelRatio, std::fabs (v1 - v0) / dt / limit);
+            previous[k] = smp.position[k];
+            lastVelocity[k] = smp.velocity[k];
+        }
+    }
+
+    double maxAccelRatio = 0.0;
+
+    /** "" when the stream holds, else the first fault; end is where the run
+        ended at rest (null: only the velocities are audited). */
+    std::string Result (const double* end) const
+    {
+        if (! faults.empty() || end == nullptr)
+            return faults;
+        if (count == 0)
+            return "no samples";
+        for (int k = 0; k < 9; ++k)
+        {
+            if (previous[k] != end[k])
+                return "last sample axis " + std::to_string (k) + " at " + std::to_string (previous[k]) + " short of the end point "
+                     + std::to_string (end[k]) + " by " + std::to_string (end[k] - previous[k]);
+            if (lastVelocity[k] != 0.0)
+                return "last sample axis " + std::to_string (k) + " still moving at " + std::to_string (lastVelocity[k]);
+        }
+        return {};
+    }
+
+private:
+    double dt;
+    double amax = 0.0;
+    double accelLimit[9] = {}, decelLimit[9] = {};
+    double previous[9] = {};
+    double lastVelocity[9] = {};
+    int64_t count = 0;
+    std::string faults;
+};
 
 /** Distance of XYZ of a from b. */
 inline double Dist3 (const double* a, const double* b)

@@ -61,3 +61,33 @@ TEST (PlannerTool, LeavingTheWorkingRangeFails)
     EXPECT_EQ (r.exitCode, 1u);
     EXPECT_EQ (r.output.trim(), "Machine limit reached.");
 }
+
+TEST (PlannerTool, SpindleSynchronisedMovesFinish)
+{
+    // Threading, rigid tapping and the threading cycle follow the spindle the
+    // program starts; within the working range each runs to its end.
+    for (const char* program : { "plan_g33.nc", "plan_g33_1.nc", "plan_g76.nc" })
+    {
+        SCOPED_TRACE (program);
+        const ToolRun r = RunTool ({ "--plan", "--quiet" }, program, false);
+        ASSERT_TRUE (r.finished);
+        EXPECT_EQ (r.exitCode, 0u) << r.output;
+        EXPECT_TRUE (r.output.contains (" samples,")) << r.output;
+    }
+}
+
+TEST (PlannerTool, CurvesStayWithinTheAxisLimits)
+{
+    // On a curve the centripetal and the tangential acceleration share each
+    // axis's limit: the summary never finds an axis asked for more.
+    for (const char* program : { "plan_circle.nc", "plan_short_leg.nc", "plan_pocket.nc" })
+    {
+        SCOPED_TRACE (program);
+        const ToolRun r = RunTool ({ "--plan", "--quiet" }, program, false);
+        ASSERT_TRUE (r.finished);
+        ASSERT_EQ (r.exitCode, 0u) << r.output;
+        const juce::String ratio = r.output.fromFirstOccurrenceOf ("acceleration ", false, false).upToFirstOccurrenceOf (" ", false, false);
+        ASSERT_TRUE (ratio.containsOnly ("0123456789.")) << r.output;
+        EXPECT_LE (ratio.getDoubleValue(), 1.0) << r.output;
+    }
+}
