@@ -1,0 +1,122 @@
+#include "shell/app/MainForm.h"
+
+namespace
+{
+bool onMessageThread()
+{
+    return juce::MessageManager::getInstance()->isThisTheMessageThread();
+}
+} // namespace
+
+MainForm::MainForm()
+{
+    setName ("MainForm");
+    lockOverlay.setMouseCursor (juce::MouseCursor::WaitCursor);
+    lockOverlay.setInterceptsMouseClicks (true, true);
+    layoutArea.setName ("Layout_Main");
+    addAndMakeVisible (layoutArea);
+    addAndMakeVisible (statusText);
+    addAndMakeVisible (bufferBar);
+    addAndMakeVisible (progressBar);
+    constructed = true;
+}
+
+MainForm::~MainForm() = default;
+
+void MainForm::resized()
+{
+    if (! constructed)
+        return;
+    const int w = getWidth(), h = getHeight();
+    const int s = MySettings.uiStatusSize, g = MySettings.uiGap;
+    layoutArea.setBounds (g, 0, w - 2 * g, juce::jmin (h, h - 2 - s));
+    const int y0 = h - s - 2 + 3;
+    const int c = s - 1;
+    const int bufferWidth = (int) (s / 22.0 * 28.0);
+    const int progressWidth = (int) (s / 22.0 * 90.0);
+    const int bufferX = w - c - 2 - bufferWidth;
+    const int progressX = bufferX - 12 - progressWidth;
+    bufferBar.setBounds (bufferX, y0, bufferWidth, c);
+    progressBar.setBounds (progressX, y0, progressWidth, c);
+    // The text ends where the progress bar begins so that it never runs under it.
+    statusText.setBounds (44, y0, juce::jmax (0, progressX - 44 - 4), c);
+    lockOverlay.setBounds (getLocalBounds());
+}
+
+void MainForm::RefreshUI() {}
+
+void MainForm::SetStatusText (const juce::String& text, juce::WaitableEvent* done)
+{
+    if (! onMessageThread())
+    {
+        juce::Component::SafePointer<MainForm> self (this);
+        juce::MessageManager::callAsync ([self, text, done] {
+            if (self != nullptr)
+                self->SetStatusText (text, done);
+            else if (done != nullptr)
+                done->signal();
+        });
+        return;
+    }
+    statusText.setText (text, juce::dontSendNotification);
+    if (done != nullptr)
+        done->signal();
+}
+
+void MainForm::SetProgressText (const juce::String& text)
+{
+    if (! onMessageThread())
+    {
+        juce::Component::SafePointer<MainForm> self (this);
+        juce::MessageManager::callAsync ([self, text] { if (self != nullptr) self->SetProgressText (text); });
+        return;
+    }
+    progressTextShown = text.isNotEmpty();
+    progress = progressTextShown ? 100.0 : 0.0;
+    progressBarText = text;
+    progressBar.setTextToDisplay (text);
+}
+
+void MainForm::SetProgress (double value)
+{
+    if (! onMessageThread())
+    {
+        juce::Component::SafePointer<MainForm> self (this);
+        juce::MessageManager::callAsync ([self, value] { if (self != nullptr) self->SetProgress (value); });
+        return;
+    }
+    progress = value;
+}
+
+void MainForm::RefreshMainWindow()
+{
+    if (! onMessageThread())
+    {
+        juce::Component::SafePointer<MainForm> self (this);
+        juce::MessageManager::callAsync ([self] { if (self != nullptr) self->RefreshMainWindow(); });
+        return;
+    }
+    if (auto* top = getTopLevelComponent())
+        top->repaint();
+}
+
+void MainForm::SetLock (bool lock)
+{
+    if (! onMessageThread())
+    {
+        juce::Component::SafePointer<MainForm> self (this);
+        juce::MessageManager::callAsync ([self, lock] { if (self != nullptr) self->SetLock (lock); });
+        return;
+    }
+    const juce::ScopedLock sl (lockSection);
+    if (lock && ! lockOverlay.isVisible())
+    {
+        addAndMakeVisible (lockOverlay);
+        lockOverlay.toFront (false);
+    }
+    else if (! lock && lockOverlay.isVisible())
+    {
+        removeChildComponent (&lockOverlay);
+        lockOverlay.setVisible (false);
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "globals/MyGlobalsCls.h"
+#include "globals/UIState.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The content of the main window: the main layout on top and the status
+    strip below it (status text, program progress, controller buffer), with a
+    transparent cover that blocks the mouse while the user interface is
+    locked. It serves the global object's user-interface calls, which may come
+    from any thread: off the message thread they post copies of their
+    arguments and return at once. */
+class MainForm : public juce::Component,
+                 public UIState,
+                 public MyGlobalsCls::UIHost
+{
+public:
+    MainForm();
+    ~MainForm() override;
+
+    void resized() override;
+    void RefreshUI() override;
+
+    /** The area the main layout fills (toolbars and panels). */
+    juce::Component& GetLayoutArea() noexcept { return layoutArea; }
+    bool IsLocked() const noexcept { return lockOverlay.isVisible(); }
+    juce::String GetStatusText() const { return statusText.getText(); }
+    juce::String GetProgressText() const { return progressBarText; }
+
+    // MyGlobalsCls::UIHost
+    void LogUpdated() override {}
+    void SetLockOverlay (bool locked) override { SetLock (locked); }
+    bool IsModalBusy() override { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }
+    void SetStatusText (const juce::String& text, juce::WaitableEvent* done) override;
+    void SetProgressText (const juce::String& text) override;
+    void SetProgress (double value) override;
+    double* GetProgressValue() override { return &progress; }
+    void RefreshMainWindow() override;
+
+    void SetLock (bool lock);
+
+private:
+    bool constructed = false;
+    juce::Component lockOverlay;
+    juce::CriticalSection lockSection;
+    juce::Component layoutArea;
+    juce::Label statusText;
+    double progress = 0.0;
+    bool progressTextShown = false;
+    juce::String progressBarText;
+    juce::ProgressBar progressBar { progress };
+    double bufferUtil = 0.0;
+    juce::ProgressBar bufferBar { bufferUtil };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainForm)
+};
