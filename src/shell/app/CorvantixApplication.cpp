@@ -16,6 +16,8 @@ bool CorvantixApplication::moreThanOneInstanceAllowed()
 
 void CorvantixApplication::initialise (const juce::String& commandLine)
 {
+    // A termination request during the start-up is taken once the loop runs.
+    quitWatcher = std::make_unique<QuitSignalWatcher>();
     if (commandLine.equalsIgnoreCase ("hide"))
         MyGlobals.hiddenStart.store (true);
     else if (! MyGlobals.hiddenStart.load())
@@ -25,7 +27,6 @@ void CorvantixApplication::initialise (const juce::String& commandLine)
     }
     shell = std::make_unique<ShellLifecycle>();
     shell->Startup();
-    quitWatcher = std::make_unique<QuitSignalWatcher>();
     processCommandLine (commandLine);
 }
 

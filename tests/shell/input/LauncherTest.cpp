@@ -1,0 +1,94 @@
+// The program as the operator starts it: the launcher with a fresh profile
+// shows the main window, and a termination request runs the shut-down
+// (settings written) and ends with exit code 0.
+#ifdef CORVANTIX_LAUNCHER
+#include "input/XDo.h"
+
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace
+{
+/** Waits at most timeoutMs for the child to end; its exit status, or -1. */
+int waitForExit (pid_t pid, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        int status = 0;
+        if (waitpid (pid, &status, WNOHANG) == pid)
+            return WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+        juce::Thread::sleep (20);
+    }
+    return -1;
+}
+
+bool windowShown (int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        // The main window, not the splash: titled by the profile's description
+        // or "Corvantix", and at least its smallest size.
+        juce::ChildProcess search;
+        if (search.start ("xdotool search --onlyvisible --name ^Corvantix$ getwindowgeometry --shell %@")
+            && search.waitForProcessToFinish (5000))
+        {
+            int width = 0, height = 0;
+            for (const auto& line : juce::StringArray::fromLines (search.readAllProcessOutput()))
+            {
+                if (line.startsWith ("WIDTH="))
+                    width = juce::jmax (width, line.fromFirstOccurrenceOf ("=", false, false).getIntValue());
+                if (line.startsWith ("HEIGHT="))
+                    height = juce::jmax (height, line.fromFirstOccurrenceOf ("=", false, false).getIntValue());
+            }
+            if (width >= 640 && height >= 480)
+                return true;
+        }
+        juce::Thread::sleep (50);
+    }
+    return false;
+}
+} // namespace
+
+TEST (Launcher, FreshProfileShowsTheWindowAndQuitsCleanly)
+{
+    if (! XDo::IsAvailable())
+        GTEST_SKIP() << "xdotool is not installed";
+    const juce::File launcher (CORVANTIX_LAUNCHER);
+    const juce::String profile = "launcher-test-" + juce::String (juce::Random().nextInt (1 << 30));
+    // Profiles live beside the application library.
+    const auto profileFolder = launcher.getParentDirectory().getSiblingFile ("lib").getChildFile ("Profiles").getChildFile (profile);
+    profileFolder.deleteRecursively();
+
+    std::string path = launcher.getFullPathName().toStdString(), p = "-p", name = profile.toStdString();
+    char* argv[] = { path.data(), p.data(), name.data(), nullptr };
+    pid_t pid = 0;
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    ASSERT_EQ (posix_spawn (&pid, path.c_str(), nullptr, nullptr, argv, environ), 0);
+
+    const bool shown = windowShown (20000);
+    const double shownMs = juce::Time::getMillisecondCounterHiRes() - started;
+    RecordProperty ("startup_ms", juce::String (shownMs, 0).toStdString());
+    std::printf ("launch to main window shown: %.0f ms\n", shownMs);
+
+    kill (pid, SIGTERM);
+    const int code = waitForExit (pid, 20000);
+    if (code < 0)
+    {
+        kill (pid, SIGKILL);
+        waitForExit (pid, 5000);
+    }
+    EXPECT_TRUE (shown);
+    EXPECT_EQ (code, 0);
+    EXPECT_TRUE (profileFolder.getChildFile ("Settings.settings").existsAsFile());
+    profileFolder.deleteRecursively();
+}
+#endif

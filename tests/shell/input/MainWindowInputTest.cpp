@@ -1,0 +1,137 @@
+// The main window on the X server, driven with real input: the menus open
+// from the menu bar with their commands, a locked interface opens empty
+// menus, the close button runs File/Exit, and a snapshot of the window is
+// written as a test artefact.
+#include "input/XDo.h"
+#include "shell/app/ShellLifecycle.h"
+#include "support/gui/LookFixture.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+constexpr int commandExit = 261;
+
+class MainWindowInput : public CorvantixTest::LookFixture
+{
+protected:
+    void SetUp() override
+    {
+        LookFixture::SetUp();
+        if (! XDo::IsAvailable())
+            GTEST_SKIP() << "xdotool is not installed";
+        shell = std::make_unique<ShellLifecycle>();
+        shell->InitCommands();
+        shell->CreateMainWindow (false);
+        MyGlobals.initialised.store (true);
+        window().setBounds (40, 40, 1000, 700);
+        window().toFront (true);
+        XDo::Pump (400);
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        XDo::Pump (100);
+        MyGlobals.initialised.store (false);
+        if (shell != nullptr)
+        {
+            shell->ShutdownCommands();
+            shell->DeleteWindows();
+        }
+        shell.reset();
+        LookFixture::TearDown();
+    }
+
+    MainWindow& window() { return *shell->GetMainWindow(); }
+
+    juce::MenuBarComponent& menuBar()
+    {
+        for (auto* child : window().getChildren())
+            if (auto* bar = dynamic_cast<juce::MenuBarComponent*> (child))
+                return *bar;
+        throw std::runtime_error ("no menu bar");
+    }
+
+    static int openPopups() { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); }
+
+    std::unique_ptr<ShellLifecycle> shell;
+};
+
+juce::StringArray itemTexts (const juce::PopupMenu& menu)
+{
+    juce::StringArray texts;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (! it.getItem().isSeparator)
+            texts.add (it.getItem().text);
+    return texts;
+}
+} // namespace
+
+TEST_F (MainWindowInput, MenusComeFromTheCommandTableAndOpenEmptyWhileLocked)
+{
+    EXPECT_EQ (window().getMenuBarNames(), juce::StringArray ({ "File", "View", "Program", "Machine", "Help" }));
+    const auto fileMenu = window().BuildMenu (0);
+    const auto file = itemTexts (fileMenu);
+    EXPECT_TRUE (file.contains ("Open ...")) << file.joinIntoString ("|");
+    EXPECT_TRUE (file.contains ("Exit"));
+    EXPECT_TRUE (file.contains ("Recent Files"));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_GT (window().BuildMenu (i).getNumItems(), 1) << i;
+
+    MySettings.speedFeedOverride = 1.25;
+    bool found = false;
+    const auto machine = window().BuildMenu (3);
+    for (juce::PopupMenu::MenuItemIterator it (machine, true); it.next();)
+        found = found || it.getItem().text == "Current: 125.0%";
+    EXPECT_TRUE (found);
+
+    ASSERT_TRUE (MyGlobals.SetLock (true) || MyGlobals.IsLocked());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ (window().BuildMenu (i).getNumItems(), 0) << i;
+    MyGlobals.SetLock (false);
+    EXPECT_GT (window().BuildMenu (0).getNumItems(), 1);
+}
+
+TEST_F (MainWindowInput, ClickOnTheMenuBarOpensTheMenu)
+{
+    ASSERT_EQ (openPopups(), 0);
+    auto& bar = menuBar();
+    ASSERT_TRUE (XDo::Click (bar, { 20, bar.getHeight() / 2 }));
+    XDo::Pump (400);
+    EXPECT_GE (openPopups(), 1);
+    EXPECT_TRUE (window().IsMenuBarActive());
+    ASSERT_TRUE (XDo::Key ("Escape"));
+    XDo::Pump (300);
+    EXPECT_EQ (openPopups(), 0);
+}
+
+TEST_F (MainWindowInput, CloseButtonRunsFileExit)
+{
+    int exits = 0;
+    shell->GetCommands().GetHandlers().Set (commandExit, [&exits] (const CommandCall&) {
+        ++exits;
+        return true;
+    });
+    shell->GetCommands().UpdateCommandStates (commandExit, commandExit);
+    auto* close = window().getCloseButton();
+    ASSERT_NE (close, nullptr);
+    ASSERT_TRUE (XDo::ClickCentre (*close));
+    XDo::Pump (300);
+    EXPECT_EQ (exits, 1);
+    EXPECT_TRUE (window().isShowing()) << "the window closes only through File/Exit";
+}
+
+TEST_F (MainWindowInput, SnapshotOfTheMainWindowIsWritten)
+{
+    const auto image = window().createComponentSnapshot (window().getLocalBounds());
+    ASSERT_TRUE (image.isValid());
+    const juce::File out (juce::String (CORVANTIX_TEST_OUTPUT_DIR) + "/MainWindow.png");
+    out.getParentDirectory().createDirectory();
+    out.deleteFile();
+    juce::FileOutputStream stream (out);
+    ASSERT_TRUE (stream.openedOk());
+    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
+    stream.flush();
+    EXPECT_GT (out.getSize(), 1000);
+}
