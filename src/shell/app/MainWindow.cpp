@@ -39,7 +39,8 @@ MainWindow::MainWindow (CommandsCls& table, bool hidden)
       commands (table)
 {
     menuBar = std::make_unique<juce::MenuBarComponent> (this);
-    setName ("MainWindow");
+    // The title is the window's name, so the window is known as "MainWindow" by its id.
+    setComponentID ("MainWindow");
     setOpaque (false);
     setIconFromSettings();
     setWantsKeyboardFocus (true);
