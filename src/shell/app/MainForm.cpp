@@ -8,16 +8,24 @@ bool onMessageThread()
 }
 } // namespace
 
-MainForm::MainForm()
+MainForm::MainForm (CommandsCls& commands) : layout (commands)
 {
     setName ("MainForm");
     lockOverlay.setMouseCursor (juce::MouseCursor::WaitCursor);
     lockOverlay.setInterceptsMouseClicks (true, true);
-    layoutArea.setName ("Layout_Main");
-    addAndMakeVisible (layoutArea);
+    addAndMakeVisible (layout);
     addAndMakeVisible (statusText);
     addAndMakeVisible (bufferBar);
     addAndMakeVisible (progressBar);
+
+    const auto& s = MySettings;
+    layout.GetPanelManager().SetFirstVisible (s.displayPanelLeft != 0);
+    auto& mid = layout.GetMid().GetPanelManager();
+    mid.SetFirstVisible (s.displayPanel3D != 0);
+    mid.SetSecondVisible (s.displayPanelMid != 0);
+    auto& right = layout.GetRight().GetPanelManager();
+    right.SetSecondVisible (s.displayPanelRight != 0);
+    applyMidVisibility();
     constructed = true;
 }
 
@@ -29,7 +37,7 @@ void MainForm::resized()
         return;
     const int w = getWidth(), h = getHeight();
     const int s = MySettings.uiStatusSize, g = MySettings.uiGap;
-    layoutArea.setBounds (g, 0, w - 2 * g, juce::jmin (h, h - 2 - s));
+    layout.setBounds (g, 0, w - 2 * g, juce::jmin (h, h - 2 - s));
     const int y0 = h - s - 2 + 3;
     const int c = s - 1;
     const int bufferWidth = (int) (s / 22.0 * 28.0);
@@ -119,4 +127,62 @@ void MainForm::SetLock (bool lock)
         removeChildComponent (&lockOverlay);
         lockOverlay.setVisible (false);
     }
+}
+
+void MainForm::applyMidVisibility()
+{
+    auto& mid = layout.GetMid().GetPanelManager();
+    auto& right = layout.GetRight().GetPanelManager();
+    right.SetFirstVisible (mid.IsFirstVisible() || mid.IsSecondVisible());
+    layout.GetPanelManager().SetSecondVisible (right.IsFirstVisible() || right.IsSecondVisible());
+}
+
+void MainForm::ShowPanelLeft (bool visible)
+{
+    layout.GetPanelManager().SetFirstVisible (visible);
+    layout.resized();
+}
+
+void MainForm::ShowPanel3D (bool visible)
+{
+    layout.GetMid().GetPanelManager().SetFirstVisible (visible);
+    applyMidVisibility();
+    layout.GetMid().resized();
+    layout.GetRight().resized();
+    layout.resized();
+}
+
+void MainForm::ShowPanelUtilities (bool visible)
+{
+    layout.GetMid().GetPanelManager().SetSecondVisible (visible);
+    applyMidVisibility();
+    layout.GetMid().resized();
+    layout.GetRight().resized();
+    layout.resized();
+}
+
+void MainForm::ShowPanelRight (bool visible)
+{
+    layout.GetRight().GetPanelManager().SetSecondVisible (visible);
+    applyMidVisibility();
+    layout.GetRight().resized();
+    layout.resized();
+}
+
+void MainForm::UpdateSettings()
+{
+    resized();
+    layout.RebuildToolbars();
+}
+
+void MainForm::RefreshToolbars (int command)
+{
+    if (! onMessageThread())
+    {
+        // Posted, the call refreshes every item: the command is not carried.
+        juce::Component::SafePointer<MainForm> self (this);
+        juce::MessageManager::callAsync ([self] { if (self != nullptr) self->RefreshToolbars (0); });
+        return;
+    }
+    layout.RefreshToolbars (command);
 }

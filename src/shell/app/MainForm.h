@@ -2,6 +2,7 @@
 
 #include "globals/MyGlobalsCls.h"
 #include "globals/UIState.h"
+#include "shell/app/Layout_Main.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,14 +17,21 @@ class MainForm : public juce::Component,
                  public MyGlobalsCls::UIHost
 {
 public:
-    MainForm();
+    explicit MainForm (CommandsCls& commands);
     ~MainForm() override;
 
     void resized() override;
     void RefreshUI() override;
 
-    /** The area the main layout fills (toolbars and panels). */
-    juce::Component& GetLayoutArea() noexcept { return layoutArea; }
+    Layout_Main& GetLayout() noexcept { return layout; }
+    /** Re-applies the settings: the form's layout, the toolbars and the bar positions. */
+    void UpdateSettings();
+    void RefreshToolbars (int command);
+
+    void ShowPanelLeft (bool visible);
+    void ShowPanel3D (bool visible);
+    void ShowPanelUtilities (bool visible);
+    void ShowPanelRight (bool visible);
     bool IsLocked() const noexcept { return lockOverlay.isVisible(); }
     juce::String GetStatusText() const { return statusText.getText(); }
     juce::String GetProgressText() const { return progressBarText; }
@@ -41,10 +49,12 @@ public:
     void SetLock (bool lock);
 
 private:
+    void applyMidVisibility();
+
     bool constructed = false;
     juce::Component lockOverlay;
     juce::CriticalSection lockSection;
-    juce::Component layoutArea;
+    Layout_Main layout;
     juce::Label statusText;
     double progress = 0.0;
     bool progressTextShown = false;

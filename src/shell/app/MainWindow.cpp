@@ -1,5 +1,7 @@
 #include "shell/app/MainWindow.h"
 
+#include "shell/app/MainForm.h"
+
 #include "commands/CommandsCls.h"
 #include "core/TextEncoding.h"
 #include "globals/MyGlobalsCls.h"
@@ -138,6 +140,8 @@ void MainWindow::UpdateSettings()
     menuItemsChanged();
     setTitleBarHeight (MySettings.uiMenuSize);
     setName (descriptionSetting().isNotEmpty() ? descriptionSetting() : juce::String ("Corvantix"));
+    if (auto* form = dynamic_cast<MainForm*> (getContentComponent()))
+        form->UpdateSettings();
     setOpaque (true);
     repaint();
 }

@@ -10,6 +10,7 @@ namespace
 {
 constexpr CommandID commandOpen = 4;
 constexpr CommandID commandExit = 261;
+constexpr CommandID commandPanelLeft = 291, commandPanel3D = 292, commandPanelUtilities = 293, commandPanelRight = 294;
 } // namespace
 
 ShellLifecycle::ShellLifecycle() : commandHost (MyGlobals), commands (commandHost, commandHost) {}
@@ -73,12 +74,29 @@ void ShellLifecycle::registerShellHandlers()
         juce::JUCEApplicationBase::quit();
         return true;
     });
+    // The panel commands: the setting is toggled here, the form shows the panel.
+    auto panel = [this] (int SettingsStruct::*flag, void (MainForm::*show) (bool)) {
+        return [this, flag, show] (const CommandCall& call) {
+            MySettings.*flag = MySettings.*flag != 0 ? 0 : 1;
+            if (mainForm != nullptr)
+            {
+                (mainForm.get()->*show) (MySettings.*flag != 0);
+                mainForm->RefreshToolbars (0);
+            }
+            commands.UpdateCommandStates (call.id, call.id);
+            return true;
+        };
+    };
+    commands.GetHandlers().Set (commandPanelLeft, panel (&SettingsStruct::displayPanelLeft, &MainForm::ShowPanelLeft));
+    commands.GetHandlers().Set (commandPanel3D, panel (&SettingsStruct::displayPanel3D, &MainForm::ShowPanel3D));
+    commands.GetHandlers().Set (commandPanelUtilities, panel (&SettingsStruct::displayPanelMid, &MainForm::ShowPanelUtilities));
+    commands.GetHandlers().Set (commandPanelRight, panel (&SettingsStruct::displayPanelRight, &MainForm::ShowPanelRight));
 }
 
 void ShellLifecycle::CreateMainWindow (bool hidden)
 {
     mainWindow = std::make_unique<MainWindow> (commands, hidden);
-    mainForm = std::make_unique<MainForm>();
+    mainForm = std::make_unique<MainForm> (commands);
     mainWindow->setContentNonOwned (mainForm.get(), false);
     MyGlobals.SetUIHost (mainForm.get());
 }

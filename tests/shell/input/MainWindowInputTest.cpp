@@ -25,6 +25,7 @@ protected:
         shell->CreateMainWindow (false);
         MyGlobals.initialised.store (true);
         window().setBounds (40, 40, 1000, 700);
+        window().UpdateSettings();
         window().toFront (true);
         XDo::Pump (400);
     }
@@ -120,6 +121,60 @@ TEST_F (MainWindowInput, CloseButtonRunsFileExit)
     XDo::Pump (300);
     EXPECT_EQ (exits, 1);
     EXPECT_TRUE (window().isShowing()) << "the window closes only through File/Exit";
+}
+
+TEST_F (MainWindowInput, ToolbarsHoldTheBuiltInButtonsAndAClickRunsTheCommand)
+{
+    auto& layout = shell->GetMainForm()->GetLayout();
+    ASSERT_EQ (layout.GetToolbarCount(), 5);
+    auto* top = layout.GetToolbar (0);
+    auto* left = layout.GetToolbar (1);
+    ASSERT_TRUE (top != nullptr && left != nullptr);
+    EXPECT_TRUE (top->isVisible());
+    EXPECT_TRUE (left->isVisible());
+    EXPECT_EQ (top->getNumItems(), 21);
+    EXPECT_FALSE (layout.GetToolbar (2)->isVisible()) << "no BtnBottom.txt in the profile";
+
+    constexpr int topView = 264;
+    int runs = 0;
+    shell->GetCommands().GetHandlers().Set (topView, [&runs] (const CommandCall&) {
+        ++runs;
+        return true;
+    });
+    shell->GetCommands().UpdateCommandStates (topView, topView);
+    layout.RefreshToolbars (0);
+    juce::Component* button = nullptr;
+    for (int i = 0; i < top->getNumItems(); ++i)
+        if (top->getItemId (i) == topView)
+            button = top->getItemComponent (i);
+    ASSERT_NE (button, nullptr);
+    ASSERT_TRUE (button->isEnabled());
+    ASSERT_TRUE (XDo::ClickCentre (*button));
+    XDo::Pump (300);
+    EXPECT_EQ (runs, 1);
+}
+
+TEST_F (MainWindowInput, PanelButtonHidesTheLeftColumnAndKeepsTheSetting)
+{
+    auto& layout = shell->GetMainForm()->GetLayout();
+    MySettings.displayPanelLeft = 1;
+    shell->GetMainForm()->ShowPanelLeft (true);
+    ASSERT_TRUE (layout.GetLeft().isVisible());
+    juce::Button* panelLeft = nullptr;
+    for (auto* child : window().getChildren())
+        if (child->getName() == "PanelLeft")
+            panelLeft = dynamic_cast<juce::Button*> (child);
+    ASSERT_NE (panelLeft, nullptr);
+    const int rightWidth = layout.GetRight().getWidth();
+    ASSERT_TRUE (XDo::ClickCentre (*panelLeft));
+    XDo::Pump (300);
+    EXPECT_EQ (MySettings.displayPanelLeft, 0);
+    EXPECT_FALSE (layout.GetLeft().isVisible());
+    EXPECT_GT (layout.GetRight().getWidth(), rightWidth) << "the right part takes the room";
+    ASSERT_TRUE (XDo::ClickCentre (*panelLeft));
+    XDo::Pump (300);
+    EXPECT_EQ (MySettings.displayPanelLeft, 1);
+    EXPECT_TRUE (layout.GetLeft().isVisible());
 }
 
 TEST_F (MainWindowInput, SnapshotOfTheMainWindowIsWritten)
