@@ -2,7 +2,7 @@
 
 #include <juce_events/juce_events.h>
 
-CommandLineHandler::Outcome CommandLineHandler::Process (const juce::String& text)
+CommandLineHandler::Outcome CommandLineHandler::Process (const juce::String& text, juce::String& reply)
 {
     if (target.IsStartedThroughApi() || text.isEmpty())
         return Outcome::ignored;
@@ -12,7 +12,7 @@ CommandLineHandler::Outcome CommandLineHandler::Process (const juce::String& tex
     if (at >= 0)
     {
         // The profile was chosen by the start-up; the token and one separator are skipped.
-        target.ProcessTextCommand (text.substring (at + settingsToken.length() + 1));
+        reply = target.ProcessTextCommand (text.substring (at + settingsToken.length() + 1));
         return Outcome::textCommand;
     }
 
@@ -36,6 +36,6 @@ CommandLineHandler::Outcome CommandLineHandler::Process (const juce::String& tex
             return Outcome::fileOpened;
         }
     }
-    target.ProcessTextCommand (text);
+    reply = target.ProcessTextCommand (text);
     return Outcome::textCommand;
 }

@@ -19,8 +19,8 @@ public:
         virtual bool MayOpenFile() = 0;
         /** Opens the file by its extension; called on the message thread. */
         virtual void OpenFile (const juce::File& file) = 0;
-        /** One line of the text-command protocol, replies on standard output. */
-        virtual void ProcessTextCommand (const juce::String& text) = 0;
+        /** One line of the text-command protocol; its reply. */
+        virtual juce::String ProcessTextCommand (const juce::String& text) = 0;
     };
 
     /** What the handler decided; for tests and the log. */
@@ -28,8 +28,9 @@ public:
 
     explicit CommandLineHandler (Target& t) noexcept : target (t) {}
 
-    /** Applies the rules; opening is posted to the message thread when called off it. */
-    Outcome Process (const juce::String& text);
+    /** Applies the rules; opening is posted to the message thread when called
+        off it. A text command's reply goes to reply. */
+    Outcome Process (const juce::String& text, juce::String& reply);
 
 private:
     Target& target;

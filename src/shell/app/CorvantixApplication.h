@@ -6,6 +6,7 @@
 
 class ShellLifecycle;
 class QuitSignalWatcher;
+class SecondInstanceChannel;
 
 /** The one application object: initialise shows the splash, runs the global
     start-up (which creates the main window and form) and takes the command
@@ -29,9 +30,18 @@ public:
     /** The factory the library's entry points hand the framework. */
     static juce::JUCEApplicationBase* Create() { return new CorvantixApplication(); }
 
-    void processCommandLine (const juce::String& commandLine, bool unused = false);
+    /** Takes a command line by the rules of CommandLineHandler; the reply of a text command. */
+    juce::String processCommandLine (const juce::String& commandLine, bool unused = false);
 
 private:
+    /** Hands the command line to a running instance; true when one took it. */
+    bool forwardToRunningInstance (const juce::String& commandLine);
+    void serveSecondStarts();
+    juce::String takeForwarded (const juce::String& commandLine);
+
     std::unique_ptr<ShellLifecycle> shell;
+    std::unique_ptr<SecondInstanceChannel> instanceChannel;
+    std::string instanceSocket;
+    bool forwarded = false;
     std::unique_ptr<QuitSignalWatcher> quitWatcher;
 };

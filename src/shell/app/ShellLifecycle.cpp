@@ -4,7 +4,6 @@
 #include "core/TextEncoding.h"
 #include "globals/MyGlobalsCls.h"
 
-#include <cstdio>
 
 namespace
 {
@@ -136,9 +135,8 @@ void ShellLifecycle::OpenFile (const juce::File& file)
     MyGlobals.LogAppend ("Open: " + file.getFullPathName(), true);
 }
 
-void ShellLifecycle::ProcessTextCommand (const juce::String& text)
+juce::String ShellLifecycle::ProcessTextCommand (const juce::String& text)
 {
     // TEMPORARY until the text-command processor lands: the reply says so.
-    std::printf ("Text commands are not available: %s\n", text.toRawUTF8());
-    std::fflush (stdout);
+    return "Text commands are not available: " + text;
 }

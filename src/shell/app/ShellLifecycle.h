@@ -40,7 +40,7 @@ public:
     bool IsStartedThroughApi() override;
     bool MayOpenFile() override;
     void OpenFile (const juce::File& file) override;
-    void ProcessTextCommand (const juce::String& text) override;
+    juce::String ProcessTextCommand (const juce::String& text) override;
 
 private:
     void registerShellHandlers();

@@ -12,7 +12,11 @@ public:
     bool IsStartedThroughApi() override { return api; }
     bool MayOpenFile() override { return mayOpen; }
     void OpenFile (const juce::File& file) override { opened.add (file.getFullPathName()); }
-    void ProcessTextCommand (const juce::String& text) override { texts.add (text); }
+    juce::String ProcessTextCommand (const juce::String& text) override
+    {
+        texts.add (text);
+        return "reply:" + text;
+    }
 
     bool api = false, mayOpen = true;
     juce::StringArray opened, texts;
@@ -52,7 +56,9 @@ TEST (CommandLineHandler, RulesInOrder)
         RecordingTarget target;
         target.api = c.api;
         target.mayOpen = c.mayOpen;
-        EXPECT_EQ (CommandLineHandler (target).Process (c.line), c.outcome) << c.line;
+        juce::String reply;
+        EXPECT_EQ (CommandLineHandler (target).Process (c.line, reply), c.outcome) << c.line;
+        EXPECT_EQ (reply, c.outcome == O::textCommand ? "reply:" + c.text : juce::String()) << c.line;
         if (c.outcome == O::textCommand)
             EXPECT_EQ (target.texts, juce::StringArray (c.text)) << c.line;
         else

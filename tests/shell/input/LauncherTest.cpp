@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -68,6 +70,13 @@ TEST (Launcher, FreshProfileShowsTheWindowAndQuitsCleanly)
     const auto profileFolder = launcher.getParentDirectory().getSiblingFile ("lib").getChildFile ("Profiles").getChildFile (profile);
     profileFolder.deleteRecursively();
 
+    // A runtime directory of the test's own, so that no running copy of the
+    // program takes the second start.
+    const auto runtime = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("corvantix-run", "");
+    runtime.createDirectory();
+    chmod (runtime.getFullPathName().toRawUTF8(), 0700);
+    setenv ("XDG_RUNTIME_DIR", runtime.getFullPathName().toRawUTF8(), 1);
+
     std::string path = launcher.getFullPathName().toStdString(), p = "-p", name = profile.toStdString();
     char* argv[] = { path.data(), p.data(), name.data(), nullptr };
     pid_t pid = 0;
@@ -78,6 +87,16 @@ TEST (Launcher, FreshProfileShowsTheWindowAndQuitsCleanly)
     const double shownMs = juce::Time::getMillisecondCounterHiRes() - started;
     RecordProperty ("startup_ms", juce::String (shownMs, 0).toStdString());
     std::printf ("launch to main window shown: %.0f ms\n", shownMs);
+
+    // A second start hands its text command to the running instance, prints
+    // the reply and ends; the first instance keeps running.
+    juce::ChildProcess second;
+    ASSERT_TRUE (second.start (juce::StringArray { launcher.getFullPathName(), "getversion" }));
+    const auto secondOutput = second.readAllProcessOutput();
+    EXPECT_TRUE (second.waitForProcessToFinish (20000));
+    EXPECT_EQ (second.getExitCode(), 0u);
+    EXPECT_TRUE (secondOutput.contains ("getversion")) << secondOutput;
+    EXPECT_EQ (waitpid (pid, nullptr, WNOHANG), 0) << "the first instance still runs";
 
     kill (pid, SIGTERM);
     const int code = waitForExit (pid, 20000);
@@ -90,5 +109,7 @@ TEST (Launcher, FreshProfileShowsTheWindowAndQuitsCleanly)
     EXPECT_EQ (code, 0);
     EXPECT_TRUE (profileFolder.getChildFile ("Settings.settings").existsAsFile());
     profileFolder.deleteRecursively();
+    EXPECT_FALSE (runtime.getChildFile ("Corvantix.instance").exists()) << "the channel is removed at shut-down";
+    runtime.deleteRecursively();
 }
 #endif
