@@ -11,8 +11,6 @@ bool onMessageThread()
 MainForm::MainForm (CommandsCls& commands) : layout (commands)
 {
     setName ("MainForm");
-    lockOverlay.setMouseCursor (juce::MouseCursor::WaitCursor);
-    lockOverlay.setInterceptsMouseClicks (true, true);
     addAndMakeVisible (layout);
     addAndMakeVisible (statusText);
     addAndMakeVisible (bufferBar);

@@ -3,6 +3,7 @@
 #include "globals/MyGlobalsCls.h"
 #include "globals/UIState.h"
 #include "shell/app/Layout_Main.h"
+#include "shell/app/LockOverlay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -52,7 +53,7 @@ private:
     void applyMidVisibility();
 
     bool constructed = false;
-    juce::Component lockOverlay;
+    LockOverlay lockOverlay;
     juce::CriticalSection lockSection;
     Layout_Main layout;
     juce::Label statusText;

@@ -8,6 +8,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <map>
+
 namespace
 {
 constexpr int commandExit = 261;
@@ -175,6 +177,42 @@ TEST_F (MainWindowInput, PanelButtonHidesTheLeftColumnAndKeepsTheSetting)
     XDo::Pump (300);
     EXPECT_EQ (MySettings.displayPanelLeft, 1);
     EXPECT_TRUE (layout.GetLeft().isVisible());
+}
+
+TEST_F (MainWindowInput, UnderTheLockOnlyEmergencyStopStopAndPauseTakeClicks)
+{
+    auto& layout = shell->GetMainForm()->GetLayout();
+    auto* top = layout.GetToolbar (0);
+    ASSERT_NE (top, nullptr);
+    std::map<int, int> runs;
+    for (int id : { 349, 350, 351, 352, 264 })
+    {
+        shell->GetCommands().GetHandlers().Set (id, [&runs, id] (const CommandCall&) {
+            ++runs[id];
+            return true;
+        });
+        shell->GetCommands().UpdateCommandStates (id, id);
+    }
+    shell->GetMainForm()->SetLock (true);
+    ASSERT_TRUE (shell->GetMainForm()->IsLocked());
+    layout.RefreshToolbars (0);
+    for (int i = 0; i < top->getNumItems(); ++i)
+    {
+        const int id = top->getItemId (i);
+        if (runs.count (id) == 0 && id != 349 && id != 350 && id != 351 && id != 352 && id != 264)
+            continue;
+        auto* button = top->getItemComponent (i);
+        // Without a controller the machine commands are disabled; the cover
+        // is what is tried here, so every button takes its click.
+        button->setEnabled (true);
+        ASSERT_TRUE (XDo::ClickCentre (*button));
+        XDo::Pump (200);
+    }
+    EXPECT_EQ (runs[350], 0) << "Start is covered";
+    EXPECT_EQ (runs[264], 0) << "Top View is covered";
+    for (int id : { 349, 351, 352 })
+        EXPECT_EQ (runs[id], 1) << id << " acts under the lock";
+    shell->GetMainForm()->SetLock (false);
 }
 
 TEST_F (MainWindowInput, SnapshotOfTheMainWindowIsWritten)
