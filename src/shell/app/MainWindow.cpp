@@ -36,9 +36,10 @@ juce::String descriptionSetting()
 }
 } // namespace
 
-MainWindow::MainWindow (CommandsCls& table, bool hidden)
+MainWindow::MainWindow (CommandsCls& table, CommandStateSource& machineFacts, bool hidden)
     : juce::DocumentWindow ("Corvantix", juce::Colour (MySettings.uiColorBack), juce::DocumentWindow::allButtons, true),
-      commands (table)
+      commands (table),
+      facts (machineFacts)
 {
     menuBar = std::make_unique<juce::MenuBarComponent> (this);
     // The title is the window's name, so the window is known as "MainWindow" by its id.

@@ -10,6 +10,7 @@
 #include <memory>
 
 class CommandsCls;
+class CommandStateSource;
 
 /** The program's top-level window: a document window whose title bar carries
     the icon, the menu bar (File, View, Program, Machine, Help) and the three
@@ -29,7 +30,7 @@ class MainWindow : public juce::DocumentWindow,
                    public MainTitleBarHost
 {
 public:
-    MainWindow (CommandsCls& commands, bool hidden);
+    MainWindow (CommandsCls& commands, CommandStateSource& machineFacts, bool hidden);
     ~MainWindow() override;
 
     void Refresh();
@@ -76,7 +77,10 @@ private:
     void addCommandItem (juce::PopupMenu& menu, int commandId);
     void addList (juce::PopupMenu& menu, const juce::String& listName);
 
+    void addTools (juce::PopupMenu& menu, int firstCommand);
+
     CommandsCls& commands;
+    CommandStateSource& facts;
     bool initialised = false;
     MyLookAndFeel lookAndFeel;
     std::unique_ptr<MyPanelsButton> panelLeft, panelMid, panelRight;

@@ -2,7 +2,9 @@
 #include "shell/app/MainWindow.h"
 
 #include "commands/CommandsCls.h"
+#include "commands/CommandStateRules.h"
 #include "globals/MyGlobalsCls.h"
+#include "shell/app/ToolMenuEntries.h"
 
 namespace
 {
@@ -10,6 +12,8 @@ constexpr int firstRecentFile = 9;
 constexpr int firstLanguage = 228, maxLanguages = 32;
 constexpr int firstOutput = 403, maxOutputs = 32;
 constexpr int spindleHeader = 396;
+constexpr int firstToolChange = 439, firstToolSelect = 540;
+constexpr int currentTool = 437, currentCoordinateSystem = 727;
 constexpr int overrideTraverse = 366, overrideFeed = 371, overrideSpindle = 377;
 
 juce::String overrideText (double ratio)
@@ -39,6 +43,12 @@ juce::PopupMenu MainWindow::getMenuForIndex (int index, const juce::String&)
     commands.SetCommandName (overrideTraverse, overrideText (MySettings.speedTraverseOverride));
     commands.SetCommandName (overrideFeed, overrideText (MySettings.speedFeedOverride));
     commands.SetCommandName (overrideSpindle, overrideText (MySettings.speedSpindleOverride));
+
+    const auto& modal = MyGlobals.program.modalState;
+    commands.SetCommandName (currentTool, MyGlobals.Translate ("Current Tool") + ": "
+                                              + (modal.currentTool < 0 ? juce::String ("---") : juce::String (modal.currentTool)));
+    commands.SetCommandName (currentCoordinateSystem,
+                             MyGlobals.Translate ("Current Coordinate System") + ": " + juce::String (modal.coordSystem));
 
     addNodes (menu, MenuLayout::ForMenu (index, MySettings.checkForUpdates != 0));
     return menu;
@@ -108,8 +118,33 @@ void MainWindow::addList (juce::PopupMenu& menu, const juce::String& listName)
         for (int i = 0; i < count; ++i)
             addCommandItem (menu, firstOutput + i);
     }
-    // The generator, user-command and tool lists come with the subsystems
-    // that keep them; until then their submenus open empty.
+    else if (listName == "toolsChange")
+        addTools (menu, firstToolChange);
+    else if (listName == "toolsSelect")
+        addTools (menu, firstToolSelect);
+    // The generator and user-command lists come with the subsystems that keep
+    // them; until then their submenus open empty.
+}
+
+void MainWindow::addTools (juce::PopupMenu& menu, int firstCommand)
+{
+    // The tool table has no lock of its own and a running program may change
+    // it (G10 L1), so the lists are read only while no program runs.
+    if (IsControllerRunning (facts))
+        return;
+    const auto entries = ToolMenuEntries::Build (MyGlobals.program.modalState.toolTable,
+                                                 [] (const char* word) { return MyGlobals.Translate (word); });
+    if (firstCommand == firstToolChange)
+        commands.GetToolEntries().Clear();
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        const int slot = (int) i + 1;
+        if (entries[i].separatorBefore)
+            menu.addSeparator();
+        commands.GetToolEntries().Set (slot, entries[i].toolNumber);
+        commands.SetCommandName (firstCommand + (int) i, entries[i].text);
+        addCommandItem (menu, firstCommand + (int) i);
+    }
 }
 
 void MainWindow::menuItemSelected (int menuItemID, int)

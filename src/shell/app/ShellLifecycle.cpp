@@ -94,7 +94,7 @@ void ShellLifecycle::registerShellHandlers()
 
 void ShellLifecycle::CreateMainWindow (bool hidden)
 {
-    mainWindow = std::make_unique<MainWindow> (commands, hidden);
+    mainWindow = std::make_unique<MainWindow> (commands, commandHost, hidden);
     mainForm = std::make_unique<MainForm> (commands);
     mainWindow->setContentNonOwned (mainForm.get(), false);
     MyGlobals.SetUIHost (mainForm.get());
