@@ -32,6 +32,13 @@ int waitForExit (pid_t pid, int timeoutMs)
     return -1;
 }
 
+bool anyWindowShown (const juce::String& pattern)
+{
+    juce::ChildProcess search;
+    return search.start ("xdotool search --onlyvisible --name " + pattern) && search.waitForProcessToFinish (5000)
+           && search.readAllProcessOutput().trim().isNotEmpty();
+}
+
 bool windowShown (int timeoutMs)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
@@ -110,6 +117,42 @@ TEST (Launcher, FreshProfileShowsTheWindowAndQuitsCleanly)
     EXPECT_TRUE (profileFolder.getChildFile ("Settings.settings").existsAsFile());
     profileFolder.deleteRecursively();
     EXPECT_FALSE (runtime.getChildFile ("Corvantix.instance").exists()) << "the channel is removed at shut-down";
+    runtime.deleteRecursively();
+}
+TEST (Launcher, HiddenStartShowsNoWindowAndStillQuitsCleanly)
+{
+    if (! XDo::IsAvailable())
+        GTEST_SKIP() << "xdotool is not installed";
+    const juce::File launcher (CORVANTIX_LAUNCHER);
+    const juce::String profile = "launcher-hidden-" + juce::String (juce::Random().nextInt (1 << 30));
+    const auto profileFolder = launcher.getParentDirectory().getSiblingFile ("lib").getChildFile ("Profiles").getChildFile (profile);
+    const auto runtime = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("corvantix-run", "");
+    runtime.createDirectory();
+    chmod (runtime.getFullPathName().toRawUTF8(), 0700);
+    setenv ("XDG_RUNTIME_DIR", runtime.getFullPathName().toRawUTF8(), 1);
+
+    std::string path = launcher.getFullPathName().toStdString(), p = "-p", name = profile.toStdString(), hide = "hide";
+    char* argv[] = { path.data(), p.data(), name.data(), hide.data(), nullptr };
+    pid_t pid = 0;
+    ASSERT_EQ (posix_spawn (&pid, path.c_str(), nullptr, nullptr, argv, environ), 0);
+    // Started once its channel serves; then no window of it may be visible.
+    const auto end = juce::Time::getMillisecondCounter() + 20000;
+    while (! runtime.getChildFile ("Corvantix.instance").exists() && juce::Time::getMillisecondCounter() < end)
+        juce::Thread::sleep (20);
+    juce::Thread::sleep (1500);
+    const bool visible = anyWindowShown ("Corvantix");
+
+    kill (pid, SIGTERM);
+    const int code = waitForExit (pid, 20000);
+    if (code < 0)
+    {
+        kill (pid, SIGKILL);
+        waitForExit (pid, 5000);
+    }
+    EXPECT_FALSE (visible) << "neither splash nor main window";
+    EXPECT_EQ (code, 0);
+    EXPECT_TRUE (profileFolder.getChildFile ("Settings.settings").existsAsFile());
+    profileFolder.deleteRecursively();
     runtime.deleteRecursively();
 }
 #endif
