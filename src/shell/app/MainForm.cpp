@@ -14,7 +14,10 @@ MainForm::MainForm (CommandsCls& commands) : layout (commands)
     addAndMakeVisible (layout);
     addAndMakeVisible (statusText);
     addAndMakeVisible (bufferBar);
+    addAndMakeVisible (connectionLed);
     addAndMakeVisible (progressBar);
+    connectionLed.setName ("ConnectionLED");
+    connectionLed.SetSize (MySettings.uiStatusSize);
 
     const auto& s = MySettings;
     layout.GetPanelManager().SetFirstVisible (s.displayPanelLeft != 0);
@@ -43,13 +46,56 @@ void MainForm::resized()
     const int bufferX = w - c - 2 - bufferWidth;
     const int progressX = bufferX - 12 - progressWidth;
     bufferBar.setBounds (bufferX, y0, bufferWidth, c);
+    connectionLed.setBounds (w - c, y0, c, c);
     progressBar.setBounds (progressX, y0, progressWidth, c);
     // The text ends where the progress bar begins so that it never runs under it.
     statusText.setBounds (44, y0, juce::jmax (0, progressX - 44 - 4), c);
     lockOverlay.setBounds (getLocalBounds());
 }
 
-void MainForm::RefreshUI() {}
+int MainForm::ConnectionState (bool controllerInit, bool locked, double util, double& buffer)
+{
+    if (! controllerInit)
+    {
+        if (! locked)
+            buffer = 0.0;
+        return 0;
+    }
+    if (locked)
+        return 1;
+    if (util >= 1.0)
+        return buffer = 0.9999, 2;
+    if (util > 0.0)
+        return buffer = juce::jmax (util, 0.01), 2;
+    buffer = 0.0;
+    return 1;
+}
+
+void MainForm::RefreshUI()
+{
+    auto& machine = MyGlobals.machineState;
+    const bool init = machine.IsInit();
+    const int state = ConnectionState (init, IsLocked(), init ? machine.GetBuffUtil() : 0.0, bufferUtil);
+    const auto outputs = machine.GetOutput();
+    if (outputs != lastOutputs)
+        drawnState = -1;
+    lastOutputs = outputs;
+    const bool versionOk = machine.IsVersionOk();
+    const int deviceType = machine.GetDeviceType();
+    if (state == drawnState && versionOk == drawnVersionOk && deviceType == drawnDeviceType)
+        return;
+    // "S": the simulator, or no real controller.
+    connectionLed.SetLabel (deviceType < 2 ? "S" : "");
+    if (state == 1)
+        versionOk ? connectionLed.SetState (true) : connectionLed.SetWarning();
+    else if (state == 2)
+        connectionLed.SetState (false);
+    else
+        connectionLed.SetBlank();
+    drawnState = state;
+    drawnVersionOk = versionOk;
+    drawnDeviceType = deviceType;
+}
 
 void MainForm::SetStatusText (const juce::String& text, juce::WaitableEvent* done)
 {

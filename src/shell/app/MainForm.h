@@ -4,6 +4,7 @@
 #include "globals/UIState.h"
 #include "shell/app/Layout_Main.h"
 #include "shell/app/LockOverlay.h"
+#include "widgets/Comp_LED.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -49,6 +50,12 @@ public:
 
     void SetLock (bool lock);
 
+    /** The connection state the LED shows (0 no controller, 1 idle, 2 busy)
+        and the buffer bar's value for it; buffer keeps its value where the
+        state leaves it unchanged. */
+    static int ConnectionState (bool controllerInit, bool locked, double bufferUtil, double& buffer);
+    const Comp_LED& GetConnectionLed() const noexcept { return connectionLed; }
+
 private:
     void applyMidVisibility();
 
@@ -63,6 +70,13 @@ private:
     juce::ProgressBar progressBar { progress };
     double bufferUtil = 0.0;
     juce::ProgressBar bufferBar { bufferUtil };
+    Comp_LED connectionLed;
+
+    // What the LED last showed; -1 forces a redraw.
+    int drawnState = -1;
+    bool drawnVersionOk = false;
+    int drawnDeviceType = -1;
+    uint32_t lastOutputs = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainForm)
 };

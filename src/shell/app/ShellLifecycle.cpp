@@ -16,6 +16,7 @@ ShellLifecycle::ShellLifecycle() : commandHost (MyGlobals), commands (commandHos
 
 ShellLifecycle::~ShellLifecycle()
 {
+    stopTimer();
     DeleteWindows();
 }
 
@@ -40,6 +41,7 @@ bool ShellLifecycle::Startup()
         MyGlobals.SetProgress (0.0);
         commands.StartRefreshTimer();
         mainWindow->UpdateSettings();
+        startTimer (juce::jlimit (25, 1000, (int) MySettings.uiRefreshRate));
         return true;
     }
     catch (const std::exception& e)
@@ -52,6 +54,7 @@ bool ShellLifecycle::Startup()
 // TEMPORARY, as Startup: becomes MyGlobalsCls::Shutdown with the lifecycle host.
 void ShellLifecycle::Shutdown()
 {
+    stopTimer();
     const bool wasInitialised = MyGlobals.initialised.exchange (false);
     StoreWindowGeometry();
     MyGlobals.StopMotionEngine();
@@ -59,6 +62,12 @@ void ShellLifecycle::Shutdown()
         MyGlobals.SaveSettingsFile();
     ShutdownCommands();
     DeleteWindows();
+}
+
+void ShellLifecycle::timerCallback()
+{
+    if (mainForm != nullptr)
+        mainForm->RefreshUI();
 }
 
 void ShellLifecycle::InitCommands()

@@ -14,7 +14,8 @@
     sequence calls them by, so that the sequence owns the order.
 
     Message thread only. */
-class ShellLifecycle : public CommandLineHandler::Target
+class ShellLifecycle : public CommandLineHandler::Target,
+                       private juce::Timer
 {
 public:
     ShellLifecycle();
@@ -44,6 +45,8 @@ public:
 
 private:
     void registerShellHandlers();
+    /** TEMPORARY: the main form's refresh until the state manager's timer calls it. */
+    void timerCallback() override;
 
     GlobalCommandHost commandHost;
     CommandsCls commands;

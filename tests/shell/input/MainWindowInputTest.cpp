@@ -215,6 +215,18 @@ TEST_F (MainWindowInput, UnderTheLockOnlyEmergencyStopStopAndPauseTakeClicks)
     shell->GetMainForm()->SetLock (false);
 }
 
+TEST_F (MainWindowInput, ConnectionLedMarksTheSimulator)
+{
+    auto* form = shell->GetMainForm();
+    form->RefreshUI();
+    const auto& led = form->GetConnectionLed();
+    EXPECT_TRUE (led.isShowing());
+    if (MyGlobals.machineState.GetDeviceType() < 2)
+        EXPECT_EQ (led.GetLabel(), "S");
+    if (! MyGlobals.machineState.IsInit())
+        EXPECT_LT (led.GetValue(), 0.0) << "blank without a controller";
+}
+
 TEST_F (MainWindowInput, SnapshotOfTheMainWindowIsWritten)
 {
     const auto image = window().createComponentSnapshot (window().getLocalBounds());
