@@ -119,7 +119,7 @@ juce::String CorvantixApplication::takeForwarded (const juce::String& commandLin
         pending->reply = processCommandLine (commandLine);
         pending->done.signal();
     });
-    if (! pending->done.wait (SecondInstanceChannel::ioTimeoutMs))
+    if (! pending->done.wait (SecondInstanceChannel::handlerWaitMs))
         return "busy";
     return pending->reply;
 }

@@ -13,7 +13,10 @@ namespace
 {
 constexpr const char* socketName = "Corvantix.instance";
 constexpr int acceptPollMs = 100;
-constexpr int stopWaitMs = 3000;
+// The server's waits are short, so that its thread always ends within
+// stopWaitMs: a request read, the handler's wait and a reply write.
+constexpr int serverIoTimeoutMs = 1000;
+constexpr int stopWaitMs = 2 * serverIoTimeoutMs + SecondInstanceChannel::handlerWaitMs + 1000;
 
 bool trustedDirectory (const std::string& dir, std::string& error)
 {
@@ -47,11 +50,11 @@ bool waitFor (int fd, short events, int timeoutMs)
     return r > 0 && (p.revents & events) != 0;
 }
 
-bool writeAll (int fd, const char* data, size_t size)
+bool writeAll (int fd, const char* data, size_t size, int timeoutMs)
 {
     while (size > 0)
     {
-        if (! waitFor (fd, POLLOUT, SecondInstanceChannel::ioTimeoutMs))
+        if (! waitFor (fd, POLLOUT, timeoutMs))
             return false;
         const auto n = send (fd, data, size, MSG_NOSIGNAL);
         if (n <= 0)
@@ -66,22 +69,30 @@ bool writeAll (int fd, const char* data, size_t size)
     return true;
 }
 
-/** Reads until the terminator (not kept) or the limit; false on a time-out or a closed peer before it. */
-bool readUntil (int fd, char terminator, size_t limit, std::string& out)
+/** Reads until the terminator (not kept) or the limit, all within timeoutMs;
+    false on the time-out or a closed peer before it. */
+bool readUntil (int fd, char terminator, size_t limit, std::string& out, int timeoutMs)
 {
-    char c = 0;
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    char buffer[256];
     while (out.size() <= limit)
     {
-        if (! waitFor (fd, POLLIN, SecondInstanceChannel::ioTimeoutMs))
+        const auto now = juce::Time::getMillisecondCounter();
+        if (now >= deadline || ! waitFor (fd, POLLIN, (int) (deadline - now)))
             return false;
-        const auto n = recv (fd, &c, 1, 0);
+        // Peek, so that nothing after the terminator is taken from the socket.
+        const auto n = recv (fd, buffer, sizeof (buffer), MSG_PEEK);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return false;
-        if (c == terminator)
-            return true;
-        out.push_back (c);
+        const auto* end = static_cast<const char*> (std::memchr (buffer, terminator, (size_t) n));
+        const auto take = end != nullptr ? (size_t) (end - buffer) + 1 : (size_t) n;
+        if (recv (fd, buffer, take, 0) != (ssize_t) take)
+            return false;
+        out.append (buffer, end != nullptr ? take - 1 : take);
+        if (end != nullptr)
+            return out.size() <= limit;
     }
     return false;
 }
@@ -145,7 +156,8 @@ bool SecondInstanceChannel::Forward (const std::string& socketPath, const juce::
         return false;
     const std::string request = commandLine.toStdString().substr (0, maxRequestBytes) + "\n";
     std::string answer;
-    const bool ok = writeAll (fd, request.data(), request.size()) && readUntil (fd, '\0', 1 << 20, answer);
+    const bool ok = writeAll (fd, request.data(), request.size(), ioTimeoutMs)
+                    && readUntil (fd, '\0', 1 << 20, answer, ioTimeoutMs);
     close (fd);
     reply = juce::String::fromUTF8 (answer.data(), (int) answer.size());
     return ok;
@@ -219,9 +231,9 @@ void SecondInstanceChannel::run()
 void SecondInstanceChannel::serve (int client)
 {
     std::string request;
-    if (! readUntil (client, '\n', maxRequestBytes, request))
+    if (! readUntil (client, '\n', maxRequestBytes, request, serverIoTimeoutMs))
         return;
     const auto reply = handler ? handler (juce::String::fromUTF8 (request.data(), (int) request.size())) : juce::String();
     const std::string bytes = reply.toStdString();
-    writeAll (client, bytes.c_str(), bytes.size() + 1); // with the terminating zero
+    writeAll (client, bytes.c_str(), bytes.size() + 1, serverIoTimeoutMs); // with the terminating zero
 }

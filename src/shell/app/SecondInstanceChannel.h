@@ -26,7 +26,10 @@ class SecondInstanceChannel : private juce::Thread
 {
 public:
     static constexpr int maxRequestBytes = 4096;
+    /** The client's longest wait for sending and for the reply. */
     static constexpr int ioTimeoutMs = 5000;
+    /** The longest a handler may wait for the message thread. */
+    static constexpr int handlerWaitMs = 2000;
 
     /** Gives the reply for one forwarded command line. */
     using Handler = std::function<juce::String (const juce::String& commandLine)>;
