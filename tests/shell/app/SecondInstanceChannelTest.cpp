@@ -113,3 +113,30 @@ TEST (SecondInstanceChannel, AFileInPlaceOfTheSocketIsNotTouched)
     EXPECT_FALSE (server.Start (path, {}, error));
     EXPECT_EQ (juce::File (path).loadFileAsString(), "keep");
 }
+
+TEST (SecondInstanceChannel, AnOverlongRequestIsDroppedAndTheServerGoesOn)
+{
+    CorvantixTest::TempFolder folder;
+    RuntimeDir runtime (folder.File ("run"), 0700);
+    std::string error;
+    const auto path = SecondInstanceChannel::FindSocketPath (error);
+    int calls = 0;
+    SecondInstanceChannel server;
+    ASSERT_TRUE (server.Start (path, [&calls] (const juce::String&) { ++calls; return juce::String ("ok"); }, error));
+
+    const int fd = socket (AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strncpy (address.sun_path, path.c_str(), sizeof (address.sun_path) - 1);
+    ASSERT_EQ (connect (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)), 0);
+    const std::string tooLong (SecondInstanceChannel::maxRequestBytes + 100, 'a');
+    ASSERT_EQ (send (fd, tooLong.data(), tooLong.size(), MSG_NOSIGNAL), (ssize_t) tooLong.size());
+    char c = 0;
+    EXPECT_EQ (recv (fd, &c, 1, 0), 0) << "closed without a reply";
+    close (fd);
+    EXPECT_EQ (calls, 0);
+
+    juce::String reply;
+    EXPECT_TRUE (SecondInstanceChannel::Forward (path, "next", reply));
+    EXPECT_EQ (reply, "ok");
+}
