@@ -5,6 +5,7 @@
 #include "input/XDo.h"
 #include "shell/app/ShellLifecycle.h"
 #include "support/gui/LookFixture.h"
+#include "text/KeyCodes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -225,6 +226,25 @@ TEST_F (MainWindowInput, ConnectionLedMarksTheSimulator)
         EXPECT_EQ (led.GetLabel(), "S");
     if (! MyGlobals.machineState.IsInit())
         EXPECT_LT (led.GetValue(), 0.0) << "blank without a controller";
+}
+
+TEST_F (MainWindowInput, AShortcutKeyRunsItsCommand)
+{
+    constexpr int topView = 264;
+    const auto f1 = KeyCodes::MakeShortcut (juce::KeyPress::F1Key, 0);
+    shell->GetCommands().GetCommand (topView)->SetBinding (f1, {}, 0);
+    shell->GetCommands().RebuildCommandMaps();
+    ASSERT_EQ (shell->GetCommands().FindCommandByKey (f1), topView);
+    int runs = 0;
+    shell->GetCommands().GetHandlers().Set (topView, [&runs] (const CommandCall&) {
+        ++runs;
+        return true;
+    });
+    window().grabKeyboardFocus();
+    XDo::Pump (200);
+    ASSERT_TRUE (XDo::Key ("F1"));
+    XDo::Pump (300);
+    EXPECT_EQ (runs, 1);
 }
 
 TEST_F (MainWindowInput, SnapshotOfTheMainWindowIsWritten)
