@@ -26,7 +26,6 @@ void CorvantixApplication::initialise (const juce::String& commandLine)
     quitWatcher = std::make_unique<QuitSignalWatcher>();
     if (! MyGlobals.startedByApi.load() && forwardToRunningInstance (commandLine))
     {
-        forwarded = true;
         setApplicationReturnValue (0);
         quit();
         return;

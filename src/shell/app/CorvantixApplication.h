@@ -42,6 +42,5 @@ private:
     std::unique_ptr<ShellLifecycle> shell;
     std::unique_ptr<SecondInstanceChannel> instanceChannel;
     std::string instanceSocket;
-    bool forwarded = false;
     std::unique_ptr<QuitSignalWatcher> quitWatcher;
 };
