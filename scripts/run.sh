@@ -11,8 +11,8 @@ cmake --build build/release -j "$jobs"
 
 program=build/release/bin/corvantix
 if [ ! -x "$program" ]; then
-    echo "Built the libraries and tools; the program itself cannot start yet (the application shell is not built)."
-    exit 0
+    echo "The build did not produce $program." >&2
+    exit 1
 fi
 if [ -z "${DISPLAY:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1280x1024x24" "$program" "$@"

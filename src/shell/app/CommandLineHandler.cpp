@@ -1,0 +1,41 @@
+#include "shell/app/CommandLineHandler.h"
+
+#include <juce_events/juce_events.h>
+
+CommandLineHandler::Outcome CommandLineHandler::Process (const juce::String& text, juce::String& reply)
+{
+    if (target.IsStartedThroughApi() || text.isEmpty())
+        return Outcome::ignored;
+
+    const juce::String settingsToken (".settings");
+    const int at = text.indexOfIgnoreCase (settingsToken);
+    if (at >= 0)
+    {
+        // The profile was chosen by the start-up; the token and one separator are skipped.
+        reply = target.ProcessTextCommand (text.substring (at + settingsToken.length() + 1));
+        return Outcome::textCommand;
+    }
+
+    if (text.containsChar ('/') || text.containsChar ('\\'))
+    {
+        const auto path = text.trimCharactersAtStart (" \"").trimCharactersAtEnd (" \"");
+        const juce::File file (juce::File::isAbsolutePath (path) ? juce::File (path)
+                                                                  : juce::File::getCurrentWorkingDirectory().getChildFile (path));
+        if (file.existsAsFile())
+        {
+            if (! target.MayOpenFile())
+                return Outcome::fileRefused;
+            auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+            if (mm != nullptr && ! mm->isThisTheMessageThread())
+            {
+                auto* t = &target;
+                juce::MessageManager::callAsync ([t, file] { t->OpenFile (file); });
+            }
+            else
+                target.OpenFile (file);
+            return Outcome::fileOpened;
+        }
+    }
+    reply = target.ProcessTextCommand (text);
+    return Outcome::textCommand;
+}

@@ -1,0 +1,40 @@
+#include "shell/app/Layout_MainMid.h"
+
+#include "globals/MyGlobalsCls.h"
+
+namespace
+{
+constexpr int minimum = 50;
+constexpr int secondExtentMode = 1;
+}
+
+Layout_MainMid::Layout_MainMid()
+{
+    setName ("MainMid");
+    viewHost.setName ("Comp_OpenGComp");
+    midTab.setName ("Comp_MidTab");
+    addAndMakeVisible (viewHost);
+    addAndMakeVisible (midTab);
+    addAndMakeVisible (bar);
+    manager.SetFirst (&viewHost, minimum);
+    manager.SetSecond (&midTab, minimum);
+    manager.SetBar (&bar, MySettings.uiGap, MySettings.displayBarMid, secondExtentMode);
+}
+
+void Layout_MainMid::resized()
+{
+    manager.Layout (getLocalBounds());
+    MySettings.displayBarMid = manager.GetPosition();
+}
+
+void Layout_MainMid::SetBarPosition (int position)
+{
+    MySettings.displayBarMid = position;
+    manager.SetBar (&bar, MySettings.uiGap, position, secondExtentMode);
+}
+
+void Layout_MainMid::mouseDown (const juce::MouseEvent&)
+{
+    if (auto* top = getTopLevelComponent())
+        top->grabKeyboardFocus();
+}

@@ -1,0 +1,232 @@
+#include "shell/app/MainForm.h"
+
+namespace
+{
+bool onMessageThread()
+{
+    return juce::MessageManager::getInstance()->isThisTheMessageThread();
+}
+} // namespace
+
+MainForm::MainForm (CommandsCls& commands) : layout (commands)
+{
+    setName ("MainForm");
+    addAndMakeVisible (layout);
+    addAndMakeVisible (statusText);
+    addAndMakeVisible (bufferBar);
+    addAndMakeVisible (connectionLed);
+    addAndMakeVisible (progressBar);
+    connectionLed.setName ("ConnectionLED");
+    connectionLed.SetSize (MySettings.uiStatusSize);
+
+    const auto& s = MySettings;
+    layout.GetPanelManager().SetFirstVisible (s.displayPanelLeft != 0);
+    auto& mid = layout.GetMid().GetPanelManager();
+    mid.SetFirstVisible (s.displayPanel3D != 0);
+    mid.SetSecondVisible (s.displayPanelMid != 0);
+    auto& right = layout.GetRight().GetPanelManager();
+    right.SetSecondVisible (s.displayPanelRight != 0);
+    applyMidVisibility();
+    constructed = true;
+}
+
+MainForm::~MainForm() = default;
+
+void MainForm::resized()
+{
+    if (! constructed)
+        return;
+    const int w = getWidth(), h = getHeight();
+    const int s = MySettings.uiStatusSize, g = MySettings.uiGap;
+    layout.setBounds (g, 0, w - 2 * g, juce::jmin (h, h - 2 - s));
+    const int y0 = h - s - 2 + 3;
+    const int c = s - 1;
+    const int bufferWidth = (int) (s / 22.0 * 28.0);
+    const int progressWidth = (int) (s / 22.0 * 90.0);
+    const int bufferX = w - c - 2 - bufferWidth;
+    const int progressX = bufferX - 12 - progressWidth;
+    bufferBar.setBounds (bufferX, y0, bufferWidth, c);
+    connectionLed.setBounds (w - c, y0, c, c);
+    progressBar.setBounds (progressX, y0, progressWidth, c);
+    // The text ends where the progress bar begins so that it never runs under it.
+    statusText.setBounds (44, y0, juce::jmax (0, progressX - 44 - 4), c);
+    lockOverlay.setBounds (getLocalBounds());
+}
+
+int MainForm::ConnectionState (bool controllerInit, bool locked, double util, double& buffer)
+{
+    if (! controllerInit)
+    {
+        if (! locked)
+            buffer = 0.0;
+        return 0;
+    }
+    if (locked)
+        return 1;
+    if (util >= 1.0)
+        return buffer = 0.9999, 2;
+    if (util > 0.0)
+        return buffer = juce::jmax (util, 0.01), 2;
+    buffer = 0.0;
+    return 1;
+}
+
+void MainForm::RefreshUI()
+{
+    auto& machine = MyGlobals.machineState;
+    const bool init = machine.IsInit();
+    const int state = ConnectionState (init, IsLocked(), init ? machine.GetBuffUtil() : 0.0, bufferUtil);
+    const auto outputs = machine.GetOutput();
+    if (outputs != lastOutputs)
+        drawnState = -1;
+    lastOutputs = outputs;
+    const bool versionOk = machine.IsVersionOk();
+    const int deviceType = machine.GetDeviceType();
+    if (state == drawnState && versionOk == drawnVersionOk && deviceType == drawnDeviceType)
+        return;
+    // "S": the simulator, or no real controller.
+    connectionLed.SetLabel (deviceType < 2 ? "S" : "");
+    if (state == 1)
+        versionOk ? connectionLed.SetState (true) : connectionLed.SetWarning();
+    else if (state == 2)
+        connectionLed.SetState (false);
+    else
+        connectionLed.SetBlank();
+    drawnState = state;
+    drawnVersionOk = versionOk;
+    drawnDeviceType = deviceType;
+}
+
+void MainForm::SetStatusText (const juce::String& text, juce::WaitableEvent* done)
+{
+    if (! onMessageThread())
+    {
+        juce::Component::SafePointer<MainForm> self (this);
+        juce::MessageManager::callAsync ([self, text, done] {
+            if (self != nullptr)
+                self->SetStatusText (text, done);
+            else if (done != nullptr)
+                done->signal();
+        });
+        return;
+    }
+    statusText.setText (text, juce::dontSendNotification);
+    if (done != nullptr)
+        done->signal();
+}
+
+void MainForm::SetProgressText (const juce::String& text)
+{
+    if (! onMessageThread())
+    {
+        juce::Component::SafePointer<MainForm> self (this);
+        juce::MessageManager::callAsync ([self, text] { if (self != nullptr) self->SetProgressText (text); });
+        return;
+    }
+    progressTextShown = text.isNotEmpty();
+    progress = progressTextShown ? 100.0 : 0.0;
+    progressBarText = text;
+    progressBar.setTextToDisplay (text);
+}
+
+void MainForm::SetProgress (double value)
+{
+    if (! onMessageThread())
+    {
+        juce::Component::SafePointer<MainForm> self (this);
+        juce::MessageManager::callAsync ([self, value] { if (self != nullptr) self->SetProgress (value); });
+        return;
+    }
+    progress = value;
+}
+
+void MainForm::RefreshMainWindow()
+{
+    if (! onMessageThread())
+    {
+        juce::Component::SafePointer<MainForm> self (this);
+        juce::MessageManager::callAsync ([self] { if (self != nullptr) self->RefreshMainWindow(); });
+        return;
+    }
+    if (auto* top = getTopLevelComponent())
+        top->repaint();
+}
+
+void MainForm::SetLock (bool lock)
+{
+    if (! onMessageThread())
+    {
+        juce::Component::SafePointer<MainForm> self (this);
+        juce::MessageManager::callAsync ([self, lock] { if (self != nullptr) self->SetLock (lock); });
+        return;
+    }
+    const juce::ScopedLock sl (lockSection);
+    if (lock && ! lockOverlay.isVisible())
+    {
+        addAndMakeVisible (lockOverlay);
+        lockOverlay.toFront (false);
+    }
+    else if (! lock && lockOverlay.isVisible())
+    {
+        removeChildComponent (&lockOverlay);
+        lockOverlay.setVisible (false);
+    }
+}
+
+void MainForm::applyMidVisibility()
+{
+    auto& mid = layout.GetMid().GetPanelManager();
+    auto& right = layout.GetRight().GetPanelManager();
+    right.SetFirstVisible (mid.IsFirstVisible() || mid.IsSecondVisible());
+    layout.GetPanelManager().SetSecondVisible (right.IsFirstVisible() || right.IsSecondVisible());
+}
+
+void MainForm::ShowPanelLeft (bool visible)
+{
+    layout.GetPanelManager().SetFirstVisible (visible);
+    layout.resized();
+}
+
+void MainForm::ShowPanel3D (bool visible)
+{
+    layout.GetMid().GetPanelManager().SetFirstVisible (visible);
+    applyMidVisibility();
+    layout.GetMid().resized();
+    layout.GetRight().resized();
+    layout.resized();
+}
+
+void MainForm::ShowPanelUtilities (bool visible)
+{
+    layout.GetMid().GetPanelManager().SetSecondVisible (visible);
+    applyMidVisibility();
+    layout.GetMid().resized();
+    layout.GetRight().resized();
+    layout.resized();
+}
+
+void MainForm::ShowPanelRight (bool visible)
+{
+    layout.GetRight().GetPanelManager().SetSecondVisible (visible);
+    applyMidVisibility();
+    layout.GetRight().resized();
+    layout.resized();
+}
+
+void MainForm::UpdateSettings()
+{
+    resized();
+    layout.RebuildToolbars();
+}
+
+void MainForm::RefreshToolbars (int command)
+{
+    if (! onMessageThread())
+    {
+        // Posted, the call refreshes every item: the command is not carried.
+        juce::Component::SafePointer<MainForm> self (this);
+        juce::MessageManager::callAsync ([self] { if (self != nullptr) self->RefreshToolbars (0); });
+        return;
+    }
+    layout.RefreshToolbars (command);
+}

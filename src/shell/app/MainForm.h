@@ -1,0 +1,82 @@
+#pragma once
+
+#include "globals/MyGlobalsCls.h"
+#include "globals/UIState.h"
+#include "shell/app/Layout_Main.h"
+#include "shell/app/LockOverlay.h"
+#include "widgets/Comp_LED.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The content of the main window: the main layout on top and the status
+    strip below it (status text, program progress, controller buffer), with a
+    transparent cover that blocks the mouse while the user interface is
+    locked. It serves the global object's user-interface calls, which may come
+    from any thread: off the message thread they post copies of their
+    arguments and return at once. */
+class MainForm : public juce::Component,
+                 public UIState,
+                 public MyGlobalsCls::UIHost
+{
+public:
+    explicit MainForm (CommandsCls& commands);
+    ~MainForm() override;
+
+    void resized() override;
+    void RefreshUI() override;
+
+    Layout_Main& GetLayout() noexcept { return layout; }
+    /** Re-applies the settings: the form's layout, the toolbars and the bar positions. */
+    void UpdateSettings();
+    void RefreshToolbars (int command);
+
+    void ShowPanelLeft (bool visible);
+    void ShowPanel3D (bool visible);
+    void ShowPanelUtilities (bool visible);
+    void ShowPanelRight (bool visible);
+    bool IsLocked() const noexcept { return lockOverlay.isVisible(); }
+    juce::String GetStatusText() const { return statusText.getText(); }
+    juce::String GetProgressText() const { return progressBarText; }
+
+    // MyGlobalsCls::UIHost
+    void LogUpdated() override {}
+    void SetLockOverlay (bool locked) override { SetLock (locked); }
+    bool IsModalBusy() override { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }
+    void SetStatusText (const juce::String& text, juce::WaitableEvent* done) override;
+    void SetProgressText (const juce::String& text) override;
+    void SetProgress (double value) override;
+    double* GetProgressValue() override { return &progress; }
+    void RefreshMainWindow() override;
+
+    void SetLock (bool lock);
+
+    /** The connection state the LED shows (0 no controller, 1 idle, 2 busy)
+        and the buffer bar's value for it; buffer keeps its value where the
+        state leaves it unchanged. */
+    static int ConnectionState (bool controllerInit, bool locked, double bufferUtil, double& buffer);
+    const Comp_LED& GetConnectionLed() const noexcept { return connectionLed; }
+
+private:
+    void applyMidVisibility();
+
+    bool constructed = false;
+    LockOverlay lockOverlay;
+    juce::CriticalSection lockSection;
+    Layout_Main layout;
+    juce::Label statusText;
+    double progress = 0.0;
+    bool progressTextShown = false;
+    juce::String progressBarText;
+    juce::ProgressBar progressBar { progress };
+    double bufferUtil = 0.0;
+    juce::ProgressBar bufferBar { bufferUtil };
+    Comp_LED connectionLed;
+
+    // What the LED last showed; -1 forces a redraw.
+    int drawnState = -1;
+    bool drawnVersionOk = false;
+    int drawnDeviceType = -1;
+    uint32_t lastOutputs = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainForm)
+};

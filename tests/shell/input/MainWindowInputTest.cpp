@@ -1,0 +1,262 @@
+// The main window on the X server, driven with real input: the menus open
+// from the menu bar with their commands, a locked interface opens empty
+// menus, the close button runs File/Exit, and a snapshot of the window is
+// written as a test artefact.
+#include "input/XDo.h"
+#include "shell/app/ShellLifecycle.h"
+#include "support/gui/LookFixture.h"
+#include "text/KeyCodes.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <map>
+
+namespace
+{
+constexpr int commandExit = 261;
+
+class MainWindowInput : public CorvantixTest::LookFixture
+{
+protected:
+    void SetUp() override
+    {
+        LookFixture::SetUp();
+        if (! XDo::IsAvailable())
+            GTEST_SKIP() << "xdotool is not installed";
+        shell = std::make_unique<ShellLifecycle>();
+        shell->InitCommands();
+        shell->CreateMainWindow (false);
+        MyGlobals.initialised.store (true);
+        window().setBounds (40, 40, 1000, 700);
+        window().UpdateSettings();
+        window().toFront (true);
+        XDo::Pump (400);
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        XDo::Pump (100);
+        MyGlobals.initialised.store (false);
+        if (shell != nullptr)
+        {
+            shell->ShutdownCommands();
+            shell->DeleteWindows();
+        }
+        shell.reset();
+        LookFixture::TearDown();
+    }
+
+    MainWindow& window() { return *shell->GetMainWindow(); }
+
+    juce::MenuBarComponent& menuBar()
+    {
+        for (auto* child : window().getChildren())
+            if (auto* bar = dynamic_cast<juce::MenuBarComponent*> (child))
+                return *bar;
+        throw std::runtime_error ("no menu bar");
+    }
+
+    static int openPopups() { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); }
+
+    std::unique_ptr<ShellLifecycle> shell;
+};
+
+juce::StringArray itemTexts (const juce::PopupMenu& menu)
+{
+    juce::StringArray texts;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (! it.getItem().isSeparator)
+            texts.add (it.getItem().text);
+    return texts;
+}
+} // namespace
+
+TEST_F (MainWindowInput, MenusComeFromTheCommandTableAndOpenEmptyWhileLocked)
+{
+    EXPECT_EQ (window().getMenuBarNames(), juce::StringArray ({ "File", "View", "Program", "Machine", "Help" }));
+    const auto fileMenu = window().BuildMenu (0);
+    const auto file = itemTexts (fileMenu);
+    EXPECT_TRUE (file.contains ("Open ...")) << file.joinIntoString ("|");
+    EXPECT_TRUE (file.contains ("Exit"));
+    EXPECT_TRUE (file.contains ("Recent Files"));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_GT (window().BuildMenu (i).getNumItems(), 1) << i;
+
+    MySettings.speedFeedOverride = 1.25;
+    bool found = false;
+    const auto machine = window().BuildMenu (3);
+    for (juce::PopupMenu::MenuItemIterator it (machine, true); it.next();)
+        found = found || it.getItem().text == "Current: 125.0%";
+    EXPECT_TRUE (found);
+
+    ASSERT_TRUE (MyGlobals.SetLock (true) || MyGlobals.IsLocked());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ (window().BuildMenu (i).getNumItems(), 0) << i;
+    MyGlobals.SetLock (false);
+    EXPECT_GT (window().BuildMenu (0).getNumItems(), 1);
+}
+
+TEST_F (MainWindowInput, ClickOnTheMenuBarOpensTheMenu)
+{
+    ASSERT_EQ (openPopups(), 0);
+    auto& bar = menuBar();
+    ASSERT_TRUE (XDo::Click (bar, { 20, bar.getHeight() / 2 }));
+    XDo::Pump (400);
+    EXPECT_GE (openPopups(), 1);
+    EXPECT_TRUE (window().IsMenuBarActive());
+    ASSERT_TRUE (XDo::Key ("Escape"));
+    XDo::Pump (300);
+    EXPECT_EQ (openPopups(), 0);
+}
+
+TEST_F (MainWindowInput, CloseButtonRunsFileExit)
+{
+    int exits = 0;
+    shell->GetCommands().GetHandlers().Set (commandExit, [&exits] (const CommandCall&) {
+        ++exits;
+        return true;
+    });
+    shell->GetCommands().UpdateCommandStates (commandExit, commandExit);
+    auto* close = window().getCloseButton();
+    ASSERT_NE (close, nullptr);
+    ASSERT_TRUE (XDo::ClickCentre (*close));
+    XDo::Pump (300);
+    EXPECT_EQ (exits, 1);
+    EXPECT_TRUE (window().isShowing()) << "the window closes only through File/Exit";
+}
+
+TEST_F (MainWindowInput, ToolbarsHoldTheBuiltInButtonsAndAClickRunsTheCommand)
+{
+    auto& layout = shell->GetMainForm()->GetLayout();
+    ASSERT_EQ (layout.GetToolbarCount(), 5);
+    auto* top = layout.GetToolbar (0);
+    auto* left = layout.GetToolbar (1);
+    ASSERT_TRUE (top != nullptr && left != nullptr);
+    EXPECT_TRUE (top->isVisible());
+    EXPECT_TRUE (left->isVisible());
+    EXPECT_EQ (top->getNumItems(), 21);
+    EXPECT_FALSE (layout.GetToolbar (2)->isVisible()) << "no BtnBottom.txt in the profile";
+
+    constexpr int topView = 264;
+    int runs = 0;
+    shell->GetCommands().GetHandlers().Set (topView, [&runs] (const CommandCall&) {
+        ++runs;
+        return true;
+    });
+    shell->GetCommands().UpdateCommandStates (topView, topView);
+    layout.RefreshToolbars (0);
+    juce::Component* button = nullptr;
+    for (int i = 0; i < top->getNumItems(); ++i)
+        if (top->getItemId (i) == topView)
+            button = top->getItemComponent (i);
+    ASSERT_NE (button, nullptr);
+    ASSERT_TRUE (button->isEnabled());
+    ASSERT_TRUE (XDo::ClickCentre (*button));
+    XDo::Pump (300);
+    EXPECT_EQ (runs, 1);
+}
+
+TEST_F (MainWindowInput, PanelButtonHidesTheLeftColumnAndKeepsTheSetting)
+{
+    auto& layout = shell->GetMainForm()->GetLayout();
+    MySettings.displayPanelLeft = 1;
+    shell->GetMainForm()->ShowPanelLeft (true);
+    ASSERT_TRUE (layout.GetLeft().isVisible());
+    juce::Button* panelLeft = nullptr;
+    for (auto* child : window().getChildren())
+        if (child->getName() == "PanelLeft")
+            panelLeft = dynamic_cast<juce::Button*> (child);
+    ASSERT_NE (panelLeft, nullptr);
+    const int rightWidth = layout.GetRight().getWidth();
+    ASSERT_TRUE (XDo::ClickCentre (*panelLeft));
+    XDo::Pump (300);
+    EXPECT_EQ (MySettings.displayPanelLeft, 0);
+    EXPECT_FALSE (layout.GetLeft().isVisible());
+    EXPECT_GT (layout.GetRight().getWidth(), rightWidth) << "the right part takes the room";
+    ASSERT_TRUE (XDo::ClickCentre (*panelLeft));
+    XDo::Pump (300);
+    EXPECT_EQ (MySettings.displayPanelLeft, 1);
+    EXPECT_TRUE (layout.GetLeft().isVisible());
+}
+
+TEST_F (MainWindowInput, UnderTheLockOnlyEmergencyStopStopAndPauseTakeClicks)
+{
+    auto& layout = shell->GetMainForm()->GetLayout();
+    auto* top = layout.GetToolbar (0);
+    ASSERT_NE (top, nullptr);
+    std::map<int, int> runs;
+    for (int id : { 349, 350, 351, 352, 264 })
+    {
+        shell->GetCommands().GetHandlers().Set (id, [&runs, id] (const CommandCall&) {
+            ++runs[id];
+            return true;
+        });
+        shell->GetCommands().UpdateCommandStates (id, id);
+    }
+    shell->GetMainForm()->SetLock (true);
+    ASSERT_TRUE (shell->GetMainForm()->IsLocked());
+    layout.RefreshToolbars (0);
+    for (int i = 0; i < top->getNumItems(); ++i)
+    {
+        const int id = top->getItemId (i);
+        if (runs.count (id) == 0 && id != 349 && id != 350 && id != 351 && id != 352 && id != 264)
+            continue;
+        auto* button = top->getItemComponent (i);
+        // Without a controller the machine commands are disabled; the cover
+        // is what is tried here, so every button takes its click.
+        button->setEnabled (true);
+        ASSERT_TRUE (XDo::ClickCentre (*button));
+        XDo::Pump (200);
+    }
+    EXPECT_EQ (runs[350], 0) << "Start is covered";
+    EXPECT_EQ (runs[264], 0) << "Top View is covered";
+    for (int id : { 349, 351, 352 })
+        EXPECT_EQ (runs[id], 1) << id << " acts under the lock";
+    shell->GetMainForm()->SetLock (false);
+}
+
+TEST_F (MainWindowInput, ConnectionLedMarksTheSimulator)
+{
+    auto* form = shell->GetMainForm();
+    form->RefreshUI();
+    const auto& led = form->GetConnectionLed();
+    EXPECT_TRUE (led.isShowing());
+    if (MyGlobals.machineState.GetDeviceType() < 2)
+        EXPECT_EQ (led.GetLabel(), "S");
+    if (! MyGlobals.machineState.IsInit())
+        EXPECT_LT (led.GetValue(), 0.0) << "blank without a controller";
+}
+
+TEST_F (MainWindowInput, AShortcutKeyRunsItsCommand)
+{
+    constexpr int topView = 264;
+    const auto f1 = KeyCodes::MakeShortcut (juce::KeyPress::F1Key, 0);
+    shell->GetCommands().GetCommand (topView)->SetBinding (f1, {}, 0);
+    shell->GetCommands().RebuildCommandMaps();
+    ASSERT_EQ (shell->GetCommands().FindCommandByKey (f1), topView);
+    int runs = 0;
+    shell->GetCommands().GetHandlers().Set (topView, [&runs] (const CommandCall&) {
+        ++runs;
+        return true;
+    });
+    window().grabKeyboardFocus();
+    XDo::Pump (200);
+    ASSERT_TRUE (XDo::Key ("F1"));
+    XDo::Pump (300);
+    EXPECT_EQ (runs, 1);
+}
+
+TEST_F (MainWindowInput, SnapshotOfTheMainWindowIsWritten)
+{
+    const auto image = window().createComponentSnapshot (window().getLocalBounds());
+    ASSERT_TRUE (image.isValid());
+    const juce::File out (juce::String (CORVANTIX_TEST_OUTPUT_DIR) + "/MainWindow.png");
+    out.getParentDirectory().createDirectory();
+    out.deleteFile();
+    juce::FileOutputStream stream (out);
+    ASSERT_TRUE (stream.openedOk());
+    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
+    stream.flush();
+    EXPECT_GT (out.getSize(), 1000);
+}
