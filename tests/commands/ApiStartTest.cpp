@@ -2,6 +2,7 @@
 // for the application, and their answer in a build without the application
 // shell (nothing starts, and no success is reported).
 #include "commands/api/ApiContext.h"
+#include "commands/api/ApplicationFactory.h"
 #include "commands/api/CorvantixApi.h"
 #include "globals/MyGlobalsCls.h"
 
@@ -9,9 +10,14 @@
 
 namespace
 {
-/** Keeps the start fields of the global object and restores them. */
+/** Keeps the start fields of the global object and restores them; the
+    application shell's factory is taken away meanwhile, as in a build
+    without the shell. */
 struct SavedStartFields
 {
+    SavedStartFields() { SetApplicationFactory (nullptr); }
+
+    ApplicationFactory factory = GetApplicationFactory();
     bool byApi = MyGlobals.startedByApi.load();
     bool hidden = MyGlobals.hiddenStart.load();
     juce::String profile = MyGlobals.requestedProfile;
@@ -21,6 +27,7 @@ struct SavedStartFields
         MyGlobals.hiddenStart.store (hidden);
         MyGlobals.requestedProfile = profile;
         MyGlobals.running.store (false);
+        SetApplicationFactory (factory);
     }
 };
 } // namespace

@@ -5,10 +5,13 @@
 #include "commands/api/ApiContext.h"
 #include "commands/api/ApiOperations.h"
 #include "commands/api/ApiPipeClient.h"
+#include "commands/api/ApplicationFactory.h"
+#include "core/CrashHandler.h"
 #include "core/StringUtils.h"
 #include "core/TextEncoding.h"
 #include "globals/MyGlobalsCls.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -18,25 +21,32 @@ constexpr int maxProfileBytes = 260;
 
 bool started() { return ApiContext::IsStarted(); }
 
+// Constant-initialised, so the shell's registration at load time never runs
+// before it exists.
+std::atomic<ApplicationFactory> applicationFactory { nullptr };
+
 juce::JUCEApplicationBase* createApplication()
 {
-    return MyApi.GetHost().CreateApplication();
+    if (MyApi.GetHost().CanCreateApplication())
+        return MyApi.GetHost().CreateApplication();
+    const ApplicationFactory factory = applicationFactory.load();
+    return factory != nullptr ? factory() : nullptr;
 }
 
-void crashHandler (void*)
+void installCrashHandler()
 {
-    const auto trace = juce::SystemStats::getStackBacktrace();
-    std::printf ("Crash:\n%s\n", trace.toRawUTF8());
-    std::fflush (stdout);
-    MyApi.GetHost().ShutdownAfterCrash();
+    // Lives to the end of the process: a crash in the last thread still finds it.
+    static Corvantix::CrashHandler* handler = new Corvantix::CrashHandler();
+    static const bool installed = handler->Install();
+    juce::ignoreUnused (installed);
 }
 
 int runApplication (int argc, const char** argv)
 {
     // Without the application shell in this build there is nothing to run.
-    if (! MyApi.GetHost().CanCreateApplication())
+    if (! MyApi.GetHost().CanCreateApplication() && applicationFactory.load() == nullptr)
         return 1;
-    juce::SystemStats::setApplicationCrashHandler (crashHandler);
+    installCrashHandler();
     MyGlobals.running.store (true);
     juce::JUCEApplicationBase::createInstance = createApplication;
     const int code = juce::JUCEApplicationBase::main (argc, argv);
@@ -63,6 +73,16 @@ const wchar_t* keepReplyW (std::wstring& slot, const std::string& verb)
     return slot.c_str();
 }
 } // namespace
+
+void SetApplicationFactory (ApplicationFactory factory) noexcept
+{
+    applicationFactory.store (factory);
+}
+
+ApplicationFactory GetApplicationFactory() noexcept
+{
+    return applicationFactory.load();
+}
 
 extern "C" {
 

@@ -41,8 +41,6 @@ public:
         request), on the calling thread. False without an application. */
     virtual bool RequestQuit() { return false; }
 
-    /** Runs MyGlobalsCls::Shutdown after a crash; nothing by default. */
-    virtual void ShutdownAfterCrash() {}
 
     /** The one-shot I2C, SPI and torch-height commands of the controller;
         0 when no controller service is installed. */

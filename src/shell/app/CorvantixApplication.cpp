@@ -1,5 +1,6 @@
 #include "shell/app/CorvantixApplication.h"
 
+#include "commands/api/ApplicationFactory.h"
 #include "globals/MyGlobalsCls.h"
 
 #include <cstdio>
@@ -8,6 +9,12 @@
 #include "shell/app/QuitSignalWatcher.h"
 #include "shell/app/SecondInstanceChannel.h"
 #include "shell/app/ShellLifecycle.h"
+
+namespace
+{
+// The library's start entries run this application.
+const bool factoryRegistered = (SetApplicationFactory (&CorvantixApplication::Create), true);
+}
 
 CorvantixApplication::CorvantixApplication() = default;
 CorvantixApplication::~CorvantixApplication() = default;

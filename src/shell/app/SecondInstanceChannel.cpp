@@ -1,5 +1,7 @@
 #include "shell/app/SecondInstanceChannel.h"
 
+#include "globals/MyGlobalsCls.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -203,7 +205,7 @@ void SecondInstanceChannel::Stop()
 {
     signalThreadShouldExit();
     if (isThreadRunning() && ! waitForThreadToExit (stopWaitMs))
-        DBG ("SecondInstanceChannel: the server thread did not end in time");
+        MyGlobals.LogAppend ("Second-start channel: the server thread did not end in time", true);
     const int fd = listenFd.exchange (-1);
     if (fd >= 0)
     {

@@ -2,6 +2,7 @@
 
 #include "commands/CommandStateRules.h"
 #include "core/TextEncoding.h"
+#include "commands/api/ApiContext.h"
 #include "globals/MyGlobalsCls.h"
 
 
@@ -12,68 +13,72 @@ constexpr CommandID commandExit = 261;
 constexpr CommandID commandPanelLeft = 291, commandPanel3D = 292, commandPanelUtilities = 293, commandPanelRight = 294;
 } // namespace
 
-ShellLifecycle::ShellLifecycle() : commandHost (MyGlobals), commands (commandHost, commandHost) {}
+ShellLifecycle::ShellLifecycle()
+    : CommandsLifecycleHost (commands),
+      commandHost (MyGlobals),
+      commands (commandHost, commandHost),
+      settingsHost (MyGlobals),
+      stateHost (MyGlobals, commands),
+      pendantHost (MyGlobals, commands)
+{
+}
 
 ShellLifecycle::~ShellLifecycle()
 {
-    stopTimer();
     DeleteWindows();
 }
 
-// TEMPORARY until the global start-up sequence (MyGlobalsCls::Startup with a
-// lifecycle host) is merged: the integrator replaces the body with that call,
-// this class then serving as the host's steps.
 bool ShellLifecycle::Startup()
 {
-    try
-    {
-        MyGlobals.startTime = juce::Time::getCurrentTime();
-        MyGlobals.ResolveProfile();
-        MyGlobals.LoadSettingsFile();
-        MyGlobals.language.LoadLanguageList();
-        MyGlobals.language.LoadLanguageFile (juce::String (Corvantix::WideToUtf8 (MySettings.lang).c_str()));
-        MyGlobals.machineState.Init();
-        InitCommands();
-        MyGlobals.StartMotionEngine();
-        CreateMainWindow (MyGlobals.hiddenStart.load());
-        MyGlobals.initialised.store (true);
-        MyGlobals.SetLock (false);
-        MyGlobals.SetProgress (0.0);
-        commands.StartRefreshTimer();
-        mainWindow->UpdateSettings();
-        startTimer (juce::jlimit (25, 1000, (int) MySettings.uiRefreshRate));
-        return true;
-    }
-    catch (const std::exception& e)
-    {
-        MyGlobals.LogAppend (juce::String ("Start-up failed: ") + e.what(), true);
-        return false;
-    }
+    return MyGlobals.Startup (*this);
 }
 
-// TEMPORARY, as Startup: becomes MyGlobalsCls::Shutdown with the lifecycle host.
 void ShellLifecycle::Shutdown()
 {
-    stopTimer();
-    const bool wasInitialised = MyGlobals.initialised.exchange (false);
-    StoreWindowGeometry();
-    MyGlobals.StopMotionEngine();
-    if (wasInitialised)
-        MyGlobals.SaveSettingsFile();
-    ShutdownCommands();
-    DeleteWindows();
-}
-
-void ShellLifecycle::timerCallback()
-{
-    if (mainForm != nullptr)
-        mainForm->RefreshUI();
+    MyGlobals.Shutdown (*this);
 }
 
 void ShellLifecycle::InitCommands()
 {
-    commands.InitCommands();
+    // The pipe server starts with the table, so it must be known before.
+    commandHost.SetPipeServer (&commands.GetPipeReader());
+    commands.SetSettingsHost (&settingsHost);
+    CommandsLifecycleHost::InitCommands();
     registerShellHandlers();
+    MyGlobals.stateManager.SetHost (&stateHost);
+    pendantHost.SetEvaluator (&MyGlobals.evaluator);
+    MyGlobals.hidManager.UsePendant (pendantHost, MySettings);
+    MyApi.AttachCommands (&commands, &commandHost);
+}
+
+void ShellLifecycle::ShutdownCommands()
+{
+    // Nothing may reach the table or its hosts once it is gone.
+    MyApi.AttachCommands (nullptr, nullptr);
+    MyGlobals.hidManager.SetPendantFinder ({});
+    MyGlobals.stateManager.SetHost (nullptr);
+    commands.GetHandlers().Clear();
+    CommandsLifecycleHost::ShutdownCommands();
+    commands.SetSettingsHost (nullptr);
+    commandHost.SetPipeServer (nullptr);
+}
+
+void ShellLifecycle::RegisterMainForm (StateManagerCls& refresh)
+{
+    if (mainForm != nullptr)
+        refresh.Register (mainForm.get());
+}
+
+void ShellLifecycle::UnregisterMainForm (StateManagerCls& refresh)
+{
+    if (mainForm != nullptr)
+        refresh.Unregister (mainForm.get());
+}
+
+void ShellLifecycle::UpdateMainWindow()
+{
+    if (mainWindow != nullptr)
+        mainWindow->UpdateSettings();
 }
 
 void ShellLifecycle::registerShellHandlers()
@@ -115,12 +120,6 @@ void ShellLifecycle::StoreWindowGeometry()
         mainWindow->SaveBounds();
 }
 
-void ShellLifecycle::ShutdownCommands()
-{
-    commands.GetHandlers().Clear();
-    commands.Shutdown();
-}
-
 void ShellLifecycle::DeleteWindows()
 {
     MyGlobals.SetUIHost (nullptr);
@@ -146,6 +145,7 @@ void ShellLifecycle::OpenFile (const juce::File& file)
 
 juce::String ShellLifecycle::ProcessTextCommand (const juce::String& text)
 {
-    // TEMPORARY until the text-command processor lands: the reply says so.
-    return "Text commands are not available: " + text;
+    // The protocol's reply goes to this instance's standard output; the
+    // second start learns whether the verb was taken.
+    return commands.ProcessTextCommand (text, false) != 0 ? "1" : "0";
 }

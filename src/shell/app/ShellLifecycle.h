@@ -1,7 +1,10 @@
 #pragma once
 
 #include "commands/CommandsCls.h"
+#include "commands/CommandsLifecycleHost.h"
 #include "commands/GlobalCommandHost.h"
+#include "commands/GlobalSettingsApplyHost.h"
+#include "commands/PendantCommandHost.h"
 #include "shell/app/CommandLineHandler.h"
 #include "shell/app/MainForm.h"
 #include "shell/app/MainWindow.h"
@@ -9,13 +12,14 @@
 #include <memory>
 
 /** The application shell's steps of the global start-up and shut-down: the
-    command table with its host, the main window and the main form, and the
-    command line's actions. The step functions carry the names the global
-    sequence calls them by, so that the sequence owns the order.
+    command table with its hosts (settings application, refresh timer,
+    programming interface, pipe server, pendant), the main window and the
+    main form, and the command line's actions. The global object's sequences
+    own the order and call these steps.
 
     Message thread only. */
-class ShellLifecycle : public CommandLineHandler::Target,
-                       private juce::Timer
+class ShellLifecycle : public CommandsLifecycleHost,
+                       public CommandLineHandler::Target
 {
 public:
     ShellLifecycle();
@@ -27,11 +31,14 @@ public:
     void Shutdown();
 
     // Steps
-    void InitCommands();
-    void CreateMainWindow (bool hidden);
-    void StoreWindowGeometry();
-    void ShutdownCommands();
-    void DeleteWindows();
+    void InitCommands() override;
+    void CreateMainWindow (bool hidden) override;
+    void RegisterMainForm (StateManagerCls& refresh) override;
+    void UnregisterMainForm (StateManagerCls& refresh) override;
+    void UpdateMainWindow() override;
+    void StoreWindowGeometry() override;
+    void ShutdownCommands() override;
+    void DeleteWindows() override;
 
     CommandsCls& GetCommands() noexcept { return commands; }
     MainWindow* GetMainWindow() noexcept { return mainWindow.get(); }
@@ -45,11 +52,12 @@ public:
 
 private:
     void registerShellHandlers();
-    /** TEMPORARY: the main form's refresh until the state manager's timer calls it. */
-    void timerCallback() override;
 
     GlobalCommandHost commandHost;
     CommandsCls commands;
+    GlobalSettingsApplyHost settingsHost;
+    CommandStateManagerHost stateHost;
+    PendantCommandHost pendantHost;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<MainForm> mainForm;
 };

@@ -65,6 +65,8 @@ TEST (CommandLineHandler, RulesInOrder)
             EXPECT_TRUE (target.texts.isEmpty()) << c.line;
         EXPECT_EQ (target.opened.size(), c.opened ? 1 : 0) << c.line;
         if (c.opened)
+        {
             EXPECT_EQ (target.opened[0], path);
+        }
     }
 }

@@ -41,7 +41,9 @@ void checkNodes (const std::vector<MenuLayout::Node>& nodes, int menu, std::set<
         // (a row marked as a heading, such as Tool Offset/Enabled, keeps the
         // group of its own path).
         if (parent > 0 && headingLevel (row.path) == 0)
+        {
             EXPECT_EQ (row.parentId, parent) << node.id << " " << row.path;
+        }
         if (node.kind == MenuLayout::Node::Kind::submenu)
             checkNodes (node.children, menu, lists, node.id);
     }

@@ -96,13 +96,14 @@ TEST (Launcher, FreshProfileShowsTheWindowAndQuitsCleanly)
     std::printf ("launch to main window shown: %.0f ms\n", shownMs);
 
     // A second start hands its text command to the running instance, prints
-    // the reply and ends; the first instance keeps running.
+    // whether the instance took the verb, and ends; the first instance keeps
+    // running.
     juce::ChildProcess second;
-    ASSERT_TRUE (second.start (juce::StringArray { launcher.getFullPathName(), "getversion" }));
+    ASSERT_TRUE (second.start (juce::StringArray { launcher.getFullPathName(), "version" }));
     const auto secondOutput = second.readAllProcessOutput();
     EXPECT_TRUE (second.waitForProcessToFinish (20000));
     EXPECT_EQ (second.getExitCode(), 0u);
-    EXPECT_TRUE (secondOutput.contains ("getversion")) << secondOutput;
+    EXPECT_EQ (secondOutput.trim(), "1") << secondOutput;
     EXPECT_EQ (waitpid (pid, nullptr, WNOHANG), 0) << "the first instance still runs";
 
     kill (pid, SIGTERM);

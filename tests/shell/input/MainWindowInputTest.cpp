@@ -223,9 +223,13 @@ TEST_F (MainWindowInput, ConnectionLedMarksTheSimulator)
     const auto& led = form->GetConnectionLed();
     EXPECT_TRUE (led.isShowing());
     if (MyGlobals.machineState.GetDeviceType() < 2)
+    {
         EXPECT_EQ (led.GetLabel(), "S");
+    }
     if (! MyGlobals.machineState.IsInit())
+    {
         EXPECT_LT (led.GetValue(), 0.0) << "blank without a controller";
+    }
 }
 
 TEST_F (MainWindowInput, AShortcutKeyRunsItsCommand)
