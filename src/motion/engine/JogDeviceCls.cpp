@@ -250,14 +250,8 @@ void JogDeviceCls::releaseSilence (int src) noexcept
 
 void JogDeviceCls::OperatorJogReleased (int src)
 {
-    const juce::ScopedLock sl (lock);
-    releaseSilence (src);
-    if (source.load() != src)
-        return;
-    operatorHeld.store (false);
-    // A step runs to its end; only a continuous jog is stopped by the release.
-    if (! stepMode.load())
-        clearLocked (false);
+    // A release ends the jog as its source going away does.
+    OperatorSourceGone (src);
 }
 
 void JogDeviceCls::OperatorFocusLost()
@@ -273,6 +267,7 @@ void JogDeviceCls::OperatorSourceGone (int src)
     if (source.load() != src)
         return;
     operatorHeld.store (false);
+    // A step runs to its end; only a continuous jog is stopped.
     if (! stepMode.load())
         clearLocked (false);
 }
