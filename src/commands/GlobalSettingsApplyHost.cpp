@@ -19,6 +19,8 @@ void GlobalSettingsApplyHost::LoadDevices (const StopFlag& stop)
         return;
     globals.hidManager.SetEvaluator (&globals.evaluator);
     globals.hidManager.LoadDevices();
+    if (! stop.load())
+        globals.devices.Open();
 }
 
 void GlobalSettingsApplyHost::ConnectController (int32_t kind, int32_t model, int32_t serial, int32_t ip,

@@ -58,6 +58,11 @@ void GlobalStateManagerHost::RunCommand (int32_t id)
     ExecuteCommandAndWait (id);
 }
 
+void GlobalStateManagerHost::RescanMidi()
+{
+    globals.devices.RescanMidi();
+}
+
 StateManagerCls::EventCounts GlobalStateManagerHost::GetEventCounts()
 {
     StateManagerCls::EventCounts c;

@@ -26,6 +26,7 @@ public:
     void PressDialogButtons (bool ok, bool cancel) override;
     void ExecuteCommandAndWait (int32_t id) override;
     void RunCommand (int32_t id) override;
+    void RescanMidi() override;
     StateManagerCls::EventCounts GetEventCounts() override;
     bool IsCounterLogged (int which) override;
     void LogLine (const juce::String& text) override;

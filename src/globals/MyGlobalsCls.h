@@ -4,6 +4,7 @@
 #include "core/AppServices.h"
 #include "expression/Callback.h"
 #include "controllers/hid/HidManager.h"
+#include "globals/GlobalDevices.h"
 #include "expression/Evaluator.h"
 #include "globals/GlobalStateManagerHost.h"
 #include "globals/LifecycleHost.h"
@@ -187,6 +188,9 @@ public:
     /** The handwheel pendant and the devices of Usb.txt, polled on "USBHID"
         between two applications of the settings. */
     HidManager hidManager;
+    /** The sound output and MIDI devices of the evaluator's built-ins; opened
+        by the settings application's device task. */
+    GlobalDevices devices { *settingsRecord };
 
     //==============================================================================
     // Machine state and controller holder. Start-up calls machineState.Init

@@ -57,6 +57,8 @@ std::vector<MyGlobalsCls::Step> MyGlobalsCls::startupSteps (LifecycleHost& host)
         { "expression evaluator", [this] {
              evaluator.AddSymbolProvider (&program.modalState);
              evaluator.SetCallback (this);
+             evaluator.SetDeviceServices (&devices);
+             devices.SetJog (&jogDevice);
              program.SetExpressionEvaluator (&evaluator);
              stateManager.SetEvaluator (&evaluator);
              program.SetEventLists (&stateManager);
@@ -135,8 +137,14 @@ std::vector<MyGlobalsCls::Step> MyGlobalsCls::shutdownSteps (LifecycleHost& host
              stateManager.Clear();
          } },
         { "toolpath cleared", [&host] { host.ClearToolpath(); } },
-        { "MIDI closed", [&host] { host.CloseMidi(); } },
-        { "sound shut down", [&host] { host.ShutdownSound(); } },
+        { "MIDI closed", [this, &host] {
+             host.CloseMidi();
+             devices.CloseMidi();
+         } },
+        { "sound shut down", [this, &host] {
+             host.ShutdownSound();
+             devices.Close();
+         } },
         { "jog bindings dropped", [&host] { host.ClearJogBindings(); } },
         { "HID stopped", [this, &host] {
              host.StopHid();
