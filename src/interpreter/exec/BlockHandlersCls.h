@@ -140,7 +140,6 @@ public:
     /** Cmd_Begin's work: answers whether the machine position moved. */
     bool BeginFromMachine();
     int Cmd_End();
-    int Cmd_MotionCancel() { return 0; }
 
     // Option switches (Option records of kinds 1 to 9)
     int Cmd_OverridesEnable (bool on);
