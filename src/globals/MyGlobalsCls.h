@@ -211,9 +211,12 @@ public:
         through engineLink, the user interface through its JogOperatorInput. */
     JogDeviceCls jogDevice { machineState, motionEngine };
 
-    /** Start-up: links the machine state with the engine, both with the
-        machine's kinematics, connects the primary controller of the settings
-        and starts the engine's thread. */
+    /** Links the machine state with the engine, both with the machine's
+        kinematics, and the jog device with the user interface's readiness. */
+    void LinkMotionEngine();
+    /** LinkMotionEngine, then connects the primary controller of the settings
+        and starts the engine's thread (the start of the tools without the
+        whole start-up sequence). */
     void StartMotionEngine();
     /** Shut-down: stops the engine's thread (ending a run still going) and
         releases the controller. */

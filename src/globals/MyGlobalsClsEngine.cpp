@@ -2,13 +2,18 @@
 
 #include "globals/MyGlobalsCls.h"
 
-void MyGlobalsCls::StartMotionEngine()
+void MyGlobalsCls::LinkMotionEngine()
 {
     machineState.SetControlBlock (&motionEngine.GetControlBlock());
     machineState.SetKinematics (&kinematics);
     motionEngine.SetHost (&engineLink);
     motionEngine.SetKinematics (&kinematicsRunCheck);
     jogDevice.SetUiReadyQuery ([this] { return IsUIReady(); });
+}
+
+void MyGlobalsCls::StartMotionEngine()
+{
+    LinkMotionEngine();
 
     // The primary controller of the settings; a fresh profile names the
     // simulator, so the program works without hardware.

@@ -69,8 +69,7 @@ std::vector<MyGlobalsCls::Step> MyGlobalsCls::startupSteps (LifecycleHost& host)
         { "command table", [&host] { host.InitCommands(); } },
         { "toolpath, listing and 3D view", [&host] { host.CreateViews(); } },
         { "motion engine thread", [this] {
-             machineState.SetControlBlock (&motionEngine.GetControlBlock());
-             motionEngine.SetHost (&engineLink);
+             LinkMotionEngine();
              motionEngine.StartEngine();
          } },
         { "main window and form", [this, &host] { host.CreateMainWindow (hiddenStart.load()); } },
