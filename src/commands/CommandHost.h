@@ -90,4 +90,8 @@ public:
         (0 when not positive) and the user interface locked while it is
         positive. Any thread: off the message thread the display is posted. */
     virtual void ShowWorkerProgress (double value) { juce::ignoreUnused (value); }
+
+    /** Writes the profile export archive to target; runs on the "Zip" worker
+        thread. Without an export routine nothing is written. */
+    virtual void ExportProfile (const juce::File& target) { juce::ignoreUnused (target); }
 };

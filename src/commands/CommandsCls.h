@@ -8,7 +8,10 @@
 #include "commands/CommandRefreshTimer.h"
 #include "commands/CommandThreadHandler.h"
 #include "commands/SettingsApplyHost.h"
+#include "commands/ImportSignal.h"
 #include "commands/KeysFile.h"
+#include "commands/OpenSignal.h"
+#include "commands/ProfileExportTask.h"
 #include "commands/RecentFilesCls.h"
 #include "commands/ToolEntryMap.h"
 #include "commands/TransformHistory.h"
@@ -20,6 +23,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -28,6 +32,7 @@
 
 class CommandHost;
 class CommandStateSource;
+class LoadEndHost;
 class NamedTaskGroup;
 struct CommandArgsStruct;
 
@@ -280,6 +285,25 @@ public:
     ToolEntryMap& GetToolEntries() noexcept { return toolEntries; }
     /** The registry through which the workers of command handlers report. */
     CommandThreadHandler& GetThreadHandler() noexcept { return threadHandler; }
+    /** The end signal of program loads started by command handlers. */
+    OpenSignal& GetOpenSignal() noexcept { return openSignal; }
+    /** The end signal of imports; it starts the load of the imported program. */
+    ImportSignal& GetImportSignal() noexcept { return importSignal; }
+    /** What both end signals act on; null (the default, and after shut-down)
+        makes them ignore ends. Message thread. */
+    void SetLoadEndHost (LoadEndHost* h) noexcept;
+
+    //==============================================================================
+    // File menu steps
+
+    /** File/Exit: asks the application to quit, at once on the message thread;
+        from another thread the request is posted and waited for at most
+        100 ms. Always true. */
+    bool file_Exit();
+    /** File/Profile Export: the host's export routine with target, run on a
+        detached thread named "Zip". The future holds the routine's end (and
+        an exception it threw); the command handler does not wait for it. */
+    std::future<void> file_ProfileExport (const juce::File& target);
 
 private:
     std::shared_ptr<const CommandMaps> currentMaps() const;
@@ -323,6 +347,8 @@ private:
     ToolEntryMap toolEntries;
     RecentFilesCls recentFiles;
     CommandThreadHandler threadHandler;
+    OpenSignal openSignal;
+    ImportSignal importSignal { threadHandler, openSignal };
     PendingTarget pendingTarget;
 
     SettingsApplyHost defaultSettingsHost;

@@ -280,6 +280,8 @@ void CommandsCls::Shutdown()
     if (threadHandler.GetCount() > 0)
         threadHandler.RequestStop();
     refreshTimer.Stop();
+    // A load or import ending later finds nobody to tell.
+    SetLoadEndHost (nullptr);
     // Callers waiting on an execution are released before anything goes.
     asyncQueue.Close();
     installMaps (std::make_shared<CommandMaps>());

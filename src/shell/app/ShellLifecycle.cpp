@@ -18,6 +18,7 @@ ShellLifecycle::ShellLifecycle()
       commandHost (MyGlobals),
       commands (commandHost, commandHost),
       settingsHost (MyGlobals),
+      loadEndHost (MyGlobals, commands, commandHost),
       stateHost (MyGlobals, commands),
       pendantHost (MyGlobals, commands)
 {
@@ -43,6 +44,7 @@ void ShellLifecycle::InitCommands()
     // The pipe server starts with the table, so it must be known before.
     commandHost.SetPipeServer (&commands.GetPipeReader());
     commands.SetSettingsHost (&settingsHost);
+    commands.SetLoadEndHost (&loadEndHost);
     CommandsLifecycleHost::InitCommands();
     registerShellHandlers();
     MyGlobals.stateManager.SetHost (&stateHost);
@@ -60,6 +62,7 @@ void ShellLifecycle::ShutdownCommands()
     commands.GetHandlers().Clear();
     CommandsLifecycleHost::ShutdownCommands();
     commands.SetSettingsHost (nullptr);
+    commands.SetLoadEndHost (nullptr);
     commandHost.SetPipeServer (nullptr);
 }
 
@@ -83,10 +86,7 @@ void ShellLifecycle::UpdateMainWindow()
 
 void ShellLifecycle::registerShellHandlers()
 {
-    commands.GetHandlers().Set (commandExit, [] (const CommandCall&) {
-        juce::JUCEApplicationBase::quit();
-        return true;
-    });
+    commands.GetHandlers().Set (commandExit, [] (const CommandCall& call) { return call.commands.file_Exit(); });
     // The panel commands: the setting is toggled here, the form shows the panel.
     auto panel = [this] (int SettingsStruct::*flag, void (MainForm::*show) (bool)) {
         return [this, flag, show] (const CommandCall& call) {

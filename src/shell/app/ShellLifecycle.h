@@ -3,6 +3,7 @@
 #include "commands/CommandsCls.h"
 #include "commands/CommandsLifecycleHost.h"
 #include "commands/GlobalCommandHost.h"
+#include "commands/GlobalLoadEndHost.h"
 #include "commands/GlobalSettingsApplyHost.h"
 #include "commands/PendantCommandHost.h"
 #include "shell/app/CommandLineHandler.h"
@@ -56,6 +57,7 @@ private:
     GlobalCommandHost commandHost;
     CommandsCls commands;
     GlobalSettingsApplyHost settingsHost;
+    GlobalLoadEndHost loadEndHost;
     CommandStateManagerHost stateHost;
     PendantCommandHost pendantHost;
     std::unique_ptr<MainWindow> mainWindow;

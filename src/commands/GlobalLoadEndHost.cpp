@@ -1,0 +1,44 @@
+#include "commands/GlobalLoadEndHost.h"
+
+#include "commands/CommandStateRules.h"
+#include "commands/CommandsCls.h"
+#include "globals/MyGlobalsCls.h"
+
+GlobalLoadEndHost::GlobalLoadEndHost (MyGlobalsCls& g, CommandsCls& c, CommandStateSource& m)
+    : globals (g), commands (c), machine (m)
+{
+}
+
+Interpreter::ProgramCls* GlobalLoadEndHost::GetProgram() { return &globals.program; }
+
+juce::String GlobalLoadEndHost::ReportGCodeError()
+{
+    return juce::String::fromUTF8 (globals.ReportGCodeError().c_str());
+}
+
+void GlobalLoadEndHost::CloseProgram() { globals.program.Close(); }
+
+void GlobalLoadEndHost::StartRefreshTimer() { commands.StartRefreshTimer(); }
+
+void GlobalLoadEndHost::RefreshMainWindow() { globals.RefreshMainWindow(); }
+
+void GlobalLoadEndHost::CallOpenCallback (int value)
+{
+    if (auto cb = globals.openCB.load())
+        cb (value);
+}
+
+void GlobalLoadEndHost::AddRecentFile (const std::wstring& path) { commands.AddRecentFile (path); }
+
+bool GlobalLoadEndHost::IsControllerRunning() { return ::IsControllerRunning (machine); }
+
+void GlobalLoadEndHost::LogNewLine (bool force) { globals.LogNewLine (force); }
+
+void GlobalLoadEndHost::LogLine (const juce::String& text) { globals.LogAppend (text, true); }
+
+void GlobalLoadEndHost::ShowMessage (int icon, const juce::String& title, const juce::String& text)
+{
+    globals.ShowMessage (icon, title, text);
+}
+
+juce::String GlobalLoadEndHost::Translate (const juce::String& text) { return globals.Translate (text); }
