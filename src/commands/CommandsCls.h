@@ -303,7 +303,9 @@ public:
     /** File/Profile Export: the host's export routine with target, run on a
         detached thread named "Zip". The future holds the routine's end (and
         an exception it threw); the command handler does not wait for it. */
-    std::future<void> file_ProfileExport (const juce::File& target);
+    /** Starts the profile export on its worker; while one runs a second is
+        refused (logged, an invalid future). Shutdown waits a bounded time for it. */
+    std::shared_future<void> file_ProfileExport (const juce::File& target);
 
 private:
     std::shared_ptr<const CommandMaps> currentMaps() const;
@@ -337,6 +339,8 @@ private:
     // late reader on another thread never touches freed memory.
     std::vector<std::unique_ptr<CommandInfo>> table;
     std::atomic<int> commandCount { 0 };
+    std::shared_future<void> profileExport;   ///< the last export started
+    static constexpr int profileExportStopWaitMs = 5000;
 
     mutable std::mutex mapsLock;
     std::shared_ptr<const CommandMaps> maps;

@@ -280,6 +280,11 @@ void CommandsCls::Shutdown()
     if (threadHandler.GetCount() > 0)
         threadHandler.RequestStop();
     refreshTimer.Stop();
+    // The export uses the host: it ends before the host may go.
+    if (profileExport.valid()
+        && profileExport.wait_for (std::chrono::milliseconds (profileExportStopWaitMs)) != std::future_status::ready)
+        host.LogLine ("Profile export: still running at shut-down after "
+                      + juce::String (profileExportStopWaitMs) + " ms");
     // A load or import ending later finds nobody to tell.
     SetLoadEndHost (nullptr);
     // Callers waiting on an execution are released before anything goes.

@@ -17,8 +17,14 @@ bool CommandsCls::file_Exit()
     return true;
 }
 
-std::future<void> CommandsCls::file_ProfileExport (const juce::File& target)
+std::shared_future<void> CommandsCls::file_ProfileExport (const juce::File& target)
 {
+    if (profileExport.valid() && profileExport.wait_for (std::chrono::seconds (0)) != std::future_status::ready)
+    {
+        host.LogLine ("Profile export: an export is still running");
+        return {};
+    }
     CommandHost& h = host;
-    return ProfileExportTask::Start ([&h] (const juce::File& file) { h.ExportProfile (file); }, target);
+    profileExport = ProfileExportTask::Start ([&h] (const juce::File& file) { h.ExportProfile (file); }, target).share();
+    return profileExport;
 }

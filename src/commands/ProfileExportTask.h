@@ -8,7 +8,8 @@
 /** The worker of File/Profile Export: the export routine runs once with the
     target file as a packaged task on a detached thread named "Zip". An
     exception of the routine stays in the task's state; the returned future
-    tells the end to whoever wants to know (the command handler does not). */
+    tells the end: the command table keeps it, refuses a second export
+    while one runs and waits a bounded time for it at shut-down. */
 class ProfileExportTask
 {
 public:

@@ -3,7 +3,9 @@
 // File/Exit and the profile export's worker.
 #include "../interpreter/exec/RunFixture.h"
 
+#include "FakeCommandHost.h"
 #include "commands/CommandThreadHandler.h"
+#include "commands/CommandsCls.h"
 #include "commands/ImportSignal.h"
 #include "commands/LoadEndHost.h"
 #include "commands/OpenSignal.h"
@@ -347,4 +349,38 @@ TEST (ProfileExportTaskTest, RunsTheRoutineOnceOnItsOwnThreadAndKeepsItsExceptio
     auto failed = ProfileExportTask::Start ([] (const juce::File&) { throw std::runtime_error ("disk full"); }, target);
     ASSERT_EQ (failed.wait_for (std::chrono::milliseconds (deliveryLimitMs)), std::future_status::ready);
     EXPECT_THROW (failed.get(), std::runtime_error);
+}
+
+namespace
+{
+/** A host whose profile export holds until the test lets it go. */
+class BlockingExportHost final : public CorvantixTest::FakeCommandHost
+{
+public:
+    void ExportProfile (const juce::File&) override
+    {
+        ++exports;
+        release.wait (10000);
+    }
+    std::atomic<int> exports { 0 };
+    juce::WaitableEvent release;
+};
+} // namespace
+
+TEST (ProfileExportTaskTest, OneExportAtATimeAndShutdownWaitsForIt)
+{
+    BlockingExportHost host;
+    CommandsCls commands (host, host);
+    const juce::File target = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("export.zip");
+
+    auto first = commands.file_ProfileExport (target);
+    ASSERT_TRUE (first.valid());
+    auto second = commands.file_ProfileExport (target);
+    EXPECT_FALSE (second.valid()) << "a second export is refused while one runs";
+    EXPECT_TRUE (host.GetLog().joinIntoString ("\n").contains ("an export is still running"));
+
+    host.release.signal();
+    commands.Shutdown();   // returns once the export has ended
+    EXPECT_EQ (first.wait_for (std::chrono::seconds (0)), std::future_status::ready);
+    EXPECT_EQ (host.exports.load(), 1);
 }
