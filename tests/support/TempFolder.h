@@ -2,21 +2,18 @@
 
 #include <juce_core/juce_core.h>
 
+#include <stdlib.h>
 #include <string>
 
 namespace CorvantixTest
 {
 /** A fresh folder under the system's temporary folder, deleted with everything
-    in it when the object goes. */
+    in it when the object goes. The name is made and the folder created in one
+    step (mkdtemp): test processes running side by side never share one. */
 class TempFolder
 {
 public:
-    TempFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("corvantix_test", "", false))
-    {
-        folder.createDirectory();
-    }
+    TempFolder() : folder (makeUnique()) {}
     ~TempFolder() { folder.deleteRecursively(); }
 
     TempFolder (const TempFolder&) = delete;
@@ -27,6 +24,17 @@ public:
     const juce::File& Folder() const noexcept { return folder; }
 
 private:
+    static juce::File makeUnique()
+    {
+        std::string pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                  .getChildFile ("corvantix_test_XXXXXX")
+                                  .getFullPathName()
+                                  .toStdString();
+        if (mkdtemp (pattern.data()) == nullptr)
+            return {};
+        return juce::File (pattern);
+    }
+
     juce::File folder;
 };
 }

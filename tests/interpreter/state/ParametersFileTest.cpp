@@ -5,6 +5,7 @@
 #include "globals/MyGlobalsCls.h"
 #include "interpreter/state/ParametersFileCls.h"
 #include "support/ScopedLocale.h"
+#include "support/TempFolder.h"
 
 #include <juce_core/juce_core.h>
 
@@ -36,13 +37,7 @@ std::string ReadText (const juce::File& file)
 class ParametersFile : public NamedParamTest
 {
 protected:
-    ParametersFile()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("corvantix-parameters", "", false))
-    {
-        folder.createDirectory();
-    }
-    ~ParametersFile() override { folder.deleteRecursively(); }
+    ParametersFile() : folder (scratch.Folder()) {}
 
     double Value (ModalStateCls& s, const char* name) { return s.parameters.GetValue (name, true, true, -1); }
     bool Marked (ModalStateCls& s, const char* name)
@@ -51,6 +46,7 @@ protected:
         return entry.has_value() && entry->flags != 0;
     }
 
+    CorvantixTest::TempFolder scratch;
     juce::File folder;
 };
 }

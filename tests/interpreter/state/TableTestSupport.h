@@ -1,6 +1,7 @@
 #pragma once
 
 #include "globals/MyGlobalsCls.h"
+#include "support/TempFolder.h"
 
 #include <juce_core/juce_core.h>
 
@@ -10,35 +11,6 @@
 
 namespace CorvantixTest
 {
-
-/** A fresh folder under the system's temporary folder, removed with everything
-    in it when the object goes. */
-class TempFolder
-{
-public:
-    TempFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("corvantix_tables", "", false))
-    {
-        folder.createDirectory();
-    }
-
-    ~TempFolder() { folder.deleteRecursively(); }
-
-    std::wstring Path (const char* name) const
-    {
-        return folder.getChildFile (name).getFullPathName().toWideCharPointer();
-    }
-
-    juce::File File (const char* name) const { return folder.getChildFile (name); }
-    const juce::File& Folder() const { return folder; }
-
-    TempFolder (const TempFolder&) = delete;
-    TempFolder& operator= (const TempFolder&) = delete;
-
-private:
-    juce::File folder;
-};
 
 /** The bytes of a file; empty when it cannot be read. */
 inline std::string ReadBytes (const std::wstring& path)
