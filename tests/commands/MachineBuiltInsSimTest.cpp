@@ -308,3 +308,25 @@ TEST_F (MachineBuiltInsSim, DeviceTextsAndScripts)
     EXPECT_EQ (script.seen, "a\nb");
     lifecycle.GetCommandMachineServices()->SetScriptRunner (nullptr);
 }
+
+TEST_F (MachineBuiltInsSim, ACommandTheMessageLoopNeverRunsEndsTheWaitWithZero)
+{
+    constexpr CommandID testFile = 353;
+    std::atomic<int> runs { 0 };
+    commands.GetHandlers().Set (testFile, [&runs] (const CommandCall&) { ++runs; return true; });
+    commands.UpdateCommandStates (0, 0);
+    const std::string name = GetCommandName (*commands.GetCommand (testFile)).toStdString();
+
+    // The test's thread is the message thread and runs no loop meanwhile.
+    double value = -1;
+    std::thread worker ([&] {
+        std::string error;
+        globals.evaluator.Execute ("cmd('" + name + "')", value, error);
+    });
+    worker.join();
+    EXPECT_EQ (value, 0);
+    EXPECT_TRUE (Logged ("cmd '" + name + "': the message thread has not run the command within 10000 ms"));
+
+    // The late run still happens once, into memory that outlived the wait.
+    EXPECT_TRUE (eventually ([&] { return runs.load() == 1 && MyApi.GetAbandonedCount() == 0; }));
+}
