@@ -177,7 +177,12 @@ TEST_F (MachineBuiltInsSim, UnitsCoordinatesAndParametersOfTheRunningInterpreter
         EXPECT_NEAR (Eval (c.text), c.value, 1e-9) << c.text;
     }
     MySettings.units = 0;
+    state.units = Interpreter::unitsMillimetres;
     EXPECT_TRUE (std::isnan (Eval ("getparam('nothing')")));
+
+    // An MDI line evaluates on the engine's thread, against the same state.
+    RunLine ("[EXPR[setparam('_fromline', tomachine(5, 2) + mmtosetunit(1))]]");
+    EXPECT_NEAR (Eval ("getparam('_fromline')"), 206, 1e-9);
     EXPECT_EQ (Error ("tomachine(1, 'z')"), "Function 'tomachine' expects 'Value' parameter 2.");
     EXPECT_EQ (Error ("getparam(5)"), "Function 'getparam' expects 'String' parameter 1.");
 }
