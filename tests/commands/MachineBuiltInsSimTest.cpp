@@ -130,6 +130,8 @@ protected:
     void RunLine (const std::string& text)
     {
         std::atomic<bool> ended { false };
+        // The engine takes code only with the controller's buffer empty.
+        ASSERT_TRUE (eventually ([this] { return globals.motionEngine.IsReadyAndIdle() && globals.machineState.IsBuffEmpty(); }));
         ASSERT_TRUE (globals.motionEngine.StartCode ([&ended] { ended.store (true); }, juce::String (text), false, nullptr));
         ASSERT_TRUE (eventually ([&ended] { return ended.load(); }, 20000)) << text;
     }
@@ -211,8 +213,9 @@ TEST_F (MachineBuiltInsSim, LogStatusAndCommandLists)
 TEST_F (MachineBuiltInsSim, OutputsSwitchOnTheSimulator)
 {
     EXPECT_EQ (Eval ("out(1, 1)"), 1);
-    EXPECT_TRUE (eventually ([this] { return (globals.machineState.GetOutput() & 2u) != 0; })) << "output 2 is on";
+    // Checked at once; the state refresh later follows the controller's report.
     EXPECT_TRUE (commands.GetCommand (CommandIds::firstOutput + 1)->checked.load());
+    EXPECT_TRUE (eventually ([this] { return (globals.machineState.GetOutput() & 2u) != 0; })) << "output 2 is on";
     EXPECT_EQ (Eval ("out(0.6, 0.4)"), 1);
     EXPECT_TRUE (eventually ([this] { return (globals.machineState.GetOutput() & 2u) == 0; })) << "and off again";
 

@@ -7,6 +7,7 @@
 
 #include "expression/Evaluator.h"
 #include "settings/SettingsStruct.h"
+#include "support/ScopedLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -196,6 +197,18 @@ TEST_F (MachineBuiltIns, PrintMessageAndStatusTexts)
     EXPECT_EQ (Eval ("status('X', 1.25)"), 0);
     Eval ("status('a', 'b', 3)");
     EXPECT_EQ (machine.statuses, (std::vector<std::string> { "X1.25", "ab3" }));
+}
+
+TEST_F (MachineBuiltIns, NumbersInTextsIgnoreTheLocale)
+{
+    CorvantixTest::ScopedLocale german (CorvantixTest::germanLocale);
+    ASSERT_TRUE (german.isActive());
+    Eval ("print(1.5)");
+    Eval ("status(-2.25)");
+    Eval ("usb('D', 'V', 0.5)");
+    EXPECT_EQ (machine.log.front(), "1.5");
+    EXPECT_EQ (machine.statuses.front(), "-2.25");
+    EXPECT_EQ (machine.deviceTexts.front(), "D|V,0.500000");
 }
 
 TEST_F (MachineBuiltIns, NamedParametersGoThroughTheScope)
