@@ -5,6 +5,13 @@
 
 #include <memory>
 
+Corvantix::ExpressionUtils::MachineServices* CommandsLifecycleHost::GetMachineServices (MyGlobalsCls& globals)
+{
+    if (machineServices == nullptr)
+        machineServices = std::make_unique<CommandMachineServices> (globals, commands);
+    return machineServices.get();
+}
+
 void CommandsLifecycleHost::InitCommands()
 {
     commands.InitCommands();

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "commands/CommandMachineServices.h"
 #include "globals/GlobalStateManagerHost.h"
 #include "globals/LifecycleHost.h"
+
+#include <memory>
 
 class CommandsCls;
 
@@ -18,14 +21,24 @@ public:
     /** Longest wait for the command workers at shut-down, ms. */
     static constexpr int workerStopWaitMs = 5000;
 
+    /** The command layer's services over globals and this host's table,
+        made at the first call. */
+    Corvantix::ExpressionUtils::MachineServices* GetMachineServices (MyGlobalsCls& globals) override;
     void InitCommands() override;
     void ApplySettings() override;
     void StartCommandRefreshTimer() override;
     void StopCommandWorkers() override;
     void ShutdownCommands() override;
 
+    /** The services handed to the evaluator, null before start-up asked for
+        them; the scripting runtime installs itself there (SetScriptRunner). */
+    CommandMachineServices* GetCommandMachineServices() noexcept { return machineServices.get(); }
+
 protected:
     CommandsCls& commands;
+
+private:
+    std::unique_ptr<CommandMachineServices> machineServices;
 };
 
 /** The refresh timer's bindings carried out by the command table: a command
