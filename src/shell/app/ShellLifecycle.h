@@ -53,6 +53,8 @@ public:
 
 private:
     void registerShellHandlers();
+    void registerProgramHandlers();
+    void programRunEnded();
 
     GlobalCommandHost commandHost;
     CommandsCls commands;
