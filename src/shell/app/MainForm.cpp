@@ -1,5 +1,7 @@
 #include "shell/app/MainForm.h"
 
+#include "shell/look/Fonts.h"
+
 namespace
 {
 bool onMessageThread()
@@ -16,6 +18,10 @@ MainForm::MainForm (CommandsCls& commands) : layout (commands)
     addAndMakeVisible (bufferBar);
     addAndMakeVisible (connectionLed);
     addAndMakeVisible (progressBar);
+    addChildComponent (bubble);
+    layout.SetBubbleShower ([this] (const juce::String& text, int x, int y, int placement) {
+        ShowBubbleMessage (text, x, y, placement);
+    });
     connectionLed.setName ("ConnectionLED");
     connectionLed.SetSize (MySettings.uiStatusSize);
 
@@ -31,6 +37,16 @@ MainForm::MainForm (CommandsCls& commands) : layout (commands)
 }
 
 MainForm::~MainForm() = default;
+
+void MainForm::ShowBubbleMessage (const juce::String& text, int x, int y, int placement)
+{
+    juce::AttributedString shown;
+    shown.append (text, Corvantix::CreateUIFont (15.0f), juce::Colour (MySettings.uiColorText));
+    bubble.setAllowedPlacement (placement);
+    bubble.setVisible (true);
+    bubble.showAt (juce::Rectangle<int> (x, y, 0, 0), shown, bubbleShownMs, true, false);
+    bubbleText = text;
+}
 
 void MainForm::resized()
 {

@@ -26,6 +26,13 @@ public:
     void RefreshUI() override;
 
     Layout_Main& GetLayout() noexcept { return layout; }
+
+    /** The hint bubble at (x, y) of the form, on the side placement allows,
+        for 1.5 s or until a click. */
+    void ShowBubbleMessage (const juce::String& text, int x, int y, int placement);
+    /** The last text shown in the bubble. */
+    const juce::String& GetBubbleText() const noexcept { return bubbleText; }
+    static constexpr int bubbleShownMs = 1500;
     /** Re-applies the settings: the form's layout, the toolbars and the bar positions. */
     void UpdateSettings();
     void RefreshToolbars (int command);
@@ -71,6 +78,8 @@ private:
     double bufferUtil = 0.0;
     juce::ProgressBar bufferBar { bufferUtil };
     Comp_LED connectionLed;
+    juce::BubbleMessageComponent bubble { 500 };
+    juce::String bubbleText;
 
     // What the LED last showed; -1 forces a redraw.
     int drawnState = -1;

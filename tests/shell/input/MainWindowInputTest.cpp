@@ -157,6 +157,33 @@ TEST_F (MainWindowInput, ToolbarsHoldTheBuiltInButtonsAndAClickRunsTheCommand)
     EXPECT_EQ (runs, 1);
 }
 
+TEST_F (MainWindowInput, HoveringAToolbarButtonShowsItsHintBesideIt)
+{
+    auto& form = *shell->GetMainForm();
+    auto* top = form.GetLayout().GetToolbar (0);
+    ASSERT_NE (top, nullptr);
+    // Two buttons that are always enabled (a disabled button takes no hover).
+    shell->GetCommands().UpdateCommandStates (0, 0);
+    form.GetLayout().RefreshToolbars (0);
+    juce::ToolbarItemComponent *start = nullptr, *stop = nullptr;
+    for (int i = 0; i < top->getNumItems(); ++i)
+    {
+        if (top->getItemId (i) == 264)
+            start = top->getItemComponent (i);
+        if (top->getItemId (i) == 265)
+            stop = top->getItemComponent (i);
+    }
+    ASSERT_TRUE (start != nullptr && stop != nullptr);
+    ASSERT_TRUE (start->isEnabled());
+    ASSERT_TRUE (XDo::MoveTo (*start, start->getLocalBounds().getCentre()));
+    XDo::Pump (200);
+    EXPECT_EQ (form.GetBubbleText(), start->getTooltip());
+    EXPECT_TRUE (start->getTooltip().isNotEmpty());
+    ASSERT_TRUE (XDo::MoveTo (*stop, stop->getLocalBounds().getCentre()));
+    XDo::Pump (200);
+    EXPECT_EQ (form.GetBubbleText(), stop->getTooltip());
+}
+
 TEST_F (MainWindowInput, PanelButtonHidesTheLeftColumnAndKeepsTheSetting)
 {
     auto& layout = shell->GetMainForm()->GetLayout();
