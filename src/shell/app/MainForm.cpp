@@ -10,7 +10,7 @@ bool onMessageThread()
 }
 } // namespace
 
-MainForm::MainForm (CommandsCls& commands) : layout (commands)
+MainForm::MainForm (CommandsCls& commands) : layout (commands), toolWindows (commands)
 {
     setName ("MainForm");
     addAndMakeVisible (layout);
@@ -19,6 +19,13 @@ MainForm::MainForm (CommandsCls& commands) : layout (commands)
     addAndMakeVisible (connectionLed);
     addAndMakeVisible (progressBar);
     addChildComponent (bubble);
+    juce::Component::SafePointer<MainForm> self (this);
+    toolWindows.SetAfterSettingsApplied ([self] {
+        juce::MessageManager::callAsync ([self] {
+            if (self != nullptr)
+                self->UpdateSettings(), self->RefreshMainWindow();
+        });
+    });
     layout.SetBubbleShower ([this] (const juce::String& text, int x, int y, int placement) {
         ShowBubbleMessage (text, x, y, placement);
     });

@@ -4,6 +4,7 @@
 #include "globals/UIState.h"
 #include "shell/app/Layout_Main.h"
 #include "shell/app/LockOverlay.h"
+#include "shell/app/ToolWindows.h"
 #include "widgets/Comp_LED.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -26,6 +27,19 @@ public:
     void RefreshUI() override;
 
     Layout_Main& GetLayout() noexcept { return layout; }
+
+    // The tool windows beside the main window (at most one of each kind).
+    ToolWindows& GetToolWindows() noexcept { return toolWindows; }
+    bool OpenSettingsWindow() { return toolWindows.OpenSettingsWindow(); }
+    bool ShowEditor() { return toolWindows.ShowEditor(); }
+    bool IsEditorShown() const { return toolWindows.IsEditorShown(); }
+    bool ShowLog() { return toolWindows.ShowLog(); }
+    bool ShowScriptEditor (int command, double a, double b, double c) { return toolWindows.ShowScriptEditor (command, a, b, c); }
+    bool ShowToolTable() { return toolWindows.ShowToolTable(); }
+    bool ShowCoordinateSystems() { return toolWindows.ShowCoordinateSystems(); }
+    bool ShowTransformWindow (int kind) { return toolWindows.ShowTransformWindow (kind); }
+    bool IsAnyWindowOpen() const { return toolWindows.IsAnyWindowOpen(); }
+    bool IsModalWindowOpen() const { return toolWindows.IsModalWindowOpen(); }
 
     /** The hint bubble at (x, y) of the form, on the side placement allows,
         for 1.5 s or until a click. */
@@ -79,6 +93,7 @@ private:
     juce::ProgressBar bufferBar { bufferUtil };
     Comp_LED connectionLed;
     juce::BubbleMessageComponent bubble { 500 };
+    ToolWindows toolWindows;
     juce::String bubbleText;
 
     // What the LED last showed; -1 forces a redraw.

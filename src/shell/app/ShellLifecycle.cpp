@@ -12,6 +12,7 @@ namespace
 {
 constexpr CommandID commandOpen = 4;
 constexpr CommandID commandExit = 261;
+constexpr CommandID commandSettings = 224, commandEditProgram = 305, commandToolTable = 640, commandCoordinateSystems = 770;
 constexpr CommandID commandPanelLeft = 291, commandPanel3D = 292, commandPanelUtilities = 293, commandPanelRight = 294;
 } // namespace
 
@@ -107,6 +108,20 @@ void ShellLifecycle::registerShellHandlers()
     commands.GetHandlers().Set (commandPanelUtilities, panel (&SettingsStruct::displayPanelMid, &MainForm::ShowPanelUtilities));
     commands.GetHandlers().Set (commandPanelRight, panel (&SettingsStruct::displayPanelRight, &MainForm::ShowPanelRight));
     registerProgramHandlers();
+    registerToolWindowHandlers();
+}
+
+void ShellLifecycle::registerToolWindowHandlers()
+{
+    // The commands that open the tool windows, until the menu handlers land.
+    auto window = [this] (bool (MainForm::*show)()) {
+        return [this, show] (const CommandCall&) { return mainForm != nullptr && (mainForm.get()->*show)(); };
+    };
+    auto& table = commands.GetHandlers();
+    table.Set (commandSettings, window (&MainForm::OpenSettingsWindow));
+    table.Set (commandEditProgram, window (&MainForm::ShowEditor));
+    table.Set (commandToolTable, window (&MainForm::ShowToolTable));
+    table.Set (commandCoordinateSystems, window (&MainForm::ShowCoordinateSystems));
 }
 
 void ShellLifecycle::registerProgramHandlers()

@@ -54,6 +54,7 @@ public:
 private:
     void registerShellHandlers();
     void registerProgramHandlers();
+    void registerToolWindowHandlers();
     void programRunEnded();
 
     GlobalCommandHost commandHost;
