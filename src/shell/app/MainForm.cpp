@@ -10,7 +10,8 @@ bool onMessageThread()
 }
 } // namespace
 
-MainForm::MainForm (CommandsCls& commands) : layout (commands), toolWindows (commands)
+MainForm::MainForm (CommandsCls& c, CommandStateSource& facts)
+    : commands (c), commandHost (facts), layout (c), toolWindows (c)
 {
     setName ("MainForm");
     addAndMakeVisible (layout);
@@ -92,32 +93,6 @@ int MainForm::ConnectionState (bool controllerInit, bool locked, double util, do
         return buffer = juce::jmax (util, 0.01), 2;
     buffer = 0.0;
     return 1;
-}
-
-void MainForm::RefreshUI()
-{
-    auto& machine = MyGlobals.machineState;
-    const bool init = machine.IsInit();
-    const int state = ConnectionState (init, IsLocked(), init ? machine.GetBuffUtil() : 0.0, bufferUtil);
-    const auto outputs = machine.GetOutput();
-    if (outputs != lastOutputs)
-        drawnState = -1;
-    lastOutputs = outputs;
-    const bool versionOk = machine.IsVersionOk();
-    const int deviceType = machine.GetDeviceType();
-    if (state == drawnState && versionOk == drawnVersionOk && deviceType == drawnDeviceType)
-        return;
-    // "S": the simulator, or no real controller.
-    connectionLed.SetLabel (deviceType < 2 ? "S" : "");
-    if (state == 1)
-        versionOk ? connectionLed.SetState (true) : connectionLed.SetWarning();
-    else if (state == 2)
-        connectionLed.SetState (false);
-    else
-        connectionLed.SetBlank();
-    drawnState = state;
-    drawnVersionOk = versionOk;
-    drawnDeviceType = deviceType;
 }
 
 void MainForm::SetStatusText (const juce::String& text, juce::WaitableEvent* done)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "commands/CommandStateRules.h"
+#include "commands/CommandsCls.h"
 #include "globals/MyGlobalsCls.h"
 #include "globals/UIState.h"
 #include "shell/app/Layout_Main.h"
@@ -20,7 +22,7 @@ class MainForm : public juce::Component,
                  public MyGlobalsCls::UIHost
 {
 public:
-    explicit MainForm (CommandsCls& commands);
+    MainForm (CommandsCls& commands, CommandStateSource& facts);
     ~MainForm() override;
 
     void resized() override;
@@ -77,9 +79,28 @@ public:
     static int ConnectionState (bool controllerInit, bool locked, double bufferUtil, double& buffer);
     const Comp_LED& GetConnectionLed() const noexcept { return connectionLed; }
 
+    /** The system information texts as the start-up checks store them
+        (cut to the room the settings record keeps). */
+    static void StoreSystemInformation (SettingsStruct& s, const juce::String& os, const juce::String& cpu, int memoryMb,
+                                        const juce::String& gfx);
+    /** The progress bar's text: the remaining time, and the loop when there are two or more. */
+    static juce::String ProgressText (double timeToEnd, int currentLoop, int loopCount);
+
+    // The program run the form follows (for tests and the programming interface).
+    double GetTimeToEnd() const noexcept { return timeToEnd; }
+    int GetCurrentLoop() const noexcept { return currentLoop; }
+    int GetLoopCount() const noexcept { return loopCount; }
+    bool IsProgressActive() const noexcept { return progressActive; }
+
 private:
     void applyMidVisibility();
+    void runStartUpChecks();
+    void refreshConnection();
+    void followProgramLine();
+    void followProgress();
 
+    CommandsCls& commands;
+    CommandStateSource& commandHost;
     bool constructed = false;
     LockOverlay lockOverlay;
     juce::CriticalSection lockSection;
@@ -95,6 +116,13 @@ private:
     juce::BubbleMessageComponent bubble { 500 };
     ToolWindows toolWindows;
     juce::String bubbleText;
+
+    // Ticks 1 to 9 of the refresh do nothing; the tenth runs the start-up checks.
+    int startDelay = 10;
+    int lastLine = -1, highestLine = -1;
+    bool progressActive = false;
+    double timeToEnd = 0.0;
+    int currentLoop = 0, loopCount = 0;
 
     // What the LED last showed; -1 forces a redraw.
     int drawnState = -1;

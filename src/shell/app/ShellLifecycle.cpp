@@ -155,7 +155,7 @@ void ShellLifecycle::programRunEnded()
 void ShellLifecycle::CreateMainWindow (bool hidden)
 {
     mainWindow = std::make_unique<MainWindow> (commands, commandHost, hidden);
-    mainForm = std::make_unique<MainForm> (commands);
+    mainForm = std::make_unique<MainForm> (commands, commandHost);
     mainWindow->setContentNonOwned (mainForm.get(), false);
     MyGlobals.SetUIHost (mainForm.get());
 }

@@ -246,7 +246,9 @@ TEST_F (MainWindowInput, UnderTheLockOnlyEmergencyStopStopAndPauseTakeClicks)
 TEST_F (MainWindowInput, ConnectionLedMarksTheSimulator)
 {
     auto* form = shell->GetMainForm();
-    form->RefreshUI();
+    MyGlobals.settingsWritable.store (true);   // no start-up message box
+    for (int tick = 0; tick < 10; ++tick)      // the form waits ten ticks
+        form->RefreshUI();
     const auto& led = form->GetConnectionLed();
     EXPECT_TRUE (led.isShowing());
     if (MyGlobals.machineState.GetDeviceType() < 2)
