@@ -280,6 +280,27 @@ TEST_F (MainWindowInput, AShortcutKeyRunsItsCommand)
     EXPECT_EQ (runs, 1);
 }
 
+TEST_F (MainWindowInput, AnUnboundCharacterGoesToTheMdiLineAndAJogKeyRunsNoCommand)
+{
+    juce::StringArray handedOff;
+    window().SetMdiHandOff ([&handedOff] (const juce::String& text) { handedOff.add (text); });
+    constexpr int jogXPlus = 1002;
+    int jogRuns = 0;
+    shell->GetCommands().GetHandlers().Set (jogXPlus, [&jogRuns] (const CommandCall&) {
+        ++jogRuns;
+        return true;
+    });
+    window().grabKeyboardFocus();
+    XDo::Pump (200);
+    ASSERT_TRUE (XDo::Key ("g"));
+    ASSERT_TRUE (XDo::Key ("ctrl+Right"));   // Jog Axis X+ by its default key
+    XDo::Pump (300);
+    EXPECT_EQ (handedOff, juce::StringArray ("g"));
+    EXPECT_EQ (jogRuns, 0) << "jog keys are the keyboard jog's, never a command run";
+    EXPECT_EQ (window().GetKeyboardJog().GetLastMask(), 0) << "the key is released again";
+    window().SetMdiHandOff ({});
+}
+
 TEST_F (MainWindowInput, SnapshotOfTheMainWindowIsWritten)
 {
     const auto image = window().createComponentSnapshot (window().getLocalBounds());
