@@ -10,6 +10,7 @@
 #include "widgets/Comp_LED.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_gui_extra/juce_gui_extra.h>
 
 /** The content of the main window: the main layout on top and the status
     strip below it (status text, program progress, controller buffer), with a

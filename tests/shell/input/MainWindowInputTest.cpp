@@ -301,6 +301,41 @@ TEST_F (MainWindowInput, AnUnboundCharacterGoesToTheMdiLineAndAJogKeyRunsNoComma
     window().SetMdiHandOff ({});
 }
 
+TEST_F (MainWindowInput, AtIdleTheRefreshTicksRepaintNothing)
+{
+    // A transparent cover over the whole form is painted whenever anything
+    // under it is, so its paint count counts the form's repaints.
+    struct PaintCounter : juce::Component
+    {
+        PaintCounter() { setInterceptsMouseClicks (false, false); }
+        void paint (juce::Graphics&) override { ++paints; }
+        int paints = 0;
+    } counter;
+    auto* form = shell->GetMainForm();
+    form->addAndMakeVisible (counter);
+    counter.setBounds (form->getLocalBounds());
+    MyGlobals.settingsWritable.store (true);
+    MyGlobals.stateManager.Register (form);
+    for (int tick = 0; tick < 12; ++tick)   // past the start-up checks and the first lamp state
+        MyGlobals.stateManager.Tick();
+    XDo::Pump (300);
+    counter.paints = 0;
+    for (int tick = 0; tick < 20; ++tick)
+    {
+        MyGlobals.stateManager.Tick();
+        XDo::Pump (30);
+    }
+    XDo::Pump (200);
+    EXPECT_EQ (counter.paints, 0);
+
+    // The counter does see a change: a new status text is painted.
+    form->SetStatusText ("changed", nullptr);
+    XDo::Pump (200);
+    EXPECT_GT (counter.paints, 0);
+    MyGlobals.stateManager.Unregister (form);
+    form->removeChildComponent (&counter);
+}
+
 TEST_F (MainWindowInput, SnapshotOfTheMainWindowIsWritten)
 {
     const auto image = window().createComponentSnapshot (window().getLocalBounds());
