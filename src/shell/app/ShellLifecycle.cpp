@@ -179,6 +179,9 @@ bool ShellLifecycle::IsStartedThroughApi() { return MyGlobals.startedByApi.load(
 
 bool ShellLifecycle::MayOpenFile()
 {
+    // The state of File/Open now, not as the last refresh left it: right
+    // after start-up no refresh has run yet.
+    commands.UpdateCommandState (commandOpen);
     const auto* open = commands.GetCommand (commandOpen);
     return open != nullptr && open->enabled.load() && MyGlobals.IsUIReady() && ! IsControllerRunning (commandHost);
 }

@@ -348,4 +348,39 @@ TEST (Launcher, OpensAndRunsAProgramFromThePipeAndAShortcutThenQuits)
         << "the window's bounds are saved with the settings";
     scratch.deleteRecursively();
 }
+
+TEST (Launcher, AProgramNamedOnItsOwnCommandLineIsLoaded)
+{
+    if (! XDo::IsAvailable())
+        GTEST_SKIP() << "xdotool is not installed";
+    const juce::File launcher (CORVANTIX_LAUNCHER);
+    const auto scratch = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("corvantix-open", "");
+    const auto runtime = scratch.getChildFile ("run");
+    runtime.createDirectory();
+    chmod (runtime.getFullPathName().toRawUTF8(), 0700);
+    setenv ("XDG_RUNTIME_DIR", runtime.getFullPathName().toRawUTF8(), 1);
+    const auto program = scratch.getChildFile ("with space.nc");
+    ASSERT_TRUE (program.replaceWithText ("G21 G90\nG1 X5 F600\nM30\n"));
+
+    // The profile is the default one: a profile argument would make the
+    // whole line no path (the path alone is the rule for opening a file).
+    std::string path = launcher.getFullPathName().toStdString(), file = program.getFullPathName().toStdString();
+    char* argv[] = { path.data(), file.data(), nullptr };
+    pid_t pid = 0;
+    ASSERT_EQ (posix_spawn (&pid, path.c_str(), nullptr, nullptr, argv, environ), 0);
+    ProtocolClient client (runtime);
+    EXPECT_TRUE (client.WaitFor ("isuiready", "1", 20000));
+    EXPECT_TRUE (client.WaitFor ("isprogramloaded", "1", 20000));
+
+    EXPECT_TRUE (client.WaitFor ("iscmdenabled 261", "1", 10000));
+    client.Ask ("exit", 500);
+    int code = waitForExit (pid, 20000);
+    if (code < 0)
+    {
+        kill (pid, SIGKILL);
+        waitForExit (pid, 5000);
+    }
+    EXPECT_EQ (code, 0);
+    scratch.deleteRecursively();
+}
 #endif
