@@ -46,6 +46,12 @@ MainForm::MainForm (CommandsCls& c, CommandStateSource& facts)
 
 MainForm::~MainForm() = default;
 
+void MainForm::filesDropped (const juce::StringArray& files, int, int)
+{
+    if (! files.isEmpty())
+        commands.OpenFile (juce::File (files[0]), {});
+}
+
 void MainForm::ShowBubbleMessage (const juce::String& text, int x, int y, int placement)
 {
     juce::AttributedString shown;

@@ -19,6 +19,7 @@
     from any thread: off the message thread they post copies of their
     arguments and return at once. */
 class MainForm : public juce::Component,
+                 public juce::FileDragAndDropTarget,
                  public UIState,
                  public MyGlobalsCls::UIHost
 {
@@ -28,6 +29,10 @@ public:
 
     void resized() override;
     void RefreshUI() override;
+
+    // A single file dropped on the form is opened like File/Open.
+    bool isInterestedInFileDrag (const juce::StringArray& files) override { return files.size() == 1; }
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     Layout_Main& GetLayout() noexcept { return layout; }
 

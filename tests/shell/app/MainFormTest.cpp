@@ -69,3 +69,11 @@ TEST_F (MainFormTest, TheProgressTextShowsTheRemainingTimeAndTheLoop)
     EXPECT_EQ (MainForm::ProgressText (75.0, 1, 1), time);
     EXPECT_EQ (MainForm::ProgressText (75.0, 2, 3), time + " 2/3");
 }
+
+TEST_F (MainFormTest, OnlyASingleDraggedFileIsTaken)
+{
+    MainForm form (commands, host);
+    EXPECT_TRUE (form.isInterestedInFileDrag ({ "/tmp/a.nc" }));
+    EXPECT_FALSE (form.isInterestedInFileDrag ({ "/tmp/a.nc", "/tmp/b.nc" }));
+    EXPECT_FALSE (form.isInterestedInFileDrag ({}));
+}
