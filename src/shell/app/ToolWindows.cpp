@@ -253,12 +253,14 @@ void ToolWindows::SettingsWindow_CB (int result, SettingsStruct* copy)
     owned->displaySetY = s.displaySetY;
     owned->displaySetW = s.displaySetW;
     owned->displaySetH = s.displaySetH;
-    // Applied on a worker with the user interface locked; the worker is not
-    // detached from this object: shut-down waits for it a bounded time.
-    std::packaged_task<void()> task ([this, record = std::shared_ptr<SettingsStruct> (owned.release())] {
-        commands.ApplyNewSettings (*record);
-        if (afterApplied)
-            afterApplied();
+    // Applied on a worker with the user interface locked.
+    // The worker holds what it uses, never this object, which may be gone
+    // before it ends (shut-down waits for it only a bounded time).
+    std::packaged_task<void()> task ([&table = commands, after = afterApplied,
+                                      record = std::shared_ptr<SettingsStruct> (owned.release())] {
+        table.ApplyNewSettings (*record);
+        if (after)
+            after();
     });
     settingsWorker = task.get_future().share();
     std::thread (std::move (task)).detach();
