@@ -293,6 +293,16 @@ public:
         makes them ignore ends. Message thread. */
     void SetLoadEndHost (LoadEndHost* h) noexcept;
 
+    /** Opens a file by its kind: a settings file is applied for viewing
+        (ApplySettingsFile with notToSave), any other file is loaded as the
+        program on a worker, whose end the open signal reports. Nothing is done
+        (false) before start-up has completed, while a controller runs a
+        program, or without a load-end host; a file that is missing or cannot
+        be read is reported (log and message) and answers false. text is the
+        caller's note for importers; unused by the kinds opened here.
+        Message thread. */
+    bool OpenFile (const juce::File& file, const juce::String& text);
+
     //==============================================================================
     // File menu steps
 
@@ -353,6 +363,7 @@ private:
     CommandThreadHandler threadHandler;
     OpenSignal openSignal;
     ImportSignal importSignal { threadHandler, openSignal };
+    std::atomic<LoadEndHost*> loadEndHost { nullptr };
     PendingTarget pendingTarget;
 
     SettingsApplyHost defaultSettingsHost;

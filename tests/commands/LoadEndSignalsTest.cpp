@@ -4,6 +4,7 @@
 #include "../interpreter/exec/RunFixture.h"
 
 #include "FakeCommandHost.h"
+#include "support/TempFolder.h"
 #include "commands/CommandThreadHandler.h"
 #include "commands/CommandsCls.h"
 #include "commands/ImportSignal.h"
@@ -294,6 +295,43 @@ TEST_F (LoadEndSignals, AnEndPostedToASignalThatIsGoneIsDropped)
     }
     RunLoop (50);
     EXPECT_TRUE (host.steps.empty());
+}
+
+TEST_F (LoadEndSignals, OpeningAFileLoadsItAsTheProgramOrReportsWhyNot)
+{
+    CorvantixTest::FakeCommandHost facts;
+    CommandsCls commands (facts, facts);
+    commands.SetLoadEndHost (&host);
+    CorvantixTest::TempFolder folder;
+    const juce::File programFile = folder.Folder().getChildFile ("part one.nc");
+    ASSERT_TRUE (programFile.replaceWithText ("G0 X1\nG1 X2 F100\nM30\n"));
+    const juce::File missing = folder.Folder().getChildFile ("gone.nc");
+
+    // Before start-up has completed, and while a program runs, nothing happens.
+    EXPECT_FALSE (commands.OpenFile (programFile, {}));
+    facts.started = true;
+    host.controllerRunning = true;
+    EXPECT_FALSE (commands.OpenFile (programFile, {}));
+    host.controllerRunning = false;
+    EXPECT_TRUE (host.steps.empty());
+
+    const std::string notFound = "T:File not found: " + missing.getFullPathName().toStdString();
+    EXPECT_FALSE (commands.OpenFile (missing, {}));
+    EXPECT_FALSE (commands.OpenFile (folder.Folder(), {})) << "a folder is not a file";
+    EXPECT_EQ (host.steps[0], "newline:0");
+    EXPECT_EQ (host.steps[1], "log:|!" + notFound);
+    EXPECT_EQ (host.steps[2], "box:2|T:Open File|" + notFound);
+    EXPECT_EQ (host.steps.size(), 6u);
+
+    host.steps.clear();
+    host.ends = 0;
+    EXPECT_TRUE (commands.OpenFile (programFile, {}));
+    WaitForEnd();
+    EXPECT_EQ (host.steps, (Steps { "recent:" + programFile.getFullPathName().toStdString(), "changed:1", "timer",
+                                    "refresh", "open:3" }));
+    EXPECT_EQ (program.lines.GetLineCount(), 3);
+    commands.SetLoadEndHost (nullptr);
+    EXPECT_FALSE (commands.OpenFile (programFile, {})) << "without a host nothing is opened";
 }
 
 TEST (QuitRequestTest, RunsOnTheMessageThreadAndOutlivesTheCallersWait)

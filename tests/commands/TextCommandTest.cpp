@@ -5,7 +5,9 @@
 
 #include "commands/remote/TextCommandTable.h"
 
+#include <future>
 #include <set>
+#include <thread>
 
 using namespace CorvantixTest;
 
@@ -309,4 +311,28 @@ TEST_F (TextCommand, CommandLineRepliesGoToStandardOutput)
     EXPECT_EQ (commands->ProcessTextCommand ("isuiready", false), 1);
     EXPECT_EQ (::testing::internal::GetCapturedStdout(), "1057\nNAN\n1\n");
     EXPECT_TRUE (replies.empty());
+}
+
+TEST_F (TextCommand, ALocalCaptureTakesOnlyItsOwnThreadsCommandLineReplies)
+{
+    auto& reader = commands->GetPipeReader();
+    ::testing::internal::CaptureStdout();
+    ASSERT_TRUE (reader.BeginLocalCapture());
+    EXPECT_EQ (commands->ProcessTextCommand ("getcmdcount", false), 1);
+    EXPECT_EQ (commands->ProcessTextCommand ("nosuchverb", false), 0);
+    // Another thread's command-line reply still goes to standard output, and
+    // a client's reply still goes to the client.
+    std::thread other ([this] { commands->ProcessTextCommand ("isuiready", false); });
+    other.join();
+    EXPECT_EQ (commands->ProcessTextCommand ("isuiready", true), 1);
+    EXPECT_FALSE (std::async (std::launch::async, [&reader] { return reader.BeginLocalCapture(); }).get())
+        << "a second capture while one is open";
+    EXPECT_EQ (reader.EndLocalCapture(), "1057\n<unknown>\n");
+    EXPECT_EQ (::testing::internal::GetCapturedStdout(), "1\n");
+    EXPECT_EQ (replies, std::string ("1") + '\0');
+
+    // Once ended, replies print again.
+    ::testing::internal::CaptureStdout();
+    commands->ProcessTextCommand ("isuiready", false);
+    EXPECT_EQ (::testing::internal::GetCapturedStdout(), "1\n");
 }

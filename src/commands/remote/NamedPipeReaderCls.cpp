@@ -245,10 +245,34 @@ void NamedPipeReaderCls::workerLoop()
 }
 
 //==============================================================================
+bool NamedPipeReaderCls::BeginLocalCapture()
+{
+    if (! localCaptureLock.try_lock_for (std::chrono::milliseconds (localCaptureWaitMs)))
+        return false;
+    localCapture.clear();
+    localCaptureThread.store (std::this_thread::get_id());
+    return true;
+}
+
+std::string NamedPipeReaderCls::EndLocalCapture()
+{
+    localCaptureThread.store (std::thread::id());
+    std::string taken;
+    taken.swap (localCapture);
+    localCaptureLock.unlock();
+    return taken;
+}
+
 bool NamedPipeReaderCls::send (const std::string& text, bool pipe, int timeoutMs)
 {
     if (text.empty())
         return false;
+    if (! pipe && localCaptureThread.load() == std::this_thread::get_id())
+    {
+        localCapture.append (text);
+        localCapture.push_back ('\n');
+        return true;
+    }
     if (! pipe)
     {
         std::fwrite (text.data(), 1, text.size(), stdout);

@@ -72,6 +72,17 @@ public:
         capture instead (each followed by the reply terminator). */
     void SetReplyCapture (std::string* capture);
 
+    /** Collects the replies meant for standard output that the calling
+        thread writes until EndLocalCapture, each line ended by a line feed;
+        replies of other threads are untouched. One capture at a time: a
+        second caller waits at most localCaptureWaitMs for the first to end,
+        then gets false and its replies go to standard output (End must not
+        be called then). Used to hand the reply of a forwarded command line
+        back to the start that sent it. */
+    static constexpr int localCaptureWaitMs = 1000;
+    bool BeginLocalCapture();
+    std::string EndLocalCapture();
+
     void run() override;
 
 private:
@@ -117,4 +128,7 @@ private:
     int wakePipe[2] { -1, -1 };     // the worker wakes the server's poll when done
     std::mutex captureLock;
     std::string* capture = nullptr;
+    std::timed_mutex localCaptureLock;              // held from Begin to End
+    std::atomic<std::thread::id> localCaptureThread {};
+    std::string localCapture;                       // touched by that thread only
 };

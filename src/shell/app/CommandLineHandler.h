@@ -32,6 +32,16 @@ public:
         off it. A text command's reply goes to reply. */
     Outcome Process (const juce::String& text, juce::String& reply);
 
+    /** The file a command line names by the rules above (spaces and double
+        quotes trimmed, relative to the working directory); a default File
+        when the line holds no slash or starts a ".settings" text command. */
+    static juce::File NamedFile (const juce::String& text);
+    /** The line with a relative path to an existing file made absolute, for
+        a second start to hand over (the running instance has a working
+        directory of its own) and for this start before its start-up moves
+        the working directory; any other line is unchanged. */
+    static juce::String ForForwarding (const juce::String& text);
+
 private:
     Target& target;
 };

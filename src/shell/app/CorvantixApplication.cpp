@@ -48,9 +48,12 @@ void CorvantixApplication::initialise (const juce::String& commandLine)
         Splash::ShowAtStart (false);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     }
+    // The start-up moves the working directory to the program folder, so a
+    // relative path is resolved where the operator typed it, before.
+    const auto line = CommandLineHandler::ForForwarding (commandLine);
     shell = std::make_unique<ShellLifecycle>();
     shell->Startup();
-    const auto reply = processCommandLine (commandLine);
+    const auto reply = processCommandLine (line);
     if (reply.isNotEmpty())
         std::printf ("%s\n", reply.toRawUTF8()), std::fflush (stdout);
 }
@@ -89,7 +92,7 @@ bool CorvantixApplication::forwardToRunningInstance (const juce::String& command
         return false;
     }
     juce::String reply;
-    if (! SecondInstanceChannel::Forward (instanceSocket, commandLine, reply))
+    if (! SecondInstanceChannel::Forward (instanceSocket, CommandLineHandler::ForForwarding (commandLine), reply))
         return false;
     if (reply.isNotEmpty())
         std::printf ("%s\n", reply.toRawUTF8()), std::fflush (stdout);

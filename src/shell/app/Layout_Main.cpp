@@ -2,7 +2,9 @@
 
 #include "commands/CommandsCls.h"
 #include "globals/MyGlobalsCls.h"
-#include "shell/app/ToolbarCommandButton.h"
+#include "widgets/CalcBubblePosition.h"
+#include "widgets/MyToolbar.h"
+#include "widgets/MyToolbarButton.h"
 
 namespace
 {
@@ -13,13 +15,14 @@ constexpr int topBar = (int) Bar::top, leftBar = (int) Bar::left, bottom1Bar = (
               rightBar = (int) Bar::right, bottom2Bar = (int) Bar::bottom2;
 } // namespace
 
-Layout_Main::Layout_Main (CommandsCls& table) : commands (table)
+Layout_Main::Layout_Main (CommandsCls& table)
+    : commands (table), actions (table, MyGlobals.evaluator, MyGlobals.plugins)
 {
     setName ("Main");
     toolbarButtons = MySettings.uiToolbarButtons;
     for (int i = 0; i < toolbarCount; ++i)
     {
-        toolbars[(size_t) i] = std::make_unique<juce::Toolbar>();
+        toolbars[(size_t) i] = std::make_unique<MyToolbar>();
         factories[(size_t) i] = std::make_unique<MyToolbarItemFactory> ((Bar) i, commands, this);
         auto& toolbar = *toolbars[(size_t) i];
         toolbar.setVertical (i == leftBar || i == rightBar);
@@ -125,16 +128,20 @@ void Layout_Main::RefreshToolbars (int command)
     {
         bool refreshed = false;
         for (int i = 0; i < toolbar->getNumItems(); ++i)
-            if (auto* button = dynamic_cast<ToolbarCommandButton*> (toolbar->getItemComponent (i)))
+        {
+            auto* item = toolbar->getItemComponent (i);
+            if (command != 0)
             {
-                if (command != 0 && button->GetCommand() != command)
+                auto* button = dynamic_cast<MyToolbarButton*> (item);
+                if (button == nullptr || (int) button->GetItemId() != command)
                     continue;
-                const auto* info = commands.GetCommand (button->GetCommand());
-                const bool isCommand = info != nullptr && info->id > 0;
-                button->setEnabled (isCommand && info->IsEnabledForToolbar());
-                button->setToggleState (isCommand && info->IsCheckedForToolbar(), juce::dontSendNotification);
+            }
+            if (auto* state = dynamic_cast<UIState*> (item))
+            {
+                state->RefreshUI();
                 refreshed = true;
             }
+        }
         if (refreshed)
             toolbar->repaint();
     }
@@ -148,13 +155,24 @@ void Layout_Main::SetLeftBarPosition (int position)
 
 void Layout_Main::buttonClicked (juce::Button* b)
 {
-    auto* button = dynamic_cast<ToolbarCommandButton*> (b);
-    if (button == nullptr)
+    if (auto* button = dynamic_cast<MyToolbarButton*> (b))
+        showHint (*button, actions.Click (*button));
+}
+
+void Layout_Main::buttonStateChanged (juce::Button* b)
+{
+    if (auto* button = dynamic_cast<MyToolbarButton*> (b))
+        showHint (*button, actions.StateChanged (*button, MySettings.uiToolbarHints != 0));
+}
+
+void Layout_Main::showHint (MyToolbarButton& button, const juce::String& text)
+{
+    if (text.isEmpty() || ! bubble)
         return;
-    if (button->action == ButtonActionCommand && button->GetCommand() > 0)
-        commands.RunCommand (button->GetCommand(), nullptr);
-    else if (button->action != ButtonActionCommand)
-        MyGlobals.LogAppend ("|!Toolbar button " + button->getName() + ": scripts, expressions and plug-in calls are not available yet", true);
+    auto* form = getParentComponent();
+    int placement = juce::BubbleComponent::right;
+    const auto at = CalcBubblePosition (&button, form, placement);
+    bubble (text, at.x, at.y, placement);
 }
 
 void Layout_Main::mouseDown (const juce::MouseEvent&)

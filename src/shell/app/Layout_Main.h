@@ -2,11 +2,16 @@
 
 #include "shell/app/Layout_MainRight.h"
 #include "shell/app/MyToolbarItemFactory.h"
+#include "shell/app/ToolbarActions.h"
+#include "widgets/MyToolbar.h"
+
+#include <functional>
 
 #include <array>
 #include <memory>
 
 class CommandsCls;
+class MyToolbarButton;
 
 /** The main form's content above the status strip: five toolbars along the
     edges (from the profile's button files, the top and left ones also with
@@ -24,6 +29,12 @@ public:
     void resized() override;
     void mouseDown (const juce::MouseEvent&) override;
     void buttonClicked (juce::Button*) override;
+    void buttonStateChanged (juce::Button*) override;
+
+    /** Shows a hint text beside a point of the parent form (x, y, placement). */
+    using BubbleShower = std::function<void (const juce::String&, int, int, int)>;
+    void SetBubbleShower (BubbleShower shower) { bubble = std::move (shower); }
+    ToolbarActions& GetActions() noexcept { return actions; }
 
     /** Fills the toolbars again from their sets and re-applies the bar positions. */
     void RebuildToolbars();
@@ -41,10 +52,13 @@ public:
 
 private:
     bool toolbarShown (int index) const;
+    void showHint (MyToolbarButton& button, const juce::String& text);
 
     CommandsCls& commands;
+    ToolbarActions actions;
+    BubbleShower bubble;
     int toolbarButtons = 0;
-    std::array<std::unique_ptr<juce::Toolbar>, toolbarCount> toolbars;
+    std::array<std::unique_ptr<MyToolbar>, toolbarCount> toolbars;
     std::array<std::unique_ptr<MyToolbarItemFactory>, toolbarCount> factories;
     PanelManager manager { 0 };
     PanelManagerBar bar { manager };

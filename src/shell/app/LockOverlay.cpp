@@ -1,6 +1,6 @@
 #include "shell/app/LockOverlay.h"
 
-#include "shell/app/ToolbarCommandButton.h"
+#include "widgets/MyToolbarButton.h"
 
 namespace
 {
@@ -43,7 +43,7 @@ bool LockOverlay::hitTest (int x, int y)
         return true;
     const auto p = juce::Point<int> (x, y) + getPosition();
     for (auto* c = deepestAt (*parent, p, this); c != nullptr && c != parent; c = c->getParentComponent())
-        if (auto* button = dynamic_cast<ToolbarCommandButton*> (c))
-            return ! IsSafetyCommand (button->GetCommand());
+        if (auto* button = dynamic_cast<MyToolbarButton*> (c))
+            return ! (button->GetAction() == 0 && IsSafetyCommand ((int) button->GetItemId()));
     return true;
 }

@@ -1,5 +1,7 @@
 #include "shell/app/MainForm.h"
 
+#include "shell/look/Fonts.h"
+
 namespace
 {
 bool onMessageThread()
@@ -8,7 +10,8 @@ bool onMessageThread()
 }
 } // namespace
 
-MainForm::MainForm (CommandsCls& commands) : layout (commands)
+MainForm::MainForm (CommandsCls& c, CommandStateSource& facts)
+    : commands (c), commandHost (facts), layout (c), toolWindows (c)
 {
     setName ("MainForm");
     addAndMakeVisible (layout);
@@ -16,6 +19,17 @@ MainForm::MainForm (CommandsCls& commands) : layout (commands)
     addAndMakeVisible (bufferBar);
     addAndMakeVisible (connectionLed);
     addAndMakeVisible (progressBar);
+    addChildComponent (bubble);
+    juce::Component::SafePointer<MainForm> self (this);
+    toolWindows.SetAfterSettingsApplied ([self] {
+        juce::MessageManager::callAsync ([self] {
+            if (self != nullptr)
+                self->UpdateSettings(), self->RefreshMainWindow();
+        });
+    });
+    layout.SetBubbleShower ([this] (const juce::String& text, int x, int y, int placement) {
+        ShowBubbleMessage (text, x, y, placement);
+    });
     connectionLed.setName ("ConnectionLED");
     connectionLed.SetSize (MySettings.uiStatusSize);
 
@@ -31,6 +45,22 @@ MainForm::MainForm (CommandsCls& commands) : layout (commands)
 }
 
 MainForm::~MainForm() = default;
+
+void MainForm::filesDropped (const juce::StringArray& files, int, int)
+{
+    if (! files.isEmpty())
+        commands.OpenFile (juce::File (files[0]), {});
+}
+
+void MainForm::ShowBubbleMessage (const juce::String& text, int x, int y, int placement)
+{
+    juce::AttributedString shown;
+    shown.append (text, Corvantix::CreateUIFont (15.0f), juce::Colour (MySettings.uiColorText));
+    bubble.setAllowedPlacement (placement);
+    bubble.setVisible (true);
+    bubble.showAt (juce::Rectangle<int> (x, y, 0, 0), shown, bubbleShownMs, true, false);
+    bubbleText = text;
+}
 
 void MainForm::resized()
 {
@@ -69,32 +99,6 @@ int MainForm::ConnectionState (bool controllerInit, bool locked, double util, do
         return buffer = juce::jmax (util, 0.01), 2;
     buffer = 0.0;
     return 1;
-}
-
-void MainForm::RefreshUI()
-{
-    auto& machine = MyGlobals.machineState;
-    const bool init = machine.IsInit();
-    const int state = ConnectionState (init, IsLocked(), init ? machine.GetBuffUtil() : 0.0, bufferUtil);
-    const auto outputs = machine.GetOutput();
-    if (outputs != lastOutputs)
-        drawnState = -1;
-    lastOutputs = outputs;
-    const bool versionOk = machine.IsVersionOk();
-    const int deviceType = machine.GetDeviceType();
-    if (state == drawnState && versionOk == drawnVersionOk && deviceType == drawnDeviceType)
-        return;
-    // "S": the simulator, or no real controller.
-    connectionLed.SetLabel (deviceType < 2 ? "S" : "");
-    if (state == 1)
-        versionOk ? connectionLed.SetState (true) : connectionLed.SetWarning();
-    else if (state == 2)
-        connectionLed.SetState (false);
-    else
-        connectionLed.SetBlank();
-    drawnState = state;
-    drawnVersionOk = versionOk;
-    drawnDeviceType = deviceType;
 }
 
 void MainForm::SetStatusText (const juce::String& text, juce::WaitableEvent* done)

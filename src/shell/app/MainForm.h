@@ -1,12 +1,16 @@
 #pragma once
 
+#include "commands/CommandStateRules.h"
+#include "commands/CommandsCls.h"
 #include "globals/MyGlobalsCls.h"
 #include "globals/UIState.h"
 #include "shell/app/Layout_Main.h"
 #include "shell/app/LockOverlay.h"
+#include "shell/app/ToolWindows.h"
 #include "widgets/Comp_LED.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_gui_extra/juce_gui_extra.h>
 
 /** The content of the main window: the main layout on top and the status
     strip below it (status text, program progress, controller buffer), with a
@@ -15,17 +19,42 @@
     from any thread: off the message thread they post copies of their
     arguments and return at once. */
 class MainForm : public juce::Component,
+                 public juce::FileDragAndDropTarget,
                  public UIState,
                  public MyGlobalsCls::UIHost
 {
 public:
-    explicit MainForm (CommandsCls& commands);
+    MainForm (CommandsCls& commands, CommandStateSource& facts);
     ~MainForm() override;
 
     void resized() override;
     void RefreshUI() override;
 
+    // A single file dropped on the form is opened like File/Open.
+    bool isInterestedInFileDrag (const juce::StringArray& files) override { return files.size() == 1; }
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
     Layout_Main& GetLayout() noexcept { return layout; }
+
+    // The tool windows beside the main window (at most one of each kind).
+    ToolWindows& GetToolWindows() noexcept { return toolWindows; }
+    bool OpenSettingsWindow() { return toolWindows.OpenSettingsWindow(); }
+    bool ShowEditor() { return toolWindows.ShowEditor(); }
+    bool IsEditorShown() const { return toolWindows.IsEditorShown(); }
+    bool ShowLog() { return toolWindows.ShowLog(); }
+    bool ShowScriptEditor (int command, double a, double b, double c) { return toolWindows.ShowScriptEditor (command, a, b, c); }
+    bool ShowToolTable() { return toolWindows.ShowToolTable(); }
+    bool ShowCoordinateSystems() { return toolWindows.ShowCoordinateSystems(); }
+    bool ShowTransformWindow (int kind) { return toolWindows.ShowTransformWindow (kind); }
+    bool IsAnyWindowOpen() const { return toolWindows.IsAnyWindowOpen(); }
+    bool IsModalWindowOpen() const { return toolWindows.IsModalWindowOpen(); }
+
+    /** The hint bubble at (x, y) of the form, on the side placement allows,
+        for 1.5 s or until a click. */
+    void ShowBubbleMessage (const juce::String& text, int x, int y, int placement);
+    /** The last text shown in the bubble. */
+    const juce::String& GetBubbleText() const noexcept { return bubbleText; }
+    static constexpr int bubbleShownMs = 1500;
     /** Re-applies the settings: the form's layout, the toolbars and the bar positions. */
     void UpdateSettings();
     void RefreshToolbars (int command);
@@ -56,9 +85,28 @@ public:
     static int ConnectionState (bool controllerInit, bool locked, double bufferUtil, double& buffer);
     const Comp_LED& GetConnectionLed() const noexcept { return connectionLed; }
 
+    /** The system information texts as the start-up checks store them
+        (cut to the room the settings record keeps). */
+    static void StoreSystemInformation (SettingsStruct& s, const juce::String& os, const juce::String& cpu, int memoryMb,
+                                        const juce::String& gfx);
+    /** The progress bar's text: the remaining time, and the loop when there are two or more. */
+    static juce::String ProgressText (double timeToEnd, int currentLoop, int loopCount);
+
+    // The program run the form follows (for tests and the programming interface).
+    double GetTimeToEnd() const noexcept { return timeToEnd; }
+    int GetCurrentLoop() const noexcept { return currentLoop; }
+    int GetLoopCount() const noexcept { return loopCount; }
+    bool IsProgressActive() const noexcept { return progressActive; }
+
 private:
     void applyMidVisibility();
+    void runStartUpChecks();
+    void refreshConnection();
+    void followProgramLine();
+    void followProgress();
 
+    CommandsCls& commands;
+    CommandStateSource& commandHost;
     bool constructed = false;
     LockOverlay lockOverlay;
     juce::CriticalSection lockSection;
@@ -71,6 +119,16 @@ private:
     double bufferUtil = 0.0;
     juce::ProgressBar bufferBar { bufferUtil };
     Comp_LED connectionLed;
+    juce::BubbleMessageComponent bubble { 500 };
+    ToolWindows toolWindows;
+    juce::String bubbleText;
+
+    // Ticks 1 to 9 of the refresh do nothing; the tenth runs the start-up checks.
+    int startDelay = 10;
+    int lastLine = -1, highestLine = -1;
+    bool progressActive = false;
+    double timeToEnd = 0.0;
+    int currentLoop = 0, loopCount = 0;
 
     // What the LED last showed; -1 forces a redraw.
     int drawnState = -1;

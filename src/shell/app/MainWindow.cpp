@@ -1,5 +1,7 @@
 #include "shell/app/MainWindow.h"
 
+#include "shell/app/LockOverlay.h"
+
 #include "shell/app/MainForm.h"
 
 #include "commands/CommandsCls.h"
@@ -39,6 +41,7 @@ juce::String descriptionSetting()
 MainWindow::MainWindow (CommandsCls& table, CommandStateSource& machineFacts, bool hidden)
     : juce::DocumentWindow ("Corvantix", juce::Colour (MySettings.uiColorBack), juce::DocumentWindow::allButtons, true),
       commands (table),
+      keyboardJog (table, MyGlobals.jogDevice),
       facts (machineFacts)
 {
     menuBar = std::make_unique<juce::MenuBarComponent> (this);
@@ -230,9 +233,37 @@ bool MainWindow::keyPressed (const juce::KeyPress& key, juce::Component*)
     const auto modifiers = (std::uint32_t) key.getModifiers().withoutMouseButtons().getRawFlags();
     const auto shortcut = ((std::int64_t) modifiers << 32) | (std::uint32_t) key.getKeyCode();
     const auto id = commands.FindCommandByKey (shortcut);
-    // The jog commands are the keyboard jog's; a key of its own never runs them here.
-    constexpr int firstJog = 1001, lastJog = 1052;
-    if (id > 0 && ! (id >= firstJog && id <= lastJog))
+    if (id <= 0)
+    {
+        const auto c = key.getTextCharacter();
+        if (c >= 32 && c <= 127 && mdiHandOff)
+            mdiHandOff (juce::String::charToString (c));
+        return true;
+    }
+    // The jog commands are the keyboard jog's; no other key runs while a jog
+    // runs, except Emergency Stop, Stop and Pause, which act always.
+    const bool jogCommand = id >= KeyboardJog::firstJog && id <= KeyboardJog::lastJog;
+    if (LockOverlay::IsSafetyCommand (id) || (! jogCommand && ! MyGlobals.jogDevice.IsJogActive()))
         RunMenuCommand (id);
     return true;
+}
+
+bool MainWindow::keyStateChanged (bool, juce::Component*)
+{
+    keyboardJog.Update (juce::ModifierKeys::getCurrentModifiersRealtime().getRawFlags());
+    return true;
+}
+
+void MainWindow::modifierKeysChanged (const juce::ModifierKeys& modifiers)
+{
+    juce::DocumentWindow::modifierKeysChanged (modifiers);
+    keyboardJog.Update (modifiers.getRawFlags());
+}
+
+void MainWindow::activeWindowStatusChanged()
+{
+    juce::DocumentWindow::activeWindowStatusChanged();
+    // A key released while another window has the focus never reaches this one.
+    if (! isActiveWindow())
+        keyboardJog.FocusLost();
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "shell/app/KeyboardJog.h"
+
+#include <functional>
+
 #include "shell/app/MenuLayout.h"
 #include "shell/gfx/MyPanelsButton.h"
 #include "shell/look/MainTitleBarHost.h"
@@ -61,6 +65,16 @@ public:
     // KeyListener
     using juce::Component::keyPressed;
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
+    bool keyStateChanged (bool isKeyDown, juce::Component* originatingComponent) override;
+    void modifierKeysChanged (const juce::ModifierKeys&) override;
+    void activeWindowStatusChanged() override;
+
+    /** Where a typed character that no command takes goes: the MDI line of
+        the G-code view takes it as its whole text and the focus. Until that
+        view exists nothing takes it. */
+    using MdiHandOff = std::function<void (const juce::String& text)>;
+    void SetMdiHandOff (MdiHandOff handOff) { mdiHandOff = std::move (handOff); }
+    KeyboardJog& GetKeyboardJog() noexcept { return keyboardJog; }
 
     void buttonClicked (juce::Button*) override;
 
@@ -80,6 +94,8 @@ private:
     void addTools (juce::PopupMenu& menu, int firstCommand);
 
     CommandsCls& commands;
+    KeyboardJog keyboardJog;
+    MdiHandOff mdiHandOff;
     CommandStateSource& facts;
     bool initialised = false;
     MyLookAndFeel lookAndFeel;

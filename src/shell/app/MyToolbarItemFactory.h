@@ -2,6 +2,9 @@
 
 #include "shell/app/ToolbarItemSets.h"
 #include "text/ButtonFile.h"
+#include "widgets/MyToolbarButton.h"
+
+#include <memory>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -26,8 +29,15 @@ public:
     /** The caption of a definition without a name or image: the last part of
         the command's path, trailing blanks, "_" and "." removed, "_" as blanks. */
     static juce::String CaptionFromPath (const juce::String& path);
+    /** The icon width of a definition of that size: size x 80 / toolbar size
+        on the top and bottom bars, 0 (square) on the side bars. */
+    static float IconWidth (ToolbarItemSets::Bar bar, int size, int toolbarSize);
 
 private:
+    std::unique_ptr<MyToolbarButton> createBuiltIn (int itemId);
+    std::unique_ptr<MyToolbarButton> createDefined (int itemId);
+    int toolbarSize() const;
+
     ToolbarItemSets::Bar bar;
     CommandsCls& commands;
     juce::Button::Listener* listener;

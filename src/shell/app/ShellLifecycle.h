@@ -53,6 +53,9 @@ public:
 
 private:
     void registerShellHandlers();
+    void registerProgramHandlers();
+    void registerToolWindowHandlers();
+    void programRunEnded();
 
     GlobalCommandHost commandHost;
     CommandsCls commands;

@@ -70,3 +70,28 @@ TEST (CommandLineHandler, RulesInOrder)
         }
     }
 }
+
+TEST (CommandLineHandler, ASecondStartHandsOverRelativePathsMadeAbsolute)
+{
+    CorvantixTest::TempFolder folder;
+    const auto program = folder.File ("part.nc");
+    ASSERT_TRUE (program.replaceWithText ("G0 X1\n"));
+    const auto previous = juce::File::getCurrentWorkingDirectory();
+    ASSERT_TRUE (folder.Folder().setAsCurrentWorkingDirectory());
+
+    struct Case
+    {
+        juce::String line, forwarded;
+    };
+    const Case cases[] = {
+        { "./part.nc", program.getFullPathName() },
+        { "\"./part.nc\"", program.getFullPathName() },
+        { "./missing.nc", "./missing.nc" },       // the text processor gets it unchanged
+        { "part.nc", "part.nc" },                 // no slash: a text command
+        { "./Mill.settings getversion", "./Mill.settings getversion" },
+        { "getversion", "getversion" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (CommandLineHandler::ForForwarding (c.line), c.forwarded) << c.line;
+    previous.setAsCurrentWorkingDirectory();
+}

@@ -1,16 +1,22 @@
 // The program as the operator starts it: the launcher with a fresh profile
-// shows the main window, and a termination request runs the shut-down
-// (settings written) and ends with exit code 0.
+// shows the main window, opens and runs a program handed to it, and a quit
+// request runs the shut-down (settings written) and ends with exit code 0.
 #ifdef CORVANTIX_LAUNCHER
+#include "XWindowGrab.h"
+#include "commands/remote/LocalChannel.h"
 #include "input/XDo.h"
 
 #include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
 
+#include <juce_graphics/juce_graphics.h>
+
 #include <csignal>
 #include <cstdlib>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -37,6 +43,30 @@ bool anyWindowShown (const juce::String& pattern)
     juce::ChildProcess search;
     return search.start ("xdotool search --onlyvisible --name " + pattern) && search.waitForProcessToFinish (5000)
            && search.readAllProcessOutput().trim().isNotEmpty();
+}
+
+/** The id of the main window (not the splash, which has the same title):
+    the visible window titled "Corvantix" of at least its smallest size;
+    empty when there is none. */
+juce::String mainWindowId()
+{
+    juce::ChildProcess search;
+    if (! search.start ("xdotool search --onlyvisible --name ^Corvantix$ getwindowgeometry --shell %@")
+        || ! search.waitForProcessToFinish (5000))
+        return {};
+    juce::String id;
+    int width = 0;
+    for (const auto& line : juce::StringArray::fromLines (search.readAllProcessOutput()))
+    {
+        const auto value = line.fromFirstOccurrenceOf ("=", false, false);
+        if (line.startsWith ("WINDOW="))
+            id = value;
+        else if (line.startsWith ("WIDTH="))
+            width = value.getIntValue();
+        else if (line.startsWith ("HEIGHT=") && width >= 640 && value.getIntValue() >= 480)
+            return id;
+    }
+    return {};
 }
 
 bool windowShown (int timeoutMs)
@@ -96,14 +126,13 @@ TEST (Launcher, FreshProfileShowsTheWindowAndQuitsCleanly)
     std::printf ("launch to main window shown: %.0f ms\n", shownMs);
 
     // A second start hands its text command to the running instance, prints
-    // whether the instance took the verb, and ends; the first instance keeps
-    // running.
+    // the instance's reply, and ends; the first instance keeps running.
     juce::ChildProcess second;
     ASSERT_TRUE (second.start (juce::StringArray { launcher.getFullPathName(), "version" }));
     const auto secondOutput = second.readAllProcessOutput();
     EXPECT_TRUE (second.waitForProcessToFinish (20000));
     EXPECT_EQ (second.getExitCode(), 0u);
-    EXPECT_EQ (secondOutput.trim(), "1") << secondOutput;
+    EXPECT_EQ (secondOutput.trim(), "Corvantix Vexo 21.11.15") << "the protocol's reply to the handed-over text";
     EXPECT_EQ (waitpid (pid, nullptr, WNOHANG), 0) << "the first instance still runs";
 
     kill (pid, SIGTERM);
@@ -155,5 +184,203 @@ TEST (Launcher, HiddenStartShowsNoWindowAndStillQuitsCleanly)
     EXPECT_TRUE (profileFolder.getChildFile ("Settings.settings").existsAsFile());
     profileFolder.deleteRecursively();
     runtime.deleteRecursively();
+}
+
+namespace
+{
+/** A client of the running program's text-command channel. */
+class ProtocolClient
+{
+public:
+    explicit ProtocolClient (const juce::File& runtime)
+        : socketPath (runtime.getChildFile (LocalChannel::channelName).getFullPathName().toStdString())
+    {
+    }
+    ~ProtocolClient() { close(); }
+
+    /** One request; its reply, or "<none>" when none came within timeoutMs. */
+    juce::String Ask (const juce::String& request, int timeoutMs = 5000)
+    {
+        if (fd < 0)
+            fd = LocalChannel::Connect (socketPath);
+        const std::string line = request.toStdString() + "\n";
+        if (fd < 0 || ! LocalChannel::WriteAll (fd, line.data(), line.size(), 2000))
+            return close(), "<none>";
+        std::string reply;
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        while (juce::Time::getMillisecondCounter() < end)
+        {
+            if (! LocalChannel::WaitReadable (fd, 20))
+                continue;
+            char c = 0;
+            if (::recv (fd, &c, 1, 0) != 1)
+                break;
+            if (c == LocalChannel::replyEnd)
+                return juce::String (reply);
+            reply.push_back (c);
+        }
+        close();
+        return "<none>";
+    }
+
+    /** Asks until the reply is expected or timeoutMs has passed. */
+    bool WaitFor (const juce::String& request, const juce::String& expected, int timeoutMs)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        while (juce::Time::getMillisecondCounter() < end)
+        {
+            if (Ask (request) == expected)
+                return true;
+            juce::Thread::sleep (20);
+        }
+        return false;
+    }
+
+    /** A run: the controller runs, then stops running. */
+    bool WaitForRun (int timeoutMs)
+    {
+        return WaitFor ("iscontrollerrunning", "1", timeoutMs) && WaitFor ("iscontrollerrunning", "0", timeoutMs);
+    }
+
+private:
+    void close()
+    {
+        if (fd >= 0)
+            ::close (fd);
+        fd = -1;
+    }
+
+    std::string socketPath;
+    int fd = -1;
+};
+
+int runLauncher (const juce::File& launcher, const juce::StringArray& arguments, juce::String& output)
+{
+    juce::ChildProcess child;
+    juce::StringArray line (launcher.getFullPathName());
+    line.addArray (arguments);
+    if (! child.start (line))
+        return -1;
+    output = child.readAllProcessOutput();
+    return child.waitForProcessToFinish (20000) ? (int) child.getExitCode() : -1;
+}
+
+bool saveScreenshot (const juce::String& windowId, const juce::File& out)
+{
+    XWindowGrab::Pixels pixels;
+    if (! XWindowGrab::Grab ((unsigned long) windowId.getLargeIntValue(), pixels))
+        return false;
+    juce::Image image (juce::Image::ARGB, pixels.width, pixels.height, false);
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x)
+            image.setPixelAt (x, y, juce::Colour (pixels.argb[(size_t) (y * pixels.width + x)]));
+    out.getParentDirectory().createDirectory();
+    out.deleteFile();
+    juce::FileOutputStream stream (out);
+    return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
+}
+} // namespace
+
+TEST (Launcher, OpensAndRunsAProgramFromThePipeAndAShortcutThenQuits)
+{
+    if (! XDo::IsAvailable())
+        GTEST_SKIP() << "xdotool is not installed";
+    const juce::File launcher (CORVANTIX_LAUNCHER);
+    const auto scratch = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("corvantix-e2e", "");
+    const auto runtime = scratch.getChildFile ("run");
+    const auto profileFolder = scratch.getChildFile ("Profiles").getChildFile ("Fresh");
+    runtime.createDirectory();
+    chmod (runtime.getFullPathName().toRawUTF8(), 0700);
+    setenv ("XDG_RUNTIME_DIR", runtime.getFullPathName().toRawUTF8(), 1);
+
+    // A fresh profile with one binding of its own: F12 starts the program.
+    profileFolder.createDirectory();
+    ASSERT_TRUE (profileFolder.getChildFile ("Keys.txt").replaceWithText ("Machine/Start=" + juce::String (juce::KeyPress::F12Key) + "\n"));
+    const auto program = scratch.getChildFile ("square part.nc");
+    ASSERT_TRUE (program.replaceWithText ("G21 G90\nG1 X5 F600\nG1 Y5\nG1 X0\nG1 Y0\nM30\n"));
+
+    std::string path = launcher.getFullPathName().toStdString(), p = "-p",
+                name = profileFolder.getFullPathName().toStdString();
+    char* argv[] = { path.data(), p.data(), name.data(), nullptr };
+    pid_t pid = 0;
+    ASSERT_EQ (posix_spawn (&pid, path.c_str(), nullptr, nullptr, argv, environ), 0);
+
+    ProtocolClient client (runtime);
+    const bool shown = windowShown (20000);
+    EXPECT_TRUE (shown);
+    EXPECT_TRUE (client.WaitFor ("isuiready", "1", 20000));
+    EXPECT_TRUE (client.WaitFor ("isinitialized", "1", 20000)) << "the simulator is connected";
+
+    // The program path handed over by a second start is loaded by the first.
+    juce::String output;
+    EXPECT_EQ (runLauncher (launcher, { program.getFullPathName() }, output), 0) << output;
+    EXPECT_TRUE (client.WaitFor ("isprogramloaded", "1", 20000));
+
+    // Started through the protocol, the run ends by itself.
+    EXPECT_TRUE (client.WaitFor ("isstartenabled", "1", 10000));
+    EXPECT_EQ (client.Ask ("start"), "1");
+    EXPECT_TRUE (client.WaitForRun (30000)) << "run started through the protocol";
+
+    // Started by its key in the main window.
+    const auto window = mainWindowId();
+    ASSERT_TRUE (window.isNotEmpty());
+    EXPECT_TRUE (client.WaitFor ("isstartenabled", "1", 10000));
+    XDo::Run ({ "windowfocus", "--sync", window });
+    XDo::Run ({ "key", "F12" });
+    EXPECT_TRUE (client.WaitForRun (30000)) << "run started by F12";
+
+    // The artefact: the main window as the X server shows it.
+    const juce::File shot (juce::String (CORVANTIX_TEST_OUTPUT_DIR) + "/LauncherMainWindow.png");
+    EXPECT_TRUE (saveScreenshot (window, shot));
+
+    // The quit request of the protocol ends the program: settings saved, code 0.
+    EXPECT_TRUE (client.WaitFor ("iscmdenabled 261", "1", 10000));
+    client.Ask ("exit", 500);
+    int code = waitForExit (pid, 20000);
+    if (code < 0)
+    {
+        kill (pid, SIGKILL);
+        waitForExit (pid, 5000);
+    }
+    EXPECT_EQ (code, 0);
+    EXPECT_TRUE (profileFolder.getChildFile ("Settings.settings").existsAsFile());
+    EXPECT_TRUE (profileFolder.getChildFile ("Settings.settings").loadFileAsString().contains ("displayW"))
+        << "the window's bounds are saved with the settings";
+    scratch.deleteRecursively();
+}
+
+TEST (Launcher, AProgramNamedOnItsOwnCommandLineIsLoaded)
+{
+    if (! XDo::IsAvailable())
+        GTEST_SKIP() << "xdotool is not installed";
+    const juce::File launcher (CORVANTIX_LAUNCHER);
+    const auto scratch = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("corvantix-open", "");
+    const auto runtime = scratch.getChildFile ("run");
+    runtime.createDirectory();
+    chmod (runtime.getFullPathName().toRawUTF8(), 0700);
+    setenv ("XDG_RUNTIME_DIR", runtime.getFullPathName().toRawUTF8(), 1);
+    const auto program = scratch.getChildFile ("with space.nc");
+    ASSERT_TRUE (program.replaceWithText ("G21 G90\nG1 X5 F600\nM30\n"));
+
+    // The profile is the default one: a profile argument would make the
+    // whole line no path (the path alone is the rule for opening a file).
+    std::string path = launcher.getFullPathName().toStdString(), file = program.getFullPathName().toStdString();
+    char* argv[] = { path.data(), file.data(), nullptr };
+    pid_t pid = 0;
+    ASSERT_EQ (posix_spawn (&pid, path.c_str(), nullptr, nullptr, argv, environ), 0);
+    ProtocolClient client (runtime);
+    EXPECT_TRUE (client.WaitFor ("isuiready", "1", 20000));
+    EXPECT_TRUE (client.WaitFor ("isprogramloaded", "1", 20000));
+
+    EXPECT_TRUE (client.WaitFor ("iscmdenabled 261", "1", 10000));
+    client.Ask ("exit", 500);
+    int code = waitForExit (pid, 20000);
+    if (code < 0)
+    {
+        kill (pid, SIGKILL);
+        waitForExit (pid, 5000);
+    }
+    EXPECT_EQ (code, 0);
+    scratch.deleteRecursively();
 }
 #endif

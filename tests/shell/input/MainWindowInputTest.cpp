@@ -157,6 +157,33 @@ TEST_F (MainWindowInput, ToolbarsHoldTheBuiltInButtonsAndAClickRunsTheCommand)
     EXPECT_EQ (runs, 1);
 }
 
+TEST_F (MainWindowInput, HoveringAToolbarButtonShowsItsHintBesideIt)
+{
+    auto& form = *shell->GetMainForm();
+    auto* top = form.GetLayout().GetToolbar (0);
+    ASSERT_NE (top, nullptr);
+    // Two buttons that are always enabled (a disabled button takes no hover).
+    shell->GetCommands().UpdateCommandStates (0, 0);
+    form.GetLayout().RefreshToolbars (0);
+    juce::ToolbarItemComponent *start = nullptr, *stop = nullptr;
+    for (int i = 0; i < top->getNumItems(); ++i)
+    {
+        if (top->getItemId (i) == 264)
+            start = top->getItemComponent (i);
+        if (top->getItemId (i) == 265)
+            stop = top->getItemComponent (i);
+    }
+    ASSERT_TRUE (start != nullptr && stop != nullptr);
+    ASSERT_TRUE (start->isEnabled());
+    ASSERT_TRUE (XDo::MoveTo (*start, start->getLocalBounds().getCentre()));
+    XDo::Pump (200);
+    EXPECT_EQ (form.GetBubbleText(), start->getTooltip());
+    EXPECT_TRUE (start->getTooltip().isNotEmpty());
+    ASSERT_TRUE (XDo::MoveTo (*stop, stop->getLocalBounds().getCentre()));
+    XDo::Pump (200);
+    EXPECT_EQ (form.GetBubbleText(), stop->getTooltip());
+}
+
 TEST_F (MainWindowInput, PanelButtonHidesTheLeftColumnAndKeepsTheSetting)
 {
     auto& layout = shell->GetMainForm()->GetLayout();
@@ -219,7 +246,9 @@ TEST_F (MainWindowInput, UnderTheLockOnlyEmergencyStopStopAndPauseTakeClicks)
 TEST_F (MainWindowInput, ConnectionLedMarksTheSimulator)
 {
     auto* form = shell->GetMainForm();
-    form->RefreshUI();
+    MyGlobals.settingsWritable.store (true);   // no start-up message box
+    for (int tick = 0; tick < 10; ++tick)      // the form waits ten ticks
+        form->RefreshUI();
     const auto& led = form->GetConnectionLed();
     EXPECT_TRUE (led.isShowing());
     if (MyGlobals.machineState.GetDeviceType() < 2)
@@ -249,6 +278,62 @@ TEST_F (MainWindowInput, AShortcutKeyRunsItsCommand)
     ASSERT_TRUE (XDo::Key ("F1"));
     XDo::Pump (300);
     EXPECT_EQ (runs, 1);
+}
+
+TEST_F (MainWindowInput, AnUnboundCharacterGoesToTheMdiLineAndAJogKeyRunsNoCommand)
+{
+    juce::StringArray handedOff;
+    window().SetMdiHandOff ([&handedOff] (const juce::String& text) { handedOff.add (text); });
+    constexpr int jogXPlus = 1002;
+    int jogRuns = 0;
+    shell->GetCommands().GetHandlers().Set (jogXPlus, [&jogRuns] (const CommandCall&) {
+        ++jogRuns;
+        return true;
+    });
+    window().grabKeyboardFocus();
+    XDo::Pump (200);
+    ASSERT_TRUE (XDo::Key ("g"));
+    ASSERT_TRUE (XDo::Key ("ctrl+Right"));   // Jog Axis X+ by its default key
+    XDo::Pump (300);
+    EXPECT_EQ (handedOff, juce::StringArray ("g"));
+    EXPECT_EQ (jogRuns, 0) << "jog keys are the keyboard jog's, never a command run";
+    EXPECT_EQ (window().GetKeyboardJog().GetLastMask(), 0) << "the key is released again";
+    window().SetMdiHandOff ({});
+}
+
+TEST_F (MainWindowInput, AtIdleTheRefreshTicksRepaintNothing)
+{
+    // A transparent cover over the whole form is painted whenever anything
+    // under it is, so its paint count counts the form's repaints.
+    struct PaintCounter : juce::Component
+    {
+        PaintCounter() { setInterceptsMouseClicks (false, false); }
+        void paint (juce::Graphics&) override { ++paints; }
+        int paints = 0;
+    } counter;
+    auto* form = shell->GetMainForm();
+    form->addAndMakeVisible (counter);
+    counter.setBounds (form->getLocalBounds());
+    MyGlobals.settingsWritable.store (true);
+    MyGlobals.stateManager.Register (form);
+    for (int tick = 0; tick < 12; ++tick)   // past the start-up checks and the first lamp state
+        MyGlobals.stateManager.Tick();
+    XDo::Pump (300);
+    counter.paints = 0;
+    for (int tick = 0; tick < 20; ++tick)
+    {
+        MyGlobals.stateManager.Tick();
+        XDo::Pump (30);
+    }
+    XDo::Pump (200);
+    EXPECT_EQ (counter.paints, 0);
+
+    // The counter does see a change: a new status text is painted.
+    form->SetStatusText ("changed", nullptr);
+    XDo::Pump (200);
+    EXPECT_GT (counter.paints, 0);
+    MyGlobals.stateManager.Unregister (form);
+    form->removeChildComponent (&counter);
 }
 
 TEST_F (MainWindowInput, SnapshotOfTheMainWindowIsWritten)
