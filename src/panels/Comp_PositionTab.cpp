@@ -110,5 +110,5 @@ void Comp_PositionTab::resized()
         v->setBounds (page);
     const int rowHeight = gcode.GetAxisPanel (0)->GetPreferredHeight() + MySettings.uiGap2;
     for (auto* s : { &work, &machine, &oper, &gcode })
-        s->setBounds (page.getX(), page.getY(), page.getWidth(), MySettings.uiPositionNoOfRows * rowHeight);
+        s->setSize (page.getWidth(), MySettings.uiPositionNoOfRows * rowHeight);
 }
