@@ -5,6 +5,7 @@
 #include "motion/engine/JogDeviceCls.h"
 #include "panels/Comp_JogButtonV.h"
 #include "panels/Comp_JogButtonXY.h"
+#include "panels/SafetyKeys.h"
 
 namespace
 {
@@ -149,6 +150,15 @@ void Comp_JogButtons::stopJog()
     holding = false;
     jog.Stop (true);
     jog.OperatorSourceGone (JogDeviceCls::sourceButtons);
+}
+
+bool Comp_JogButtons::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    if (! SafetyKeys::Run (commands, key))
+        return false;
+    // A safety key also ends a jog held on the strip.
+    stopJog();
+    return ! key.isKeyCode (juce::KeyPress::escapeKey);
 }
 
 void Comp_JogButtons::buttonClicked (juce::Button*)

@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 
+class CommandsCls;
 class JogDeviceCls;
 
 /** The on-screen jog strip: one jog widget per axis (or one cross for X/Y
@@ -18,6 +19,7 @@ class JogDeviceCls;
 class Comp_JogButtons : public juce::Component,
                         public juce::ChangeBroadcaster,
                         public juce::Button::Listener,
+                        public juce::KeyListener,
                         private juce::Timer
 {
 public:
@@ -37,6 +39,12 @@ public:
     /** True while an arrow of this strip holds a jog. */
     bool IsHoldingJog() const noexcept { return holding; }
 
+    /** For the safety keys typed while the strip is in a pop-up; null: none. */
+    void SetCommands (CommandsCls* table) noexcept { commands = table; }
+    /** Emergency Stop, Stop and Pause keys run their commands. */
+    bool keyPressed (const juce::KeyPress& key, juce::Component*) override;
+    using juce::Component::keyPressed;
+
     void buttonStateChanged (juce::Button*) override;
     void buttonClicked (juce::Button*) override;
     void resized() override;
@@ -50,6 +58,7 @@ private:
     bool windowHasFocus() const;
 
     JogDeviceCls& jog;
+    CommandsCls* commands = nullptr;
     std::array<std::unique_ptr<Comp_JogButton>, 9> slots;
     bool crossXY = false, crossUV = false;
     int width = 0;

@@ -5,7 +5,7 @@
 #include "globals/MyGlobalsCls.h"
 #include "motion/engine/JogDeviceCls.h"
 #include "panels/PanelIcons.h"
-#include "widgets/Comp_Panel_Editor.h"
+#include "panels/PanelValueEditor.h"
 
 #include <cmath>
 
@@ -154,7 +154,7 @@ void Comp_JogPanel::ShowSpeedEditor()
     if (commands != nullptr)
         if (const auto* info = commands->GetCommand (speedSetCommand))
             commandText = info->GetDisplayName();
-    auto editor = std::make_unique<Comp_Panel_Editor> (-1, speedSetCommand, commandText,
+    auto editor = std::make_unique<PanelValueEditor> (commands, -1, speedSetCommand, commandText,
                                                        juce::String (GetValue(), speedDecimals()), false);
     auto& field = editor->GetEditor();
     const juce::Colour text (MySettings.uiJogColorBtn);
@@ -178,7 +178,11 @@ void Comp_JogPanel::PanelButtonClicked (Comp_BasePanel*)
     popup->setName ("Jog");
     popup->addChangeListener (this);
     popup->setSize (popup->GetWidth(), Comp_JogButtons::stripHeight);
-    juce::CallOutBox::launchAsynchronously (std::move (popup), getScreenBounds(), nullptr);
+    auto* strip = popup.get();
+    auto& box = juce::CallOutBox::launchAsynchronously (std::move (popup), getScreenBounds(), nullptr);
+    // The box is modal: the safety keys typed while it is open reach the command table through it.
+    strip->SetCommands (commands);
+    box.addKeyListener (strip);
 }
 
 double Comp_JogPanel::SpeedFromEntry (const juce::String& text, bool inches)

@@ -6,7 +6,7 @@
 #include "expression/Evaluator.h"
 #include "globals/MyGlobalsCls.h"
 #include "panels/PanelIcons.h"
-#include "widgets/Comp_Panel_Editor.h"
+#include "panels/PanelValueEditor.h"
 
 #include <cmath>
 #include <limits>
@@ -190,7 +190,7 @@ void Comp_PositionPanel::ShowValueEditor (CommandID command, double value)
         if (const auto* info = commands->GetCommand (command))
             commandText = info->GetDisplayName();
     const juce::String preset = std::isfinite (value) ? juce::String (value, GetDecimals()) : juce::String();
-    auto editor = std::make_unique<Comp_Panel_Editor> (axis, command, commandText, preset, true);
+    auto editor = std::make_unique<PanelValueEditor> (commands, axis, command, commandText, preset, true);
     auto& field = editor->GetEditor();
     const juce::Colour text (MySettings.uiPositionColorBtn);
     const auto back = juce::Colour (MySettings.uiPositionColorBack).withAlpha (1.0f);

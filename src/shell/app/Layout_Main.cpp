@@ -13,7 +13,7 @@ constexpr int topBar = (int) Bar::top, leftBar = (int) Bar::left, bottom1Bar = (
               rightBar = (int) Bar::right, bottom2Bar = (int) Bar::bottom2;
 } // namespace
 
-Layout_Main::Layout_Main (CommandsCls& table) : commands (table)
+Layout_Main::Layout_Main (CommandsCls& table) : commands (table), left (&table)
 {
     setName ("Main");
     toolbarButtons = MySettings.uiToolbarButtons;
@@ -27,7 +27,6 @@ Layout_Main::Layout_Main (CommandsCls& table) : commands (table)
         toolbar.setName (ToolbarItemSets::FileName ((Bar) i));
         addChildComponent (toolbar);
     }
-    left.setName ("MainLeft");
     manager.SetFirst (&left, leftMinimum);
     manager.SetSecond (&right, rightMinimum);
     manager.SetBar (&bar, MySettings.uiGap, MySettings.displayBarLeft, firstExtentMode);
@@ -116,6 +115,7 @@ void Layout_Main::RebuildToolbars()
     right.SetBarPosition (MySettings.displayBarRight);
     right.GetMid().SetBarPosition (MySettings.displayBarMid);
     resized();
+    left.Refresh();
     RefreshToolbars (0);
 }
 

@@ -1,0 +1,14 @@
+#include "panels/PanelValueEditor.h"
+
+PanelValueEditor::PanelValueEditor (CommandsCls* commands, int axisIndex, int commandId, const juce::String& commandText,
+                                    const juce::String& initialText, bool allowExpressions)
+    : Comp_Panel_Editor (axisIndex, commandId, commandText, initialText, allowExpressions), safety (commands)
+{
+    // Listeners run last-added first: the safety keys before the editor's own Escape.
+    GetEditor().addKeyListener (&safety);
+}
+
+PanelValueEditor::~PanelValueEditor()
+{
+    GetEditor().removeKeyListener (&safety);
+}
