@@ -21,7 +21,8 @@ void Comp_JogButtonV::resized()
 {
     auto r = getLocalBounds();
     const int s = unitSize;
-    const int heights[] = { s, s / 2, s / 2, s };
+    // The two step arrows share one unit, so that a column is as high as a cross (3s + 10).
+    const int heights[] = { s, s / 2, s - s / 2, s };
     for (size_t i = 0; i < arrows.size() && i < 4; ++i)
         arrows[i]->setBounds (r.removeFromTop (juce::jmin (heights[i], r.getHeight())));
     label.setBounds (r.removeFromTop (juce::jmin (10, r.getHeight())));

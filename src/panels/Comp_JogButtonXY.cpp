@@ -9,7 +9,8 @@ void Comp_JogButtonXY::Init (int axis, juce::Button::Listener* listener)
     const char ca = AxisIndexToLetter (axis), cb = AxisIndexToLetter (axis + 1);
     const juce::String a = juce::String::charToString ((juce::juce_wchar) ca);
     const juce::String b = juce::String::charToString ((juce::juce_wchar) cb);
-    SetLabel (labelA, a, juce::Justification::centredLeft);
+    // Centred: the label starts left of the widget, where a left-justified letter would be cut off.
+    SetLabel (labelA, a, juce::Justification::centred);
     SetLabel (labelB, b, juce::Justification::centred);
     const int ap = AxisLetterToJogBit (ca, true), am = AxisLetterToJogBit (ca, false);
     const int bp = AxisLetterToJogBit (cb, true), bm = AxisLetterToJogBit (cb, false);

@@ -45,6 +45,7 @@ void Comp_ValueExpr::Evaluate()
     {
         failures = 0;
         lastError.clear();
+        showError (false);
         SetValue (v);
         return;
     }
@@ -52,6 +53,26 @@ void Comp_ValueExpr::Evaluate()
     lastError = juce::String::fromUTF8 (error.c_str());
     if (lastError.isEmpty())
         lastError = "---";
+    showError (true);
     SetValue (std::numeric_limits<double>::quiet_NaN());
     SetValueText (lastError);
+}
+
+void Comp_ValueExpr::showError (bool error)
+{
+    if (error == showingError)
+        return;
+    auto& label = GetValueLabel();
+    if (error)
+    {
+        valueFont = label.getFont();
+        label.setFont (GetCaptionLabel().getFont().withHeight (GetCaptionLabel().getFont().getHeight() - 2.0f));
+        label.setJustificationType (juce::Justification::centredRight);
+    }
+    else
+    {
+        label.setFont (valueFont);
+        label.setJustificationType (juce::Justification::bottomRight);
+    }
+    showingError = error;
 }

@@ -26,7 +26,12 @@ public:
     void Evaluate();
 
 private:
+    /** Shows an error in the caption's size (so it fits), and the value font again after it. */
+    void showError (bool error);
+
     std::string expression;
+    juce::Font valueFont;
+    bool showingError = false;
     int failures = 0;
     juce::String lastError;
 
