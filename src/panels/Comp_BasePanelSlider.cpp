@@ -13,7 +13,9 @@ Comp_BasePanelSlider::Comp_BasePanelSlider (int stripIndex)
     label.setJustificationType (juce::Justification::centredRight);
     label.setText (percentText (100), juce::dontSendNotification);
     label.setEditable (false);
-    label.addMouseListener (this, false);
+    // The read-out spans the strip; it lies behind the buttons and lets their clicks through.
+    label.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (label);
     for (auto* b : { &decrease, &increase, &reset })
     {
         b->addListener (this);
@@ -30,7 +32,6 @@ Comp_BasePanelSlider::Comp_BasePanelSlider (int stripIndex)
                      juce::Slider::textBoxHighlightColourId, juce::Slider::textBoxOutlineColourId })
         slider.setColour (id, colour);
     slider.addListener (this);
-    addAndMakeVisible (label);
     addAndMakeVisible (slider);
 }
 

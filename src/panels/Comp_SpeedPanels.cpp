@@ -67,4 +67,13 @@ void Comp_SpeedPanels::resized()
     }
     if (spindle.isVisible())
         spindle.setBounds (x, y, w, spindle.GetPreferredHeight());
+
+    // Strips shown or hidden change the block's height: the column lays itself out again.
+    const int wanted = GetPreferredHeight();
+    if (wanted != getHeight() && wanted != requestedHeight)
+        if (auto* column = getParentComponent())
+        {
+            requestedHeight = wanted;
+            column->resized();
+        }
 }

@@ -23,6 +23,8 @@ public:
 private:
     Comp_FeedPanel feed;
     Comp_SpindlePanel spindle;
+    /** The height last asked of the column, so that a strip shown or hidden re-lays it out once. */
+    int requestedHeight = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Comp_SpeedPanels)
 };

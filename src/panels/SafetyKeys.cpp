@@ -1,12 +1,12 @@
 #include "panels/SafetyKeys.h"
 
 #include "commands/CommandsCls.h"
+#include "text/KeyCodes.h"
 
 int SafetyKeys::FindSafetyCommand (const CommandsCls& commands, const juce::KeyPress& key)
 {
     // The same key code as the main window's shortcut lookup.
-    const auto modifiers = (std::uint32_t) key.getModifiers().withoutMouseButtons().getRawFlags();
-    const auto shortcut = ((std::int64_t) modifiers << 32) | (std::uint32_t) key.getKeyCode();
+    const auto shortcut = KeyCodes::MakeShortcut (key.getKeyCode(), key.getModifiers().withoutMouseButtons().getRawFlags());
     const int id = commands.FindCommandByKey (shortcut);
     return id == emergencyStopCommand || id == stopCommand || id == pauseCommand ? id : 0;
 }
