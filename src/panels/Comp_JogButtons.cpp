@@ -168,8 +168,13 @@ void Comp_JogButtons::buttonClicked (juce::Button*)
 
 bool Comp_JogButtons::windowHasFocus() const
 {
+    if (! juce::Process::isForegroundProcess())
+        return false;
+    if (auto* window = dynamic_cast<juce::TopLevelWindow*> (getTopLevelComponent()))
+        return window->isActiveWindow();
+    // A pop-up strip lives in a window of its own.
     auto* peer = getPeer();
-    return peer != nullptr && (peer->isFocused() || juce::Process::isForegroundProcess());
+    return peer != nullptr && peer->isFocused();
 }
 
 void Comp_JogButtons::timerCallback()

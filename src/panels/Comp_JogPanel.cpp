@@ -164,7 +164,7 @@ void Comp_JogPanel::ShowSpeedEditor()
     field.setColour (juce::TextEditor::backgroundColourId, back);
     field.setColour (juce::TextEditor::highlightColourId, back.contrasting (0.15f));
     field.applyColourToAllText (text);
-    editor->addChangeListener (this);
+    editor->SetCommit (this, [this] (PanelValueEditor& e) { commitSpeed (e); });
     juce::CallOutBox::launchAsynchronously (std::move (editor), getScreenBounds(), nullptr);
 }
 
@@ -176,7 +176,6 @@ void Comp_JogPanel::PanelButtonClicked (Comp_BasePanel*)
     auto popup = std::make_unique<Comp_JogButtons>();
     popup->Rebuild();
     popup->setName ("Jog");
-    popup->addChangeListener (this);
     popup->setSize (popup->GetWidth(), Comp_JogButtons::stripHeight);
     auto* strip = popup.get();
     auto& box = juce::CallOutBox::launchAsynchronously (std::move (popup), getScreenBounds(), nullptr);
@@ -201,10 +200,17 @@ double Comp_JogPanel::SpeedFromEntry (const juce::String& text, bool inches)
 
 void Comp_JogPanel::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    auto* editor = dynamic_cast<Comp_Panel_Editor*> (source);
-    if (editor == nullptr)
-        return;
-    const double s = SpeedFromEntry (editor->GetText(), MySettings.units == 1);
+    // The strip's messages are not used; an editor commits through commitSpeed.
+    if (auto* editor = dynamic_cast<PanelValueEditor*> (source))
+    {
+        commitSpeed (*editor);
+        editor->Dismiss();
+    }
+}
+
+void Comp_JogPanel::commitSpeed (Comp_Panel_Editor& editor)
+{
+    const double s = SpeedFromEntry (editor.GetText(), MySettings.units == 1);
     SetValue (s * 60.0 * unitsFactor());
     if (commands != nullptr)
     {
@@ -213,5 +219,4 @@ void Comp_JogPanel::changeListenerCallback (juce::ChangeBroadcaster* source)
         args.value = s;
         commands->RunCommand (speedSetCommand, &args);
     }
-    editor->Dismiss();
 }

@@ -5,6 +5,7 @@
 #include "widgets/Comp_BasePanel.h"
 
 class CommandsCls;
+class Comp_Panel_Editor;
 
 /** The jog panel of the left column: shows the current jog speed (units per
     minute), takes a new one in a value editor (double click), offers the jog
@@ -44,6 +45,7 @@ public:
 
 private:
     void setIcon();
+    void commitSpeed (Comp_Panel_Editor& editor);
 
     CommandsCls* commands = nullptr;
     Comp_JogButtons strip;

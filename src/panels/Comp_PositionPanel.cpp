@@ -199,7 +199,7 @@ void Comp_PositionPanel::ShowValueEditor (CommandID command, double value)
     field.setColour (juce::TextEditor::backgroundColourId, back);
     field.setColour (juce::TextEditor::highlightColourId, back.contrasting (0.15f));
     field.applyColourToAllText (text);
-    editor->addChangeListener (this);
+    editor->SetCommit (this, [this] (PanelValueEditor& e) { commitEntry (e); });
     juce::CallOutBox::launchAsynchronously (std::move (editor), getScreenBounds(), nullptr);
 }
 
@@ -234,17 +234,22 @@ double Comp_PositionPanel::CommandValue (double entry, int a, bool inches)
 
 void Comp_PositionPanel::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    auto* editor = dynamic_cast<Comp_Panel_Editor*> (source);
-    if (editor == nullptr)
-        return;
-    const double entry = EntryValue (editor->GetText(), GetValue(), MySettings.enableExprEval != 0);
+    if (auto* editor = dynamic_cast<PanelValueEditor*> (source))
+    {
+        commitEntry (*editor);
+        editor->Dismiss();
+    }
+}
+
+void Comp_PositionPanel::commitEntry (Comp_Panel_Editor& editor)
+{
+    const double entry = EntryValue (editor.GetText(), GetValue(), MySettings.enableExprEval != 0);
     if (std::isfinite (entry) && commands != nullptr)
     {
         CommandArgsStruct args;
         args.type = CommandArgsStruct::typeIndexNumber;
         args.index = axis;
         args.value = CommandValue (entry, axis, MySettings.units == 1);
-        commands->RunCommand (editor->GetCommandId(), &args);
+        commands->RunCommand (editor.GetCommandId(), &args);
     }
-    editor->Dismiss();
 }

@@ -77,6 +77,8 @@ protected:
 
 private:
     void setIcon (juce::Colour c);
+    /** Runs the editor's command with its entry (an entry that does not evaluate runs nothing). */
+    void commitEntry (Comp_Panel_Editor& editor);
 
     int axis;
     int kind;

@@ -21,6 +21,8 @@ void Comp_PositionPanelGCode::RefreshFrom (const Snapshot&)
     const double k = inches && linear ? 1.0 / 25.4 : 1.0;
     const double v = linePosition ? linePosition()[axis] : std::numeric_limits<double>::quiet_NaN();
     SetValue (v * k);
+    // The bar's mark shows where the line lies between the program's extents.
+    SetValue2 (v * k);
     if (MyGlobals.IsProgramLoaded())
     {
         SetBarVisible (true);

@@ -6,9 +6,24 @@ PanelValueEditor::PanelValueEditor (CommandsCls* commands, int axisIndex, int co
 {
     // Listeners run last-added first: the safety keys before the editor's own Escape.
     GetEditor().addKeyListener (&safety);
+    addChangeListener (this);
 }
 
 PanelValueEditor::~PanelValueEditor()
 {
+    removeChangeListener (this);
     GetEditor().removeKeyListener (&safety);
+}
+
+void PanelValueEditor::SetCommit (juce::Component* panel, Commit onCommit)
+{
+    owner = panel;
+    commit = std::move (onCommit);
+}
+
+void PanelValueEditor::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    if (owner != nullptr && commit)
+        commit (*this);
+    Dismiss();
 }

@@ -89,7 +89,9 @@ TEST_F (JogPanel, StripColumnsFollowThePositionRows)
         strip.setSize (strip.GetWidth(), Comp_JogButtons::stripHeight);
         strip.resized();
         if (c.order[3] == 2 && c.rows == 4)
+        {
             EXPECT_EQ (strip.GetWidget (2)->GetColumn(), 3) << "an axis listed twice keeps its last column";
+        }
         EXPECT_EQ (strip.GetWidget (8)->GetColumn(), -1);
         EXPECT_FALSE (strip.GetWidget (8)->isVisible());
     }

@@ -27,7 +27,8 @@ protected:
             GTEST_SKIP() << "xdotool is not installed";
         MySettings.uiJogPanel = 2;
         MySettings.jogSpeedCurrent = 10;
-        MySettings.jogTimeout = 5000;
+        // The shortest time-out: a held arrow must renew its jog several times.
+        MySettings.jogTimeout = 1000;
         shell = std::make_unique<ShellLifecycle>();
         shell->InitCommands();
         shell->CreateMainWindow (false);
@@ -100,8 +101,9 @@ TEST_F (PanelsRealInput, HeldJogArrowJogsTheMachineAndItsReleaseStopsIt)
     const double start = x();
     ASSERT_TRUE (XDo::MoveTo (*plus, plus->getLocalBounds().getCentre()));
     ASSERT_TRUE (XDo::Run ({ "mousedown", "1" }));
-    EXPECT_TRUE (SimulatedMachine::WaitFor ([start] { return x() > start + 2.0; }, 5000))
-        << "the machine did not jog while the arrow was held: X " << x();
+    // 20 mm at 10 mm/s: held well beyond the jog time-out of 1 s.
+    EXPECT_TRUE (SimulatedMachine::WaitFor ([start] { return x() > start + 20.0; }, 8000))
+        << "the machine did not jog on while the arrow was held: X " << x();
     EXPECT_TRUE (jogging());
     ASSERT_TRUE (XDo::Run ({ "mouseup", "1" }));
     XDo::Pump (100);
