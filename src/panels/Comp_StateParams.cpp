@@ -87,22 +87,7 @@ bool Comp_StateParams::readLine (const juce::StringArray& f, juce::String& reaso
         return true;
     }
     if (key == "panel")
-    {
-        std::unique_ptr<Comp_Base> d;
-        if (second == "gcodes")
-            d = std::make_unique<Comp_ValueGCodes>();
-        else if (second == "mcodes")
-            d = std::make_unique<Comp_ValueMCodes>();
-        else if (second == "othercodes")
-            d = std::make_unique<Comp_ValueOtherCodes>();
-        if (d == nullptr)
-        {
-            reason = "unknown panel \"" + second + "\"";
-            return false;
-        }
-        applyAttributes (*AddDisplay (std::move (d)), "panel", f, 2);
-        return true;
-    }
+        return readCodesLine (f, second, reason);
     if (key == "io")
     {
         auto* d = makeIODisplay (second);
@@ -123,36 +108,61 @@ bool Comp_StateParams::readLine (const juce::StringArray& f, juce::String& reaso
     }
     if (key == "param" || key == "named" || key == "expr")
     {
-        std::unique_ptr<Comp_BaseValue> d;
-        if (key == "expr")
-        {
-            auto e = std::make_unique<Comp_ValueExpr>();
-            e->SetExpression (second);
-            d = std::move (e);
-        }
-        else
-        {
-            auto p = std::make_unique<Comp_ValueParam>();
-            p->SetParam (second);
-            d = std::move (p);
-        }
-        const int format = f.size() > 2 ? StatePanelFile::ParseFormat (f[2]) : defaultFormat;
-        d->SetFormat (format);
-        d->SetCaption (f.size() > 3 ? StatePanelFile::ParseCaption (f[3]) : f[1]);
-        if (format == Comp_BaseValue::formatBool)
-        {
-            auto font = d->GetValueLabel().getFont();
-            font.setHeight (d->GetTitleFont().getHeight() - boolFontShrink);
-            d->GetValueLabel().setFont (font);
-        }
-        auto* added = AddDisplay (std::move (d));
-        if (key != "expr")
-            added->addMouseListener (this, true);
-        applyAttributes (*added, key == "expr" ? "expr" : "param", f, 4);
+        readValueLine (f, key == "expr");
         return true;
     }
     reason = "unknown key \"" + key + "\"";
     return false;
+}
+
+bool Comp_StateParams::readCodesLine (const juce::StringArray& f, const juce::String& kind, juce::String& reason)
+{
+    std::unique_ptr<Comp_Base> d;
+    if (kind == "gcodes")
+        d = std::make_unique<Comp_ValueGCodes>();
+    else if (kind == "mcodes")
+        d = std::make_unique<Comp_ValueMCodes>();
+    else if (kind == "othercodes")
+        d = std::make_unique<Comp_ValueOtherCodes>();
+    if (d == nullptr)
+    {
+        reason = "unknown panel \"" + kind + "\"";
+        return false;
+    }
+    applyAttributes (*AddDisplay (std::move (d)), "panel", f, 2);
+    return true;
+}
+
+void Comp_StateParams::readValueLine (const juce::StringArray& f, bool expression)
+{
+    const auto source = StatePanelFile::Unquote (f[1]);
+    std::unique_ptr<Comp_BaseValue> d;
+    if (expression)
+    {
+        auto e = std::make_unique<Comp_ValueExpr>();
+        e->SetExpression (source);
+        d = std::move (e);
+    }
+    else
+    {
+        auto p = std::make_unique<Comp_ValueParam>();
+        p->SetParam (source);
+        d = std::move (p);
+    }
+    const int format = f.size() > 2 ? StatePanelFile::ParseFormat (f[2]) : defaultFormat;
+    d->SetFormat (format);
+    // Without a caption field the reference shows as written, quotes and all.
+    d->SetCaption (f.size() > 3 ? StatePanelFile::ParseCaption (f[3]) : f[1]);
+    if (format == Comp_BaseValue::formatBool)
+    {
+        auto font = d->GetValueLabel().getFont();
+        font.setHeight (d->GetTitleFont().getHeight() - boolFontShrink);
+        d->GetValueLabel().setFont (font);
+    }
+    auto* added = AddDisplay (std::move (d));
+    if (! expression)
+        added->addMouseListener (this, true);
+    applyAttributes (*added, expression ? "expr" : "param", f, 4);
 }
 
 Comp_Base* Comp_StateParams::makeIODisplay (const juce::String& kind)

@@ -35,6 +35,10 @@ private:
     void read (const juce::File& file);
     /** Handles one line; false with a reason when it creates nothing it should. */
     bool readLine (const juce::StringArray& fields, juce::String& reason);
+    /** "panel" lines: the active-code displays. */
+    bool readCodesLine (const juce::StringArray& fields, const juce::String& kind, juce::String& reason);
+    /** "param", "named" and "expr" lines. */
+    void readValueLine (const juce::StringArray& fields, bool expression);
     Comp_Base* makeIODisplay (const juce::String& kind);
     void applyAttributes (Comp_Base& display, const juce::String& kind, const juce::StringArray& fields, int first);
 

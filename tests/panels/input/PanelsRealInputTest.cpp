@@ -1,8 +1,8 @@
 // The operator panels in the main window on the X server, driven with real
 // input (xdotool) against the simulated machine: a held jog arrow jogs and its
 // release or the pointer leaving it stops the machine; the Emergency Stop and
-// Pause keys act while a panel's pop-up is open; the override strip's buttons
-// change the override the planner reads.
+// Pause keys act while a jog is held and while a panel's pop-up is open; the
+// override strip's buttons change the override the planner reads.
 #include "SimulatedMachine.h"
 #include "input/XDo.h"
 #include "motion/engine/JogDeviceCls.h"
@@ -40,6 +40,11 @@ protected:
             });
         for (int id : { emergencyStop, pauseCommand })
             shell->GetCommands().UpdateCommandStates (id, id);
+        // The keys of the command table's defaults.
+        auto& commands = shell->GetCommands();
+        commands.GetCommand (emergencyStop)->SetBinding (KeyCodes::MakeShortcut (juce::KeyPress::escapeKey, 0), {}, 0);
+        commands.GetCommand (pauseCommand)->SetBinding (KeyCodes::MakeShortcut (juce::KeyPress::backspaceKey, 0), {}, 0);
+        commands.RebuildCommandMaps();
         window().setBounds (40, 40, 1100, 760);
         window().UpdateSettings();
         window().toFront (true);
@@ -105,6 +110,10 @@ TEST_F (PanelsRealInput, HeldJogArrowJogsTheMachineAndItsReleaseStopsIt)
     EXPECT_TRUE (SimulatedMachine::WaitFor ([start] { return x() > start + 20.0; }, 8000))
         << "the machine did not jog on while the arrow was held: X " << x();
     EXPECT_TRUE (jogging());
+    // The emergency stop key acts while the arrow holds the jog.
+    ASSERT_TRUE (XDo::Key ("Escape"));
+    XDo::Pump (200);
+    EXPECT_EQ (estops, 1);
     ASSERT_TRUE (XDo::Run ({ "mouseup", "1" }));
     XDo::Pump (100);
     EXPECT_FALSE (jogging()) << "the release ends the jog";
@@ -143,11 +152,7 @@ TEST_F (PanelsRealInput, PointerLeavingAHeldArrowStopsTheJog)
 
 TEST_F (PanelsRealInput, EmergencyStopAndPauseKeysActWhileAPopUpIsOpen)
 {
-    // The keys of the command table's defaults.
     auto& commands = shell->GetCommands();
-    commands.GetCommand (emergencyStop)->SetBinding (KeyCodes::MakeShortcut (juce::KeyPress::escapeKey, 0), {}, 0);
-    commands.GetCommand (pauseCommand)->SetBinding (KeyCodes::MakeShortcut (juce::KeyPress::backspaceKey, 0), {}, 0);
-    commands.RebuildCommandMaps();
     ASSERT_EQ (SafetyKeys::FindSafetyCommand (commands, juce::KeyPress (juce::KeyPress::escapeKey)), emergencyStop);
     // The jog strip as a pop-up of the jog panel's icon.
     MySettings.uiJogPanel = 1;
