@@ -230,3 +230,48 @@ TEST_F (StateTab, ParameterMenuOffersNameAndValueOfParameterDisplaysOnly)
     juce::PopupMenu::dismissAllActiveMenus();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 }
+
+TEST_F (StateTab, TheCurrentTabShowsTheValuesItsFileNames)
+{
+    TempFolder t;
+    write (t, "State1_Mine.txt", "param _mine 2 Mine\nexpr \"1.5 * 4\" 1 Four\nexpr \"1/\" 3 Broken\n");
+    write (t, "State2.txt", "param _mine 2 Other\n");
+    MySettings.uiStateGCode = 0;
+    MySettings.uiStateIO = 0;
+    MySettings.displayStateTab = 0;
+    auto& params = MyGlobals.program.modalState.parameters;
+    params.SetValue ("_mine", true, true, 1.5, -1, 0, Corvantix::NameValueCls::unitNone, 0);
+
+    juce::Component page;
+    page.setBounds (0, 0, 320, 300);
+    page.addToDesktop (0);
+    page.setVisible (true);
+    Comp_StateTab tab;
+    page.addAndMakeVisible (tab);
+    tab.setBounds (page.getLocalBounds());
+    tab.LoadPanelsFrom (t.Folder());
+    tab.UpdateAppearance();
+    ASSERT_EQ (tab.getTabNames(), juce::StringArray ({ "Mine", "State2" }));
+    tab.RefreshUI();
+
+    auto* panel = tab.GetPanel (0);
+    ASSERT_NE (panel, nullptr);
+    ASSERT_EQ (panel->GetEntryCount(), 3);
+    auto* mine = dynamic_cast<Comp_ValueParam*> (panel->GetEntry (0));
+    auto* four = dynamic_cast<Comp_ValueExpr*> (panel->GetEntry (1));
+    auto* broken = dynamic_cast<Comp_ValueExpr*> (panel->GetEntry (2));
+    ASSERT_TRUE (mine != nullptr && four != nullptr && broken != nullptr);
+    EXPECT_EQ (mine->GetValueLabel().getText(), "1.50");
+    EXPECT_EQ (four->GetValueLabel().getText(), "6.0");
+    EXPECT_FALSE (broken->GetError().isEmpty());
+    EXPECT_EQ (broken->GetValueLabel().getText(), broken->GetError()) << "the error in place of the value";
+
+    // Only the current tab is refreshed.
+    params.SetValue ("_mine", true, true, 2.25, -1, 0, Corvantix::NameValueCls::unitNone, 0);
+    auto* other = dynamic_cast<Comp_ValueParam*> (tab.GetPanel (1)->GetEntry (0));
+    ASSERT_NE (other, nullptr);
+    tab.RefreshUI();
+    EXPECT_EQ (mine->GetValueLabel().getText(), "2.25");
+    EXPECT_EQ (other->GetValueLabel().getText(), "---");
+    params.Remove ("_mine");
+}
