@@ -168,13 +168,10 @@ void Comp_JogButtons::buttonClicked (juce::Button*)
 
 bool Comp_JogButtons::windowHasFocus() const
 {
-    if (! juce::Process::isForegroundProcess())
-        return false;
-    if (auto* window = dynamic_cast<juce::TopLevelWindow*> (getTopLevelComponent()))
-        return window->isActiveWindow();
-    // A pop-up strip lives in a window of its own.
+    // The strip's own window (the main window, or the pop-up's) must hold the
+    // focus: another window or program taking it ends the jog.
     auto* peer = getPeer();
-    return peer != nullptr && peer->isFocused();
+    return juce::Process::isForegroundProcess() && peer != nullptr && peer->isFocused();
 }
 
 void Comp_JogButtons::timerCallback()

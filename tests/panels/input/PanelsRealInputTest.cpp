@@ -150,6 +150,27 @@ TEST_F (PanelsRealInput, PointerLeavingAHeldArrowStopsTheJog)
     EXPECT_TRUE (standsStill());
 }
 
+TEST_F (PanelsRealInput, AHeldJogEndsWhenTheWindowLosesTheFocus)
+{
+    auto* plus = jogPanel().GetEmbeddedStrip().FindArrow ("X+");
+    ASSERT_NE (plus, nullptr);
+    const double start = x();
+    ASSERT_TRUE (XDo::MoveTo (*plus, plus->getLocalBounds().getCentre()));
+    ASSERT_TRUE (XDo::Run ({ "mousedown", "1" }));
+    ASSERT_TRUE (SimulatedMachine::WaitFor ([start] { return x() > start + 1.0; }, 5000));
+    // Another window takes the focus while the button stays down over the arrow.
+    juce::Component other;
+    other.setBounds (700, 500, 200, 150);
+    other.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    other.setVisible (true);
+    other.setWantsKeyboardFocus (true);
+    other.toFront (true);
+    other.grabKeyboardFocus();
+    EXPECT_TRUE (SimulatedMachine::WaitFor ([] { return ! jogging(); }, 3000)) << "the jog outlived the focus";
+    ASSERT_TRUE (XDo::Run ({ "mouseup", "1" }));
+    EXPECT_TRUE (standsStill());
+}
+
 TEST_F (PanelsRealInput, EmergencyStopAndPauseKeysActWhileAPopUpIsOpen)
 {
     auto& commands = shell->GetCommands();
