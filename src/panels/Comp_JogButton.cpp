@@ -12,7 +12,7 @@ Comp_JogButton::~Comp_JogButton()
             a->removeListener (arrowListener);
 }
 
-Comp_JogDrawableButton& Comp_JogButton::AddArrow (const ArrowSpec& s, juce::Button::Listener* listener)
+Comp_JogDrawableButton& Comp_JogButton::AddArrow (const ArrowRow& s, juce::Button::Listener* listener)
 {
     auto arrow = std::make_unique<Comp_JogDrawableButton> (s.name, s.mask, s.step);
     arrow->SetArrow (PanelIcons::ArrowData ((PanelIcons::Arrow) s.shape, s.large, s.w, s.h),

@@ -27,7 +27,7 @@ public:
 
 protected:
     /** One row of the arrow tables. */
-    struct ArrowSpec
+    struct ArrowRow
     {
         juce::String name;
         int mask;
@@ -36,7 +36,7 @@ protected:
         bool large;
         float w, h, dx, dy, rotation;
     };
-    Comp_JogDrawableButton& AddArrow (const ArrowSpec& spec, juce::Button::Listener* listener);
+    Comp_JogDrawableButton& AddArrow (const ArrowRow& row, juce::Button::Listener* listener);
     void SetLabel (juce::Label& label, const juce::String& text, juce::Justification justification);
 
     int unitSize = 0;

@@ -16,7 +16,7 @@ void Comp_JogButtonXY::Init (int axis, juce::Button::Listener* listener)
     const int bp = AxisLetterToJogBit (cb, true), bm = AxisLetterToJogBit (cb, false);
     using A = PanelIcons::Arrow;
     const float q = juce::MathConstants<float>::pi / 4;
-    const ArrowSpec specs[] = {
+    const ArrowRow rows[] = {
         { a + "-", am, false, (int) A::left, true, 18, 28, -3, 0, 0 },
         { a + "- Step", am, true, (int) A::left, false, 12, 12, 0, 0, 0 },
         { a + "+ Step", ap, true, (int) A::right, false, 12, 12, 0, 0, 0 },
@@ -30,7 +30,7 @@ void Comp_JogButtonXY::Init (int axis, juce::Button::Listener* listener)
         { a + "-" + b + "-", am | bm, false, (int) A::down, true, 28, 28, -1, 1, q },
         { a + "+" + b + "-", ap | bm, false, (int) A::down, true, 28, 28, 1, 1, -q },
     };
-    for (const auto& s : specs)
+    for (const auto& s : rows)
         AddArrow (s, listener);
 }
 

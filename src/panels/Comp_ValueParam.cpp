@@ -37,26 +37,26 @@ void Comp_ValueParam::SetParam (const juce::String& r)
     std::string text = r.toStdString();
     if (text.size() > maxReferenceBytes)
         text.resize (maxReferenceBytes);
-    std::vector<std::string> raw, pieces;
+    std::vector<std::string> raw, fields;
     Corvantix::StrSplit (text, '|', raw, false);
     for (auto& p : raw)
         if (auto t = trimControls (p); ! t.empty())
-            pieces.push_back (t);
-    if (pieces.empty())
+            fields.push_back (t);
+    if (fields.empty())
         return;
-    key = pieces[0];
+    key = fields[0];
     for (auto& c : key)
         if (c >= 'A' && c <= 'Z')
             c = (char) (c - 'A' + 'a');
-    if (pieces.size() < 2)
+    if (fields.size() < 2)
         return;
     int n = 0;
-    if (Corvantix::ParseInt (pieces[1], n))
+    if (Corvantix::ParseInt (fields[1], n))
         index = n;
     else
     {
         index = indexFromParameter;
-        indexKey = pieces[1];
+        indexKey = fields[1];
     }
 }
 
