@@ -302,6 +302,12 @@ POSITION MachineStateCls::GetWorkUnitsPosition() const
     return workUnitsPos;
 }
 
+MachineStateCls::PositionSnapshot MachineStateCls::GetPositionSnapshot() const
+{
+    const juce::SpinLock::ScopedLockType sl (positionsLock);
+    return { motorPos, motorUnitsPos, workUnitsPos, operatorUnitsPos, distToGo };
+}
+
 POSITION MachineStateCls::GetOperatorPosition() const
 {
     const juce::SpinLock::ScopedLockType sl (positionsLock);
@@ -372,6 +378,7 @@ void MachineStateCls::UpdatePositions (const Interpreter::ModalStateCls* mainSta
         computeDistance = now - lastClearMs > 100;
 
     const juce::SpinLock::ScopedLockType sl (positionsLock);
+    motorPos = motor;
     workPos = work;
     operatorPos = oper;
     motorUnitsPos = POSITION::MmToInch (motor, inches);

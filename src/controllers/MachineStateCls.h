@@ -255,6 +255,18 @@ public:
     POSITION GetOperatorPosition() const;
     POSITION GetOperatorUnitsPosition() const;
 
+    /** The positions of one state refresh, taken together, so that a display
+        never shows one row of two different refreshes. */
+    struct PositionSnapshot
+    {
+        POSITION motor;             ///< machine position, mm and degrees
+        POSITION motorUnits;        ///< machine position in display units
+        POSITION workUnits;         ///< work position in display units
+        POSITION operatorUnits;     ///< operator position in display units
+        POSITION distance;          ///< distance to go, mm and degrees
+    };
+    PositionSnapshot GetPositionSnapshot() const;
+
     /** The end position of the record the controller executes; null leaves it. */
     void SetExecTarget (const POSITION* target);
 
@@ -384,6 +396,7 @@ private:
 
     // The derived positions, guarded by positionsLock.
     mutable juce::SpinLock positionsLock;
+    POSITION motorPos = POSITION::Undefined();
     POSITION motorUnitsPos = POSITION::Undefined();
     POSITION workPos = POSITION::Undefined();
     POSITION workUnitsPos = POSITION::Undefined();

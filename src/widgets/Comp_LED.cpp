@@ -41,6 +41,17 @@ void Comp_LED::SetLabel (const juce::String& text)
     repaint();
 }
 
+void Comp_LED::SetColours (juce::Colour blank, juce::Colour warning, juce::Colour off, juce::Colour on,
+                           juce::Colour partial)
+{
+    blankColour = blank;
+    warningColour = warning;
+    offColour = off;
+    onColour = on;
+    partialColour = partial;
+    repaint();
+}
+
 void Comp_LED::SetSize (int newSize)
 {
     size = newSize;

@@ -33,6 +33,9 @@ public:
     int GetSize() const noexcept { return size; }
     const juce::Font& GetLabelFont() const noexcept { return labelFont; }
 
+    /** Replaces the colours read from the settings (the analog and flag lamps use their own set). */
+    void SetColours (juce::Colour blank, juce::Colour warning, juce::Colour off, juce::Colour on, juce::Colour partial);
+
     /** The background colour a value is drawn in. */
     juce::Colour GetBackgroundColour (double forValue) const;
 

@@ -16,7 +16,7 @@ constexpr int topBar = (int) Bar::top, leftBar = (int) Bar::left, bottom1Bar = (
 } // namespace
 
 Layout_Main::Layout_Main (CommandsCls& table)
-    : commands (table), actions (table, MyGlobals.evaluator, MyGlobals.plugins)
+    : commands (table), actions (table, MyGlobals.evaluator, MyGlobals.plugins), left (&table)
 {
     setName ("Main");
     toolbarButtons = MySettings.uiToolbarButtons;
@@ -30,7 +30,6 @@ Layout_Main::Layout_Main (CommandsCls& table)
         toolbar.setName (ToolbarItemSets::FileName ((Bar) i));
         addChildComponent (toolbar);
     }
-    left.setName ("MainLeft");
     manager.SetFirst (&left, leftMinimum);
     manager.SetSecond (&right, rightMinimum);
     manager.SetBar (&bar, MySettings.uiGap, MySettings.displayBarLeft, firstExtentMode);
@@ -119,6 +118,7 @@ void Layout_Main::RebuildToolbars()
     right.SetBarPosition (MySettings.displayBarRight);
     right.GetMid().SetBarPosition (MySettings.displayBarMid);
     resized();
+    left.Refresh();
     RefreshToolbars (0);
 }
 

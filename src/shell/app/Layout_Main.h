@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/app/Layout_MainLeft.h"
 #include "shell/app/Layout_MainRight.h"
 #include "shell/app/MyToolbarItemFactory.h"
 #include "shell/app/ToolbarActions.h"
@@ -45,7 +46,7 @@ public:
     int GetToolbarCount() const noexcept { return toolbarCount; }
     juce::Toolbar* GetToolbar (int index) noexcept;
     PanelManager& GetPanelManager() noexcept { return manager; }
-    juce::Component& GetLeft() noexcept { return left; }
+    Layout_MainLeft& GetLeft() noexcept { return left; }
     Layout_MainRight& GetRight() noexcept { return right; }
     Layout_MainMid& GetMid() noexcept { return right.GetMid(); }
     void SetLeftBarPosition (int position);
@@ -62,6 +63,6 @@ private:
     std::array<std::unique_ptr<MyToolbarItemFactory>, toolbarCount> factories;
     PanelManager manager { 0 };
     PanelManagerBar bar { manager };
-    juce::Component left;
+    Layout_MainLeft left;
     Layout_MainRight right;
 };

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class CommandsCls;
+
+/** The keys of Emergency Stop, Stop and Pause inside the panels' pop-ups
+    (value editors, the jog pop-up). A pop-up is modal, so the main window's
+    shortcuts never hear a key typed there; the pop-up hands these three
+    commands' keys to the command table itself, so that they act while the
+    pop-up is open. A safety key that is also the pop-up's own key (Escape
+    closes it) still closes it after the command ran. */
+class SafetyKeys : public juce::KeyListener
+{
+public:
+    static constexpr int emergencyStopCommand = 349, stopCommand = 351, pauseCommand = 352;
+
+    explicit SafetyKeys (CommandsCls* commands) : table (commands) {}
+
+    /** The safety command bound to the key, or 0. */
+    static int FindSafetyCommand (const CommandsCls& commands, const juce::KeyPress& key);
+    /** Runs the key's safety command; true when one ran. */
+    static bool Run (CommandsCls* commands, const juce::KeyPress& key);
+
+    bool keyPressed (const juce::KeyPress& key, juce::Component*) override;
+
+private:
+    CommandsCls* table;
+};

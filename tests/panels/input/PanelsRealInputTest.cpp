@@ -1,0 +1,229 @@
+// The operator panels in the main window on the X server, driven with real
+// input (xdotool) against the simulated machine: a held jog arrow jogs and its
+// release or the pointer leaving it stops the machine; the Emergency Stop and
+// Pause keys act while a jog is held and while a panel's pop-up is open; the
+// override strip's buttons change the override the planner reads.
+#include "SimulatedMachine.h"
+#include "input/XDo.h"
+#include "motion/engine/JogDeviceCls.h"
+#include "panels/SafetyKeys.h"
+#include "text/KeyCodes.h"
+#include "shell/app/ShellLifecycle.h"
+#include "support/gui/LookFixture.h"
+
+using PanelsTest::SimulatedMachine;
+
+namespace
+{
+constexpr int emergencyStop = 349, pauseCommand = 352;
+
+class PanelsRealInput : public CorvantixTest::LookFixture
+{
+protected:
+    void SetUp() override
+    {
+        LookFixture::SetUp();
+        if (! XDo::IsAvailable())
+            GTEST_SKIP() << "xdotool is not installed";
+        MySettings.uiJogPanel = 2;
+        MySettings.jogSpeedCurrent = 10;
+        // The shortest time-out: a held arrow must renew its jog several times.
+        MySettings.jogTimeout = 1000;
+        shell = std::make_unique<ShellLifecycle>();
+        shell->InitCommands();
+        shell->CreateMainWindow (false);
+        machine = std::make_unique<SimulatedMachine> (false);
+        for (int id : { emergencyStop, pauseCommand })
+            shell->GetCommands().GetHandlers().Set (id, [this, id] (const CommandCall&) {
+                ++(id == emergencyStop ? estops : pauses);
+                return true;
+            });
+        for (int id : { emergencyStop, pauseCommand })
+            shell->GetCommands().UpdateCommandStates (id, id);
+        // The keys of the command table's defaults.
+        auto& commands = shell->GetCommands();
+        commands.GetCommand (emergencyStop)->SetBinding (KeyCodes::MakeShortcut (juce::KeyPress::escapeKey, 0), {}, 0);
+        commands.GetCommand (pauseCommand)->SetBinding (KeyCodes::MakeShortcut (juce::KeyPress::backspaceKey, 0), {}, 0);
+        commands.RebuildCommandMaps();
+        window().setBounds (40, 40, 1100, 760);
+        window().UpdateSettings();
+        window().toFront (true);
+        XDo::Pump (400);
+    }
+
+    void TearDown() override
+    {
+        if (shell != nullptr)
+        {
+            XDo::Run ({ "mouseup", "1" });
+            juce::PopupMenu::dismissAllActiveMenus();
+            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+            XDo::Pump (200);
+            machine.reset();
+            shell->ShutdownCommands();
+            shell->DeleteWindows();
+            shell.reset();
+        }
+        LookFixture::TearDown();
+    }
+
+    MainWindow& window() { return *shell->GetMainWindow(); }
+    Layout_MainLeft& left() { return shell->GetMainForm()->GetLayout().GetLeft(); }
+    Comp_JogPanel& jogPanel() { return left().GetJogPanel(); }
+
+    static bool jogging() { return MyGlobals.jogDevice.IsJogActive(); }
+    static double x() { return SimulatedMachine::MotorPosition (0); }
+
+    /** Waits until the machine stands: two readings 300 ms apart agree. */
+    static bool standsStill()
+    {
+        double last = x();
+        return SimulatedMachine::WaitFor ([&last] {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+            const double now = x();
+            const bool still = std::abs (now - last) < 1e-9;
+            last = now;
+            return still;
+        }, 5000);
+    }
+
+    static int modalCount() { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); }
+
+    std::unique_ptr<ShellLifecycle> shell;
+    std::unique_ptr<SimulatedMachine> machine;
+    int estops = 0, pauses = 0;
+};
+}
+
+TEST_F (PanelsRealInput, HeldJogArrowJogsTheMachineAndItsReleaseStopsIt)
+{
+    auto& strip = jogPanel().GetEmbeddedStrip();
+    ASSERT_TRUE (strip.isShowing()) << "the jog strip is embedded in the jog panel";
+    auto* plus = strip.FindArrow ("X+");
+    ASSERT_NE (plus, nullptr);
+    ASSERT_TRUE (plus->isShowing());
+
+    const double start = x();
+    ASSERT_TRUE (XDo::MoveTo (*plus, plus->getLocalBounds().getCentre()));
+    ASSERT_TRUE (XDo::Run ({ "mousedown", "1" }));
+    // 20 mm at 10 mm/s: held well beyond the jog time-out of 1 s.
+    EXPECT_TRUE (SimulatedMachine::WaitFor ([start] { return x() > start + 20.0; }, 8000))
+        << "the machine did not jog on while the arrow was held: X " << x();
+    EXPECT_TRUE (jogging());
+    // The emergency stop key acts while the arrow holds the jog.
+    ASSERT_TRUE (XDo::Key ("Escape"));
+    XDo::Pump (200);
+    EXPECT_EQ (estops, 1);
+    ASSERT_TRUE (XDo::Run ({ "mouseup", "1" }));
+    XDo::Pump (100);
+    EXPECT_FALSE (jogging()) << "the release ends the jog";
+    ASSERT_TRUE (standsStill());
+    const double stopped = x();
+    SimulatedMachine::WaitFor ([] { return false; }, 500);
+    EXPECT_DOUBLE_EQ (x(), stopped);
+
+    // The minus arrow moves back the other way.
+    auto* minus = strip.FindArrow ("X-");
+    ASSERT_NE (minus, nullptr);
+    ASSERT_TRUE (XDo::MoveTo (*minus, minus->getLocalBounds().getCentre()));
+    ASSERT_TRUE (XDo::Run ({ "mousedown", "1" }));
+    EXPECT_TRUE (SimulatedMachine::WaitFor ([stopped] { return x() < stopped - 1.0; }, 5000));
+    ASSERT_TRUE (XDo::Run ({ "mouseup", "1" }));
+    XDo::Pump (100);
+    EXPECT_FALSE (jogging());
+}
+
+TEST_F (PanelsRealInput, PointerLeavingAHeldArrowStopsTheJog)
+{
+    auto& strip = jogPanel().GetEmbeddedStrip();
+    auto* plus = strip.FindArrow ("X+");
+    ASSERT_NE (plus, nullptr);
+    const double start = x();
+    ASSERT_TRUE (XDo::MoveTo (*plus, plus->getLocalBounds().getCentre()));
+    ASSERT_TRUE (XDo::Run ({ "mousedown", "1" }));
+    ASSERT_TRUE (SimulatedMachine::WaitFor ([start] { return x() > start + 1.0; }, 5000));
+    // Still holding the button, the pointer goes to the state tab.
+    ASSERT_TRUE (XDo::MoveTo (left().GetStateTab(), { 40, 60 }));
+    XDo::Pump (150);
+    EXPECT_FALSE (jogging()) << "leaving the arrow ends the jog although the button is still down";
+    ASSERT_TRUE (XDo::Run ({ "mouseup", "1" }));
+    EXPECT_TRUE (standsStill());
+}
+
+TEST_F (PanelsRealInput, AHeldJogEndsWhenTheWindowLosesTheFocus)
+{
+    auto* plus = jogPanel().GetEmbeddedStrip().FindArrow ("X+");
+    ASSERT_NE (plus, nullptr);
+    const double start = x();
+    ASSERT_TRUE (XDo::MoveTo (*plus, plus->getLocalBounds().getCentre()));
+    ASSERT_TRUE (XDo::Run ({ "mousedown", "1" }));
+    ASSERT_TRUE (SimulatedMachine::WaitFor ([start] { return x() > start + 1.0; }, 5000));
+    // Another window takes the focus while the button stays down over the arrow.
+    juce::Component other;
+    other.setBounds (700, 500, 200, 150);
+    other.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    other.setVisible (true);
+    other.setWantsKeyboardFocus (true);
+    other.toFront (true);
+    other.grabKeyboardFocus();
+    EXPECT_TRUE (SimulatedMachine::WaitFor ([] { return ! jogging(); }, 3000)) << "the jog outlived the focus";
+    ASSERT_TRUE (XDo::Run ({ "mouseup", "1" }));
+    EXPECT_TRUE (standsStill());
+}
+
+TEST_F (PanelsRealInput, EmergencyStopAndPauseKeysActWhileAPopUpIsOpen)
+{
+    auto& commands = shell->GetCommands();
+    ASSERT_EQ (SafetyKeys::FindSafetyCommand (commands, juce::KeyPress (juce::KeyPress::escapeKey)), emergencyStop);
+    // The jog strip as a pop-up of the jog panel's icon.
+    MySettings.uiJogPanel = 1;
+    left().Refresh();
+    XDo::Pump (200);
+    auto& icon = jogPanel().GetButton();
+    ASSERT_TRUE (icon.isShowing());
+    ASSERT_TRUE (XDo::ClickCentre (icon));
+    XDo::Pump (400);
+    ASSERT_GE (modalCount(), 1) << "the jog pop-up did not open";
+    ASSERT_TRUE (XDo::Key ("Escape"));
+    XDo::Pump (300);
+    EXPECT_EQ (estops, 1) << "Escape is the emergency stop, also inside the pop-up";
+    EXPECT_EQ (modalCount(), 0) << "and it closes the pop-up";
+
+    // The speed editor: the pause key acts and is not typed into the field.
+    auto& panel = jogPanel();
+    ASSERT_TRUE (XDo::Run ({ "mousemove", juce::String (panel.getScreenBounds().getCentreX() + 60),
+                             juce::String (panel.getScreenBounds().getCentreY()), "click", "--repeat", "2", "1" }));
+    XDo::Pump (400);
+    ASSERT_GE (modalCount(), 1) << "the speed editor did not open";
+    ASSERT_TRUE (XDo::Key ("BackSpace"));
+    XDo::Pump (200);
+    EXPECT_EQ (pauses, 1);
+    ASSERT_TRUE (XDo::Key ("Escape"));
+    XDo::Pump (300);
+    EXPECT_EQ (estops, 2);
+    EXPECT_EQ (modalCount(), 0);
+}
+
+TEST_F (PanelsRealInput, OverrideButtonsChangeTheOverrideThePlannerReads)
+{
+    MySettings.speedFeedOverride = 1.0;
+    auto& feed = left().GetSpeedPanels().GetFeedPanel();
+    ASSERT_TRUE (feed.isShowing());
+    if (! feed.IsShowingControls())
+    {
+        ASSERT_TRUE (XDo::ClickCentre (feed.GetButton()));
+        XDo::Pump (200);
+    }
+    ASSERT_TRUE (feed.IsShowingControls());
+    auto* strip = feed.GetStrip (0);
+    ASSERT_TRUE (strip->isShowing());
+
+    ASSERT_TRUE (XDo::ClickCentre (strip->GetDecreaseButton()));
+    ASSERT_TRUE (XDo::ClickCentre (strip->GetDecreaseButton()));
+    XDo::Pump (200);
+    EXPECT_NEAR (MySettings.speedFeedOverride, 0.8, 1e-9);
+    EXPECT_EQ (strip->GetLabel().getText(), "80.0%");
+    ASSERT_TRUE (XDo::ClickCentre (strip->GetResetButton()));
+    XDo::Pump (200);
+    EXPECT_NEAR (MySettings.speedFeedOverride, 1.0, 1e-9);
+}
