@@ -61,7 +61,14 @@ void MotionEngineCls::StartEngine()
     if (isThreadRunning())
         return;
     ring.Init (settings.motionEngineBuffer);
-    clearContexts();
+    // The reset happens here, before the thread exists, and not in the
+    // thread's first pass: a run started the moment this returns would
+    // otherwise lose its context under the caller. The error record belongs
+    // to the loaded program, which a load may be writing right now; an engine
+    // that starts has no error of its own.
+    ResetEngine (false);
+    connectTime = 0;
+    interp.SetState (MotionInterp::stateIdle);
     juce::ignoreUnused (engineThreadPriority);
     startThread (juce::Thread::Priority::highest);
 }
@@ -295,11 +302,6 @@ void MotionEngineCls::ResetEngine (bool clearErrors)
 
 void MotionEngineCls::run()
 {
-    // The error record belongs to the loaded program, which a load may be
-    // writing right now; an engine that starts has no error of its own.
-    ResetEngine (false);
-    connectTime = 0;
-    interp.SetState (MotionInterp::stateIdle);
     while (! threadShouldExit())
         runPass();
 }

@@ -150,6 +150,22 @@ TEST_F (Engine, LineRangeAndLoopsSetTheStartParameters)
         EXPECT_GE (movesOn (line), 1) << "line " << line;
 }
 
+TEST_F (Engine, CodeStartedTheMomentTheEngineStartsRunsOrEndsOnce)
+{
+    ASSERT_TRUE (machine.Connect (0, 0, 0, 0, 0));
+    for (int round = 0; round < 10; ++round)
+    {
+        engine->StartEngine();
+        std::atomic<int> ended { 0 };
+        // The thread has not made a pass yet: the run's context must survive
+        // whatever the thread does when it starts.
+        if (engine->StartCode (Counter (ended), "G90 G1 X" + juce::String (round % 2) + " F3000", false, nullptr))
+            EXPECT_TRUE (WaitFor ([&] { return ended.load() > 0 && engine->IsIdle(); }, 20000)) << round;
+        EXPECT_LE (ended.load(), 1) << round;
+        engine->StopEngine();
+    }
+}
+
 TEST_F (Engine, StartRefusalsReportTheirEndOnce)
 {
     Start();
