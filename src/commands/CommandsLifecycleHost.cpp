@@ -1,9 +1,22 @@
 #include "commands/CommandsLifecycleHost.h"
 
 #include "commands/CommandsCls.h"
+#include "commands/python/PythonCls.h"
 #include "core/AppServices.h"
+#include "globals/MyGlobalsCls.h"
 
 #include <memory>
+
+void CommandsLifecycleHost::InitPython()
+{
+    MyGlobals.engineLink.SetScriptRunner (&MyPython);
+}
+
+void CommandsLifecycleHost::FinalizePython()
+{
+    MyGlobals.engineLink.SetScriptRunner (nullptr);
+    MyPython.Unload();
+}
 
 void CommandsLifecycleHost::InitCommands()
 {

@@ -18,11 +18,16 @@ public:
     /** Longest wait for the command workers at shut-down, ms. */
     static constexpr int workerStopWaitMs = 5000;
 
+    /** Installs the scripting runtime as the motion engine's script runner;
+        the library itself is loaded when the settings are applied. */
+    void InitPython() override;
     void InitCommands() override;
     void ApplySettings() override;
     void StartCommandRefreshTimer() override;
     void StopCommandWorkers() override;
     void ShutdownCommands() override;
+    /** Stops the script threads and finalises the interpreter. */
+    void FinalizePython() override;
 
 protected:
     CommandsCls& commands;

@@ -1,5 +1,6 @@
 #include "commands/GlobalSettingsApplyHost.h"
 
+#include "commands/python/PythonCls.h"
 #include "globals/MyGlobalsCls.h"
 
 void GlobalSettingsApplyHost::StopHid (int)
@@ -138,4 +139,18 @@ void GlobalSettingsApplyHost::RefreshMainWindow()
 void GlobalSettingsApplyHost::ReportFailure (const juce::String& text)
 {
     globals.PostMessageBox (2, globals.Translate ("Settings"), text);
+}
+
+bool GlobalSettingsApplyHost::IsPythonAvailable()
+{
+    return MyPython.IsAvailable();
+}
+
+void GlobalSettingsApplyHost::ReloadPython (const juce::String& library)
+{
+    if (globals.startedByApi.load())
+        return;
+    MyPython.Unload();
+    if (! MyPython.Load (library))
+        globals.LogAddLine ("|!|b|iPython is not available: " + library + " (" + MyPython.GetLoadError() + ")", true);
 }

@@ -37,6 +37,9 @@ public:
     void SetProgress (double value) override;
     void RefreshMainWindow() override;
     void ReportFailure (const juce::String& text) override;
+    bool IsPythonAvailable() override;
+    /** Unloads the runtime and loads library; a failure leaves it unavailable and is logged. */
+    void ReloadPython (const juce::String& library) override;
 
     /** Longest wait for a program load to end before the program's state is changed, ms. */
     static constexpr int loadWaitMs = 10000;
