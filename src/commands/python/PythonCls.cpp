@@ -429,8 +429,10 @@ bool PythonCls::ReportException()
             api.Py_DecRef (traceback);
         return true;
     }
-    api.PyErr_Restore (type, value, traceback);
+    // The output objects are made before the error is set again: no call may
+    // run with an error pending.
     RedirectOutput (true);
+    api.PyErr_Restore (type, value, traceback);
     api.PyErr_PrintEx (1);
     RedirectOutput (false);
     api.PyErr_Clear();

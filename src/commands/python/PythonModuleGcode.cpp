@@ -47,7 +47,18 @@ Object* close (Object*, Object* args)
     auto* p = activeWithoutArgs (args);
     if (p == nullptr)
         return nullptr;
-    Unlocked (*p, [] { return INT_Close(); });
+    // Closing is allowed whenever the machine does not run a program, also
+    // when nothing is loaded (File/Close is not enabled then).
+    Unlocked (*p, [] {
+        if (! started() || controllerRunning())
+            return 0;
+        return MyApi.CallOnMessageThread (
+            [] {
+                MyGlobals.program.Close();
+                return 1;
+            },
+            0);
+    });
     return p->NewNone();
 }
 
