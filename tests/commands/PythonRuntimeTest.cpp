@@ -28,6 +28,16 @@
 #include <cmath>
 #include <memory>
 
+// The interpreter keeps memory that finalising does not give back; the
+// suppression file says so too, but ctest hands the tests only the first of
+// the sanitizer variables (the discovered tests' property list is split),
+// so the binary carries this one itself.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libpython3.11\n";
+}
+
 namespace
 {
 using Corvantix::PythonCls;

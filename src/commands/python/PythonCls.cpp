@@ -115,6 +115,7 @@ bool PythonCls::LoadLibrary (const juce::String& path)
     }
     // Global visibility: the standard library's extension modules (ctypes,
     // decimal, ssl) resolve the interpreter's symbols through it.
+    initialisedOnce = false;
     library = ::dlopen (path.toRawUTF8(), RTLD_NOW | RTLD_GLOBAL);
     if (library == nullptr)
     {
@@ -161,6 +162,7 @@ bool PythonCls::initialise()
 {
     if (api.Py_SetProgramName != nullptr)
         api.Py_SetProgramName (L"python");
+    initialisedOnce = true;
     api.Py_Initialize();
     if (api.Py_IsInitialized() == 0)
         return false;
@@ -251,7 +253,10 @@ void PythonCls::Unload()
 void PythonCls::closeLibrary()
 {
     libraryPath.clear();
-    if (library != nullptr)
+    // A library whose interpreter ran stays mapped: the extension modules it
+    // loaded and its process-wide state keep pointing into it, so its code
+    // is never taken away under them. One that never initialised is closed.
+    if (library != nullptr && ! initialisedOnce)
         ::dlclose (library);
     library = nullptr;
     mainThreadState = nullptr;

@@ -141,6 +141,8 @@ private:
     std::atomic<bool> stopping { false };
     /** Script threads did not stop in time: the interpreter stays as it is. */
     bool leftRunning = false;
+    /** The open library's interpreter was initialised (so the library stays mapped). */
+    bool initialisedOnce = false;
     PythonScriptThreads threads;
     PythonImageStore images;
 };
