@@ -48,6 +48,7 @@ protected:
     /** A load reads the program's modal state on its worker: the state is
         only changed once no load runs. False (logged) when one still runs. */
     bool waitForNoLoad (const char* what);
+    static void reloadPython (MyGlobalsCls& globals, const juce::String& library);
 
     MyGlobalsCls& globals;
 };

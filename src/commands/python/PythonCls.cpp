@@ -69,7 +69,8 @@ bool PythonCls::isStartedThroughApi()
 
 bool PythonCls::IsAvailable() const
 {
-    return ! isStartedThroughApi() && library != nullptr && activePython.load() == this && ! leftRunning;
+    return ! isStartedThroughApi() && library != nullptr && activePython.load() == this && ! leftRunning
+           && ! stopping.load();
 }
 
 juce::String PythonCls::GetLibraryPath() const { return libraryPath; }
@@ -108,6 +109,7 @@ bool PythonCls::LoadLibrary (const juce::String& path)
         loadError = "the previous interpreter still runs script threads";
         return false;
     }
+    stopping.store (false);
     if (path.isEmpty())
     {
         loadError = "no library path";
@@ -115,7 +117,13 @@ bool PythonCls::LoadLibrary (const juce::String& path)
     }
     // Global visibility: the standard library's extension modules (ctypes,
     // decimal, ssl) resolve the interpreter's symbols through it.
+    if (library != nullptr)
+    {
+        loadError = "the loaded interpreter could not be unloaded here";
+        return false;
+    }
     initialisedOnce = false;
+    loadingThread = std::this_thread::get_id();
     library = ::dlopen (path.toRawUTF8(), RTLD_NOW | RTLD_GLOBAL);
     if (library == nullptr)
     {
@@ -223,9 +231,16 @@ bool PythonCls::registerModules()
 //==============================================================================
 void PythonCls::Unload()
 {
-    stdoutWriter = savedStdout = stderrWriter = savedStderr = nullptr;
     const bool initialised = library != nullptr && activePython.load() == this && api.Py_IsInitialized != nullptr
                              && api.Py_IsInitialized() != 0;
+    if (initialised && std::this_thread::get_id() != loadingThread)
+    {
+        // The interpreter's main thread state belongs to the loading thread:
+        // finalising elsewhere waits for that thread for ever.
+        MyGlobals.LogAddLine ("|!|b|iPython: the interpreter is only unloaded on the thread that loaded it", true);
+        return;
+    }
+    stdoutWriter = savedStdout = stderrWriter = savedStderr = nullptr;
     if (initialised && ! leftRunning)
     {
         stopScriptThreads();
@@ -313,7 +328,7 @@ void PythonCls::stopScriptThreads()
             break;
         juce::Thread::sleep (20);
     }
-    stopping.store (false);
+    // stopping stays set: no run starts until the next load.
     if (! stopped)
     {
         leftRunning = true;

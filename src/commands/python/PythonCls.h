@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,7 +33,8 @@ class SignalCallback;
     waits a bounded time; when one does not end, the interpreter is left
     running rather than finalised under it, and the log says so.
 
-    Load and Unload run on the message thread; the runs on any thread. Nothing
+    Load and Unload run on the message thread (Unload refuses any thread
+    but the loading one); the runs on any thread. Nothing
     here acts when the application was started through the C API. */
 class PythonCls : public ScriptRunner
 {
@@ -143,6 +145,8 @@ private:
     bool leftRunning = false;
     /** The open library's interpreter was initialised (so the library stays mapped). */
     bool initialisedOnce = false;
+    /** The thread that loaded the library: the only one that may unload it. */
+    std::thread::id loadingThread;
     PythonScriptThreads threads;
     PythonImageStore images;
 };
