@@ -27,6 +27,8 @@ namespace CommandIds
     constexpr CommandID flood = 395;
     constexpr CommandID spindle = 396;
     constexpr CommandID output = 399;               ///< "@Machine/Output": index and state
+    constexpr CommandID firstOutput = 403;          ///< "Machine/Outputs/Output 1"; the family runs to 434
+    constexpr int outputCount = 32;
     constexpr CommandID outputPwm = 435;            ///< "@Machine/Output PWM": index, duty, frequency
     constexpr CommandID firstJog = 1001;            ///< "Jog/Jog Axis X-"
     constexpr CommandID lastJog = 1052;             ///< "Jog/Jog Axis U+V+ Step"

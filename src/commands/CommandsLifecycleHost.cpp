@@ -7,13 +7,24 @@
 
 #include <memory>
 
+Corvantix::ExpressionUtils::MachineServices* CommandsLifecycleHost::GetMachineServices (MyGlobalsCls& globals)
+{
+    if (machineServices == nullptr)
+        machineServices = std::make_unique<CommandMachineServices> (globals, commands);
+    return machineServices.get();
+}
+
 void CommandsLifecycleHost::InitPython()
 {
     MyGlobals.engineLink.SetScriptRunner (&MyPython);
+    if (machineServices != nullptr)
+        machineServices->SetScriptRunner (&expressionScripts);
 }
 
 void CommandsLifecycleHost::FinalizePython()
 {
+    if (machineServices != nullptr)
+        machineServices->SetScriptRunner (nullptr);
     MyGlobals.engineLink.SetScriptRunner (nullptr);
     MyPython.Unload();
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "commands/CommandMachineServices.h"
+#include "commands/python/PythonExpressionRunner.h"
 #include "globals/GlobalStateManagerHost.h"
 #include "globals/LifecycleHost.h"
+
+#include <memory>
 
 class CommandsCls;
 
@@ -18,8 +22,12 @@ public:
     /** Longest wait for the command workers at shut-down, ms. */
     static constexpr int workerStopWaitMs = 5000;
 
-    /** Installs the scripting runtime as the motion engine's script runner;
-        the library itself is loaded when the settings are applied. */
+    /** The command layer's services over globals and this host's table,
+        made at the first call. */
+    Corvantix::ExpressionUtils::MachineServices* GetMachineServices (MyGlobalsCls& globals) override;
+    /** Installs the scripting runtime as the motion engine's and the
+        evaluator's script runner; the library itself is loaded when the
+        settings are applied. */
     void InitPython() override;
     void InitCommands() override;
     void ApplySettings() override;
@@ -29,8 +37,16 @@ public:
     /** Stops the script threads and finalises the interpreter. */
     void FinalizePython() override;
 
+    /** The services handed to the evaluator, null before start-up asked for
+        them; the scripting runtime installs itself there (SetScriptRunner). */
+    CommandMachineServices* GetCommandMachineServices() noexcept { return machineServices.get(); }
+
 protected:
     CommandsCls& commands;
+
+private:
+    std::unique_ptr<CommandMachineServices> machineServices;
+    PythonExpressionRunner expressionScripts;
 };
 
 /** The refresh timer's bindings carried out by the command table: a command

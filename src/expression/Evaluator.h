@@ -43,6 +43,8 @@ public:
     void SetCallback (Callback* callback) noexcept { defaultCallback = callback; }
     void SetFileResolver (const ProfileFileResolver* resolver) noexcept { scope.SetFileResolver (resolver); }
     void SetDeviceServices (DeviceServices* services) noexcept { scope.SetDeviceServices (services); }
+    /** Any time (atomic); see Scope::SetMachineServices. */
+    void SetMachineServices (MachineServices* services) noexcept { scope.SetMachineServices (services); }
 
     Scope& GetScope() noexcept { return scope; }
 

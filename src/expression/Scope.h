@@ -2,6 +2,7 @@
 
 #include "expression/SymbolProvider.h"
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -10,6 +11,7 @@
 namespace Corvantix::ExpressionUtils
 {
 class DeviceServices;
+class MachineServices;
 class ProfileFileResolver;
 
 /** The symbol table an expression is evaluated against.
@@ -52,6 +54,13 @@ public:
     void SetDeviceServices (DeviceServices* services) noexcept { deviceServices = services; }
     DeviceServices* GetDeviceServices() const noexcept { return deviceServices; }
 
+    /** Sets where the machine, program and script built-ins reach the running
+        system (not owned; null: nothing runs). Installed after the command
+        table is built and removed before it goes, while other threads may
+        already evaluate, hence atomic. */
+    void SetMachineServices (MachineServices* services) noexcept { machineServices.store (services); }
+    MachineServices* GetMachineServices() const noexcept { return machineServices.load(); }
+
 private:
     SymbolProvider* findProvider (const std::string& name) const;
 
@@ -60,5 +69,6 @@ private:
     std::vector<SymbolProvider*> providers;
     const ProfileFileResolver* fileResolver = nullptr;
     DeviceServices* deviceServices = nullptr;
+    std::atomic<MachineServices*> machineServices { nullptr };
 };
 }

@@ -5,6 +5,11 @@
 class MyGlobalsCls;
 class StateManagerCls;
 
+namespace Corvantix::ExpressionUtils
+{
+class MachineServices;
+}
+
 /** The steps of start-up and shut-down that belong to parts standing above
     the global object or not built into it: the process and the desktop, the
     scripting runtime, the command table with its settings application, the
@@ -31,6 +36,15 @@ public:
     virtual void DisableScreenSaver() {}
     /** Chooses and prepares the profile; the default resolves it from the command line. */
     virtual void ResolveProfile (MyGlobalsCls& globals);
+    /** What the evaluator's machine, program and script built-ins reach of
+        the system run by globals (the command layer answers it); null: they
+        find nothing running. Asked for once, when the evaluator is set up;
+        it must live until the shut-down's command-table step. */
+    virtual Corvantix::ExpressionUtils::MachineServices* GetMachineServices (MyGlobalsCls& globals)
+    {
+        juce::ignoreUnused (globals);
+        return nullptr;
+    }
     virtual void InitPython() {}
     /** Builds the command table and loads the profile's keyboard shortcuts. */
     virtual void InitCommands() {}

@@ -54,10 +54,11 @@ std::vector<MyGlobalsCls::Step> MyGlobalsCls::startupSteps (LifecycleHost& host)
         { "machine state", [this] { machineState.Init(); } },
         // The loaded program needs no initialisation beyond its construction.
         { "loaded program", [] {} },
-        { "expression evaluator", [this] {
+        { "expression evaluator", [this, &host] {
              evaluator.AddSymbolProvider (&program.modalState);
              evaluator.SetCallback (this);
              evaluator.SetDeviceServices (&devices);
+             evaluator.SetMachineServices (host.GetMachineServices (*this));
              devices.SetJog (&jogDevice);
              program.SetExpressionEvaluator (&evaluator);
              stateManager.SetEvaluator (&evaluator);
@@ -160,7 +161,10 @@ std::vector<MyGlobalsCls::Step> MyGlobalsCls::shutdownSteps (LifecycleHost& host
         { "motion engine shut down", [this] { motionEngine.StopEngine(); } },
         { "scripting runtime finalised", [&host] { host.FinalizePython(); } },
         { "loaded program reset", [this] { program.Reset(); } },
-        { "command table shut down", [&host] { host.ShutdownCommands(); } },
+        { "command table shut down", [this, &host] {
+             evaluator.SetMachineServices (nullptr);
+             host.ShutdownCommands();
+         } },
         { "windows and views deleted", [&host] { host.DeleteWindows(); } },
         { "controller released", [this] {
              machineState.ReleaseController();

@@ -172,6 +172,8 @@ TEST (CommandTableData, NamedIdentitiesNameTheirCommands)
         { CommandIds::startFile, "Machine/Start File" },
         { CommandIds::startCode, "Machine/Start Code" },
         { CommandIds::output, "@Machine/Output" },
+        { CommandIds::firstOutput, "Machine/Outputs/Output 1" },
+        { CommandIds::firstOutput + CommandIds::outputCount - 1, "Machine/Outputs/Output 32" },
         { CommandIds::outputPwm, "@Machine/Output PWM" },
         { CommandIds::firstJog, "Jog/Jog Axis X-" },
         { CommandIds::lastJog, "Jog/Jog Axis U+V+ Step" },

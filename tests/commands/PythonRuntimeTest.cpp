@@ -7,12 +7,14 @@
 
 #include "commands/CommandArgsStruct.h"
 #include "commands/CommandHandlerTable.h"
+#include "commands/CommandMachineServices.h"
 #include "commands/CommandsCls.h"
 #include "commands/GlobalCommandHost.h"
 #include "commands/GlobalSettingsApplyHost.h"
 #include "commands/api/ApiContext.h"
 #include "commands/api/ApiOperations.h"
 #include "commands/python/PythonCls.h"
+#include "commands/python/PythonExpressionRunner.h"
 #include "core/SignalCallback.h"
 #include "expression/Evaluator.h"
 #include "globals/MyGlobalsCls.h"
@@ -362,6 +364,27 @@ TEST_F (PythonRuntimeTest, ScriptReferencesChooseFileCodeAndModule)
     EXPECT_TRUE (MyPython.LoadLibrary (PythonCls::GetDefaultLibraryPath()));
     EXPECT_TRUE (MyPython.RunScript ("import corvantix\ncorvantix.result(kept)", false, &r));
     EXPECT_EQ (r.value, 5.0);
+}
+
+TEST_F (PythonRuntimeTest, TheEvaluatorsScriptBuiltInsRunHere)
+{
+    CommandMachineServices services (MyGlobals, *system->commands);
+    PythonExpressionRunner runner;
+    services.SetScriptRunner (&runner);
+    Corvantix::ExpressionUtils::Evaluator evaluator;
+    evaluator.SetMachineServices (&services);
+    const auto eval = [&evaluator] (const std::string& text) {
+        double v = 0.0;
+        std::string error;
+        EXPECT_TRUE (evaluator.Execute (text, v, error)) << text << ": " << error;
+        return v;
+    };
+    EXPECT_EQ (eval ("py('import corvantix\\ncorvantix.result(6*7)')"), 42.0);
+    EXPECT_TRUE (std::isnan (eval ("py('1/0')")));
+    // A thread's start is its success; its value is none, which counts as 0.
+    EXPECT_EQ (eval ("pythr('x = 1')"), 0.0);
+    pumpUntil ([] { return MyPython.GetRunningThreadCount() == 0; });
+    evaluator.SetMachineServices (nullptr);
 }
 
 TEST_F (PythonRuntimeTest, ImagesAreReadByHandle)

@@ -1,5 +1,7 @@
 #include "SettingsTestSupport.h"
 
+#include "../expression/builtins/FakeMachineServices.h"
+
 #include "interpreter/source/GMCodeTables.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +30,12 @@ struct RecordingHost : LifecycleHost
     }
     // The fixture has prepared the profile.
     void ResolveProfile (MyGlobalsCls&) override { call ("ResolveProfile"); }
+    Corvantix::ExpressionUtils::MachineServices* GetMachineServices (MyGlobalsCls&) override
+    {
+        call ("GetMachineServices");
+        return &machine;
+    }
+    MachineTest::FakeMachineServices machine;
     void PrepareProcess() override { call ("PrepareProcess"); }
     void DisableScreenSaver() override { call ("DisableScreenSaver"); }
     void InitPython() override { call ("InitPython"); }
@@ -99,7 +107,9 @@ TEST_F (Lifecycle, StartupRunsItsStepsInOrder)
         "command refresh timer", "main window updated", "plug-ins", "refresh timer", "host told 1",
     };
     EXPECT_EQ (host.steps, expectedSteps);
-    EXPECT_EQ (host.calls, (Strings { "PrepareProcess", "DisableScreenSaver", "ResolveProfile", "InitPython",
+    // The built-ins' services are there before the scripting runtime starts.
+    EXPECT_EQ (host.calls, (Strings { "PrepareProcess", "DisableScreenSaver", "ResolveProfile", "GetMachineServices",
+                                      "InitPython",
                                       "InitCommands", "CreateViews", "CreateMainWindow hidden", "RegisterMainForm",
                                       "LoadMdiHistory", "ApplySettings", "StartCommandRefreshTimer",
                                       "UpdateMainWindow" }));
@@ -111,6 +121,7 @@ TEST_F (Lifecycle, StartupRunsItsStepsInOrder)
     EXPECT_TRUE (fx.globals->motionEngine.IsEngineRunning());
     EXPECT_TRUE (fx.globals->stateManager.IsRunning());
     EXPECT_EQ (fx.globals->program.GetExpressionEvaluator(), &fx.globals->evaluator);
+    EXPECT_EQ (fx.globals->evaluator.GetScope().GetMachineServices(), &host.machine);
     EXPECT_EQ (fx.globals->program.GetEventLists(), &fx.globals->stateManager);
 
     EXPECT_EQ (Interpreter::MCodeRowIndex[0], 34);
@@ -141,6 +152,7 @@ TEST_F (Lifecycle, ShutdownRunsItsStepsInOrderAndSavesOnlyAfterACompletedStart)
                                       "StoreWindowGeometry", "SaveMdiHistory", "FinalizePython",
                                       "ShutdownCommands", "DeleteWindows" }));
     EXPECT_EQ (initialised, (std::vector<int> { 1, 0 }));
+    EXPECT_EQ (fx.globals->evaluator.GetScope().GetMachineServices(), nullptr) << "gone with the command table";
     EXPECT_FALSE (fx.globals->initialised.load());
     EXPECT_FALSE (fx.globals->motionEngine.IsEngineRunning());
     EXPECT_FALSE (fx.globals->stateManager.IsRunning());

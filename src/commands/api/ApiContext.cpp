@@ -80,10 +80,20 @@ bool ApiContext::ExecuteCommand (CommandID id, CommandArgsStruct* args)
         delete args;
         return false;
     }
+    return ExecuteAndWait ([table, id, args] (bool& result, juce::WaitableEvent* done) {
+        table->ExecuteCommandASync (id, args, result, done);
+    });
+}
+
+bool ApiContext::ExecuteAndWait (const AsyncStart& start, bool* timedOut)
+{
     sweepAbandoned();
     auto ticket = std::make_shared<Ticket>();
-    table->ExecuteCommandASync (id, args, ticket->result, &ticket->done);
-    if (ticket->done.wait (callTimeoutMs))
+    start (ticket->result, &ticket->done);
+    const bool ended = ticket->done.wait (callTimeoutMs);
+    if (timedOut != nullptr)
+        *timedOut = ! ended;
+    if (ended)
         return ticket->result;
 
     // The execution still owns the ticket's fields; keep them until it ends.

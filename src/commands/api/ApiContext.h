@@ -66,6 +66,15 @@ public:
         args is handed over in every case. */
     bool ExecuteCommand (CommandID id, CommandArgsStruct* args);
 
+    /** One asynchronous execution of the command table: start hands the
+        result flag and the event to one of CommandsCls's ...ASync calls. */
+    using AsyncStart = std::function<void (bool& result, juce::WaitableEvent* done)>;
+    /** Runs start and waits at most callTimeoutMs for the event; the truth
+        result, false after a time-out (the flag and the event then stay
+        alive until the execution has ended); timedOut, when given, tells
+        which. */
+    bool ExecuteAndWait (const AsyncStart& start, bool* timedOut = nullptr);
+
     /** A number as "%f" writes it in the C locale, whatever the process's
         locale: six decimals, and "nan", "inf" or "-inf" when not finite. */
     static std::string FormatFixed (double value);

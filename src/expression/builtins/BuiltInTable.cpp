@@ -22,7 +22,8 @@ std::string lowerCopy (const std::string& text)
 
 std::vector<BuiltInGroup> allGroups()
 {
-    return { GetNumberBuiltIns(), GetTextBuiltIns(), GetDeviceBuiltIns() };
+    return { GetNumberBuiltIns(), GetTextBuiltIns(), GetDeviceBuiltIns(),
+             GetMachineBuiltIns(), GetProgramBuiltIns(), GetUrlBuiltIns() };
 }
 
 /** The lookup index, built once on first use and never changed afterwards. */

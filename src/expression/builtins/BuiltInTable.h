@@ -79,10 +79,12 @@ public:
 };
 
 /** The groups, one per source file (numbers, time and logic; text, colour and
-    digests; sound, MIDI and camera). The group for the machine and program
-    functions joins the list in BuiltInTable.cpp when those services exist;
-    until then their names are unknown functions. */
+    digests; sound, MIDI, camera and jog; the machine; programs and scripts;
+    the download). */
 BuiltInGroup GetNumberBuiltIns();
 BuiltInGroup GetTextBuiltIns();
 BuiltInGroup GetDeviceBuiltIns();
+BuiltInGroup GetMachineBuiltIns();
+BuiltInGroup GetProgramBuiltIns();
+BuiltInGroup GetUrlBuiltIns();
 }

@@ -620,7 +620,7 @@ void MotionEngineCls::produceNextRecord()
         switch (runner->NextInterp())
         {
             case 1: interp.SetState (MotionInterp::stateInterpreterError); return;
-            case 2: interp.SetState (MotionInterp::stateInterpreterEnd); return;
+            case 2: endOfRange(); return;
             case 0: break;
             default: return;
         }
@@ -631,6 +631,20 @@ void MotionEngineCls::produceNextRecord()
         if (interp.GetState() != MotionInterp::statePlanning || ring.GetUnreadCount() > 0 || ! runner->IsRunning())
             return;
     }
+}
+
+void MotionEngineCls::endOfRange()
+{
+    // The runner passed the last line of its range. The moves it made before
+    // are in the planner's look-ahead or the controller's buffer: an End
+    // record lets them run out and ends the run as a program end does. The
+    // ring is empty when a record is produced, so the push only fails when
+    // the ring is broken, and then the run ends at once.
+    MotionCmd::Data end;
+    end.type = MotionCmd::typeEnd;
+    end.line = -1;
+    if (AddCmd (&end) == 0)
+        interp.SetState (MotionInterp::stateInterpreterEnd);
 }
 
 void MotionEngineCls::bindRunner (Interpreter::InterpreterCls& runner, bool programRun)

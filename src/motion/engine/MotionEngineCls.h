@@ -248,6 +248,7 @@ private:
     /** The hold for an empty controller buffer; true while it holds. */
     bool handleHold();
     void produceNextRecord();
+    void endOfRange();
     /** A dialog waits: true when the pass must end here. */
     bool waitForDialog();
     void setEngineState (int32_t s);

@@ -143,7 +143,11 @@ TEST_F (Engine, LineRangeAndLoopsSetTheStartParameters)
     ASSERT_TRUE (WaitFor ([&] { return ranged.load() > 0 && engine->IsIdle(); }, 60000));
     EXPECT_EQ (ranged.load(), 1);
     EXPECT_EQ (movesOn (25), 0);
-    EXPECT_GE (movesOn (15), 1);
+    EXPECT_EQ (movesOn (21), 0);
+    // The end of the range ends the run only after the moves already made
+    // ran: the last lines of a range must not depend on the look-ahead.
+    for (int line = 10; line <= 20; ++line)
+        EXPECT_GE (movesOn (line), 1) << "line " << line;
 }
 
 TEST_F (Engine, StartRefusalsReportTheirEndOnce)
