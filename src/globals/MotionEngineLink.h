@@ -1,6 +1,6 @@
 #pragma once
 
-#include "globals/ScriptRunner.h"
+#include "globals/EngineScriptRunner.h"
 #include "motion/engine/MotionEngineHost.h"
 
 #include <atomic>
@@ -18,7 +18,7 @@ class MyGlobalsCls;
     the state manager) and keeps the table of named texts that the "txt,"
     comment command fills. What belongs to subsystems not built yet (MDI
     line, clipboard, HID devices) keeps the interface's defaults until they
-    exist; scripts run through the installed ScriptRunner. */
+    exist; scripts run through the installed EngineScriptRunner. */
 class MotionEngineLink : public MotionEngineHost
 {
 public:
@@ -38,7 +38,7 @@ public:
     bool RunPythonScript (const juce::String& script, bool onThread, double& value, juce::String& text) override;
 
     /** The runner of script records (null: scripts fail). The caller keeps ownership. */
-    void SetScriptRunner (ScriptRunner* runner) noexcept { scriptRunner.store (runner); }
+    void SetScriptRunner (EngineScriptRunner* runner) noexcept { scriptRunner.store (runner); }
 
     // The jog device.
     bool JogPollInputs() override;
@@ -52,7 +52,7 @@ public:
 
 private:
     MyGlobalsCls& globals;
-    std::atomic<ScriptRunner*> scriptRunner { nullptr };
+    std::atomic<EngineScriptRunner*> scriptRunner { nullptr };
     mutable std::mutex textLock;
     std::map<std::string, std::string> namedTexts;
 };

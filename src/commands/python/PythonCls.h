@@ -4,7 +4,7 @@
 #include "commands/python/PythonImage.h"
 #include "commands/python/PythonScriptThreads.h"
 #include "commands/python/ScriptResult.h"
-#include "globals/ScriptRunner.h"
+#include "globals/EngineScriptRunner.h"
 
 #include <juce_core/juce_core.h>
 
@@ -36,7 +36,7 @@ class SignalCallback;
     Load and Unload run on the message thread (Unload refuses any thread
     but the loading one); the runs on any thread. Nothing
     here acts when the application was started through the C API. */
-class PythonCls : public ScriptRunner
+class PythonCls : public EngineScriptRunner
 {
 public:
     /** How long Unload waits for script threads to end, ms. */

@@ -313,8 +313,6 @@ Object* positionList (Object*, Object* args)
         api.PyList_SetItem (list, i, api.PyFloat_FromDouble (v[i]));
     return list;
 }
-
-int isRunningOp() { return API_IsRunning(); }
 } // namespace
 
 //==============================================================================
@@ -329,7 +327,7 @@ static PythonC::MethodDef mainMethods[] = {
     { "getPathTemp", pathOf<tempFolder>, PythonC::methVarArgs, "" },
     { "getPathWorking", pathOf<workingFolder>, PythonC::methVarArgs, "" },
     { "getVer", intOf<int, API_GetVer>, PythonC::methVarArgs, "" },
-    { "isRunning", boolOf<isRunningOp>, PythonC::methVarArgs, "" },
+    { "isRunning", boolOf<API_IsRunning>, PythonC::methVarArgs, "" },
     { "isInitialized", boolOf<API_IsInitialized>, PythonC::methVarArgs, "" },
     { "getVersionString", textOf<API_GetVersionStringW>, PythonC::methVarArgs, "" },
     { "getProfileNameString", textOf<API_GetProfileNameStringW>, PythonC::methVarArgs, "" },
