@@ -387,6 +387,16 @@ TEST_F (PythonRuntimeTest, TheEvaluatorsScriptBuiltInsRunHere)
     evaluator.SetMachineServices (nullptr);
 }
 
+TEST_F (PythonRuntimeTest, TheEnginesScriptRecordsRunHere)
+{
+    MyGlobals.engineLink.SetScriptRunner (&MyPython);
+    EXPECT_EQ (RunThreaded ("import corvantix\nassert corvantix.startCode('(py,import corvantix;corvantix.result(7))\\nM2')"), 0);
+    EXPECT_TRUE (pumpUntil ([] { return Log().contains ("Python Result: 7.000000"); }))
+        << Log().joinIntoString ("\n");
+    EXPECT_TRUE (pumpUntil ([] { return API_IsControllerRunning() == 0; }));
+    MyGlobals.engineLink.SetScriptRunner (nullptr);
+}
+
 TEST_F (PythonRuntimeTest, ImagesAreReadByHandle)
 {
     // A 2x1 image: a grey pixel of 51 and a red one.
