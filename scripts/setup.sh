@@ -15,7 +15,7 @@ packages=(
     libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
     xvfb xauth xdotool
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    locales libxml2-utils python3 libpython3.11
+    locales libxml2-utils python3 libpython3.11 libpython3.11-stdlib python3.11-minimal
     fonts-courier-prime fonts-dejavu-core fonts-dejavu-extra
 )
 

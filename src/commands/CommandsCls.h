@@ -328,6 +328,8 @@ private:
 
     // Settings application
     void applySettingsSteps (SettingsApplyHost& h, const SettingsStruct* previous);
+    /** Puts the previous "pythonLib" back over the one a settings file brought, and logs it. */
+    void keepPythonLibrary (const SettingsStruct& previous, SettingsStruct& current, const juce::File& file);
     bool waitForIdleController (int timeoutMs);
     void startSettingsTasks (SettingsApplyHost& h, NamedTaskGroup& group);
 

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <cwchar>
 #include <exception>
 #include <memory>
 #include <thread>
@@ -177,6 +178,18 @@ bool CommandsCls::StopWorkers (int timeoutMs)
     return settingsEnded && workersEnded;
 }
 
+void CommandsCls::keepPythonLibrary (const SettingsStruct& previous, SettingsStruct& current, const juce::File& file)
+{
+    // A library named by a file is code that would run in this process: it
+    // is loaded only once the operator enters it in the settings dialog.
+    if (std::wcscmp (previous.pythonLib, current.pythonLib) == 0)
+        return;
+    const juce::String offered (current.pythonLib);
+    std::wmemcpy (current.pythonLib, previous.pythonLib, sizeof (current.pythonLib) / sizeof (wchar_t));
+    host.LogLine ("Settings file " + file.getFileName() + " names the Python library " + offered
+                  + "; it is not loaded: the current library stays until the path is confirmed in the settings dialog");
+}
+
 bool CommandsCls::ApplySettingsFile (const juce::File& file, bool notToSave)
 {
     if (IsControllerRunning (facts) || ! file.existsAsFile())
@@ -199,6 +212,7 @@ bool CommandsCls::ApplySettingsFile (const juce::File& file, bool notToSave)
         current.displaySetH = previous->displaySetH;
         // A settings file never brings a password.
         std::memset (current.password, 0, sizeof (current.password));
+        keepPythonLibrary (*previous, current, file);
         current.readOnly = notToSave ? 1 : 0;
         if (! notToSave)
             h.SaveSettingsFile();

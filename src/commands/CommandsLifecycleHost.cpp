@@ -1,7 +1,9 @@
 #include "commands/CommandsLifecycleHost.h"
 
 #include "commands/CommandsCls.h"
+#include "commands/python/PythonCls.h"
 #include "core/AppServices.h"
+#include "globals/MyGlobalsCls.h"
 
 #include <memory>
 
@@ -10,6 +12,21 @@ Corvantix::ExpressionUtils::MachineServices* CommandsLifecycleHost::GetMachineSe
     if (machineServices == nullptr)
         machineServices = std::make_unique<CommandMachineServices> (globals, commands);
     return machineServices.get();
+}
+
+void CommandsLifecycleHost::InitPython()
+{
+    MyGlobals.engineLink.SetScriptRunner (&MyPython);
+    if (machineServices != nullptr)
+        machineServices->SetScriptRunner (&expressionScripts);
+}
+
+void CommandsLifecycleHost::FinalizePython()
+{
+    if (machineServices != nullptr)
+        machineServices->SetScriptRunner (nullptr);
+    MyGlobals.engineLink.SetScriptRunner (nullptr);
+    MyPython.Unload();
 }
 
 void CommandsLifecycleHost::InitCommands()

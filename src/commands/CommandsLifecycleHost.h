@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/CommandMachineServices.h"
+#include "commands/python/PythonExpressionRunner.h"
 #include "globals/GlobalStateManagerHost.h"
 #include "globals/LifecycleHost.h"
 
@@ -24,11 +25,17 @@ public:
     /** The command layer's services over globals and this host's table,
         made at the first call. */
     Corvantix::ExpressionUtils::MachineServices* GetMachineServices (MyGlobalsCls& globals) override;
+    /** Installs the scripting runtime as the motion engine's and the
+        evaluator's script runner; the library itself is loaded when the
+        settings are applied. */
+    void InitPython() override;
     void InitCommands() override;
     void ApplySettings() override;
     void StartCommandRefreshTimer() override;
     void StopCommandWorkers() override;
     void ShutdownCommands() override;
+    /** Stops the script threads and finalises the interpreter. */
+    void FinalizePython() override;
 
     /** The services handed to the evaluator, null before start-up asked for
         them; the scripting runtime installs itself there (SetScriptRunner). */
@@ -39,6 +46,7 @@ protected:
 
 private:
     std::unique_ptr<CommandMachineServices> machineServices;
+    PythonExpressionRunner expressionScripts;
 };
 
 /** The refresh timer's bindings carried out by the command table: a command

@@ -1,6 +1,7 @@
 #include "commands/GlobalCommandHost.h"
 
 #include "commands/CommandInfo.h"
+#include "commands/python/PythonCls.h"
 #include "commands/remote/NamedPipeReaderCls.h"
 #include "core/AppServices.h"
 #include "globals/MyGlobalsCls.h"
@@ -191,4 +192,9 @@ void GlobalCommandHost::ShowWorkerProgress (double value)
         show();
     else if (! mm->hasStopMessageBeenSent())
         juce::MessageManager::callAsync (show);
+}
+
+bool GlobalCommandHost::IsPythonAvailable()
+{
+    return MyPython.IsAvailable();
 }

@@ -54,7 +54,7 @@ public:
     int GetSpindleDir() override;
     uint32_t GetOutputs() override;
     int GetSpindleDirectionChoice() override { return 0; }
-    bool IsPythonAvailable() override { return false; }
+    bool IsPythonAvailable() override;
     bool HasOpenEditor() override { return false; }
     int GetSelectedLineCount() override { return 0; }
     POSITION GetSelectedLinePosition() override { return POSITION::Undefined(); }

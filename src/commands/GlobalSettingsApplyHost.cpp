@@ -1,6 +1,9 @@
 #include "commands/GlobalSettingsApplyHost.h"
 
+#include "commands/python/PythonCls.h"
 #include "globals/MyGlobalsCls.h"
+
+#include <juce_events/juce_events.h>
 
 void GlobalSettingsApplyHost::StopHid (int)
 {
@@ -138,4 +141,32 @@ void GlobalSettingsApplyHost::RefreshMainWindow()
 void GlobalSettingsApplyHost::ReportFailure (const juce::String& text)
 {
     globals.PostMessageBox (2, globals.Translate ("Settings"), text);
+}
+
+bool GlobalSettingsApplyHost::IsPythonAvailable()
+{
+    return MyPython.IsAvailable();
+}
+
+void GlobalSettingsApplyHost::ReloadPython (const juce::String& library)
+{
+    if (globals.startedByApi.load())
+        return;
+    // The settings dialog applies on a thread of its own; the runtime loads
+    // and unloads on the message thread.
+    auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+    if (messages != nullptr && ! messages->isThisTheMessageThread())
+    {
+        MyGlobalsCls* g = &globals;
+        juce::MessageManager::callAsync ([g, library] { reloadPython (*g, library); });
+        return;
+    }
+    reloadPython (globals, library);
+}
+
+void GlobalSettingsApplyHost::reloadPython (MyGlobalsCls& globals, const juce::String& library)
+{
+    MyPython.Unload();
+    if (! MyPython.Load (library))
+        globals.LogAddLine ("|!|b|iPython is not available: " + library + " (" + MyPython.GetLoadError() + ")", true);
 }

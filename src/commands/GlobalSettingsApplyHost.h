@@ -37,6 +37,9 @@ public:
     void SetProgress (double value) override;
     void RefreshMainWindow() override;
     void ReportFailure (const juce::String& text) override;
+    bool IsPythonAvailable() override;
+    /** Unloads the runtime and loads library; a failure leaves it unavailable and is logged. */
+    void ReloadPython (const juce::String& library) override;
 
     /** Longest wait for a program load to end before the program's state is changed, ms. */
     static constexpr int loadWaitMs = 10000;
@@ -45,6 +48,7 @@ protected:
     /** A load reads the program's modal state on its worker: the state is
         only changed once no load runs. False (logged) when one still runs. */
     bool waitForNoLoad (const char* what);
+    static void reloadPython (MyGlobalsCls& globals, const juce::String& library);
 
     MyGlobalsCls& globals;
 };

@@ -1,6 +1,7 @@
 #include "commands/PendantCommandHost.h"
 
 #include "commands/CommandsCls.h"
+#include "commands/python/PythonCls.h"
 #include "core/AppServices.h"
 #include "expression/Evaluator.h"
 #include "globals/MyGlobalsCls.h"
@@ -146,9 +147,10 @@ void PendantCommandHost::OverrideEnsureVisible (bool)
     // when they see a factor other than 1.0.
 }
 
-void PendantCommandHost::RunPythonScript (const juce::String& script, bool)
+void PendantCommandHost::RunPythonScript (const juce::String& script, bool ownThread)
 {
-    Corvantix::GetAppServices().LogAddLine ("Handwheel: Python is not available for " + script, true);
+    if (! MyPython.RunScript (script, ownThread, nullptr))
+        Corvantix::GetAppServices().LogAddLine ("|!|b|iPython Failed: " + script, true);
 }
 
 bool PendantCommandHost::ExecuteExpression (const std::string& utf8, double& value)

@@ -93,3 +93,9 @@ void MotionEngineLink::PollJog (double& speed, double& roundStep, double directi
     roundStep = globals.jogDevice.GetRoundStep();
     globals.jogDevice.GetDirection (direction, limitHit);
 }
+
+bool MotionEngineLink::RunPythonScript (const juce::String& script, bool onThread, double& value, juce::String& text)
+{
+    auto* runner = scriptRunner.load();
+    return runner != nullptr && runner->RunScriptReference (script, onThread, value, text);
+}

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "globals/EngineScriptRunner.h"
 #include "motion/engine/MotionEngineHost.h"
+
+#include <atomic>
 
 #include <map>
 #include <mutex>
@@ -14,8 +17,8 @@ class MyGlobalsCls;
     report, the profile folder, the jog device, the event expression lists of
     the state manager) and keeps the table of named texts that the "txt,"
     comment command fills. What belongs to subsystems not built yet (MDI
-    line, clipboard, Python, HID devices) keeps the interface's defaults until
-    they exist. */
+    line, clipboard, HID devices) keeps the interface's defaults until they
+    exist; scripts run through the installed EngineScriptRunner. */
 class MotionEngineLink : public MotionEngineHost
 {
 public:
@@ -32,6 +35,10 @@ public:
     void OnExpressionError (const std::string& statement, const std::string& message) override;
     void SetNamedText (const std::string& name, const std::string& value) override;
     juce::File GetProfileFolder() override;
+    bool RunPythonScript (const juce::String& script, bool onThread, double& value, juce::String& text) override;
+
+    /** The runner of script records (null: scripts fail). The caller keeps ownership. */
+    void SetScriptRunner (EngineScriptRunner* runner) noexcept { scriptRunner.store (runner); }
 
     // The jog device.
     bool JogPollInputs() override;
@@ -45,6 +52,7 @@ public:
 
 private:
     MyGlobalsCls& globals;
+    std::atomic<EngineScriptRunner*> scriptRunner { nullptr };
     mutable std::mutex textLock;
     std::map<std::string, std::string> namedTexts;
 };

@@ -4,6 +4,7 @@
 #include "settings/SettingsKeyHooks.h"
 
 #include "settings/KinematicsSettings.h"
+#include "settings/PythonLibraryDefault.h"
 #include "settings/RunningTimeCounter.h"
 #include "settings/SettingsHookContext.h"
 #include "settings/SettingsHookHost.h"
@@ -138,6 +139,13 @@ void AfterRead_uiDialogType (SettingsStruct& s, const SettingsReader&, SettingsH
     // the KDE-style helper program by this variable.
     if (s.uiDialogType >= 1)
         setenv ("KDE_FULL_SESSION", s.uiDialogType == 1 ? "false" : "true", 1);
+}
+
+void AfterRead_pythonLib (SettingsStruct& s, const SettingsReader&, SettingsHookContext&)
+{
+    // The library depends on the machine, so the default is found here, not written in the table.
+    if (s.pythonLib[0] == 0)
+        SettingsText::Set (s.pythonLib, DefaultPythonLibraryPath());
 }
 
 void AfterRead_uiMenuSize (SettingsStruct& s, const SettingsReader&, SettingsHookContext&)

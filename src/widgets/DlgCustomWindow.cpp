@@ -53,6 +53,8 @@ DlgCustomWindow::DlgCustomWindow (std::unique_ptr<Comp_DlgCustom> d, Finished on
 
 DlgCustomWindow::~DlgCustomWindow()
 {
+    if (dialog == nullptr)
+        return;
     if (IsOpen())
         Press (false);
     if (! state->reported)
@@ -91,4 +93,12 @@ std::vector<double> DlgCustomWindow::ValuesOf (const Comp_DlgCustom& d)
     for (int i = 0; i < d.GetItemCount(); ++i)
         values.push_back (d.GetValue (i));
     return values;
+}
+
+std::unique_ptr<Comp_DlgCustom> DlgCustomWindow::ReleaseDialog()
+{
+    if (IsOpen() || dialog == nullptr)
+        return nullptr;
+    state->reported = true;
+    return std::move (dialog);
 }

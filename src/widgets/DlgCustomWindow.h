@@ -37,6 +37,9 @@ public:
     void Press (bool ok);
 
     Comp_DlgCustom& GetDialog() noexcept { return *dialog; }
+    /** Hands the dialog back once the window has closed (so that it can be
+        shown again); null while it is open. The object then reports nothing more. */
+    std::unique_ptr<Comp_DlgCustom> ReleaseDialog();
     /** The window while it is open, else null. */
     MyDocumentWindow* GetWindow() const noexcept;
 

@@ -374,6 +374,8 @@ struct FrameHost : RecordingApplyHost
     SettingsStruct* current = nullptr;
     bool locked = false;
     bool saveThrows = false;
+    /** The Python library the file names; null: the file names the current one. */
+    const wchar_t* fileLibrary = nullptr;
     Strings frame;
 
     bool LockUserInterface (bool lock) override
@@ -394,6 +396,8 @@ struct FrameHost : RecordingApplyHost
         current->displaySetX = 999;
         current->uiRefreshRate = 75;
         std::wcscpy (current->password, L"hash");
+        if (fileLibrary != nullptr)
+            std::wcscpy (current->pythonLib, fileLibrary);
         return true;
     }
     bool SaveSettingsFile() override
@@ -448,6 +452,20 @@ TEST_F (NewSettings, SettingsFileIsAppliedInsideTheLockedFrame)
         EXPECT_EQ (host.settings.readOnly, notToSave ? 1 : 0);
         EXPECT_FALSE (apply.locked);
     }
+}
+
+TEST_F (NewSettings, ALibraryNamedByASettingsFileIsNotLoaded)
+{
+    std::wcscpy (host.settings.pythonLib, L"/usr/lib/current/libpython3.11.so.1.0");
+    apply.fileLibrary = L"/tmp/other/libpython.so";
+    EXPECT_TRUE (commands->ApplySettingsFile (file, false));
+    EXPECT_STREQ (host.settings.pythonLib, L"/usr/lib/current/libpython3.11.so.1.0");
+    EXPECT_TRUE (host.GetLog().joinIntoString ("\n").contains ("/tmp/other/libpython.so"))
+        << host.GetLog().joinIntoString ("\n");
+    // The application's run kept the library: nothing asked for another one.
+    EXPECT_EQ (std::count_if (apply.steps.begin(), apply.steps.end(),
+                              [] (const std::string& s) { return s.find ("/tmp/other") != std::string::npos; }),
+               0);
 }
 
 TEST_F (NewSettings, RefusalsChangeNothing)

@@ -1,5 +1,6 @@
 #include "SettingsTestSupport.h"
 
+#include "settings/PythonLibraryDefault.h"
 #include "settings/SettingsPassword.h"
 #include "settings/SettingsText.h"
 
@@ -89,7 +90,9 @@ TEST (SettingsRecord, DefaultsWriteTheGoldenFile)
     fx.globals->ReadSettings();  // empty store: every field takes its default
     ASSERT_TRUE (fx.globals->SaveSettingsFile());
 
-    const auto written = maskTimestamps (fx.settingsFile().loadFileAsString());
+    // The default Python library lies in the folder of the machine's multiarch triplet.
+    const auto written = maskTimestamps (fx.settingsFile().loadFileAsString())
+                             .replace (DefaultPythonLibraryPath(), "/usr/lib/MULTIARCH/libpython3.11.so.1.0");
 
     if (std::getenv ("CORVANTIX_UPDATE_GOLDEN") != nullptr)
         goldenFile().replaceWithText (written, false, false, nullptr);

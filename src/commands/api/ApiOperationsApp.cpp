@@ -5,6 +5,7 @@
 #include "commands/CommandInfo.h"
 #include "commands/CommandsCls.h"
 #include "commands/api/ApiContext.h"
+#include "commands/python/PythonCls.h"
 #include "core/TextEncoding.h"
 #include "globals/MyGlobalsCls.h"
 
@@ -224,6 +225,17 @@ int INT_Print (const juce::String& text)
 
 int API_Print (const char* text) { return INT_Print (decode (text)); }
 int API_PrintW (const wchar_t* text) { return INT_Print (fromWide (text)); }
+
+//==============================================================================
+double INT_RunPython (const char* text, int threaded)
+{
+    if (! started() || ! MyPython.IsAvailable())
+        return notANumber;
+    Corvantix::ScriptResult result;
+    if (! MyPython.RunScript (decode (text), threaded != 0, &result))
+        return notANumber;
+    return std::isfinite (result.value) ? result.value : 0.0;
+}
 
 //==============================================================================
 static double getParam (const std::string& name)

@@ -29,6 +29,7 @@ ShellLifecycle::ShellLifecycle()
 
 ShellLifecycle::~ShellLifecycle()
 {
+    Corvantix::SetPythonDialogHost (nullptr);
     DeleteWindows();
 }
 
@@ -40,6 +41,20 @@ bool ShellLifecycle::Startup()
 void ShellLifecycle::Shutdown()
 {
     MyGlobals.Shutdown (*this);
+}
+
+void ShellLifecycle::InitPython()
+{
+    CommandsLifecycleHost::InitPython();
+    Corvantix::SetPythonDialogHost (&pythonDialogs);
+}
+
+void ShellLifecycle::FinalizePython()
+{
+    // No script may stay waiting in a dialog while the runtime stops.
+    pythonDialogs.Shutdown();
+    Corvantix::SetPythonDialogHost (nullptr);
+    CommandsLifecycleHost::FinalizePython();
 }
 
 void ShellLifecycle::InitCommands()

@@ -9,6 +9,7 @@
 #include "shell/app/CommandLineHandler.h"
 #include "shell/app/MainForm.h"
 #include "shell/app/MainWindow.h"
+#include "shell/app/PythonDialogs.h"
 
 #include <memory>
 
@@ -32,12 +33,14 @@ public:
     void Shutdown();
 
     // Steps
+    void InitPython() override;
     void InitCommands() override;
     void CreateMainWindow (bool hidden) override;
     void RegisterMainForm (StateManagerCls& refresh) override;
     void UnregisterMainForm (StateManagerCls& refresh) override;
     void UpdateMainWindow() override;
     void StoreWindowGeometry() override;
+    void FinalizePython() override;
     void ShutdownCommands() override;
     void DeleteWindows() override;
 
@@ -63,6 +66,7 @@ private:
     GlobalLoadEndHost loadEndHost;
     CommandStateManagerHost stateHost;
     PendantCommandHost pendantHost;
+    PythonDialogs pythonDialogs;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<MainForm> mainForm;
 };

@@ -1,0 +1,303 @@
+// The dialog and image functions of the module corvantix. Dialogs are built
+// and shown by the installed PythonDialogHost (the user interface); images
+// are read on the script's thread and kept in the runtime's image store.
+#include "commands/python/PythonArgs.h"
+#include "commands/python/PythonDialogHost.h"
+#include "commands/python/PythonModuleFunctions.h"
+
+#include "commands/api/ApiContext.h"
+#include "globals/MyGlobalsCls.h"
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+
+namespace Corvantix
+{
+namespace
+{
+using PythonC::Object;
+using namespace PythonArgs;
+
+std::atomic<PythonDialogHost*> dialogHost { nullptr };
+
+/** Dialog texts keep at most 255 characters. */
+juce::String dialogText (const char* utf8)
+{
+    return juce::String::fromUTF8 (utf8 != nullptr ? utf8 : "").substring (0, 255);
+}
+
+/** The host, or null with "not available" raised. */
+PythonDialogHost* hostOrRaise (PythonCls& p)
+{
+    auto* h = dialogHost.load();
+    if (h == nullptr)
+        Raise (p, "Python dialogs are not available");
+    return h;
+}
+
+/** The file of the running script (__main__.__file__), or empty. */
+juce::String scriptFileName (PythonCls& p)
+{
+    const auto& api = p.Api();
+    auto* main = api.PyImport_AddModule ("__main__");
+    auto* dict = main != nullptr ? api.PyModule_GetDict (main) : nullptr;
+    auto* file = dict != nullptr ? api.PyDict_GetItemString (dict, "__file__") : nullptr;
+    api.PyErr_Clear();
+    return file != nullptr && p.IsInstance (file, api.PyUnicode_Type) ? p.TextOf (file) : juce::String();
+}
+} // namespace
+
+void SetPythonDialogHost (PythonDialogHost* host) noexcept
+{
+    dialogHost.store (host);
+}
+
+PythonDialogHost* GetPythonDialogHost() noexcept
+{
+    return dialogHost.load();
+}
+
+namespace PythonFunctions
+{
+Object* DlgNew (Object*, Object* args)
+{
+    const char* title = nullptr;
+    int options = 0, width = 0, height = 0;
+    auto* p = PythonCls::GetActive();
+    if (p == nullptr || ! p->Api().PyArg_ParseTuple (args, "siii", &title, &options, &width, &height))
+        return nullptr;
+    auto* h = hostOrRaise (*p);
+    if (h == nullptr)
+        return nullptr;
+    const auto text = dialogText (title);
+    const auto handle = Unlocked (*p, [&] { return h->NewDialog (text, options, width, height); });
+    return p->Api().PyLong_FromVoidPtr (reinterpret_cast<void*> (handle));
+}
+
+Object* DlgAddLabel (Object*, Object* args)
+{
+    unsigned long long handle = 0;
+    const char* text = nullptr;
+    int x = 0, y = 0, w = 0, hgt = 0;
+    unsigned int colour = 0;
+    auto* p = PythonCls::GetActive();
+    if (p == nullptr || ! p->Api().PyArg_ParseTuple (args, "KsiiiiI", &handle, &text, &x, &y, &w, &hgt, &colour))
+        return nullptr;
+    auto* h = hostOrRaise (*p);
+    if (h == nullptr)
+        return nullptr;
+    const auto t = dialogText (text);
+    Unlocked (*p, [&] {
+        if (h->IsDialog (handle))
+            h->AddLabel (handle, t, x, y, w, hgt, colour);
+        return 0;
+    });
+    return p->NewNone();
+}
+
+Object* DlgAddCheckbox (Object*, Object* args)
+{
+    unsigned long long handle = 0;
+    const char* caption = nullptr;
+    int value = 0, x = 0, y = 0, w = 0, unused = 0;
+    unsigned int colour = 0;
+    auto* p = PythonCls::GetActive();
+    if (p == nullptr
+        || ! p->Api().PyArg_ParseTuple (args, "KsiiiiiI", &handle, &caption, &value, &x, &y, &w, &unused, &colour))
+        return nullptr;
+    auto* h = hostOrRaise (*p);
+    if (h == nullptr)
+        return nullptr;
+    const auto t = dialogText (caption);
+    Unlocked (*p, [&] {
+        if (h->IsDialog (handle))
+            h->AddCheckbox (handle, t, value, x, y, w, colour);
+        return 0;
+    });
+    return p->NewNone();
+}
+
+Object* DlgAddInput (Object*, Object* args)
+{
+    unsigned long long handle = 0;
+    const char* caption = nullptr;
+    double value = 0, minimum = 0, maximum = 0;
+    int decimals = 0, x = 0, y = 0, w = 0, hgt = 0;
+    unsigned int colour = 0;
+    auto* p = PythonCls::GetActive();
+    if (p == nullptr
+        || ! p->Api().PyArg_ParseTuple (args, "KsdddiiiiiI", &handle, &caption, &value, &minimum, &maximum, &decimals,
+                                        &x, &y, &w, &hgt, &colour))
+        return nullptr;
+    auto* h = hostOrRaise (*p);
+    if (h == nullptr)
+        return nullptr;
+    const auto t = dialogText (caption);
+    Unlocked (*p, [&] {
+        if (h->IsDialog (handle))
+            h->AddInput (handle, t, value, minimum, maximum, decimals, x, y, w, hgt, colour);
+        return 0;
+    });
+    return p->NewNone();
+}
+
+Object* DlgAddImage (Object*, Object* args)
+{
+    unsigned long long handle = 0;
+    const char* name = nullptr;
+    int x = 0, y = 0, w = 0, hgt = 0;
+    auto* p = PythonCls::GetActive();
+    if (p == nullptr || ! p->Api().PyArg_ParseTuple (args, "Ksiiii", &handle, &name, &x, &y, &w, &hgt))
+        return nullptr;
+    auto* h = hostOrRaise (*p);
+    if (h == nullptr)
+        return nullptr;
+    const auto text = dialogText (name);
+    const auto script = scriptFileName (*p);
+    if (handle == 0)
+        return p->NewNone();
+    const juce::File file = text.startsWith ("./") && script.isNotEmpty()
+                                ? juce::File (script).getSiblingFile (text.substring (2))
+                                : MyGlobals.GetProfileFolder().getChildFile (text);
+    Unlocked (*p, [&] {
+        if (h->IsDialog (handle))
+            h->AddImage (handle, file, text, x, y, w, hgt);
+        return 0;
+    });
+    return p->NewNone();
+}
+
+Object* DlgShow (Object*, Object* args)
+{
+    unsigned long long handle = 0;
+    auto* p = PythonCls::GetActive();
+    if (p == nullptr || ! p->Api().PyArg_ParseTuple (args, "K", &handle))
+        return nullptr;
+    auto* h = hostOrRaise (*p);
+    if (h == nullptr)
+        return nullptr;
+    return Bool (*p, Unlocked (*p, [&] { return h->IsDialog (handle) && h->Show (handle); }));
+}
+
+Object* DlgGetValue (Object*, Object* args)
+{
+    unsigned long long handle = 0;
+    int index = 0;
+    auto* p = PythonCls::GetActive();
+    if (p == nullptr || ! p->Api().PyArg_ParseTuple (args, "Ki", &handle, &index))
+        return nullptr;
+    auto* h = hostOrRaise (*p);
+    if (h == nullptr)
+        return nullptr;
+    const double v = h->IsDialog (handle) ? h->GetValue (handle, index) : std::numeric_limits<double>::quiet_NaN();
+    return Float (*p, v);
+}
+
+Object* DlgClose (Object*, Object* args)
+{
+    unsigned long long handle = 0;
+    auto* p = PythonCls::GetActive();
+    if (p == nullptr || ! p->Api().PyArg_ParseTuple (args, "K", &handle))
+        return nullptr;
+    auto* h = hostOrRaise (*p);
+    if (h == nullptr)
+        return nullptr;
+    Unlocked (*p, [&] {
+        if (h->IsDialog (handle))
+            h->Close (handle);
+        return 0;
+    });
+    return p->NewNone();
+}
+
+Object* DlgFileOpen (Object*, Object* args)
+{
+    const char* kind = nullptr;
+    auto* p = PythonCls::GetActive();
+    if (p == nullptr || ! p->Api().PyArg_ParseTuple (args, "s", &kind) || ! ApiContext::IsStarted())
+        return nullptr;
+    auto* h = hostOrRaise (*p);
+    if (h == nullptr)
+        return nullptr;
+    const juce::String fileKind (kind);
+    return Text (*p, Unlocked (*p, [&] { return h->BrowseForFile (fileKind); }));
+}
+
+//==============================================================================
+Object* ImageOpen (Object*, Object* args)
+{
+    const char* path = nullptr;
+    auto* p = PythonCls::GetActive();
+    if (p == nullptr || ! p->Api().PyArg_ParseTuple (args, "s", &path))
+        return nullptr;
+    const juce::String file (path);
+    const auto handle = Unlocked (*p, [&] {
+        return p->Images().Add (PythonImage::Open (juce::File::getCurrentWorkingDirectory().getChildFile (file)));
+    });
+    return p->Api().PyLong_FromVoidPtr (reinterpret_cast<void*> (handle));
+}
+
+Object* ImageClose (Object*, Object* args)
+{
+    unsigned long long handle = 0;
+    auto* p = PythonCls::GetActive();
+    if (p == nullptr || ! p->Api().PyArg_ParseTuple (args, "K", &handle))
+        return nullptr;
+    p->Images().Close (handle);
+    return p->NewNone();
+}
+
+Object* ImageSize (Object*, Object* args)
+{
+    unsigned long long handle = 0;
+    auto* p = PythonCls::GetActive();
+    if (p == nullptr || ! p->Api().PyArg_ParseTuple (args, "K", &handle))
+        return nullptr;
+    const auto image = p->Images().Find (handle);
+    if (image == nullptr)
+        return nullptr;
+    const auto& api = p->Api();
+    auto* list = api.PyList_New (2);
+    if (list != nullptr)
+    {
+        api.PyList_SetItem (list, 0, api.PyLong_FromLong (image->GetWidth()));
+        api.PyList_SetItem (list, 1, api.PyLong_FromLong (image->GetHeight()));
+    }
+    return list;
+}
+
+Object* ImageGetPixel (Object*, Object* args)
+{
+    unsigned long long handle = 0;
+    unsigned long x = 0, y = 0;
+    auto* p = PythonCls::GetActive();
+    if (p == nullptr || ! p->Api().PyArg_ParseTuple (args, "Kkk", &handle, &x, &y))
+        return nullptr;
+    const auto image = p->Images().Find (handle);
+    if (image == nullptr)
+        return nullptr;
+    int rgb[3];
+    image->GetPixel (static_cast<long long> (x), static_cast<long long> (y), rgb);
+    const auto& api = p->Api();
+    auto* list = api.PyList_New (3);
+    if (list != nullptr)
+        for (int i = 0; i < 3; ++i)
+            api.PyList_SetItem (list, i, api.PyLong_FromLong (rgb[i]));
+    return list;
+}
+
+Object* ImageGetPixelGray (Object*, Object* args)
+{
+    unsigned long long handle = 0;
+    unsigned long x = 0, y = 0;
+    auto* p = PythonCls::GetActive();
+    if (p == nullptr || ! p->Api().PyArg_ParseTuple (args, "Kkk", &handle, &x, &y))
+        return nullptr;
+    const auto image = p->Images().Find (handle);
+    if (image == nullptr)
+        return nullptr;
+    return Float (*p, image->GetGray (static_cast<long long> (x), static_cast<long long> (y)) / 255.0);
+}
+} // namespace PythonFunctions
+} // namespace Corvantix
