@@ -171,7 +171,12 @@ bool PythonCls::initialise()
     if (api.Py_SetProgramName != nullptr)
         api.Py_SetProgramName (L"python");
     initialisedOnce = true;
-    api.Py_Initialize();
+    // Without signal handlers: SIGINT and SIGTERM belong to the application,
+    // whose quit request runs the orderly shut-down.
+    if (api.Py_InitializeEx != nullptr)
+        api.Py_InitializeEx (0);
+    else
+        api.Py_Initialize();
     if (api.Py_IsInitialized() == 0)
         return false;
     if (api.PySys_SetArgvEx != nullptr)

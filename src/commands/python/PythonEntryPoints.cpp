@@ -30,6 +30,7 @@ static std::vector<Binding> bindingsOf (PythonEntryPoints& e)
         { "Py_DontWriteBytecodeFlag", &e.Py_DontWriteBytecodeFlag, required },
         { "_Py_NoneStruct", &e._Py_NoneStruct, required },
         { "Py_Initialize", &e.Py_Initialize, required },
+        { "Py_InitializeEx", &e.Py_InitializeEx, optional },
         { "Py_IsInitialized", &e.Py_IsInitialized, required },
         { "Py_Finalize", &e.Py_Finalize, required },
         { "Py_Exit", nullptr, required },

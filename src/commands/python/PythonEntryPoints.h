@@ -84,6 +84,7 @@ struct PythonEntryPoints
 
     // Interpreter and lock
     void (*Py_Initialize)() = nullptr;
+    void (*Py_InitializeEx) (int) = nullptr;
     int (*Py_IsInitialized)() = nullptr;
     void (*Py_Finalize)() = nullptr;
     void* (*PyEval_SaveThread)() = nullptr;

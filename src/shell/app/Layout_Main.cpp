@@ -1,6 +1,7 @@
 #include "shell/app/Layout_Main.h"
 
 #include "commands/CommandsCls.h"
+#include "commands/python/PythonCls.h"
 #include "globals/MyGlobalsCls.h"
 #include "widgets/CalcBubblePosition.h"
 #include "widgets/MyToolbar.h"
@@ -19,6 +20,7 @@ Layout_Main::Layout_Main (CommandsCls& table)
     : commands (table), actions (table, MyGlobals.evaluator, MyGlobals.plugins), left (&table)
 {
     setName ("Main");
+    actions.SetScriptRuntime (&MyPython);
     toolbarButtons = MySettings.uiToolbarButtons;
     for (int i = 0; i < toolbarCount; ++i)
     {

@@ -29,7 +29,7 @@ size_t sequenceLength (const std::string& text, size_t i)
 }
 } // namespace
 
-bool ToolbarActions::UnavailableRuntime::RunScript (const juce::String& reference, bool, double&, juce::String&)
+bool ToolbarActions::UnavailableRuntime::RunScriptReference (const juce::String& reference, bool, double&, juce::String&)
 {
     MyGlobals.LogAppend ("|!" + MyGlobals.Translate ("Python is not available:") + " " + reference, true);
     return false;
@@ -106,7 +106,7 @@ juce::String ToolbarActions::runPython (MyToolbarButton& button, bool threaded)
 {
     double value = std::numeric_limits<double>::quiet_NaN();
     juce::String text;
-    if (! scripts->RunScript (ScriptReference (button.GetScript()), threaded, value, text))
+    if (! scripts->RunScriptReference (ScriptReference (button.GetScript()), threaded, value, text))
         return {};
     return PythonResultText (value, text);
 }

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "globals/EngineScriptRunner.h"
+
 #include <string>
 
 class CommandsCls;
@@ -23,21 +25,15 @@ class Evaluator;
 class ToolbarActions
 {
 public:
-    /** The scripting runtime, reached through this one call. */
-    class ScriptRuntime
-    {
-    public:
-        virtual ~ScriptRuntime() = default;
-        /** True when the script ran (or, threaded, started), with its number
-            (NaN when none) and text (empty when none). */
-        virtual bool RunScript (const juce::String& reference, bool threaded, double& value, juce::String& text) = 0;
-    };
+    /** The scripting runtime, reached through its one call (the runtime
+        also serves the motion engine's script records through it). */
+    using ScriptRuntime = EngineScriptRunner;
 
     /** The runtime until one is installed: every run is refused and logged. */
     class UnavailableRuntime : public ScriptRuntime
     {
     public:
-        bool RunScript (const juce::String& reference, bool threaded, double& value, juce::String& text) override;
+        bool RunScriptReference (const juce::String& reference, bool threaded, double& value, juce::String& text) override;
     };
 
     ToolbarActions (CommandsCls& commands, Corvantix::ExpressionUtils::Evaluator& evaluator, PluginListCls& plugins);

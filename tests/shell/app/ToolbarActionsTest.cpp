@@ -19,7 +19,7 @@ namespace
 class FixedRuntime : public ToolbarActions::ScriptRuntime
 {
 public:
-    bool RunScript (const juce::String& reference, bool threaded, double& v, juce::String& t) override
+    bool RunScriptReference (const juce::String& reference, bool threaded, double& v, juce::String& t) override
     {
         runs.add (reference + (threaded ? " (thread)" : ""));
         v = value;
