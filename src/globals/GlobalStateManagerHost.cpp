@@ -5,6 +5,20 @@
 
 #include <memory>
 
+int32_t GlobalStateManagerHost::GetExecutingSlot()
+{
+    return globals.machineState.IsInit() ? globals.machineState.GetSourceIndex() : -1;
+}
+
+void GlobalStateManagerHost::ShowExecutedRecord (int32_t slot)
+{
+    // Only a record still held by the ring can say where the move ends; a
+    // slot already freed or filled again leaves the last target.
+    POSITION end;
+    if (slot >= 0 && globals.motionEngine.GetRing().GetItemEnd (slot, end))
+        globals.machineState.SetExecTarget (&end);
+}
+
 void GlobalStateManagerHost::UpdateDerivedPositions()
 {
     globals.machineState.UpdatePositions (&globals.program.modalState);

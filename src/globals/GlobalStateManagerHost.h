@@ -10,13 +10,17 @@ class MyGlobalsCls;
     and the counter settings. The command table stands above the global
     object, so running a bound command is left to a subclass that the
     application installs (StateManagerCls::SetHost); until then a bound
-    command is logged and not run. The executed-record display belongs to the
-    3D view and keeps the interface's default. */
+    command is logged and not run. The record the controller executes gives
+    the machine state its target (the distance to go counts from its end);
+    its display in the 3D view belongs to the view. The planner frees the
+    ring's records itself, so the refresh frees none. */
 class GlobalStateManagerHost : public StateManagerCls::Host
 {
 public:
     explicit GlobalStateManagerHost (MyGlobalsCls& owner) : globals (owner) {}
 
+    int32_t GetExecutingSlot() override;
+    void ShowExecutedRecord (int32_t slot) override;
     void UpdateDerivedPositions() override;
     bool IsControllerInit() override;
     uint32_t GetInputWord() override;

@@ -3,6 +3,7 @@
 // rotary ones, while the simulator runs a program; the value editor's entries
 // and the icon colours at the limits; the rows of the axis order.
 #include "SimulatedMachine.h"
+#include "globals/GlobalStateManagerHost.h"
 #include "panels/Comp_PositionPanels.h"
 #include "panels/Comp_PositionTab.h"
 #include "support/gui/LookFixture.h"
@@ -42,6 +43,10 @@ TEST_F (PositionPanels, ARunningProgramShowsOneRefreshInDisplayUnitsWithRotaryAx
     {
         SCOPED_TRACE (inches ? "inch display" : "millimetre display");
         MySettings.units = inches ? 1 : 0;
+        // The refresh's own step: the record the controller executes gives
+        // the target the distance to go counts from.
+        GlobalStateManagerHost refresh (MyGlobals);
+        refresh.ShowExecutedRecord (refresh.GetExecutingSlot());
         SimulatedMachine::Tick();
         const auto positions = MyGlobals.machineState.GetPositionSnapshot();
         for (auto* set : { &work, &motor, &oper })
@@ -71,6 +76,8 @@ TEST_F (PositionPanels, ARunningProgramShowsOneRefreshInDisplayUnitsWithRotaryAx
         EXPECT_NEAR (oper.GetAxisPanel (X)->GetValue2(), d.LengthXYZ(), 1e-9);
         EXPECT_NEAR (oper.GetAxisPanel (A)->GetValue2(), d.LengthABC(), 1e-9);
         EXPECT_GT (d.LengthXYZ(), 0.5);
+        EXPECT_NEAR (d[X], 60.0 - positions.motor[X], 1e-6) << "distance to the end of the move";
+        EXPECT_NEAR (d[A], 90.0 - positions.motor[A], 1e-6);
         EXPECT_FALSE (std::isfinite (oper.GetAxisPanel (Y)->GetValue2())) << "only X, A and U show a distance";
     }
     EXPECT_TRUE (SimulatedMachine::WaitFor (SimulatedMachine::IsIdle, 20000));
