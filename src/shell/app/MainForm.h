@@ -134,6 +134,7 @@ private:
     int drawnState = -1;
     bool drawnVersionOk = false;
     int drawnDeviceType = -1;
+    int ioPanelsDeviceType = -1;   ///< the controller kind the I/O window was built for; -1 none
     uint32_t lastOutputs = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainForm)

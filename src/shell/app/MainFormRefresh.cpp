@@ -74,6 +74,12 @@ void MainForm::refreshConnection()
     lastOutputs = outputs;
     const bool versionOk = machine.IsVersionOk();
     const int deviceType = machine.GetDeviceType();
+    // A controller that connects brings its own inputs and outputs.
+    if (init && deviceType != ioPanelsDeviceType)
+    {
+        ioPanelsDeviceType = deviceType;
+        layout.GetLeft().GetStateTab().RebuildIOPanels();
+    }
     if (state == drawnState && versionOk == drawnVersionOk && deviceType == drawnDeviceType)
         return;
     // "S": the simulator, or no real controller.
