@@ -354,6 +354,7 @@ int LineParseCls::BeginWithState (ModalStateCls* state, InterpreterCmdCls* cmdSi
     else
     {
         ownedBaseState = std::make_unique<ModalStateCls>();
+        ownedBaseState->Reset (true, true, true, Opts.Settings.programDefaults);
         BaseState = ownedBaseState.get();
         BaseStateBorrowed = false;
     }

@@ -392,25 +392,27 @@ void ProgramCls::loadINT (Corvantix::ThreadHandler* handler, InterpreterPosCls* 
 }
 
 //==============================================================================
-void ProgramCls::ApplySettings (const std::wstring& profileFolder)
+void ProgramCls::ApplySettings (const std::wstring& profileFolder, SettingsStruct& record)
 {
     std::lock_guard<std::mutex> guard (workerLock);
     stopWorker();
 
-    subsPath.BuildFromSettings (profileFolder, MySettings.gcodeSubprocedureFolders);
+    modalState.SetSettingsRecord (&record);
+    companionState.SetSettingsRecord (&record);
+    subsPath.BuildFromSettings (profileFolder, record.gcodeSubprocedureFolders);
 
     for (LineParseCls::Options* o : { &simulationOptions, &runOptions, &thirdOptions })
     {
-        o->BlockDeleteEnabled = MySettings.gcodeOptionalBlock != 0;
-        o->UseEWord = MySettings.programUseEWord != 0;
-        o->SingleStep = MySettings.singleStepEnabled != 0;
-        o->Settings = RunSettings::FromRecord (MySettings);
+        o->BlockDeleteEnabled = record.gcodeOptionalBlock != 0;
+        o->UseEWord = record.programUseEWord != 0;
+        o->SingleStep = record.singleStepEnabled != 0;
+        o->Settings = RunSettings::FromRecord (record);
     }
 
     // Loading and preview: bounded by the settings' limits, tolerant of odd values, no event scripts.
-    simulationOptions.LineLimit = MySettings.uiLineLimit;
-    simulationOptions.TimeLimit = MySettings.uiTimeLimit;
-    simulationOptions.LoopLimit = MySettings.uiLoopLimit;
+    simulationOptions.LineLimit = record.uiLineLimit;
+    simulationOptions.TimeLimit = record.uiTimeLimit;
+    simulationOptions.LoopLimit = record.uiLoopLimit;
     simulationOptions.AllowNonFinite = true;
     simulationOptions.NoStartCheckA = true;
     simulationOptions.EventScripts = false;
