@@ -332,7 +332,7 @@ int LineParseCls::ExecEnd_Exec (const std::string& name, bool bySubEnd)
             frame->Line = block->Line;
             return restore();
         }
-        ++LimitCutoffs;
+        Progress.CountLimitCutoff();
     }
 
     if (restore() != 0)
@@ -670,12 +670,12 @@ int LineParseCls::ProcessLine()
         if (Calls.GetCount() == 1)
         {
             BlockStack.Clear();
-            if (Opts.LoopLimit != 0 && RestartCount >= Opts.LoopLimit)
+            if (Opts.LoopLimit != 0 && Progress.GetRestartCount() >= Opts.LoopLimit)
             {
-                ++LimitCutoffs;
+                Progress.CountLimitCutoff();
                 return -1;
             }
-            ++RestartCount;
+            Progress.CountRestart();
             TextState = 0;
             Calls.GetFirst()->Line = 0;
             return 0;

@@ -55,7 +55,7 @@ void LineParseCls::OnError (const std::string& statement, const std::string& mes
 
 void LineParseCls::SetRequestedRange (int passes, int firstLine, int lastLine)
 {
-    RequestedPasses = passes;
+    Progress.SetRequestedPasses (passes);
     FirstLine = firstLine;
     LastLine = lastLine;
 }
@@ -317,19 +317,10 @@ void LineParseCls::Reset (bool full)
     if (full)
     {
         Stats.Reset();
-        StartTime = 0;
-        Passes = 1;
-        Pass = 1;
-        HighestLine = 0;
-        LinesExecuted = 0;
-        RestartCount = 0;
-        GotoCount = 0;
-        LimitCutoffs = 0;
-        StoppedAtLine = 0;
+        Progress.Reset();
         InsertedCount = 0;
         MoveCounter = 0;
         Output.ResetRecordCount();
-        FirstLineText.clear();
     }
 }
 
@@ -342,7 +333,7 @@ int LineParseCls::BeginWithState (ModalStateCls* state, InterpreterCmdCls* cmdSi
                                   ModalStateCls* rootSaved, const StartParams* startParams)
 {
     Reset (true);
-    StartTime = juce::Time::currentTimeMillis();
+    Progress.Begin (juce::Time::currentTimeMillis());
     GivenCmdSink = cmdSink;
     GivenPosSink = posSink;
 
@@ -364,8 +355,6 @@ int LineParseCls::BeginWithState (ModalStateCls* state, InterpreterCmdCls* cmdSi
     BaseState->inBlockGroup = false;
     RootSavedState = rootSaved;
 
-    Passes = std::max (1, RequestedPasses);
-    Pass = 1;
     EndScriptPending = true;
     Stats.Reset();
 
@@ -586,7 +575,7 @@ int LineParseCls::endOfProgramText()
         userM2 = inner->Entry != nullptr && inner->Entry->CallMode == SubsCls::callUserM && inner->Entry->DataParam == 2;
     }
 
-    if (Pass < Passes && (! Blk.EndRequested || onlyMain || userM2))
+    if (Progress.MorePassesFollow() && (! Blk.EndRequested || onlyMain || userM2))
     {
         UnwindCallLevels (false);
         ++WordCount;
@@ -855,10 +844,9 @@ void LineParseCls::startNextPass()
     RestartPending = false;
     TextState = 0;
     Calls.GetFirst()->Line = 0;
-    HighestLine = 0;
     FirstLine = 0;
     LastLine = 0;
-    ++Pass;
+    Progress.NextPass();
 }
 
 // 8. The start line of the run range.
@@ -903,11 +891,12 @@ bool LineParseCls::findLinesAndLimits (LineListCls*& lines, int& result)
     }
 
     // The clock is read every 256 lines: the limit is in seconds, the lines take microseconds.
-    if ((Opts.LineLimit > 0 && LinesExecuted > Opts.LineLimit)
-        || (Opts.TimeLimit > 0 && (LinesExecuted & 255) == 0
-            && (juce::Time::currentTimeMillis() - StartTime) / 1000 > Opts.TimeLimit))
+    const int linesRead = Progress.GetLinesExecuted();
+    if ((Opts.LineLimit > 0 && linesRead > Opts.LineLimit)
+        || (Opts.TimeLimit > 0 && (linesRead & 255) == 0
+            && (juce::Time::currentTimeMillis() - Progress.GetStartTime()) / 1000 > Opts.TimeLimit))
     {
-        StoppedAtLine = LinesExecuted;
+        Progress.StopAtCurrentLine();
         result = endOfProgram();
         return true;
     }
@@ -930,8 +919,7 @@ bool LineParseCls::readLine (LineListCls& lines, int& result)
     PreviousLineOfBlock = LineOfBlock;
     LineOfBlock = Calls.GetFirst()->Line;
     Blk.BlockLine = LineOfBlock;
-    HighestLine = std::max (HighestLine, LineOfBlock);
-    ++LinesExecuted;
+    Progress.CountLine (LineOfBlock);
     return false;
 }
 
@@ -1007,7 +995,7 @@ LineParseCls::ItemStep LineParseCls::readItem (bool wasSkipping, int& result)
 
     if (ReadPos == 0 && TextState == 0 && c == '#' && peek (1) == '!')
     {
-        FirstLineText.assign (LineText, (size_t) LineLength);
+        Progress.SetFirstLineText (LineText, (size_t) LineLength);
         return ItemStep::lineEnd;
     }
 

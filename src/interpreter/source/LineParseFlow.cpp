@@ -443,7 +443,7 @@ int LineParseCls::closeDoLoop (const OWord& o, OWordBlockStack::Block& block, do
 {
     const bool limit = Opts.LoopLimit >= 1 && block.Count >= Opts.LoopLimit;
     if (limit)
-        ++LimitCutoffs;
+        Progress.CountLimitCutoff();
     if (limit || ! conditionTrue (condition) || block.Done)
     {
         SkipTarget.clear();
@@ -480,7 +480,7 @@ int LineParseCls::oEndWhile (OWord& o)
     else
     {
         if (limit && ! top->Done)
-            ++LimitCutoffs;
+            Progress.CountLimitCutoff();
         SkipTarget.clear();
         BlockStack.Pop();
     }
@@ -539,7 +539,7 @@ int LineParseCls::oEndRepeat (OWord& o)
     if (Opts.LoopLimit >= 1 && top->Count >= Opts.LoopLimit)
     {
         if (! top->Done)
-            ++LimitCutoffs;
+            Progress.CountLimitCutoff();
         BlockStack.Pop();
     }
     else if (! top->Done && top->Remaining >= 1)

@@ -262,12 +262,12 @@ int LineParseCls::readGoto()
 
     const int label = RoundInt32 (target);
 
-    if (Opts.LoopLimit != 0 && GotoCount >= Opts.LoopLimit)
+    if (Opts.LoopLimit != 0 && Progress.GetGotoCount() >= Opts.LoopLimit)
     {
-        ++LimitCutoffs;
+        Progress.CountLimitCutoff();
         return -1;
     }
-    ++GotoCount;
+    Progress.CountGoto();
 
     GetLocalStore(); // makes sure a frame exists
     ContextCls::Data& frame = *Calls.GetCurrent();

@@ -358,11 +358,11 @@ void ProgramCls::loadINT (Corvantix::ThreadHandler* handler, InterpreterPosCls* 
         maxSpeed = s.feedMax;
         minSpindle = s.spindleMin;
         maxSpindle = s.spindleMax;
-        linesExecuted = p.LinesExecuted;
-        stopLine = p.StoppedAtLine;
-        loopCutoffs = p.LimitCutoffs;
+        linesExecuted = p.GetProgress().GetLinesExecuted();
+        stopLine = p.GetProgress().GetStoppedAtLine();
+        loopCutoffs = p.GetProgress().GetLimitCutoffs();
         recordCount = (int) p.GetRecordCount();
-        loadTime = (double) (juce::Time::currentTimeMillis() - p.StartTime) / 1000.0;
+        loadTime = (double) (juce::Time::currentTimeMillis() - p.GetProgress().GetStartTime()) / 1000.0;
 
         if (loopCutoffs != 0)
         {
@@ -488,22 +488,22 @@ double ProgramCls::GetProgress (int line, double& timeToEnd, int& pass, int& pas
     timeToEnd = 0.0;
     pass = passes = 0;
 
-    const LineParseCls& p = runner.GetParser();
-    if (! estimateValid || lineCount < 1 || p.Passes <= 0)
+    const RunProgressCls& p = runner.GetParser().GetProgress();
+    if (! estimateValid || lineCount < 1 || p.GetPasses() <= 0)
         return 0.0;
 
-    const int l = line >= 0 ? line : p.HighestLine + 1;
-    double fraction = ((double) lineCount * (p.Pass - 1) + l) / ((double) lineCount * p.Passes);
+    const int l = line >= 0 ? line : p.GetHighestLine() + 1;
+    double fraction = ((double) lineCount * (p.GetPass() - 1) + l) / ((double) lineCount * p.GetPasses());
     if (fraction > 1.0)
         fraction = 1.0;
-    timeToEnd = fraction >= 1.0 ? 0.0 : (1.0 - fraction) * extrapolatedTime * p.Passes;
+    timeToEnd = fraction >= 1.0 ? 0.0 : (1.0 - fraction) * extrapolatedTime * p.GetPasses();
 
     if (MachineStateProviderCls* machine = modalState.GetMachineStateProvider())
         if (! machine->IsBuffEmpty())
             fraction -= 0.01;
 
-    pass = p.Pass;
-    passes = p.Passes;
+    pass = p.GetPass();
+    passes = p.GetPasses();
     return fraction;
 }
 
