@@ -141,7 +141,7 @@ bool LineParseCls::SetLineText (const std::string& text, int lineIndex)
     LineIndex = lineIndex;
     ReadPos = 0;
     WordCount = 0;
-    IfFlag = false;
+    Flow.SetIfFlag (false);
     lookupsThisLine = 0;
     return fits;
 }
@@ -283,11 +283,7 @@ void LineParseCls::Reset (bool full)
         Subs->RemoveTemporary();
 
     TextState = 0;
-    SkipTarget.clear();
-    GotoTarget = 0;
-    GotoUsed = false;
-    DuplicateLabels = false;
-    IfFlag = false;
+    Flow.Reset();
     BlockStack.Clear();
     Calls.Clear();
     Output.Clear();
@@ -302,9 +298,6 @@ void LineParseCls::Reset (bool full)
     EndPending = false;
     LineOfBlock = 0;
     PreviousLineOfBlock = 0;
-    EndCallPending = false;
-    EndCallName.clear();
-    EndCallBySubEnd = false;
     PauseNextLine = false;
     RestorePending = false;
     InDataCall = false;
@@ -647,15 +640,13 @@ void LineParseCls::newLine()
     ClearBlock();
     ReadPos = 0;
     WordCount = 0;
-    IfFlag = false;
+    Flow.SetIfFlag (false);
     lookupsThisLine = 0;
 }
 
 void LineParseCls::endCallAsReturn()
 {
-    EndCallPending = true;
-    EndCallName.clear();
-    EndCallBySubEnd = false;
+    Flow.QueueEndCall ({}, false);
     InDataCall = false;
     Blk.G[GGroup::nonModal] = GCode::G9;
     Blk.BlockLine = LineOfBlock;
@@ -692,14 +683,10 @@ int LineParseCls::ParseLine()
 // 1. The end of a call that was met on the previous line.
 bool LineParseCls::endPendingCall (int& result)
 {
-    if (! EndCallPending)
+    std::string name;
+    bool bySubEnd = false;
+    if (! Flow.TakeEndCall (name, bySubEnd))
         return false;
-
-    const std::string name = EndCallName;
-    const bool bySubEnd = EndCallBySubEnd;
-    EndCallPending = false;
-    EndCallName.clear();
-    EndCallBySubEnd = false;
 
     if (ExecEnd_Exec (name, bySubEnd) != 0)
     {
@@ -798,7 +785,7 @@ bool LineParseCls::beginLine()
         Blk.PauseRequest = 0;
         PauseNextLine = false;
     }
-    return ! SkipTarget.empty();
+    return Flow.IsSkipping();
 }
 
 // 5. Calls queued for this frame run before its next line.
@@ -1022,12 +1009,12 @@ LineParseCls::ItemStep LineParseCls::readItem (bool wasSkipping, int& result)
     {
         if (ReadO() != 0)
             return finishWith (result, fail ("ParseLine"));
-        if (! (wasSkipping && ! SkipTarget.empty()) && ReadEOL (true) != 0)
+        if (! (wasSkipping && Flow.IsSkipping()) && ReadEOL (true) != 0)
             return finishWith (result, fail ("ParseLine"));
         return ItemStep::lineEnd;
     }
 
-    if (! SkipTarget.empty())
+    if (Flow.IsSkipping())
         return ItemStep::lineEnd;
 
     return readWordItem (c, result);
@@ -1065,7 +1052,7 @@ LineParseCls::ItemStep LineParseCls::readPercent (ContextCls::Data& frame, int& 
         return ItemStep::lineEnd;
     }
 
-    if (GotoTarget > 0 && ! SkipTarget.empty())
+    if (Flow.GetGotoTarget() > 0 && Flow.IsSkipping())
         return finishWith (result, fail ("ParseLine", "Can not jump outside subprocedure"));
 
     const bool outermost = Calls.GetCount() == 1;
@@ -1107,7 +1094,7 @@ int LineParseCls::lookAheadEndOfLabels (ContextCls::Data& frame)
     if (! m2 && ! m99)
         return 0;
     frame.Labels.clear();
-    if (GotoTarget > 0 && ! SkipTarget.empty())
+    if (Flow.GetGotoTarget() > 0 && Flow.IsSkipping())
         return fail ("ParseLine", "Can not jump outside subprocedure");
     return 0;
 }
@@ -1199,7 +1186,7 @@ int LineParseCls::readLetterWord (char c)
 // 15. After the words.
 int LineParseCls::afterWords (bool wasSkipping)
 {
-    if (wasSkipping && ! SkipTarget.empty())
+    if (wasSkipping && Flow.IsSkipping())
     {
         advanceLine();
         return 0;
@@ -1211,12 +1198,12 @@ int LineParseCls::afterWords (bool wasSkipping)
 
     if (kind != OWordBlockStack::codeNone)
     {
-        if (! EndCallPending)
+        if (! Flow.IsEndCallPending())
             advanceLine();
         return 0;
     }
 
-    if (! SkipTarget.empty())
+    if (Flow.IsSkipping())
     {
         advanceLine();
         return 0;
@@ -1245,7 +1232,7 @@ int LineParseCls::ParseSubsLine()
     // the run that follows starts with a reset that clears the record.
     ReadPos = 0;
     WordCount = 0;
-    IfFlag = false;
+    Flow.SetIfFlag (false);
     lookupsThisLine = 0;
 
     ContextCls::Data& frame = *Calls.GetCurrent();

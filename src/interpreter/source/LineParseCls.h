@@ -10,6 +10,7 @@
 #include "interpreter/exec/OutputStageCls.h"
 #include "interpreter/exec/ErrorInfoCls.h"
 #include "interpreter/source/ContextCls.h"
+#include "interpreter/source/LineFlowCls.h"
 #include "interpreter/source/LineListCls.h"
 #include "interpreter/source/LineParseFormat.h"
 #include "interpreter/source/OWordBlockStack.h"
@@ -354,7 +355,7 @@ public:
     /** A line is in the buffer (an empty line reads as none). */
     bool HasLineText() const noexcept { return LineLength != 0; }
     /** The O-word label lines are being skipped to, empty when none. */
-    const std::string& GetSkipTarget() const noexcept { return SkipTarget; }
+    const std::string& GetSkipTarget() const noexcept { return Flow.GetSkipTarget(); }
 
 
 protected:
@@ -419,11 +420,8 @@ private:
     int LineOfBlock = 0;
     int PreviousLineOfBlock = 0;
     RunProgressCls Progress;
-    bool GotoUsed = false;
-    bool DuplicateLabels = false;
-    std::string SkipTarget;
-    int GotoTarget = 0;
-    bool IfFlag = false;
+    /** Skipping, GOTO, the IF flag and a pending end of call. */
+    LineFlowCls Flow;
     OWordBlockStack BlockStack;
     ContextCls Calls;
 
@@ -438,9 +436,6 @@ private:
     int ReadPos = 0;
     int WordCount = 0;
 
-    bool EndCallPending = false;
-    std::string EndCallName;
-    bool EndCallBySubEnd = false;
     bool PauseNextLine = false;
     /** The copy whose command restore is pending; created on first use. */
     std::unique_ptr<ModalStateCls> RestoreState;

@@ -1,6 +1,6 @@
 // O-word control flow of the line parser: subs, returns, conditionals and loops.
 //
-// No jump table is built in advance. Skipping forward sets SkipTarget to the key
+// No jump table is built in advance. Skipping forward sets the skip target of Flow to the key
 // of the block whose next matching O-word ends the skip; while it is set the
 // parser reads only N words and O-words. Loops jump back by setting the frame's
 // line to the opening line minus one, so that the advance after the closing
@@ -123,7 +123,7 @@ int LineParseCls::ReadO()
     if (o.code <= OWordBlockStack::codeEndSub)
     {
         o.frame->Labels.clear();
-        if (GotoTarget > 0)
+        if (Flow.GetGotoTarget() > 0)
             return fail ("ReadO", "Can not jump outside subprocedure");
     }
 
@@ -131,8 +131,8 @@ int LineParseCls::ReadO()
     o.key = oWordKey (o);
     skipBlanks();
 
-    o.skipping = ! SkipTarget.empty();
-    o.skippingOther = o.skipping && SkipTarget != o.key;
+    o.skipping = Flow.IsSkipping();
+    o.skippingOther = o.skipping && Flow.GetSkipTarget() != o.key;
     o.top = BlockStack.Top();
     o.topHasKey = o.top != nullptr && o.top->Name == o.key;
 
@@ -222,7 +222,7 @@ int LineParseCls::oLabel (OWord& o)
     // A call to a label has arrived at it.
     if (o.top != nullptr && o.topHasKey
         && (o.top->Kind == OWordBlockStack::codeMacro || o.top->Kind == OWordBlockStack::codeExec))
-        SkipTarget.clear();
+        Flow.StopSkipping();
     return 0;
 }
 
@@ -233,7 +233,7 @@ int LineParseCls::oSub (OWord& o)
     BlockStack.Push (o.key, OWordBlockStack::codeSub, LineIndex);
     if (entered)
     {
-        SkipTarget.clear();
+        Flow.StopSkipping();
         return 0;
     }
     if (o.skippingOther)
@@ -244,7 +244,7 @@ int LineParseCls::oSub (OWord& o)
         o.frame->Subs.Remove (o.key);
         o.frame->Subs.Add (o.name, SubsCls::kindLocalSub, o.frame->Lines, LineIndex);
     }
-    SkipTarget = o.key;
+    Flow.SkipTo (o.key);
     return 0;
 }
 
@@ -258,7 +258,7 @@ int LineParseCls::oReturn (OWord& o)
 
     if (readReturnValue (o) != 0)
         return 1;
-    SkipTarget = o.key;
+    Flow.SkipTo (o.key);
     sub->Returned = true;
     return 0;
 }
@@ -274,15 +274,13 @@ int LineParseCls::oEndSub (OWord& o)
     const bool returned = top->Returned;
     if (! o.skipping && readReturnValue (o) != 0)
         return 1;
-    SkipTarget.clear();
+    Flow.StopSkipping();
     BlockStack.Pop();
 
     // A definition passed over only closes its block; a sub that ran ends its call.
     if (returned || ! o.skipping)
     {
-        EndCallPending = true;
-        EndCallName = o.key;
-        EndCallBySubEnd = true;
+        Flow.QueueEndCall (o.key, true);
         Blk.G[GGroup::nonModal] = GCode::G9;
         Blk.BlockLine = LineOfBlock;
         ++WordCount;
@@ -314,11 +312,11 @@ int LineParseCls::oIf (OWord& o)
     if (conditionTrue (v))
     {
         BlockStack.Top()->Done = true;
-        SkipTarget.clear();
+        Flow.StopSkipping();
     }
     else
     {
-        SkipTarget = o.key;
+        Flow.SkipTo (o.key);
     }
     return 0;
 }
@@ -337,7 +335,7 @@ int LineParseCls::oElse (OWord& o)
     if (code == OWordBlockStack::codeEndIf)
     {
         if (! o.skippingOther)
-            SkipTarget.clear();
+            Flow.StopSkipping();
         BlockStack.Pop();
         return 0;
     }
@@ -353,11 +351,11 @@ int LineParseCls::oElse (OWord& o)
         if (! top->Done && conditionTrue (v))
         {
             top->Done = true;
-            SkipTarget.clear();
+            Flow.StopSkipping();
         }
         else
         {
-            SkipTarget = o.key;
+            Flow.SkipTo (o.key);
         }
         return 0;
     }
@@ -365,12 +363,12 @@ int LineParseCls::oElse (OWord& o)
     top->Kind = OWordBlockStack::codeElse;
     if (top->Done)
     {
-        SkipTarget = o.key;
+        Flow.SkipTo (o.key);
     }
     else
     {
         top->Done = true;
-        SkipTarget.clear();
+        Flow.StopSkipping();
     }
     return 0;
 }
@@ -429,12 +427,12 @@ int LineParseCls::oWhile (OWord& o)
     {
         block.Done = false;
         block.ContinueRequested = false;
-        SkipTarget.clear();
+        Flow.StopSkipping();
     }
     else
     {
         block.Done = true;
-        SkipTarget = o.key;
+        Flow.SkipTo (o.key);
     }
     return 0;
 }
@@ -446,14 +444,14 @@ int LineParseCls::closeDoLoop (const OWord& o, OWordBlockStack::Block& block, do
         Progress.CountLimitCutoff();
     if (limit || ! conditionTrue (condition) || block.Done)
     {
-        SkipTarget.clear();
+        Flow.StopSkipping();
         BlockStack.Pop();
     }
     else
     {
         block.ContinueRequested = false;
         ++block.Count;
-        SkipTarget.clear();
+        Flow.StopSkipping();
         jumpBack (o, block);
     }
     return 0;
@@ -474,14 +472,14 @@ int LineParseCls::oEndWhile (OWord& o)
     {
         top->ContinueRequested = false;
         ++top->Count;
-        SkipTarget.clear();
+        Flow.StopSkipping();
         jumpBack (o, *top);
     }
     else
     {
         if (limit && ! top->Done)
             Progress.CountLimitCutoff();
-        SkipTarget.clear();
+        Flow.StopSkipping();
         BlockStack.Pop();
     }
     return 0;
@@ -515,7 +513,7 @@ int LineParseCls::oRepeat (OWord& o)
         if (block.Remaining <= 0)
         {
             block.Done = true;
-            SkipTarget = o.key;
+            Flow.SkipTo (o.key);
         }
         return 0;
     }
@@ -534,7 +532,7 @@ int LineParseCls::oEndRepeat (OWord& o)
         BlockStack.Pop();
         return 0;
     }
-    SkipTarget.clear();
+    Flow.StopSkipping();
     --top->Remaining;
     if (Opts.LoopLimit >= 1 && top->Count >= Opts.LoopLimit)
     {
@@ -566,7 +564,7 @@ int LineParseCls::oBreak (OWord& o)
                      isBreak ? "break" : "continue", "do, while or repeat", o.name.c_str());
     if (o.skipping)
         return 0;
-    SkipTarget = o.key;
+    Flow.SkipTo (o.key);
     if (isBreak)
         loop->Done = true;
     else

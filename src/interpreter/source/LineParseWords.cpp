@@ -93,7 +93,7 @@ int LineParseCls::ReadI()
         const bool holds = (Opts.AllowNonFinite && ! std::isfinite (condition)) ? false : std::fabs (condition) > 0.000001;
         if (holds)
         {
-            IfFlag = true;
+            Flow.SetIfFlag (true);
             return 0;
         }
 
@@ -110,11 +110,11 @@ int LineParseCls::ReadT()
     if (ToUpper (peek()) != 'T')
         return failChar ("ReadT");
 
-    if (WordCount == 0 && IfFlag && matchesNoCase (LineText + ReadPos + 1, LineLength - ReadPos - 1, "HEN"))
+    if (WordCount == 0 && Flow.GetIfFlag() && matchesNoCase (LineText + ReadPos + 1, LineLength - ReadPos - 1, "HEN"))
     {
         ReadPos += 4;
         skipBlanks();
-        IfFlag = false;
+        Flow.SetIfFlag (false);
         return 0;
     }
 
@@ -248,9 +248,9 @@ int LineParseCls::ReadG()
 int LineParseCls::readGoto()
 {
     ReadPos += 4;
-    GotoUsed = true;
+    Flow.SetGotoUsed();
 
-    if (DuplicateLabels)
+    if (Flow.HasDuplicateLabels())
         return fail ("ReadG", "Multiple '%s' words", "N");
 
     skipBlanks();
@@ -278,8 +278,8 @@ int LineParseCls::readGoto()
     }
     else
     {
-        SkipTarget = "~n" + std::to_string (label);
-        GotoTarget = label;
+        Flow.SkipTo ("~n" + std::to_string (label));
+        Flow.SetGotoTarget (label);
     }
 
     if (ReadEOL (true) != 0)
@@ -395,20 +395,20 @@ int LineParseCls::ReadN()
     }
     else if (known->second != frame.Line)
     {
-        if (GotoUsed)
+        if (Flow.IsGotoUsed())
             return fail ("ReadN", "Multiple '%s' words", "N");
-        DuplicateLabels = true;
+        Flow.SetDuplicateLabels();
     }
 
-    if (SkipTarget.empty())
+    if (! Flow.IsSkipping())
     {
         Blk.NPresent = true;
         Blk.N = number;
     }
-    else if (GotoTarget > 0 && SkipTarget == "~n" + std::to_string (number))
+    else if (Flow.GetGotoTarget() > 0 && Flow.GetSkipTarget() == "~n" + std::to_string (number))
     {
-        SkipTarget.clear();
-        GotoTarget = 0;
+        Flow.StopSkipping();
+        Flow.SetGotoTarget (0);
     }
 
     ++WordCount;
