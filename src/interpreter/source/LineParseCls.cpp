@@ -26,7 +26,7 @@ namespace
 LineParseCls::LineParseCls (ErrorInfoCls* errors, SubsCls* subs)
     : Errors (errors), Subs (subs)
 {
-    LineText[0] = 0;
+    Line.Buffer()[0] = 0;
     Reset (true);
 }
 
@@ -71,8 +71,8 @@ BlockErrorSite LineParseCls::MakeErrorSite()
 {
     BlockErrorSite site;
     site.errors = Errors;
-    site.lineText = LineText;
-    site.lineNumber = LineIndex;
+    site.lineText = Line.Buffer();
+    site.lineNumber = Line.Index();
     // The site points at a member copy of the file name, kept per line list so
     // that a move does not convert the name again.
     const ContextCls::Data* frame = Calls.GetCurrent();
@@ -105,13 +105,13 @@ int LineParseCls::failV (const char* tag, const char* format, va_list args)
 
     if (format == nullptr)
     {
-        Errors->SetError (tag, LineText, LineIndex, file.c_str(), nullptr);
+        Errors->SetError (tag, Line.Buffer(), Line.Index(), file.c_str(), nullptr);
         return 1;
     }
 
     char message[ErrorInfoCls::messageBufferSize];
     std::vsnprintf (message, sizeof (message), format, args);
-    Errors->SetError (tag, LineText, LineIndex, file.c_str(), "%s", message);
+    Errors->SetError (tag, Line.Buffer(), Line.Index(), file.c_str(), "%s", message);
     return 1;
 }
 
@@ -135,11 +135,11 @@ bool LineParseCls::SetLineText (const std::string& text, int lineIndex)
 {
     const bool fits = text.size() < (size_t) lineBufferSize;
     const size_t n = fits ? text.size() : (size_t) lineBufferSize - 1;
-    std::memcpy (LineText, text.data(), n);
-    LineText[n] = 0;
-    LineLength = (int) n;
-    LineIndex = lineIndex;
-    ReadPos = 0;
+    std::memcpy (Line.Buffer(), text.data(), n);
+    Line.Buffer()[n] = 0;
+    Line.SetLength ((int) n);
+    Line.SetIndex (lineIndex);
+    Line.SetPos (0);
     WordCount = 0;
     Flow.SetIfFlag (false);
     lookupsThisLine = 0;
@@ -289,10 +289,10 @@ void LineParseCls::Reset (bool full)
     Output.Clear();
     PreviewColour = 0;
     StartStateDone = false;
-    LineText[0] = 0;
-    LineLength = 0;
-    LineIndex = -1;
-    ReadPos = 0;
+    Line.Buffer()[0] = 0;
+    Line.SetLength (0);
+    Line.SetIndex (-1);
+    Line.SetPos (0);
     WordCount = 0;
     RestartPending = false;
     EndPending = false;
@@ -638,7 +638,7 @@ bool LineParseCls::runStartAccepted()
 void LineParseCls::newLine()
 {
     ClearBlock();
-    ReadPos = 0;
+    Line.SetPos (0);
     WordCount = 0;
     Flow.SetIfFlag (false);
     lookupsThisLine = 0;
@@ -754,8 +754,8 @@ bool LineParseCls::rebuildDataBlock (int& result)
         result = fail ("ParseLine", "Unexpected");
         return true;
     }
-    LineIndex = frame->Line - 1;
-    LineLength = std::max (0, lines->GetLineText (LineIndex, LineText, lineBufferSize));
+    Line.SetIndex (frame->Line - 1);
+    Line.SetLength (std::max (0, lines->GetLineText (Line.Index(), Line.Buffer(), lineBufferSize)));
     result = 0;
     return true;
 }
@@ -871,8 +871,8 @@ bool LineParseCls::findLinesAndLimits (LineListCls*& lines, int& result)
 
     if (lines == nullptr)
     {
-        LineText[0] = 0;
-        LineLength = 0;
+        Line.Buffer()[0] = 0;
+        Line.SetLength (0);
         result = fail ("ParseLine", "Unexpected");
         return true;
     }
@@ -894,10 +894,10 @@ bool LineParseCls::findLinesAndLimits (LineListCls*& lines, int& result)
 bool LineParseCls::readLine (LineListCls& lines, int& result)
 {
     const ContextCls::Data& frame = *Calls.GetCurrent();
-    LineIndex = frame.Line;
-    LineLength = lines.GetLineText (LineIndex, LineText, lineBufferSize);
+    Line.SetIndex (frame.Line);
+    Line.SetLength (lines.GetLineText (Line.Index(), Line.Buffer(), lineBufferSize));
 
-    if (LineLength < 0)
+    if (Line.Length() < 0)
     {
         result = endOfLines (lines);
         return true;
@@ -912,14 +912,14 @@ bool LineParseCls::readLine (LineListCls& lines, int& result)
 
 int LineParseCls::endOfLines (LineListCls& lines)
 {
-    LineLength = 0;
+    Line.SetLength (0);
 
-    if (LineIndex >= 0 && LineIndex < lines.GetLineCount())
+    if (Line.Index() >= 0 && Line.Index() < lines.GetLineCount())
     {
         // The line exists but does not fit the 511 characters a line may have.
-        const std::string head = lines.GetLine (LineIndex).substr (0, 80);
-        std::memcpy (LineText, head.data(), head.size());
-        LineText[head.size()] = 0;
+        const std::string head = lines.GetLine (Line.Index()).substr (0, 80);
+        std::memcpy (Line.Buffer(), head.data(), head.size());
+        Line.Buffer()[head.size()] = 0;
         return fail ("ParseLine", "line too long");
     }
 
@@ -944,9 +944,9 @@ int LineParseCls::endOfLines (LineListCls& lines)
     if (const OWordBlockStack::Block* sub = BlockStack.FindByKind (OWordBlockStack::codeSub))
     {
         const std::string name = sub->Name;
-        LineIndex = sub->Line;
-        LineLength = std::max (0, lines.GetLineText (LineIndex, LineText, lineBufferSize));
-        LineText[LineLength] = 0;
+        Line.SetIndex (sub->Line);
+        Line.SetLength (std::max (0, lines.GetLineText (Line.Index(), Line.Buffer(), lineBufferSize)));
+        Line.Buffer()[Line.Length()] = 0;
         return fail ("ParseLine", "Unclosed subprocedure '%s'", name.c_str());
     }
 
@@ -956,7 +956,7 @@ int LineParseCls::endOfLines (LineListCls& lines)
 // 12. The items of the line.
 bool LineParseCls::readItems (bool wasSkipping, int& result)
 {
-    while (ReadPos < LineLength && LineText[ReadPos] != 0)
+    while (Line.Pos() < Line.Length() && Line.Buffer()[Line.Pos()] != 0)
     {
         const ItemStep step = readItem (wasSkipping, result);
         if (step == ItemStep::finished)
@@ -969,20 +969,20 @@ bool LineParseCls::readItems (bool wasSkipping, int& result)
 
 LineParseCls::ItemStep LineParseCls::readItem (bool wasSkipping, int& result)
 {
-    const char c = LineText[ReadPos];
+    const char c = Line.Buffer()[Line.Pos()];
 
     if (IsBlank (c))
     {
-        ++ReadPos;
+        Line.Advance();
         return ItemStep::next;
     }
 
     if ((unsigned char) c < firstProgramCharacter || (unsigned char) c > lastProgramCharacter)
         return finishWith (result, fail ("ParseLine", "Invalid character"));
 
-    if (ReadPos == 0 && TextState == 0 && c == '#' && peek (1) == '!')
+    if (Line.Pos() == 0 && TextState == 0 && c == '#' && peek (1) == '!')
     {
-        Progress.SetFirstLineText (LineText, (size_t) LineLength);
+        Progress.SetFirstLineText (Line.Buffer(), (size_t) Line.Length());
         return ItemStep::lineEnd;
     }
 
@@ -1034,7 +1034,7 @@ LineParseCls::ItemStep LineParseCls::readScriptItem (char c, int& result)
             return finishWith (result, failChar ("ParseLine"));
         Blk.ScriptComplete = true;
         TextState = 1;
-        ReadPos += 2;
+        Line.Advance (2);
         return ItemStep::next;
     }
 
@@ -1083,13 +1083,13 @@ LineParseCls::ItemStep LineParseCls::readPercent (ContextCls::Data& frame, int& 
 int LineParseCls::lookAheadEndOfLabels (ContextCls::Data& frame)
 {
     // M2 and M99 end the labels of their frame, even on a skipped line.
-    int p = ReadPos + 1;
-    while (p < LineLength && IsBlank (LineText[p]))
+    int p = Line.Pos() + 1;
+    while (p < Line.Length() && IsBlank (Line.Buffer()[p]))
         ++p;
-    auto digit = [this] (int i) { return i < LineLength && LineText[i] >= '0' && LineText[i] <= '9'; };
-    const bool m2 = (digit (p) && LineText[p] == '2' && ! digit (p + 1))
-                    || (digit (p) && LineText[p] == '0' && digit (p + 1) && LineText[p + 1] == '2' && ! digit (p + 2));
-    const bool m99 = digit (p) && LineText[p] == '9' && digit (p + 1) && LineText[p + 1] == '9' && ! digit (p + 2);
+    auto digit = [this] (int i) { return i < Line.Length() && Line.Buffer()[i] >= '0' && Line.Buffer()[i] <= '9'; };
+    const bool m2 = (digit (p) && Line.Buffer()[p] == '2' && ! digit (p + 1))
+                    || (digit (p) && Line.Buffer()[p] == '0' && digit (p + 1) && Line.Buffer()[p + 1] == '2' && ! digit (p + 2));
+    const bool m99 = digit (p) && Line.Buffer()[p] == '9' && digit (p + 1) && Line.Buffer()[p + 1] == '9' && ! digit (p + 2);
 
     if (! m2 && ! m99)
         return 0;
@@ -1230,7 +1230,7 @@ int LineParseCls::ParseSubsLine()
     // The pre-scan reads no block words, so only the reading position is reset
     // (newLine would also clear the block record for every line of the program);
     // the run that follows starts with a reset that clears the record.
-    ReadPos = 0;
+    Line.SetPos (0);
     WordCount = 0;
     Flow.SetIfFlag (false);
     lookupsThisLine = 0;
@@ -1240,16 +1240,16 @@ int LineParseCls::ParseSubsLine()
     if (lines == nullptr)
         return -1;
 
-    LineIndex = frame.Line;
-    LineLength = lines->GetLineText (LineIndex, LineText, lineBufferSize);
-    if (LineLength < 0)
+    Line.SetIndex (frame.Line);
+    Line.SetLength (lines->GetLineText (Line.Index(), Line.Buffer(), lineBufferSize));
+    if (Line.Length() < 0)
     {
-        LineLength = 0;
-        if (LineIndex >= 0 && LineIndex < lines->GetLineCount())
+        Line.SetLength (0);
+        if (Line.Index() >= 0 && Line.Index() < lines->GetLineCount())
         {
-            const std::string head = lines->GetLine (LineIndex).substr (0, 80);
-            std::memcpy (LineText, head.data(), head.size());
-            LineText[head.size()] = 0;
+            const std::string head = lines->GetLine (Line.Index()).substr (0, 80);
+            std::memcpy (Line.Buffer(), head.data(), head.size());
+            Line.Buffer()[head.size()] = 0;
             return fail ("ParseSubsLine", "line too long");
         }
         return -1;
@@ -1274,7 +1274,7 @@ int LineParseCls::ParseSubsLine()
         return 0;
     }
 
-    if (c == '#' && peek (1) == '!' && LineIndex == 0)
+    if (c == '#' && peek (1) == '!' && Line.Index() == 0)
     {
         advanceLine();
         return 0;
@@ -1321,7 +1321,7 @@ int LineParseCls::ScanSubs()
 {
     if (peek() != 'O' && peek() != 'o')
         return failChar ("ScanSubs");
-    ++ReadPos;
+    Line.Advance();
     skipBlanks();
 
     std::string name;
@@ -1334,13 +1334,13 @@ int LineParseCls::ScanSubs()
     int kind = -1;
     if (atEnd() || c == '(' || c == '/' || c == ';')
         kind = SubsCls::kindLabel;
-    else if (Corvantix::StrCompareNoCaseN (std::string (LineText + ReadPos, (size_t) (LineLength - ReadPos)), "sub", 3) == 0)
+    else if (Corvantix::StrCompareNoCaseN (std::string (Line.Buffer() + Line.Pos(), (size_t) (Line.Length() - Line.Pos())), "sub", 3) == 0)
         kind = SubsCls::kindProgramSub;
 
     if (kind < 0 || Subs == nullptr)
         return 0;
 
-    if (Subs->Add (name, kind, nullptr, LineIndex) == nullptr)
+    if (Subs->Add (name, kind, nullptr, Line.Index()) == nullptr)
         return fail ("ScanSubs", "O-word with same name exists ('%s')", SubsCls::MakeKey (name).c_str());
     return 0;
 }

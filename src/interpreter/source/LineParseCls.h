@@ -13,6 +13,7 @@
 #include "interpreter/source/LineFlowCls.h"
 #include "interpreter/source/LineListCls.h"
 #include "interpreter/source/LineParseFormat.h"
+#include "interpreter/source/LineTextCls.h"
 #include "interpreter/source/OWordBlockStack.h"
 #include "interpreter/source/RunEventLists.h"
 #include "interpreter/source/RunProgressCls.h"
@@ -92,7 +93,7 @@ public:
 
     static constexpr int gGroupCount = 21;
     static constexpr int mGroupCount = 11;
-    static constexpr int lineBufferSize = 512;
+    static constexpr int lineBufferSize = LineTextCls::bufferSize;
     /** The G value that asks block execution for a G0 move beside G43/G44. */
     static constexpr int motionForToolOffset = 99430;
     /** Most frames the call stack holds before a call is refused (main frame included). */
@@ -200,7 +201,7 @@ public:
     int ParseLine();
     /** Pre-scan of one line for O-word subs and labels: 0, -1 after the last line, 1 error. */
     int ParseSubsLine();
-    /** Registers the O-word at ReadPos (pre-scan). */
+    /** Registers the O-word at the read position (pre-scan). */
     int ScanSubs();
 
     /** The run-up to the start line is over: attach the sinks and, with start,
@@ -353,7 +354,7 @@ public:
         the one the run was given (the run-up hands out no records itself). */
     InterpreterCmdCls* GetCmdSinkInUse() const noexcept { return Live ? CmdSink : GivenCmdSink; }
     /** A line is in the buffer (an empty line reads as none). */
-    bool HasLineText() const noexcept { return LineLength != 0; }
+    bool HasLineText() const noexcept { return Line.Length() != 0; }
     /** The O-word label lines are being skipped to, empty when none. */
     const std::string& GetSkipTarget() const noexcept { return Flow.GetSkipTarget(); }
 
@@ -367,7 +368,7 @@ protected:
     bool HandlerHasCmdSink() override { return CmdSink != nullptr; }
     bool HandlerHasPosSink() override { return PosSink != nullptr; }
     bool HandlerCollectStatistics() override { return Opts.ComputeExtents; }
-    int HandlerLine() override { return LineIndex < 0 ? 0 : LineIndex; }
+    int HandlerLine() override { return Line.Index() < 0 ? 0 : Line.Index(); }
     int HandlerOutermostLine() override;
     BlockErrorSite HandlerErrorSite() override;
     void HandlerAxisFlags (uint8_t flags[9]) override;
@@ -430,10 +431,8 @@ private:
         the canned-cycle state and the threading cycle. */
     BlockFeaturesCls Features;
 
-    char LineText[lineBufferSize];
-    int LineLength = 0;
-    int LineIndex = -1;
-    int ReadPos = 0;
+    /** The line being read: text, length, line index and read position. */
+    LineTextCls Line;
     int WordCount = 0;
 
     bool PauseNextLine = false;
@@ -620,19 +619,17 @@ private:
 
 inline char LineParseCls::peek (int offset) const
 {
-    const int p = ReadPos + offset;
-    return p >= 0 && p < LineLength ? LineText[p] : 0;
+    return Line.Peek (offset);
 }
 
 inline bool LineParseCls::atEnd() const
 {
-    return ReadPos >= LineLength || LineText[ReadPos] == 0;
+    return Line.AtEnd();
 }
 
 inline void LineParseCls::skipBlanks()
 {
-    while (ReadPos < LineLength && IsBlank (LineText[ReadPos]))
-        ++ReadPos;
+    Line.SkipBlanks();
 }
 
 } // namespace Interpreter

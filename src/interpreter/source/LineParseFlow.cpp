@@ -58,7 +58,7 @@ int LineParseCls::readOWordName (std::string& name, int& number)
 
     if (c == '<')
     {
-        ++ReadPos;
+        Line.Advance();
         // Names are letters and digits (with blanks, '-', '.' and '_'): a sign
         // such as '+' or ',' is refused, not made part of a name.
         if (ReadString (name, '>', true, true, false, true) != 0)
@@ -105,7 +105,7 @@ int LineParseCls::ReadO()
         return fail ("ReadO", "'%s' should be first word in line", "O");
 
     // 3. The name.
-    ++ReadPos;
+    Line.Advance();
     skipBlanks();
 
     OWord o;
@@ -154,17 +154,17 @@ int LineParseCls::readOKeyword (int& code)
 
     for (const Keyword& k : keywords)
     {
-        if (startsWithNoCase (LineText + ReadPos, LineLength - ReadPos, k.text))
+        if (startsWithNoCase (Line.Buffer() + Line.Pos(), Line.Length() - Line.Pos(), k.text))
         {
             code = k.code;
-            ReadPos += (int) std::strlen (k.text);
+            Line.Advance ((int) std::strlen (k.text));
             return 0;
         }
     }
 
     std::string word;
-    for (int p = ReadPos; p < LineLength && ! IsBlank (LineText[p]) && LineText[p] != 0; ++p)
-        word += LineText[p];
+    for (int p = Line.Pos(); p < Line.Length() && ! IsBlank (Line.Buffer()[p]) && Line.Buffer()[p] != 0; ++p)
+        word += Line.Buffer()[p];
     return fail ("ReadO", "Unknown O-word '%s'", word.c_str());
 }
 
@@ -230,7 +230,7 @@ int LineParseCls::oSub (OWord& o)
 {
     // The block under the new one tells whether a call entered this sub.
     const bool entered = o.top != nullptr && o.top->Kind == OWordBlockStack::codeCall && o.topHasKey;
-    BlockStack.Push (o.key, OWordBlockStack::codeSub, LineIndex);
+    BlockStack.Push (o.key, OWordBlockStack::codeSub, Line.Index());
     if (entered)
     {
         Flow.StopSkipping();
@@ -242,7 +242,7 @@ int LineParseCls::oSub (OWord& o)
     if (Calls.GetCount() > 1)
     {
         o.frame->Subs.Remove (o.key);
-        o.frame->Subs.Add (o.name, SubsCls::kindLocalSub, o.frame->Lines, LineIndex);
+        o.frame->Subs.Add (o.name, SubsCls::kindLocalSub, o.frame->Lines, Line.Index());
     }
     Flow.SkipTo (o.key);
     return 0;
@@ -303,7 +303,7 @@ int LineParseCls::oCall (OWord& o)
 
 int LineParseCls::oIf (OWord& o)
 {
-    BlockStack.Push (o.key, OWordBlockStack::codeIf, LineIndex);
+    BlockStack.Push (o.key, OWordBlockStack::codeIf, Line.Index());
     if (o.skipping)
         return 0;
     double v = 0;
@@ -385,7 +385,7 @@ int LineParseCls::oDo (OWord& o)
             return 0; // the loop came back
         return fail ("ReadO", "Unexpected");
     }
-    BlockStack.Push (o.key, OWordBlockStack::codeDo, LineIndex);
+    BlockStack.Push (o.key, OWordBlockStack::codeDo, Line.Index());
     return 0;
 }
 
@@ -399,7 +399,7 @@ int LineParseCls::oWhile (OWord& o)
     }
     else
     {
-        BlockStack.Push (o.key, OWordBlockStack::codeWhile, LineIndex);
+        BlockStack.Push (o.key, OWordBlockStack::codeWhile, Line.Index());
         fresh = true;
     }
 
@@ -495,7 +495,7 @@ int LineParseCls::oRepeat (OWord& o)
     }
     else
     {
-        BlockStack.Push (o.key, OWordBlockStack::codeRepeat, LineIndex);
+        BlockStack.Push (o.key, OWordBlockStack::codeRepeat, Line.Index());
         fresh = true;
     }
     OWordBlockStack::Block& block = *BlockStack.Top();
