@@ -46,7 +46,7 @@ namespace
                 continue;
             }
             ++parsed;
-            benchmark::DoNotOptimize (parser.Blk.Words[0].value);
+            benchmark::DoNotOptimize (parser.GetBlock().Words[0].value);
         }
 
         st.SetItemsProcessed (parsed);

@@ -77,7 +77,7 @@ void GlobalSettingsApplyHost::PrepareProgram (const StopFlag&)
     if (! waitForNoLoad ("preparing the program environment"))
         return;
     const std::wstring folder = globals.GetProfileFolder().getFullPathName().toWideCharPointer();
-    globals.program.ApplySettings (folder);
+    globals.program.ApplySettings (folder, *globals.settingsRecord);
     globals.program.LoadDataFiles (folder);
     // A singular matrix leaves the transformation as it is.
     globals.program.modalState.transformation.SetMatrix (globals.settingsRecord->programTrans);

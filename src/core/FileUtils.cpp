@@ -287,8 +287,9 @@ int CompareTextFiles (const char* pathA, const char* pathB)
 
 bool SkipUtf8Bom (FILE* file)
 {
-    unsigned char bom[3] = { 0, 0, 0 };
-    if (std::fread (bom, 1, 3, file) == 3 && bom[0] == 0xEF && bom[1] == 0xBB && bom[2] == 0xBF)
+    char bom[utf8BomSize] = {};
+    const size_t got = std::fread (bom, 1, sizeof (bom), file);
+    if (SniffByteOrderMark (bom, got) == ByteOrderMark::utf8)
         return true;
     std::clearerr (file);
     std::fseek (file, 0, SEEK_SET);

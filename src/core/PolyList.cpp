@@ -4,11 +4,15 @@
 #include "core/FileUtils.h"
 #include "core/ReplacingFileWriter.h"
 
+#include <juce_core/juce_core.h>
+
 namespace Corvantix
 {
+PolyList::PolyList() : lock (std::make_unique<juce::ReadWriteLock>()) {}
+
 PolyList::~PolyList()
 {
-    const juce::ScopedWriteLock guard (lock);
+    const juce::ScopedWriteLock guard (*lock);
     polys.clear();
 }
 
@@ -19,7 +23,7 @@ void PolyList::Clear()
 
 Poly* PolyList::GetPoly (int index) const
 {
-    const juce::ScopedReadLock guard (lock);
+    const juce::ScopedReadLock guard (*lock);
     if (index < 0 || index >= GetCount())
         return nullptr;
     return polys[static_cast<std::size_t> (index)].get();
@@ -27,19 +31,19 @@ Poly* PolyList::GetPoly (int index) const
 
 Poly* PolyList::GetFirstPoly() const
 {
-    const juce::ScopedReadLock guard (lock);
+    const juce::ScopedReadLock guard (*lock);
     return polys.empty() ? nullptr : polys.front().get();
 }
 
 Poly* PolyList::GetLastPolyOrNull() const
 {
-    const juce::ScopedReadLock guard (lock);
+    const juce::ScopedReadLock guard (*lock);
     return polys.empty() ? nullptr : polys.back().get();
 }
 
 Vertex* PolyList::GetLastVertex() const
 {
-    const juce::ScopedReadLock guard (lock);
+    const juce::ScopedReadLock guard (*lock);
     return polys.empty() ? nullptr : polys.back()->GetLastVertex();
 }
 
@@ -52,27 +56,27 @@ void PolyList::AddPoly (std::unique_ptr<Poly> poly)
 {
     if (poly == nullptr)
         return;
-    const juce::ScopedWriteLock guard (lock);
+    const juce::ScopedWriteLock guard (*lock);
     polys.push_back (std::move (poly));
 }
 
 Poly* PolyList::GetLastPoly()
 {
     {
-        const juce::ScopedReadLock guard (lock);
+        const juce::ScopedReadLock guard (*lock);
         if (! polys.empty())
             return polys.back().get();
     }
     // Two threads that both found the list empty may each append one; the
     // list's owner serialises its users.
-    const juce::ScopedWriteLock guard (lock);
+    const juce::ScopedWriteLock guard (*lock);
     polys.push_back (std::make_unique<Poly>());
     return polys.back().get();
 }
 
 std::unique_ptr<Poly> PolyList::TakePoly (int index)
 {
-    const juce::ScopedWriteLock guard (lock);
+    const juce::ScopedWriteLock guard (*lock);
     if (index < 0 || index >= GetCount())
         return nullptr;
     auto it = polys.begin() + index;
@@ -88,7 +92,7 @@ std::unique_ptr<Poly> PolyList::TakeFirstPoly()
 
 std::unique_ptr<Poly> PolyList::TakeLastPoly()
 {
-    const juce::ScopedWriteLock guard (lock);
+    const juce::ScopedWriteLock guard (*lock);
     return TakePoly (GetCount() - 1);
 }
 
@@ -126,7 +130,7 @@ int PolyList::AppendBiarc (double x, double y, double z, double tx, double ty, d
 {
     Poly* poly = nullptr;
     {
-        const juce::ScopedReadLock guard (lock);
+        const juce::ScopedReadLock guard (*lock);
         if (! polys.empty())
             poly = polys.back().get();
     }
@@ -187,7 +191,7 @@ void PolyList::InterpolateArcs (double tolerance) { for (auto& p : polys) p->Int
 
 int PolyList::SaveToFile (const std::wstring& path) const
 {
-    const juce::ScopedReadLock guard (lock);
+    const juce::ScopedReadLock guard (*lock);
     ReplacingFileWriter writer (path);
     if (! writer.IsOpen())
         return 0;
@@ -230,7 +234,7 @@ int PolyList::LoadFromFile (const std::wstring& path)
             loaded.push_back (std::make_unique<Vertex> (v));
     }
 
-    const juce::ScopedWriteLock guard (lock);
+    const juce::ScopedWriteLock guard (*lock);
     Poly* target = GetLastPoly();
     for (auto& v : loaded)
         target->AddVertex (std::move (v));
@@ -239,7 +243,7 @@ int PolyList::LoadFromFile (const std::wstring& path)
 
 int PolyList::SaveToDxf (const std::wstring& path, PolyDrawingWriter& writer) const
 {
-    const juce::ScopedReadLock guard (lock);
+    const juce::ScopedReadLock guard (*lock);
     writer.Open (path);
     if (! writer.IsOpen())
         return 0;
@@ -259,7 +263,7 @@ std::vector<std::unique_ptr<Poly>> PolyList::TakeAll()
 
 void PolyList::AppendAll (std::vector<std::unique_ptr<Poly>>& result)
 {
-    const juce::ScopedWriteLock guard (lock);
+    const juce::ScopedWriteLock guard (*lock);
     for (auto& p : result)
         if (p != nullptr && p->GetCount() > 0)
             polys.push_back (std::move (p));

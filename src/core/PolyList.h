@@ -5,11 +5,15 @@
 #include "core/Position.h"
 #include "core/Vector.h"
 
-#include <juce_core/juce_core.h>
-
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace juce
+{
+class ReadWriteLock;
+class String;
+}
 
 namespace Corvantix
 {
@@ -34,14 +38,14 @@ namespace Corvantix
 class PolyList
 {
 public:
-    PolyList() = default;
+    PolyList();
     PolyList (const PolyList&) = delete;
     PolyList& operator= (const PolyList&) = delete;
     /** Deletes all polylines under the write lock. */
     virtual ~PolyList();
 
     /** The list's lock, for callers that share the list between threads. */
-    juce::ReadWriteLock& GetLock() const noexcept { return lock; }
+    juce::ReadWriteLock& GetLock() const noexcept { return *lock; }
 
     void Clear();
     int GetCount() const noexcept { return static_cast<int> (polys.size()); }
@@ -134,7 +138,8 @@ private:
     /** Appends the non-empty polylines under the write lock. */
     void AppendAll (std::vector<std::unique_ptr<Poly>>& result);
 
-    mutable juce::ReadWriteLock lock;
+    // Held apart so that the header needs only a declaration of the framework lock.
+    std::unique_ptr<juce::ReadWriteLock> lock;
     std::vector<std::unique_ptr<Poly>> polys;
 };
 } // namespace Corvantix

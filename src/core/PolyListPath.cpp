@@ -5,6 +5,8 @@
 #include "core/AppServices.h"
 #include "core/SplineCls.h"
 
+#include <juce_core/juce_core.h>
+
 #include <memory>
 
 namespace Corvantix

@@ -6,6 +6,8 @@
 #include "core/SegmentGeometry.h"
 #include "core/ShapeNesting.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -346,7 +348,7 @@ void PolyList::SortShapes (bool allowReverse, int joinFlags, double minDX, doubl
     }
     old.clear();
 
-    const juce::ScopedWriteLock guard (lock);
+    const juce::ScopedWriteLock guard (*lock);
     Poly* previous = nullptr;
     for (auto& poly : sorted)
     {

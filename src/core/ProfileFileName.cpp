@@ -4,6 +4,8 @@
 #include "core/StringUtils.h"
 #include "core/TextEncoding.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cctype>
 
 namespace Corvantix

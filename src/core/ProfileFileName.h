@@ -1,8 +1,11 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
-
 #include <string>
+
+namespace juce
+{
+class File;
+}
 
 namespace Corvantix
 {

@@ -2,6 +2,8 @@
 
 #include "core/AppServices.h"
 
+#include <juce_core/juce_core.h>
+
 namespace Corvantix
 {
 bool StopJuceThread (juce::Thread& thread, int timeoutMs)

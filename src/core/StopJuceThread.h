@@ -1,6 +1,9 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+namespace juce
+{
+class Thread;
+}
 
 namespace Corvantix
 {

@@ -393,4 +393,14 @@ juce::String ReverseUtf8 (const juce::String& text)
     }
     return juce::String::fromUTF8 (reversed.data(), static_cast<int> (reversed.size()));
 }
+
+ByteOrderMark SniffByteOrderMark (const char* data, size_t size) noexcept
+{
+    const auto* b = reinterpret_cast<const unsigned char*> (data);
+    if (size >= (size_t) utf8BomSize && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
+        return ByteOrderMark::utf8;
+    if (size >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF)))
+        return ByteOrderMark::utf16;
+    return ByteOrderMark::none;
+}
 } // namespace Corvantix

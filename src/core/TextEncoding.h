@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -107,4 +108,15 @@ std::string JuceToStdString (const juce::String& text);
 /** The code points of text in reverse order, in the same number of bytes.
     Combining marks are not kept with their base character. */
 juce::String ReverseUtf8 (const juce::String& text);
+//==============================================================================
+// Byte-order marks
+
+/** The byte-order mark a text begins with: none, the UTF-8 mark (the text
+    proper begins utf8BomSize bytes later) or either UTF-16 mark. */
+enum class ByteOrderMark { none, utf8, utf16 };
+constexpr int utf8BomSize = 3;
+
+/** The mark at the start of the first size bytes of data. */
+ByteOrderMark SniffByteOrderMark (const char* data, size_t size) noexcept;
+
 }

@@ -18,6 +18,10 @@ MyGlobalsCls::MyGlobalsCls()
     // Only the loaded program's main modal state is linked to the machine; the
     // copies made for simulations and checks are not.
     program.modalState.SetMachineStateProvider (&machineState);
+    // Until the settings are first applied, the named parameters bound to
+    // settings already read the record the settings procedures fill.
+    program.modalState.SetSettingsRecord (settingsRecord);
+    program.companionState.SetSettingsRecord (settingsRecord);
     language.SetTypefaceHandler ([this] (const juce::String& name) { SetUIFontName (name); });
     SetKinematicsSettings (&kinematicsBridge);
     stateManager.SetHost (&stateHost);

@@ -59,11 +59,11 @@ Interpolator_v1::Interpolator_v1() noexcept
     sampleOpen = false;
 }
 
-void Interpolator_v1::Bind (PlannerRing* ringToUse, InterpolatorHost* hostToUse, const SettingsStruct* settingsToUse) noexcept
+void Interpolator_v1::Bind (PlannerRing* ringToUse, InterpolatorHost* hostToUse, const SettingsStruct& settingsToUse) noexcept
 {
     ring = ringToUse;
     host = hostToUse;
-    settings = settingsToUse != nullptr ? settingsToUse : &MySettings;
+    settings = &settingsToUse;
     backlash.Bind (settings, host, ring);
 }
 

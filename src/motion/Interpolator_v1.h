@@ -78,8 +78,9 @@ public:
     Interpolator_v1() noexcept;
 
     /** The command ring, the host and the settings used; all must outlive the
-        planner. settings defaults to MySettings. */
-    void Bind (PlannerRing* ringToUse, InterpolatorHost* hostToUse, const SettingsStruct* settingsToUse = nullptr) noexcept;
+        planner. The owner passes its settings: the planner never reads a
+        global record. */
+    void Bind (PlannerRing* ringToUse, InterpolatorHost* hostToUse, const SettingsStruct& settingsToUse) noexcept;
 
     /** The machine kinematics' reach check, or null (every move reachable); it
         must outlive the planner. A move whose path the machine cannot reach ends

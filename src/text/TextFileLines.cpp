@@ -3,26 +3,12 @@
 #include "core/TextEncoding.h"
 
 #include <cstdint>
-#include <cstring>
 
 namespace
 {
-    constexpr unsigned char utf8Bom[] = { 0xef, 0xbb, 0xbf };
     constexpr std::uint32_t lastCodePoint = 0x10ffff;
     constexpr std::uint32_t firstSurrogate = 0xd800;
     constexpr std::uint32_t lastSurrogate = 0xdfff;
-
-    bool startsWith (const char* data, size_t size, const unsigned char* prefix, size_t prefixSize)
-    {
-        return size >= prefixSize && std::memcmp (data, prefix, prefixSize) == 0;
-    }
-
-    bool startsWithUtf16Bom (const char* data, size_t size)
-    {
-        constexpr unsigned char littleEndian[] = { 0xff, 0xfe };
-        constexpr unsigned char bigEndian[] = { 0xfe, 0xff };
-        return startsWith (data, size, littleEndian, 2) || startsWith (data, size, bigEndian, 2);
-    }
 
     /** True when the bytes are UTF-8 text: no NUL, no invalid or overlong
         sequence, no surrogate and nothing above U+10FFFF. */
@@ -72,15 +58,16 @@ TextFileLines TextFileLines::Read (const juce::File& file, int maxLineBytes, juc
     const char* data = static_cast<const char*> (content.getData());
     size_t size = content.getSize();
 
-    if (startsWithUtf16Bom (data, size))
+    const Corvantix::ByteOrderMark mark = Corvantix::SniffByteOrderMark (data, size);
+    if (mark == Corvantix::ByteOrderMark::utf16)
     {
         result.status = Status::NotUtf8;
         return result;
     }
-    if (startsWith (data, size, utf8Bom, sizeof (utf8Bom)))
+    if (mark == Corvantix::ByteOrderMark::utf8)
     {
-        data += sizeof (utf8Bom);
-        size -= sizeof (utf8Bom);
+        data += Corvantix::utf8BomSize;
+        size -= (size_t) Corvantix::utf8BomSize;
     }
 
     result.status = Status::Read;

@@ -348,3 +348,26 @@ TEST (TextEncodingJuce, ReverseKeepsEachCodePointWhole)
     EXPECT_EQ (juce::String(), ReverseUtf8 (juce::String()));
     EXPECT_EQ (juce::String ("cba"), ReverseUtf8 ("abc"));
 }
+
+TEST (TextEncodingSteps, ByteOrderMarksAreSniffedFromTheFirstBytes)
+{
+    using Corvantix::ByteOrderMark;
+    struct Case
+    {
+        std::string bytes;
+        ByteOrderMark mark;
+    };
+    const Case cases[] = {
+        { "", ByteOrderMark::none },
+        { "G1 X1", ByteOrderMark::none },
+        { "\xEF\xBB\xBFG1", ByteOrderMark::utf8 },
+        { "\xEF\xBB\xBF", ByteOrderMark::utf8 },
+        { "\xEF\xBB", ByteOrderMark::none },          // cut off: not a mark
+        { "\xEF\xBBX", ByteOrderMark::none },
+        { "\xFF\xFEG\0", ByteOrderMark::utf16 },
+        { "\xFE\xFF\0G", ByteOrderMark::utf16 },
+        { "\xFF", ByteOrderMark::none },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ (Corvantix::SniffByteOrderMark (c.bytes.data(), c.bytes.size()), c.mark) << c.bytes;
+}

@@ -136,7 +136,7 @@ TEST (PlannerState, TraverseEndsAtRestAndDisabledGroupKeepsMotorLimits)
     t.motionCoordSys[1] = 0;
     t.motorMaxSpeed[3] = 7.0;
     Interpolator_v1 planner;
-    planner.Bind (nullptr, nullptr, &t);
+    planner.Bind (nullptr, nullptr, t);
     planner.groupEnabled[1] = false;
     const double a[9] = {}, b[9] = { 0, 0, 0, 90.0 };
     Data move = MakeLine (a, b, 6000);
@@ -151,7 +151,7 @@ TEST (PlannerState, MoveLimitsAndRegions)
     s.motorMaxSpeed[1] = 10.0;
     s.motorMaxAcceleration[1] = 5.0;
     Interpolator_v1 planner;
-    planner.Bind (nullptr, nullptr, &s);
+    planner.Bind (nullptr, nullptr, s);
 
     // A single line: min(request, path limit, each axis's limit / |component|).
     const double a[9] = {}, b[9] = { 3.0, 4.0 };
@@ -209,7 +209,7 @@ TEST (PlannerState, MoveLimitsAndRegions)
     none.motionMaxDeceleration = none.motionMaxAcceleration = 0.0;
     for (int k = 0; k < 9; ++k)
         none.motorMaxDeceleration[k] = none.motorMaxAcceleration[k] = 0.0;
-    planner.Bind (nullptr, nullptr, &none);
+    planner.Bind (nullptr, nullptr, none);
     planner.CalcMinDistance (&line, d);
     EXPECT_EQ (d[0], 0.0);
 }

@@ -37,12 +37,13 @@ juce::File profilesFolderFrom (int argc, char** argv)
 void prepareProgram (Corvantix::ExpressionUtils::Evaluator& evaluator)
 {
     auto& program = MyGlobals.program;
+    // First: the modal state starts from the settings record it is linked to.
+    program.ApplySettings (MyGlobals.GetProfileFolder().getFullPathName().toWideCharPointer(), MySettings);
     program.modalState.Reset (true, true, true);
     program.modalState.SetMachineStateProvider (&MyGlobals.machineState);
     program.modalState.RegisterSystemParameters();
     evaluator.AddSymbolProvider (&program.modalState);
     program.SetExpressionEvaluator (&evaluator);
-    program.ApplySettings (MyGlobals.GetProfileFolder().getFullPathName().toWideCharPointer());
 }
 
 // What the main form's refresh does in a full run, as far as a client can see

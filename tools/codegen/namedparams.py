@@ -203,7 +203,8 @@ def objects_for_read(r, body):
     if r.uses("state"):
         body.append("ModalStateCls& state = *this;")
     if r.uses("settings"):
-        body.append("SettingsStruct& settings = MySettings;")
+        body.append("if (settingsRecord == nullptr) return nan;")
+        body.append("SettingsStruct& settings = *settingsRecord;")
     if r.uses("host") or r.uses("machine") or r.uses("program") or r.uses("main"):
         body.append("const HostInfoCls& host = GetHostInfo();")
     if r.uses("main"):
@@ -235,7 +236,8 @@ def read_case(r):
         body.append("if (%s) return nan;" % INDEX_CHECK[r.index])
     if r.probe is not None:
         field, tool_field = r.probe
-        body.append("SettingsStruct& settings = MySettings;")
+        body.append("if (settingsRecord == nullptr) return nan;")
+        body.append("SettingsStruct& settings = *settingsRecord;")
         body.append("if (settings.probeUseToolTable == 0) return static_cast<double> (settings.%s);" % field)
         body.append("const ToolEntry* tool = ProbeTool (*this);")
         body.append("return tool != nullptr ? static_cast<double> (tool->%s) : nan;" % tool_field)
@@ -260,7 +262,8 @@ def write_case(r):
     if r.uses("state"):
         body.append("ModalStateCls& state = *this;")
     if r.uses("settings") or r.probe is not None:
-        body.append("SettingsStruct& settings = MySettings;")
+        body.append("if (settingsRecord == nullptr) return 1;")
+        body.append("SettingsStruct& settings = *settingsRecord;")
     if r.uses("machine"):
         body.append("MachineStateProviderCls* machine = GetHostInfo().GetMachineState();")
         body.append("if (machine == nullptr) return 1;")

@@ -110,12 +110,13 @@ int main (int argc, char** argv)
     Corvantix::ExpressionUtils::Evaluator evaluator;
     ZeroMachine machine;
     Interpreter::ProgramCls program;
+    // First: the modal state starts from the settings record it is linked to.
+    program.ApplySettings (profileFolder.getFullPathName().toWideCharPointer(), MySettings);
     program.modalState.Reset (true, true, true);
     program.modalState.SetMachineStateProvider (&machine);
     program.modalState.RegisterSystemParameters();
     evaluator.AddSymbolProvider (&program.modalState);
     program.SetExpressionEvaluator (&evaluator);
-    program.ApplySettings (profileFolder.getFullPathName().toWideCharPointer());
 
     if (! toolsPath.empty())
     {

@@ -56,7 +56,7 @@ void InterpreterCls::SetRunRange (int loops, int firstLine, int lastLine)
 
 int InterpreterCls::GetCurrentLine() const
 {
-    const ContextCls::Data* main = parser.Calls.GetFirst();
+    const ContextCls::Data* main = parser.GetCalls().GetFirst();
     return main != nullptr ? main->Line : 0;
 }
 
@@ -145,7 +145,7 @@ int InterpreterCls::NextInterp()
         return result;
     }
 
-    InterpreterCmdCls* sink = parser.Live ? parser.CmdSink : parser.GivenCmdSink;
+    InterpreterCmdCls* sink = parser.GetCmdSinkInUse();
     if (sink == nullptr)
     {
         if (errors != nullptr)
@@ -163,7 +163,7 @@ int InterpreterCls::NextInterp()
 
         if (parser.HandOutRecord() != 0)
             return 0;
-        if (parser.LineLength == 0)
+        if (! parser.HasLineText())
             return 0;
     }
 
@@ -299,7 +299,7 @@ int InterpreterCls::RunToEnd (bool scanFirst)
 {
     InitInterp (scanFirst, nullptr);
 
-    const bool draw = posSink != nullptr && (parser.Opts.NoStartCheckA || parser.Opts.NoStartCheckB);
+    const bool draw = posSink != nullptr && (parser.GetOptions().NoStartCheckA || parser.GetOptions().NoStartCheckB);
     while (result == 0)
     {
         runLineIntoPreview (draw);
@@ -378,8 +378,8 @@ int InterpreterCls::Simulate (Corvantix::ThreadHandler* progress)
 
         if (progress != nullptr)
         {
-            const double total = (double) parser.Passes * count;
-            const double fraction = std::max (reported, ((double) count * (parser.Pass - 1) + parser.HighestLine + 1) / total);
+            const double total = (double) parser.GetProgress().GetPasses() * count;
+            const double fraction = std::max (reported, ((double) count * (parser.GetProgress().GetPass() - 1) + parser.GetProgress().GetHighestLine() + 1) / total);
             reported = fraction;
             if (! progress->ThreadProgress (self, fraction) && result == 0)
                 result = 2;

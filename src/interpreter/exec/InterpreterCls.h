@@ -59,10 +59,10 @@ public:
     int GetRunLoops() const { return runLoops; }
     int GetRunLines (int& lastLine) const { lastLine = runLast; return runFirst; }
     bool IsRunning() const { return running; }
-    bool IsStartReached() const { return parser.Live; }
+    bool IsStartReached() const { return parser.IsLive(); }
     int GetCurrentLine() const;
     int GetResult() const { return result; }
-    DlgDataCls& GetDlgData() { return parser.Features.Dialog; }
+    DlgDataCls& GetDlgData() { return parser.GetFeatures().Dialog; }
     /** The modal state's named parameters (global) or the current frame's locals. */
     Corvantix::NameValueCls* GetParameterTable (bool global);
     LineParseCls& GetParser() { return parser; }

@@ -36,6 +36,7 @@ RunSettings RunSettings::FromRecord (const SettingsStruct& record)
     s.eventStartFromPosition = record.eventStartFromPosition != 0;
     s.eventOnStart = Corvantix::WideToUtf8 (record.eventOnStart);
     s.eventOnEnd = Corvantix::WideToUtf8 (record.eventOnEnd);
+    s.programDefaults = ProgramDefaults::FromRecord (record);
     return s;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "interpreter/state/ProgramDefaults.h"
+
 #include <cstdint>
 #include <string>
 
@@ -44,6 +46,8 @@ struct RunSettings
     bool eventStartFromPosition = false;
     std::string eventOnStart;             ///< UTF-8 name of the start event script, empty none
     std::string eventOnEnd;               ///< UTF-8 name of the end event script, empty none
+    /** The modes a run given no modal state of its own starts its state with. */
+    ProgramDefaults programDefaults;
 
     /** The values of a settings record. */
     static RunSettings FromRecord (const SettingsStruct& record);

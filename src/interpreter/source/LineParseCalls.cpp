@@ -141,7 +141,7 @@ int LineParseCls::ExecCall (const std::string& key, const std::string& nameAsWri
         {
             case OWordBlockStack::codeExec:
             {
-                SkipTarget.clear();
+                Flow.StopSkipping();
                 const std::wstring folder = MainLines != nullptr ? folderOf (MainLines->GetFileName()) : std::wstring();
                 entry = runnable (Subs->FindOrLoad (key, {}, folder));
                 if (entry == nullptr)
@@ -153,7 +153,7 @@ int LineParseCls::ExecCall (const std::string& key, const std::string& nameAsWri
 
             case OWordBlockStack::codeMacro:
             {
-                SkipTarget.clear();
+                Flow.StopSkipping();
                 entry = Subs->Find (key, SubsCls::kindLabel);
                 if (entry == nullptr)
                     entry = findGCodeSub (key, nameAsWritten, number);
@@ -164,7 +164,7 @@ int LineParseCls::ExecCall (const std::string& key, const std::string& nameAsWri
 
             case OWordBlockStack::codeData:
             {
-                SkipTarget.clear();
+                Flow.StopSkipping();
                 entry = Subs->Find (key, SubsCls::kindLabel);
                 if (entry == nullptr)
                     entry = runnable (Subs->FindOrLoad (key, L".data", {}));
@@ -182,7 +182,7 @@ int LineParseCls::ExecCall (const std::string& key, const std::string& nameAsWri
             default:
             {
                 // The called lines are skipped up to the O<name> sub line.
-                SkipTarget = key;
+                Flow.SkipTo (key);
                 entry = caller->Subs.Find (key, SubsCls::kindLocalSub);
                 if (entry == nullptr)
                     entry = Subs->Find (key, SubsCls::kindProgramSub);
@@ -203,7 +203,7 @@ int LineParseCls::ExecCall (const std::string& key, const std::string& nameAsWri
             const SubsCls::Data* known = Subs->Lookup (key);
             if (known == nullptr)
                 known = Subs->Lookup (SubsCls::MakeKey (nameAsWritten));
-            SkipTarget.clear();
+            Flow.StopSkipping();
             if (known != nullptr && known->Kind == SubsCls::kindEmpty)
                 return fail ("ExecCall", "Subprocedure '%s' is empty or can not be read", nameAsWritten.c_str());
             return fail ("ExecCall", "Subprocedure '%s' does not exists", nameAsWritten.c_str());
@@ -332,7 +332,7 @@ int LineParseCls::ExecEnd_Exec (const std::string& name, bool bySubEnd)
             frame->Line = block->Line;
             return restore();
         }
-        ++LimitCutoffs;
+        Progress.CountLimitCutoff();
     }
 
     if (restore() != 0)
@@ -670,12 +670,12 @@ int LineParseCls::ProcessLine()
         if (Calls.GetCount() == 1)
         {
             BlockStack.Clear();
-            if (Opts.LoopLimit != 0 && RestartCount >= Opts.LoopLimit)
+            if (Opts.LoopLimit != 0 && Progress.GetRestartCount() >= Opts.LoopLimit)
             {
-                ++LimitCutoffs;
+                Progress.CountLimitCutoff();
                 return -1;
             }
-            ++RestartCount;
+            Progress.CountRestart();
             TextState = 0;
             Calls.GetFirst()->Line = 0;
             return 0;

@@ -26,7 +26,7 @@ namespace
 LineParseCls::LineParseCls (ErrorInfoCls* errors, SubsCls* subs)
     : Errors (errors), Subs (subs)
 {
-    LineText[0] = 0;
+    Line.Buffer()[0] = 0;
     Reset (true);
 }
 
@@ -55,7 +55,7 @@ void LineParseCls::OnError (const std::string& statement, const std::string& mes
 
 void LineParseCls::SetRequestedRange (int passes, int firstLine, int lastLine)
 {
-    RequestedPasses = passes;
+    Progress.SetRequestedPasses (passes);
     FirstLine = firstLine;
     LastLine = lastLine;
 }
@@ -71,8 +71,8 @@ BlockErrorSite LineParseCls::MakeErrorSite()
 {
     BlockErrorSite site;
     site.errors = Errors;
-    site.lineText = LineText;
-    site.lineNumber = LineIndex;
+    site.lineText = Line.Buffer();
+    site.lineNumber = Line.Index();
     // The site points at a member copy of the file name, kept per line list so
     // that a move does not convert the name again.
     const ContextCls::Data* frame = Calls.GetCurrent();
@@ -105,13 +105,13 @@ int LineParseCls::failV (const char* tag, const char* format, va_list args)
 
     if (format == nullptr)
     {
-        Errors->SetError (tag, LineText, LineIndex, file.c_str(), nullptr);
+        Errors->SetError (tag, Line.Buffer(), Line.Index(), file.c_str(), nullptr);
         return 1;
     }
 
     char message[ErrorInfoCls::messageBufferSize];
     std::vsnprintf (message, sizeof (message), format, args);
-    Errors->SetError (tag, LineText, LineIndex, file.c_str(), "%s", message);
+    Errors->SetError (tag, Line.Buffer(), Line.Index(), file.c_str(), "%s", message);
     return 1;
 }
 
@@ -135,13 +135,13 @@ bool LineParseCls::SetLineText (const std::string& text, int lineIndex)
 {
     const bool fits = text.size() < (size_t) lineBufferSize;
     const size_t n = fits ? text.size() : (size_t) lineBufferSize - 1;
-    std::memcpy (LineText, text.data(), n);
-    LineText[n] = 0;
-    LineLength = (int) n;
-    LineIndex = lineIndex;
-    ReadPos = 0;
+    std::memcpy (Line.Buffer(), text.data(), n);
+    Line.Buffer()[n] = 0;
+    Line.SetLength ((int) n);
+    Line.SetIndex (lineIndex);
+    Line.SetPos (0);
     WordCount = 0;
-    IfFlag = false;
+    Flow.SetIfFlag (false);
     lookupsThisLine = 0;
     return fits;
 }
@@ -283,28 +283,21 @@ void LineParseCls::Reset (bool full)
         Subs->RemoveTemporary();
 
     TextState = 0;
-    SkipTarget.clear();
-    GotoTarget = 0;
-    GotoUsed = false;
-    DuplicateLabels = false;
-    IfFlag = false;
+    Flow.Reset();
     BlockStack.Clear();
     Calls.Clear();
     Output.Clear();
     PreviewColour = 0;
     StartStateDone = false;
-    LineText[0] = 0;
-    LineLength = 0;
-    LineIndex = -1;
-    ReadPos = 0;
+    Line.Buffer()[0] = 0;
+    Line.SetLength (0);
+    Line.SetIndex (-1);
+    Line.SetPos (0);
     WordCount = 0;
     RestartPending = false;
     EndPending = false;
     LineOfBlock = 0;
     PreviousLineOfBlock = 0;
-    EndCallPending = false;
-    EndCallName.clear();
-    EndCallBySubEnd = false;
     PauseNextLine = false;
     RestorePending = false;
     InDataCall = false;
@@ -317,19 +310,10 @@ void LineParseCls::Reset (bool full)
     if (full)
     {
         Stats.Reset();
-        StartTime = 0;
-        Passes = 1;
-        Pass = 1;
-        HighestLine = 0;
-        LinesExecuted = 0;
-        RestartCount = 0;
-        GotoCount = 0;
-        LimitCutoffs = 0;
-        StoppedAtLine = 0;
+        Progress.Reset();
         InsertedCount = 0;
         MoveCounter = 0;
         Output.ResetRecordCount();
-        FirstLineText.clear();
     }
 }
 
@@ -342,7 +326,7 @@ int LineParseCls::BeginWithState (ModalStateCls* state, InterpreterCmdCls* cmdSi
                                   ModalStateCls* rootSaved, const StartParams* startParams)
 {
     Reset (true);
-    StartTime = juce::Time::currentTimeMillis();
+    Progress.Begin (juce::Time::currentTimeMillis());
     GivenCmdSink = cmdSink;
     GivenPosSink = posSink;
 
@@ -354,6 +338,7 @@ int LineParseCls::BeginWithState (ModalStateCls* state, InterpreterCmdCls* cmdSi
     else
     {
         ownedBaseState = std::make_unique<ModalStateCls>();
+        ownedBaseState->Reset (true, true, true, Opts.Settings.programDefaults);
         BaseState = ownedBaseState.get();
         BaseStateBorrowed = false;
     }
@@ -363,8 +348,6 @@ int LineParseCls::BeginWithState (ModalStateCls* state, InterpreterCmdCls* cmdSi
     BaseState->inBlockGroup = false;
     RootSavedState = rootSaved;
 
-    Passes = std::max (1, RequestedPasses);
-    Pass = 1;
     EndScriptPending = true;
     Stats.Reset();
 
@@ -585,7 +568,7 @@ int LineParseCls::endOfProgramText()
         userM2 = inner->Entry != nullptr && inner->Entry->CallMode == SubsCls::callUserM && inner->Entry->DataParam == 2;
     }
 
-    if (Pass < Passes && (! Blk.EndRequested || onlyMain || userM2))
+    if (Progress.MorePassesFollow() && (! Blk.EndRequested || onlyMain || userM2))
     {
         UnwindCallLevels (false);
         ++WordCount;
@@ -655,17 +638,15 @@ bool LineParseCls::runStartAccepted()
 void LineParseCls::newLine()
 {
     ClearBlock();
-    ReadPos = 0;
+    Line.SetPos (0);
     WordCount = 0;
-    IfFlag = false;
+    Flow.SetIfFlag (false);
     lookupsThisLine = 0;
 }
 
 void LineParseCls::endCallAsReturn()
 {
-    EndCallPending = true;
-    EndCallName.clear();
-    EndCallBySubEnd = false;
+    Flow.QueueEndCall ({}, false);
     InDataCall = false;
     Blk.G[GGroup::nonModal] = GCode::G9;
     Blk.BlockLine = LineOfBlock;
@@ -702,14 +683,10 @@ int LineParseCls::ParseLine()
 // 1. The end of a call that was met on the previous line.
 bool LineParseCls::endPendingCall (int& result)
 {
-    if (! EndCallPending)
+    std::string name;
+    bool bySubEnd = false;
+    if (! Flow.TakeEndCall (name, bySubEnd))
         return false;
-
-    const std::string name = EndCallName;
-    const bool bySubEnd = EndCallBySubEnd;
-    EndCallPending = false;
-    EndCallName.clear();
-    EndCallBySubEnd = false;
 
     if (ExecEnd_Exec (name, bySubEnd) != 0)
     {
@@ -777,8 +754,8 @@ bool LineParseCls::rebuildDataBlock (int& result)
         result = fail ("ParseLine", "Unexpected");
         return true;
     }
-    LineIndex = frame->Line - 1;
-    LineLength = std::max (0, lines->GetLineText (LineIndex, LineText, lineBufferSize));
+    Line.SetIndex (frame->Line - 1);
+    Line.SetLength (std::max (0, lines->GetLineText (Line.Index(), Line.Buffer(), lineBufferSize)));
     result = 0;
     return true;
 }
@@ -808,7 +785,7 @@ bool LineParseCls::beginLine()
         Blk.PauseRequest = 0;
         PauseNextLine = false;
     }
-    return ! SkipTarget.empty();
+    return Flow.IsSkipping();
 }
 
 // 5. Calls queued for this frame run before its next line.
@@ -854,10 +831,9 @@ void LineParseCls::startNextPass()
     RestartPending = false;
     TextState = 0;
     Calls.GetFirst()->Line = 0;
-    HighestLine = 0;
     FirstLine = 0;
     LastLine = 0;
-    ++Pass;
+    Progress.NextPass();
 }
 
 // 8. The start line of the run range.
@@ -895,18 +871,19 @@ bool LineParseCls::findLinesAndLimits (LineListCls*& lines, int& result)
 
     if (lines == nullptr)
     {
-        LineText[0] = 0;
-        LineLength = 0;
+        Line.Buffer()[0] = 0;
+        Line.SetLength (0);
         result = fail ("ParseLine", "Unexpected");
         return true;
     }
 
     // The clock is read every 256 lines: the limit is in seconds, the lines take microseconds.
-    if ((Opts.LineLimit > 0 && LinesExecuted > Opts.LineLimit)
-        || (Opts.TimeLimit > 0 && (LinesExecuted & 255) == 0
-            && (juce::Time::currentTimeMillis() - StartTime) / 1000 > Opts.TimeLimit))
+    const int linesRead = Progress.GetLinesExecuted();
+    if ((Opts.LineLimit > 0 && linesRead > Opts.LineLimit)
+        || (Opts.TimeLimit > 0 && (linesRead & 255) == 0
+            && (juce::Time::currentTimeMillis() - Progress.GetStartTime()) / 1000 > Opts.TimeLimit))
     {
-        StoppedAtLine = LinesExecuted;
+        Progress.StopAtCurrentLine();
         result = endOfProgram();
         return true;
     }
@@ -917,10 +894,10 @@ bool LineParseCls::findLinesAndLimits (LineListCls*& lines, int& result)
 bool LineParseCls::readLine (LineListCls& lines, int& result)
 {
     const ContextCls::Data& frame = *Calls.GetCurrent();
-    LineIndex = frame.Line;
-    LineLength = lines.GetLineText (LineIndex, LineText, lineBufferSize);
+    Line.SetIndex (frame.Line);
+    Line.SetLength (lines.GetLineText (Line.Index(), Line.Buffer(), lineBufferSize));
 
-    if (LineLength < 0)
+    if (Line.Length() < 0)
     {
         result = endOfLines (lines);
         return true;
@@ -929,21 +906,20 @@ bool LineParseCls::readLine (LineListCls& lines, int& result)
     PreviousLineOfBlock = LineOfBlock;
     LineOfBlock = Calls.GetFirst()->Line;
     Blk.BlockLine = LineOfBlock;
-    HighestLine = std::max (HighestLine, LineOfBlock);
-    ++LinesExecuted;
+    Progress.CountLine (LineOfBlock);
     return false;
 }
 
 int LineParseCls::endOfLines (LineListCls& lines)
 {
-    LineLength = 0;
+    Line.SetLength (0);
 
-    if (LineIndex >= 0 && LineIndex < lines.GetLineCount())
+    if (Line.Index() >= 0 && Line.Index() < lines.GetLineCount())
     {
         // The line exists but does not fit the 511 characters a line may have.
-        const std::string head = lines.GetLine (LineIndex).substr (0, 80);
-        std::memcpy (LineText, head.data(), head.size());
-        LineText[head.size()] = 0;
+        const std::string head = lines.GetLine (Line.Index()).substr (0, 80);
+        std::memcpy (Line.Buffer(), head.data(), head.size());
+        Line.Buffer()[head.size()] = 0;
         return fail ("ParseLine", "line too long");
     }
 
@@ -968,9 +944,9 @@ int LineParseCls::endOfLines (LineListCls& lines)
     if (const OWordBlockStack::Block* sub = BlockStack.FindByKind (OWordBlockStack::codeSub))
     {
         const std::string name = sub->Name;
-        LineIndex = sub->Line;
-        LineLength = std::max (0, lines.GetLineText (LineIndex, LineText, lineBufferSize));
-        LineText[LineLength] = 0;
+        Line.SetIndex (sub->Line);
+        Line.SetLength (std::max (0, lines.GetLineText (Line.Index(), Line.Buffer(), lineBufferSize)));
+        Line.Buffer()[Line.Length()] = 0;
         return fail ("ParseLine", "Unclosed subprocedure '%s'", name.c_str());
     }
 
@@ -980,7 +956,7 @@ int LineParseCls::endOfLines (LineListCls& lines)
 // 12. The items of the line.
 bool LineParseCls::readItems (bool wasSkipping, int& result)
 {
-    while (ReadPos < LineLength && LineText[ReadPos] != 0)
+    while (Line.Pos() < Line.Length() && Line.Buffer()[Line.Pos()] != 0)
     {
         const ItemStep step = readItem (wasSkipping, result);
         if (step == ItemStep::finished)
@@ -993,20 +969,20 @@ bool LineParseCls::readItems (bool wasSkipping, int& result)
 
 LineParseCls::ItemStep LineParseCls::readItem (bool wasSkipping, int& result)
 {
-    const char c = LineText[ReadPos];
+    const char c = Line.Buffer()[Line.Pos()];
 
     if (IsBlank (c))
     {
-        ++ReadPos;
+        Line.Advance();
         return ItemStep::next;
     }
 
     if ((unsigned char) c < firstProgramCharacter || (unsigned char) c > lastProgramCharacter)
         return finishWith (result, fail ("ParseLine", "Invalid character"));
 
-    if (ReadPos == 0 && TextState == 0 && c == '#' && peek (1) == '!')
+    if (Line.Pos() == 0 && TextState == 0 && c == '#' && peek (1) == '!')
     {
-        FirstLineText.assign (LineText, (size_t) LineLength);
+        Progress.SetFirstLineText (Line.Buffer(), (size_t) Line.Length());
         return ItemStep::lineEnd;
     }
 
@@ -1033,12 +1009,12 @@ LineParseCls::ItemStep LineParseCls::readItem (bool wasSkipping, int& result)
     {
         if (ReadO() != 0)
             return finishWith (result, fail ("ParseLine"));
-        if (! (wasSkipping && ! SkipTarget.empty()) && ReadEOL (true) != 0)
+        if (! (wasSkipping && Flow.IsSkipping()) && ReadEOL (true) != 0)
             return finishWith (result, fail ("ParseLine"));
         return ItemStep::lineEnd;
     }
 
-    if (! SkipTarget.empty())
+    if (Flow.IsSkipping())
         return ItemStep::lineEnd;
 
     return readWordItem (c, result);
@@ -1058,7 +1034,7 @@ LineParseCls::ItemStep LineParseCls::readScriptItem (char c, int& result)
             return finishWith (result, failChar ("ParseLine"));
         Blk.ScriptComplete = true;
         TextState = 1;
-        ReadPos += 2;
+        Line.Advance (2);
         return ItemStep::next;
     }
 
@@ -1076,7 +1052,7 @@ LineParseCls::ItemStep LineParseCls::readPercent (ContextCls::Data& frame, int& 
         return ItemStep::lineEnd;
     }
 
-    if (GotoTarget > 0 && ! SkipTarget.empty())
+    if (Flow.GetGotoTarget() > 0 && Flow.IsSkipping())
         return finishWith (result, fail ("ParseLine", "Can not jump outside subprocedure"));
 
     const bool outermost = Calls.GetCount() == 1;
@@ -1107,18 +1083,18 @@ LineParseCls::ItemStep LineParseCls::readPercent (ContextCls::Data& frame, int& 
 int LineParseCls::lookAheadEndOfLabels (ContextCls::Data& frame)
 {
     // M2 and M99 end the labels of their frame, even on a skipped line.
-    int p = ReadPos + 1;
-    while (p < LineLength && IsBlank (LineText[p]))
+    int p = Line.Pos() + 1;
+    while (p < Line.Length() && IsBlank (Line.Buffer()[p]))
         ++p;
-    auto digit = [this] (int i) { return i < LineLength && LineText[i] >= '0' && LineText[i] <= '9'; };
-    const bool m2 = (digit (p) && LineText[p] == '2' && ! digit (p + 1))
-                    || (digit (p) && LineText[p] == '0' && digit (p + 1) && LineText[p + 1] == '2' && ! digit (p + 2));
-    const bool m99 = digit (p) && LineText[p] == '9' && digit (p + 1) && LineText[p + 1] == '9' && ! digit (p + 2);
+    auto digit = [this] (int i) { return i < Line.Length() && Line.Buffer()[i] >= '0' && Line.Buffer()[i] <= '9'; };
+    const bool m2 = (digit (p) && Line.Buffer()[p] == '2' && ! digit (p + 1))
+                    || (digit (p) && Line.Buffer()[p] == '0' && digit (p + 1) && Line.Buffer()[p + 1] == '2' && ! digit (p + 2));
+    const bool m99 = digit (p) && Line.Buffer()[p] == '9' && digit (p + 1) && Line.Buffer()[p + 1] == '9' && ! digit (p + 2);
 
     if (! m2 && ! m99)
         return 0;
     frame.Labels.clear();
-    if (GotoTarget > 0 && ! SkipTarget.empty())
+    if (Flow.GetGotoTarget() > 0 && Flow.IsSkipping())
         return fail ("ParseLine", "Can not jump outside subprocedure");
     return 0;
 }
@@ -1210,7 +1186,7 @@ int LineParseCls::readLetterWord (char c)
 // 15. After the words.
 int LineParseCls::afterWords (bool wasSkipping)
 {
-    if (wasSkipping && ! SkipTarget.empty())
+    if (wasSkipping && Flow.IsSkipping())
     {
         advanceLine();
         return 0;
@@ -1222,12 +1198,12 @@ int LineParseCls::afterWords (bool wasSkipping)
 
     if (kind != OWordBlockStack::codeNone)
     {
-        if (! EndCallPending)
+        if (! Flow.IsEndCallPending())
             advanceLine();
         return 0;
     }
 
-    if (! SkipTarget.empty())
+    if (Flow.IsSkipping())
     {
         advanceLine();
         return 0;
@@ -1254,9 +1230,9 @@ int LineParseCls::ParseSubsLine()
     // The pre-scan reads no block words, so only the reading position is reset
     // (newLine would also clear the block record for every line of the program);
     // the run that follows starts with a reset that clears the record.
-    ReadPos = 0;
+    Line.SetPos (0);
     WordCount = 0;
-    IfFlag = false;
+    Flow.SetIfFlag (false);
     lookupsThisLine = 0;
 
     ContextCls::Data& frame = *Calls.GetCurrent();
@@ -1264,16 +1240,16 @@ int LineParseCls::ParseSubsLine()
     if (lines == nullptr)
         return -1;
 
-    LineIndex = frame.Line;
-    LineLength = lines->GetLineText (LineIndex, LineText, lineBufferSize);
-    if (LineLength < 0)
+    Line.SetIndex (frame.Line);
+    Line.SetLength (lines->GetLineText (Line.Index(), Line.Buffer(), lineBufferSize));
+    if (Line.Length() < 0)
     {
-        LineLength = 0;
-        if (LineIndex >= 0 && LineIndex < lines->GetLineCount())
+        Line.SetLength (0);
+        if (Line.Index() >= 0 && Line.Index() < lines->GetLineCount())
         {
-            const std::string head = lines->GetLine (LineIndex).substr (0, 80);
-            std::memcpy (LineText, head.data(), head.size());
-            LineText[head.size()] = 0;
+            const std::string head = lines->GetLine (Line.Index()).substr (0, 80);
+            std::memcpy (Line.Buffer(), head.data(), head.size());
+            Line.Buffer()[head.size()] = 0;
             return fail ("ParseSubsLine", "line too long");
         }
         return -1;
@@ -1298,7 +1274,7 @@ int LineParseCls::ParseSubsLine()
         return 0;
     }
 
-    if (c == '#' && peek (1) == '!' && LineIndex == 0)
+    if (c == '#' && peek (1) == '!' && Line.Index() == 0)
     {
         advanceLine();
         return 0;
@@ -1345,7 +1321,7 @@ int LineParseCls::ScanSubs()
 {
     if (peek() != 'O' && peek() != 'o')
         return failChar ("ScanSubs");
-    ++ReadPos;
+    Line.Advance();
     skipBlanks();
 
     std::string name;
@@ -1358,13 +1334,13 @@ int LineParseCls::ScanSubs()
     int kind = -1;
     if (atEnd() || c == '(' || c == '/' || c == ';')
         kind = SubsCls::kindLabel;
-    else if (Corvantix::StrCompareNoCaseN (std::string (LineText + ReadPos, (size_t) (LineLength - ReadPos)), "sub", 3) == 0)
+    else if (Corvantix::StrCompareNoCaseN (std::string (Line.Buffer() + Line.Pos(), (size_t) (Line.Length() - Line.Pos())), "sub", 3) == 0)
         kind = SubsCls::kindProgramSub;
 
     if (kind < 0 || Subs == nullptr)
         return 0;
 
-    if (Subs->Add (name, kind, nullptr, LineIndex) == nullptr)
+    if (Subs->Add (name, kind, nullptr, Line.Index()) == nullptr)
         return fail ("ScanSubs", "O-word with same name exists ('%s')", SubsCls::MakeKey (name).c_str());
     return 0;
 }

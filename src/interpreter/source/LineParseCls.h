@@ -10,10 +10,13 @@
 #include "interpreter/exec/OutputStageCls.h"
 #include "interpreter/exec/ErrorInfoCls.h"
 #include "interpreter/source/ContextCls.h"
+#include "interpreter/source/LineFlowCls.h"
 #include "interpreter/source/LineListCls.h"
 #include "interpreter/source/LineParseFormat.h"
+#include "interpreter/source/LineTextCls.h"
 #include "interpreter/source/OWordBlockStack.h"
 #include "interpreter/source/RunEventLists.h"
+#include "interpreter/source/RunProgressCls.h"
 #include "interpreter/source/SubsCls.h"
 
 #include <cmath>
@@ -90,7 +93,7 @@ public:
 
     static constexpr int gGroupCount = 21;
     static constexpr int mGroupCount = 11;
-    static constexpr int lineBufferSize = 512;
+    static constexpr int lineBufferSize = LineTextCls::bufferSize;
     /** The G value that asks block execution for a G0 move beside G43/G44. */
     static constexpr int motionForToolOffset = 99430;
     /** Most frames the call stack holds before a call is refused (main frame included). */
@@ -198,7 +201,7 @@ public:
     int ParseLine();
     /** Pre-scan of one line for O-word subs and labels: 0, -1 after the last line, 1 error. */
     int ParseSubsLine();
-    /** Registers the O-word at ReadPos (pre-scan). */
+    /** Registers the O-word at the read position (pre-scan). */
     int ScanSubs();
 
     /** The run-up to the start line is over: attach the sinks and, with start,
@@ -333,74 +336,28 @@ public:
     BlockErrorSite MakeErrorSite();
 
     //==============================================================================
-    Block Blk;
-    int ArgumentLetterCount = 26;
-    ErrorInfoCls* Errors = nullptr;
-    SubsCls* Subs = nullptr;
-    LineListCls* MainLines = nullptr;
-    Options Opts;
-    InterpreterCmdCls* CmdSink = nullptr;
-    InterpreterPosCls* PosSink = nullptr;
-    /** The working modal state: BaseState while live, else the run-up copy. */
-    ModalStateCls* State = nullptr;
-    bool BaseStateBorrowed = false;
-    bool Live = false;
-    InterpreterCmdCls* GivenCmdSink = nullptr;
-    InterpreterPosCls* GivenPosSink = nullptr;
-    ModalStateCls* BaseState = nullptr;
-    ModalStateCls* RootSavedState = nullptr;
-    Corvantix::ExpressionUtils::Evaluator* Evaluator = nullptr;
-    BuiltInScriptsCls* Scripts = nullptr;
-    RunEventLists* EventLists = nullptr;
+    // What the runner, the program and tests read of a run.
+    /** The current block. Tests fill one directly to execute it. */
+    Block& GetBlock() noexcept { return Blk; }
+    const Block& GetBlock() const noexcept { return Blk; }
+    const Options& GetOptions() const noexcept { return Opts; }
+    /** Passes, lines read, loop-limit cut-offs and the start time of the run. */
+    const RunProgressCls& GetProgress() const noexcept { return Progress; }
+    /** The call frames, main frame first. */
+    ContextCls& GetCalls() noexcept { return Calls; }
+    const ContextCls& GetCalls() const noexcept { return Calls; }
+    /** The program features (comment commands, the script dialog, cycles). */
+    BlockFeaturesCls& GetFeatures() noexcept { return Features; }
+    /** The run-up to the start line is over and the sinks are attached. */
+    bool IsLive() const noexcept { return Live; }
+    /** The command sink records go to now: the attached one while live, else
+        the one the run was given (the run-up hands out no records itself). */
+    InterpreterCmdCls* GetCmdSinkInUse() const noexcept { return Live ? CmdSink : GivenCmdSink; }
+    /** A line is in the buffer (an empty line reads as none). */
+    bool HasLineText() const noexcept { return Line.Length() != 0; }
+    /** The O-word label lines are being skipped to, empty when none. */
+    const std::string& GetSkipTarget() const noexcept { return Flow.GetSkipTarget(); }
 
-    int TextState = 0;
-    int64_t StartTime = 0;
-    bool RestartPending = false;
-    bool EndPending = false;
-    bool EndScriptPending = true;
-    int Passes = 1;
-    int Pass = 1;
-    int RequestedPasses = 1;
-    int FirstLine = 0;
-    int LastLine = 0;
-    int LineOfBlock = 0;
-    int PreviousLineOfBlock = 0;
-    int HighestLine = 0;
-    int LinesExecuted = 0;
-    int RestartCount = 0;
-    int GotoCount = 0;
-    int LimitCutoffs = 0;
-    int StoppedAtLine = 0;
-    std::string FirstLineText;
-    bool GotoUsed = false;
-    bool DuplicateLabels = false;
-    std::string SkipTarget;
-    int GotoTarget = 0;
-    bool IfFlag = false;
-    OWordBlockStack BlockStack;
-    ContextCls Calls;
-
-    // Executor members.
-    /** Comment commands with the script-dialog definition, shapes, splines,
-        the canned-cycle state and the threading cycle. */
-    BlockFeaturesCls Features;
-
-    char LineText[lineBufferSize];
-    int LineLength = 0;
-    int LineIndex = -1;
-    int ReadPos = 0;
-    int WordCount = 0;
-
-    bool EndCallPending = false;
-    std::string EndCallName;
-    bool EndCallBySubEnd = false;
-    bool PauseNextLine = false;
-    /** The copy whose command restore is pending; created on first use. */
-    std::unique_ptr<ModalStateCls> RestoreState;
-    bool RestorePending = false;
-    bool InDataCall = false;
-    int InjectedMotion = 0;
-    std::vector<double> InjectedWords;
 
 protected:
     // The handlers' links to this run.
@@ -411,7 +368,7 @@ protected:
     bool HandlerHasCmdSink() override { return CmdSink != nullptr; }
     bool HandlerHasPosSink() override { return PosSink != nullptr; }
     bool HandlerCollectStatistics() override { return Opts.ComputeExtents; }
-    int HandlerLine() override { return LineIndex < 0 ? 0 : LineIndex; }
+    int HandlerLine() override { return Line.Index() < 0 ? 0 : Line.Index(); }
     int HandlerOutermostLine() override;
     BlockErrorSite HandlerErrorSite() override;
     void HandlerAxisFlags (uint8_t flags[9]) override;
@@ -433,6 +390,59 @@ protected:
     bool HandlerCompStop (double& lastX, double& lastY, int& inserted) override;
 
 private:
+    //==============================================================================
+    // The run's data.
+    Block Blk;
+    int ArgumentLetterCount = 26;
+    ErrorInfoCls* Errors = nullptr;
+    SubsCls* Subs = nullptr;
+    LineListCls* MainLines = nullptr;
+    Options Opts;
+    InterpreterCmdCls* CmdSink = nullptr;
+    InterpreterPosCls* PosSink = nullptr;
+    /** The working modal state: BaseState while live, else the run-up copy. */
+    ModalStateCls* State = nullptr;
+    bool BaseStateBorrowed = false;
+    bool Live = false;
+    InterpreterCmdCls* GivenCmdSink = nullptr;
+    InterpreterPosCls* GivenPosSink = nullptr;
+    ModalStateCls* BaseState = nullptr;
+    ModalStateCls* RootSavedState = nullptr;
+    Corvantix::ExpressionUtils::Evaluator* Evaluator = nullptr;
+    BuiltInScriptsCls* Scripts = nullptr;
+    RunEventLists* EventLists = nullptr;
+
+    int TextState = 0;
+    bool RestartPending = false;
+    bool EndPending = false;
+    bool EndScriptPending = true;
+    int FirstLine = 0;
+    int LastLine = 0;
+    int LineOfBlock = 0;
+    int PreviousLineOfBlock = 0;
+    RunProgressCls Progress;
+    /** Skipping, GOTO, the IF flag and a pending end of call. */
+    LineFlowCls Flow;
+    OWordBlockStack BlockStack;
+    ContextCls Calls;
+
+    // Executor members.
+    /** Comment commands with the script-dialog definition, shapes, splines,
+        the canned-cycle state and the threading cycle. */
+    BlockFeaturesCls Features;
+
+    /** The line being read: text, length, line index and read position. */
+    LineTextCls Line;
+    int WordCount = 0;
+
+    bool PauseNextLine = false;
+    /** The copy whose command restore is pending; created on first use. */
+    std::unique_ptr<ModalStateCls> RestoreState;
+    bool RestorePending = false;
+    bool InDataCall = false;
+    int InjectedMotion = 0;
+    std::vector<double> InjectedWords;
+
     /** Reports a message under a tag (format null: only the tag) and gives 1. */
     int fail (const char* tag, const char* format = nullptr, ...)
 #if defined(__GNUC__)
@@ -609,19 +619,17 @@ private:
 
 inline char LineParseCls::peek (int offset) const
 {
-    const int p = ReadPos + offset;
-    return p >= 0 && p < LineLength ? LineText[p] : 0;
+    return Line.Peek (offset);
 }
 
 inline bool LineParseCls::atEnd() const
 {
-    return ReadPos >= LineLength || LineText[ReadPos] == 0;
+    return Line.AtEnd();
 }
 
 inline void LineParseCls::skipBlanks()
 {
-    while (ReadPos < LineLength && IsBlank (LineText[ReadPos]))
-        ++ReadPos;
+    Line.SkipBlanks();
 }
 
 } // namespace Interpreter

@@ -1,6 +1,6 @@
 // O-word control flow of the line parser: subs, returns, conditionals and loops.
 //
-// No jump table is built in advance. Skipping forward sets SkipTarget to the key
+// No jump table is built in advance. Skipping forward sets the skip target of Flow to the key
 // of the block whose next matching O-word ends the skip; while it is set the
 // parser reads only N words and O-words. Loops jump back by setting the frame's
 // line to the opening line minus one, so that the advance after the closing
@@ -58,7 +58,7 @@ int LineParseCls::readOWordName (std::string& name, int& number)
 
     if (c == '<')
     {
-        ++ReadPos;
+        Line.Advance();
         // Names are letters and digits (with blanks, '-', '.' and '_'): a sign
         // such as '+' or ',' is refused, not made part of a name.
         if (ReadString (name, '>', true, true, false, true) != 0)
@@ -105,7 +105,7 @@ int LineParseCls::ReadO()
         return fail ("ReadO", "'%s' should be first word in line", "O");
 
     // 3. The name.
-    ++ReadPos;
+    Line.Advance();
     skipBlanks();
 
     OWord o;
@@ -123,7 +123,7 @@ int LineParseCls::ReadO()
     if (o.code <= OWordBlockStack::codeEndSub)
     {
         o.frame->Labels.clear();
-        if (GotoTarget > 0)
+        if (Flow.GetGotoTarget() > 0)
             return fail ("ReadO", "Can not jump outside subprocedure");
     }
 
@@ -131,8 +131,8 @@ int LineParseCls::ReadO()
     o.key = oWordKey (o);
     skipBlanks();
 
-    o.skipping = ! SkipTarget.empty();
-    o.skippingOther = o.skipping && SkipTarget != o.key;
+    o.skipping = Flow.IsSkipping();
+    o.skippingOther = o.skipping && Flow.GetSkipTarget() != o.key;
     o.top = BlockStack.Top();
     o.topHasKey = o.top != nullptr && o.top->Name == o.key;
 
@@ -154,17 +154,17 @@ int LineParseCls::readOKeyword (int& code)
 
     for (const Keyword& k : keywords)
     {
-        if (startsWithNoCase (LineText + ReadPos, LineLength - ReadPos, k.text))
+        if (startsWithNoCase (Line.Buffer() + Line.Pos(), Line.Length() - Line.Pos(), k.text))
         {
             code = k.code;
-            ReadPos += (int) std::strlen (k.text);
+            Line.Advance ((int) std::strlen (k.text));
             return 0;
         }
     }
 
     std::string word;
-    for (int p = ReadPos; p < LineLength && ! IsBlank (LineText[p]) && LineText[p] != 0; ++p)
-        word += LineText[p];
+    for (int p = Line.Pos(); p < Line.Length() && ! IsBlank (Line.Buffer()[p]) && Line.Buffer()[p] != 0; ++p)
+        word += Line.Buffer()[p];
     return fail ("ReadO", "Unknown O-word '%s'", word.c_str());
 }
 
@@ -222,7 +222,7 @@ int LineParseCls::oLabel (OWord& o)
     // A call to a label has arrived at it.
     if (o.top != nullptr && o.topHasKey
         && (o.top->Kind == OWordBlockStack::codeMacro || o.top->Kind == OWordBlockStack::codeExec))
-        SkipTarget.clear();
+        Flow.StopSkipping();
     return 0;
 }
 
@@ -230,10 +230,10 @@ int LineParseCls::oSub (OWord& o)
 {
     // The block under the new one tells whether a call entered this sub.
     const bool entered = o.top != nullptr && o.top->Kind == OWordBlockStack::codeCall && o.topHasKey;
-    BlockStack.Push (o.key, OWordBlockStack::codeSub, LineIndex);
+    BlockStack.Push (o.key, OWordBlockStack::codeSub, Line.Index());
     if (entered)
     {
-        SkipTarget.clear();
+        Flow.StopSkipping();
         return 0;
     }
     if (o.skippingOther)
@@ -242,9 +242,9 @@ int LineParseCls::oSub (OWord& o)
     if (Calls.GetCount() > 1)
     {
         o.frame->Subs.Remove (o.key);
-        o.frame->Subs.Add (o.name, SubsCls::kindLocalSub, o.frame->Lines, LineIndex);
+        o.frame->Subs.Add (o.name, SubsCls::kindLocalSub, o.frame->Lines, Line.Index());
     }
-    SkipTarget = o.key;
+    Flow.SkipTo (o.key);
     return 0;
 }
 
@@ -258,7 +258,7 @@ int LineParseCls::oReturn (OWord& o)
 
     if (readReturnValue (o) != 0)
         return 1;
-    SkipTarget = o.key;
+    Flow.SkipTo (o.key);
     sub->Returned = true;
     return 0;
 }
@@ -274,15 +274,13 @@ int LineParseCls::oEndSub (OWord& o)
     const bool returned = top->Returned;
     if (! o.skipping && readReturnValue (o) != 0)
         return 1;
-    SkipTarget.clear();
+    Flow.StopSkipping();
     BlockStack.Pop();
 
     // A definition passed over only closes its block; a sub that ran ends its call.
     if (returned || ! o.skipping)
     {
-        EndCallPending = true;
-        EndCallName = o.key;
-        EndCallBySubEnd = true;
+        Flow.QueueEndCall (o.key, true);
         Blk.G[GGroup::nonModal] = GCode::G9;
         Blk.BlockLine = LineOfBlock;
         ++WordCount;
@@ -305,7 +303,7 @@ int LineParseCls::oCall (OWord& o)
 
 int LineParseCls::oIf (OWord& o)
 {
-    BlockStack.Push (o.key, OWordBlockStack::codeIf, LineIndex);
+    BlockStack.Push (o.key, OWordBlockStack::codeIf, Line.Index());
     if (o.skipping)
         return 0;
     double v = 0;
@@ -314,11 +312,11 @@ int LineParseCls::oIf (OWord& o)
     if (conditionTrue (v))
     {
         BlockStack.Top()->Done = true;
-        SkipTarget.clear();
+        Flow.StopSkipping();
     }
     else
     {
-        SkipTarget = o.key;
+        Flow.SkipTo (o.key);
     }
     return 0;
 }
@@ -337,7 +335,7 @@ int LineParseCls::oElse (OWord& o)
     if (code == OWordBlockStack::codeEndIf)
     {
         if (! o.skippingOther)
-            SkipTarget.clear();
+            Flow.StopSkipping();
         BlockStack.Pop();
         return 0;
     }
@@ -353,11 +351,11 @@ int LineParseCls::oElse (OWord& o)
         if (! top->Done && conditionTrue (v))
         {
             top->Done = true;
-            SkipTarget.clear();
+            Flow.StopSkipping();
         }
         else
         {
-            SkipTarget = o.key;
+            Flow.SkipTo (o.key);
         }
         return 0;
     }
@@ -365,12 +363,12 @@ int LineParseCls::oElse (OWord& o)
     top->Kind = OWordBlockStack::codeElse;
     if (top->Done)
     {
-        SkipTarget = o.key;
+        Flow.SkipTo (o.key);
     }
     else
     {
         top->Done = true;
-        SkipTarget.clear();
+        Flow.StopSkipping();
     }
     return 0;
 }
@@ -387,7 +385,7 @@ int LineParseCls::oDo (OWord& o)
             return 0; // the loop came back
         return fail ("ReadO", "Unexpected");
     }
-    BlockStack.Push (o.key, OWordBlockStack::codeDo, LineIndex);
+    BlockStack.Push (o.key, OWordBlockStack::codeDo, Line.Index());
     return 0;
 }
 
@@ -401,7 +399,7 @@ int LineParseCls::oWhile (OWord& o)
     }
     else
     {
-        BlockStack.Push (o.key, OWordBlockStack::codeWhile, LineIndex);
+        BlockStack.Push (o.key, OWordBlockStack::codeWhile, Line.Index());
         fresh = true;
     }
 
@@ -429,12 +427,12 @@ int LineParseCls::oWhile (OWord& o)
     {
         block.Done = false;
         block.ContinueRequested = false;
-        SkipTarget.clear();
+        Flow.StopSkipping();
     }
     else
     {
         block.Done = true;
-        SkipTarget = o.key;
+        Flow.SkipTo (o.key);
     }
     return 0;
 }
@@ -443,17 +441,17 @@ int LineParseCls::closeDoLoop (const OWord& o, OWordBlockStack::Block& block, do
 {
     const bool limit = Opts.LoopLimit >= 1 && block.Count >= Opts.LoopLimit;
     if (limit)
-        ++LimitCutoffs;
+        Progress.CountLimitCutoff();
     if (limit || ! conditionTrue (condition) || block.Done)
     {
-        SkipTarget.clear();
+        Flow.StopSkipping();
         BlockStack.Pop();
     }
     else
     {
         block.ContinueRequested = false;
         ++block.Count;
-        SkipTarget.clear();
+        Flow.StopSkipping();
         jumpBack (o, block);
     }
     return 0;
@@ -474,14 +472,14 @@ int LineParseCls::oEndWhile (OWord& o)
     {
         top->ContinueRequested = false;
         ++top->Count;
-        SkipTarget.clear();
+        Flow.StopSkipping();
         jumpBack (o, *top);
     }
     else
     {
         if (limit && ! top->Done)
-            ++LimitCutoffs;
-        SkipTarget.clear();
+            Progress.CountLimitCutoff();
+        Flow.StopSkipping();
         BlockStack.Pop();
     }
     return 0;
@@ -497,7 +495,7 @@ int LineParseCls::oRepeat (OWord& o)
     }
     else
     {
-        BlockStack.Push (o.key, OWordBlockStack::codeRepeat, LineIndex);
+        BlockStack.Push (o.key, OWordBlockStack::codeRepeat, Line.Index());
         fresh = true;
     }
     OWordBlockStack::Block& block = *BlockStack.Top();
@@ -515,7 +513,7 @@ int LineParseCls::oRepeat (OWord& o)
         if (block.Remaining <= 0)
         {
             block.Done = true;
-            SkipTarget = o.key;
+            Flow.SkipTo (o.key);
         }
         return 0;
     }
@@ -534,12 +532,12 @@ int LineParseCls::oEndRepeat (OWord& o)
         BlockStack.Pop();
         return 0;
     }
-    SkipTarget.clear();
+    Flow.StopSkipping();
     --top->Remaining;
     if (Opts.LoopLimit >= 1 && top->Count >= Opts.LoopLimit)
     {
         if (! top->Done)
-            ++LimitCutoffs;
+            Progress.CountLimitCutoff();
         BlockStack.Pop();
     }
     else if (! top->Done && top->Remaining >= 1)
@@ -566,7 +564,7 @@ int LineParseCls::oBreak (OWord& o)
                      isBreak ? "break" : "continue", "do, while or repeat", o.name.c_str());
     if (o.skipping)
         return 0;
-    SkipTarget = o.key;
+    Flow.SkipTo (o.key);
     if (isBreak)
         loop->Done = true;
     else

@@ -195,12 +195,12 @@ int LineParseCls::ReadNumberValue (double& value, bool strict, bool zeroInvalid)
 
     if (signAlone && c == '+')
     {
-        ++ReadPos;
+        Line.Advance();
         r = ReadNumberValue (value, strict, zeroInvalid);
     }
     else if (signAlone)
     {
-        ++ReadPos;
+        Line.Advance();
         r = ReadNumberValue (value, strict, zeroInvalid);
         value = -value;
     }
@@ -243,32 +243,32 @@ int LineParseCls::ReadNumberValue (double& value, bool strict, bool zeroInvalid)
 int LineParseCls::ReadNumber (double& value)
 {
     // A run of signs, then a run of digits and points; only one sign can convert.
-    int p = ReadPos;
+    int p = Line.Pos();
     int signs = 0;
     bool negative = false;
-    while (p < LineLength && (LineText[p] == '+' || LineText[p] == '-'))
+    while (p < Line.Length() && (Line.Buffer()[p] == '+' || Line.Buffer()[p] == '-'))
     {
-        negative = LineText[p] == '-';
+        negative = Line.Buffer()[p] == '-';
         ++signs;
         ++p;
     }
 
     double v = 0.0;
     int stop = 0;
-    if (signs > 1 || ! readShortDecimal (LineText + p, LineText + LineLength, v, stop))
+    if (signs > 1 || ! readShortDecimal (Line.Buffer() + p, Line.Buffer() + Line.Length(), v, stop))
     {
         int end = p;
-        while (end < LineLength && (IsDigit (LineText[end]) || LineText[end] == '.'))
+        while (end < Line.Length() && (IsDigit (Line.Buffer()[end]) || Line.Buffer()[end] == '.'))
             ++end;
 
-        const auto result = std::from_chars (LineText + p, LineText + end, v, std::chars_format::fixed);
-        if (signs > 1 || result.ec != std::errc() || result.ptr == LineText + p)
+        const auto result = std::from_chars (Line.Buffer() + p, Line.Buffer() + end, v, std::chars_format::fixed);
+        if (signs > 1 || result.ec != std::errc() || result.ptr == Line.Buffer() + p)
             return fail ("ReadNumber", "Invalid number %s", "");
-        stop = (int) (result.ptr - (LineText + p));
+        stop = (int) (result.ptr - (Line.Buffer() + p));
     }
 
     value = negative ? -v : v;
-    ReadPos = p + stop;
+    Line.SetPos (p + stop);
     return 0;
 }
 
@@ -305,7 +305,7 @@ int LineParseCls::ReadExpression (double& value, bool strict, bool zeroInvalid)
 {
     if (peek() != '[')
         return failChar ("ReadExpression");
-    ++ReadPos;
+    Line.Advance();
 
     // Operator precedence with two stacks; precedences 2 to 7 bound the depth.
     constexpr int maxDepth = 10;
@@ -360,20 +360,20 @@ int LineParseCls::ReadBinaryOperator (int& op)
     const char c = peek();
     switch (c)
     {
-        case '+': op = 1; ++ReadPos; return 0;
-        case '-': op = 2; ++ReadPos; return 0;
-        case ']': op = opEnd; ++ReadPos; return 0;
-        case '/': op = 4; ++ReadPos; return 0;
+        case '+': op = 1; Line.Advance(); return 0;
+        case '-': op = 2; Line.Advance(); return 0;
+        case ']': op = opEnd; Line.Advance(); return 0;
+        case '/': op = 4; Line.Advance(); return 0;
         case '*':
             if (peek (1) == '*')
             {
                 op = 7;
-                ReadPos += 2;
+                Line.Advance (2);
             }
             else
             {
                 op = 3;
-                ++ReadPos;
+                Line.Advance();
             }
             return 0;
         default: break;
@@ -381,10 +381,10 @@ int LineParseCls::ReadBinaryOperator (int& op)
 
     for (const auto& candidate : operatorNames)
     {
-        if (prefixNoCase (LineText + ReadPos, LineLength - ReadPos, candidate.name))
+        if (prefixNoCase (Line.Buffer() + Line.Pos(), Line.Length() - Line.Pos(), candidate.name))
         {
             op = candidate.code;
-            ReadPos += (int) std::strlen (candidate.name);
+            Line.Advance ((int) std::strlen (candidate.name));
             return 0;
         }
     }
@@ -469,11 +469,11 @@ int LineParseCls::ReadFunctionOperator (int& function, int& argumentCount)
 
     for (const auto& candidate : functionNames)
     {
-        if (prefixNoCase (LineText + ReadPos, LineLength - ReadPos, candidate.name))
+        if (prefixNoCase (Line.Buffer() + Line.Pos(), Line.Length() - Line.Pos(), candidate.name))
         {
             function = candidate.code;
             argumentCount = candidate.arguments;
-            ReadPos += (int) std::strlen (candidate.name);
+            Line.Advance ((int) std::strlen (candidate.name));
             return 0;
         }
     }
@@ -500,7 +500,7 @@ int LineParseCls::ReadFunction (double& value)
     skipBlanks();
     if (peek() != ']')
         return fail ("ReadFunction", "Missing right expression bracket");
-    ++ReadPos;
+    Line.Advance();
     return 0;
 }
 
@@ -511,7 +511,7 @@ int LineParseCls::readArgument (double& value, bool first)
     {
         if (peek() != ',' && peek() != ';')
             return failChar ("ExecFuction");
-        ++ReadPos;
+        Line.Advance();
         skipBlanks();
     }
     if (ReadNumberValue (value, false, false) != 0)
@@ -528,7 +528,7 @@ int LineParseCls::ExecFuction (int function, int argumentCount, double& value)
 
     if (argumentCount == ownBracket)
     {
-        ++ReadPos;
+        Line.Advance();
         skipBlanks();
 
         switch (function)
@@ -537,7 +537,7 @@ int LineParseCls::ExecFuction (int function, int argumentCount, double& value)
                 if (ReadExpr (value) != 0)
                     return fail ("ExecFuction");
                 // ReadExpr consumed the closing bracket; leave it for the caller.
-                --ReadPos;
+                Line.Advance (-1);
                 return 0;
             case fExists:
             case fNotExists:
@@ -580,16 +580,16 @@ int LineParseCls::ExecFuction (int function, int argumentCount, double& value)
         // back onto its ']' so that the caller finds it.
         if (ReadNumberValue (a[0], false, false) != 0)
             return fail ("ExecFuction");
-        --ReadPos;
+        Line.Advance (-1);
     }
     else if (argumentCount == 0)
     {
-        ++ReadPos;
+        Line.Advance();
         skipBlanks();
     }
     else
     {
-        ++ReadPos;
+        Line.Advance();
         for (int i = 0; i < argumentCount; ++i)
             if (readArgument (a[i], i == 0) != 0)
                 return 1;
@@ -780,7 +780,7 @@ int LineParseCls::ReadHex (uint32_t& value)
     uint32_t accumulator = 0;
     int digits = 0;
 
-    for (;; ++ReadPos, ++digits)
+    for (;; Line.Advance(), ++digits)
     {
         const char c = peek();
         int d = -1;
@@ -805,7 +805,7 @@ int LineParseCls::ReadBin (uint32_t& value)
     uint32_t accumulator = 0;
     int digits = 0;
 
-    for (; peek() == '0' || peek() == '1'; ++ReadPos, ++digits)
+    for (; peek() == '0' || peek() == '1'; Line.Advance(), ++digits)
         accumulator = (accumulator << 1) | (uint32_t) (peek() - '0');
 
     if (digits == 0)
@@ -823,16 +823,16 @@ int LineParseCls::readChr (uint32_t& value)
 
     if (quote == '\'' || quote == '"')
     {
-        ++ReadPos;
+        Line.Advance();
         while (! atEnd() && peek() != quote)
-            accumulator = (accumulator << 8) + (unsigned char) LineText[ReadPos++];
+            accumulator = (accumulator << 8) + (unsigned char) Line.Take();
         if (peek() == quote)
-            ++ReadPos;
+            Line.Advance();
     }
     else
     {
         while (! atEnd() && peek() != ']')
-            accumulator = (accumulator << 8) + (unsigned char) LineText[ReadPos++];
+            accumulator = (accumulator << 8) + (unsigned char) Line.Take();
     }
 
     value = accumulator;
@@ -869,7 +869,7 @@ int LineParseCls::ReadExpr (double& value)
         }
         else
         {
-            ++ReadPos;
+            Line.Advance();
             if (c == '[')
                 ++level;
             else if (c == ']' && --level == 0)
@@ -901,7 +901,7 @@ int LineParseCls::ReadParameter (double& value, int& index, int& format, bool mu
 {
     if (peek() != '#')
         return failChar ("ReadParameter");
-    ++ReadPos;
+    Line.Advance();
     skipBlanks();
 
     index = -1;
@@ -938,7 +938,7 @@ int LineParseCls::ReadParameterName (std::string& name, int& index, int& format)
 {
     if (peek() != '<')
         return failChar ("ReadParameterName");
-    ++ReadPos;
+    Line.Advance();
     skipBlanks();
 
     constexpr size_t maxName = lineBufferSize - 1;
@@ -962,7 +962,7 @@ int LineParseCls::ReadParameterName (std::string& name, int& index, int& format)
             {
                 ++level;
                 name += c;
-                ++ReadPos;
+                Line.Advance();
                 continue;
             }
 
@@ -976,7 +976,7 @@ int LineParseCls::ReadParameterName (std::string& name, int& index, int& format)
 
         if (c == '>')
         {
-            ++ReadPos;
+            Line.Advance();
             if (--level == 0)
                 return 0;
             name += c;
@@ -985,7 +985,7 @@ int LineParseCls::ReadParameterName (std::string& name, int& index, int& format)
 
         if (c == '|' && namePart)
         {
-            ++ReadPos;
+            Line.Advance();
             skipBlanks();
             double v = 0;
             if (ReadNumberValue (v, true, false) != 0)
@@ -1002,12 +1002,12 @@ int LineParseCls::ReadParameterName (std::string& name, int& index, int& format)
 
         if (c == ',')
         {
-            ++ReadPos;
+            Line.Advance();
             skipBlanks();
             if (peek() == 'X' || peek() == 'x')
             {
                 format = formatHex;
-                ++ReadPos;
+                Line.Advance();
             }
             else
             {
@@ -1019,7 +1019,7 @@ int LineParseCls::ReadParameterName (std::string& name, int& index, int& format)
             skipBlanks();
             if (peek() != '>' || level != 1)
                 return fail ("ReadParameterName", "Unclosed parameter '%s'", name.c_str());
-            ++ReadPos;
+            Line.Advance();
             return 0;
         }
 
@@ -1027,7 +1027,7 @@ int LineParseCls::ReadParameterName (std::string& name, int& index, int& format)
             return fail ("ReadParameterName", "Invalid parameter name");
 
         name += c;
-        ++ReadPos;
+        Line.Advance();
     }
 }
 
@@ -1035,7 +1035,7 @@ int LineParseCls::ReadParameterSet()
 {
     if (peek() != '#')
         return failChar ("ReadParameterSet");
-    ++ReadPos;
+    Line.Advance();
     skipBlanks();
 
     const bool binding = CmdSink != nullptr;
@@ -1052,7 +1052,7 @@ int LineParseCls::ReadParameterSet()
         skipBlanks();
         if (peek() != '=')
             return fail ("ReadParameterSet", "Equal sign missing '%s'", name.c_str());
-        ++ReadPos;
+        Line.Advance();
 
         double value = 0;
         if (ReadNumberValue (value, false, false) != 0)
@@ -1081,7 +1081,7 @@ int LineParseCls::ReadParameterSet()
     skipBlanks();
     if (peek() != '=')
         return fail ("ReadParameterSet", "Equal sign missing '%s'", shown.c_str());
-    ++ReadPos;
+    Line.Advance();
 
     double value = 0;
     if (ReadNumberValue (value, true, false) != 0)

@@ -64,7 +64,7 @@ int LineParseCls::ReadLetter (char letter, Word word, const char* tag, bool zero
         return fail (tag, "Multiple '%s' words in one line", text);
     }
 
-    ++ReadPos;
+    Line.Advance();
     double value = 0;
     if (ReadNumberValue (value, true, zeroInvalid) != 0)
         return fail (tag);
@@ -81,7 +81,7 @@ int LineParseCls::ReadI()
 
     if (WordCount == 0 && ToUpper (peek (1)) == 'F')
     {
-        ReadPos += 2;
+        Line.Advance (2);
         skipBlanks();
         if (peek() != '[')
             return fail ("ReadI", "Invalid syntax %s", "IF");
@@ -93,7 +93,7 @@ int LineParseCls::ReadI()
         const bool holds = (Opts.AllowNonFinite && ! std::isfinite (condition)) ? false : std::fabs (condition) > 0.000001;
         if (holds)
         {
-            IfFlag = true;
+            Flow.SetIfFlag (true);
             return 0;
         }
 
@@ -110,11 +110,11 @@ int LineParseCls::ReadT()
     if (ToUpper (peek()) != 'T')
         return failChar ("ReadT");
 
-    if (WordCount == 0 && IfFlag && matchesNoCase (LineText + ReadPos + 1, LineLength - ReadPos - 1, "HEN"))
+    if (WordCount == 0 && Flow.GetIfFlag() && matchesNoCase (Line.Buffer() + Line.Pos() + 1, Line.Length() - Line.Pos() - 1, "HEN"))
     {
-        ReadPos += 4;
+        Line.Advance (4);
         skipBlanks();
-        IfFlag = false;
+        Flow.SetIfFlag (false);
         return 0;
     }
 
@@ -126,9 +126,9 @@ int LineParseCls::ReadD()
     if (ToUpper (peek()) != 'D')
         return failChar ("ReadD");
 
-    if (WordCount == 0 && matchesNoCase (LineText + ReadPos + 1, LineLength - ReadPos - 1, "PRNT"))
+    if (WordCount == 0 && matchesNoCase (Line.Buffer() + Line.Pos() + 1, Line.Length() - Line.Pos() - 1, "PRNT"))
     {
-        ReadPos += 5;
+        Line.Advance (5);
         skipBlanks();
         if (peek() != '[')
             return fail ("ReadD", "Invalid syntax %s", "DPRNT");
@@ -152,13 +152,13 @@ int LineParseCls::ReadD()
 //==============================================================================
 std::string LineParseCls::writtenCode (char letter, int from) const
 {
-    int end = std::min (ReadPos, LineLength);
+    int end = std::min (Line.Pos(), Line.Length());
     int start = std::min (from, end);
-    while (start < end && IsBlank (LineText[start]))
+    while (start < end && IsBlank (Line.Buffer()[start]))
         ++start;
-    while (end > start && IsBlank (LineText[end - 1]))
+    while (end > start && IsBlank (Line.Buffer()[end - 1]))
         --end;
-    return letter + std::string (LineText + start, (size_t) (end - start));
+    return letter + std::string (Line.Buffer() + start, (size_t) (end - start));
 }
 
 int LineParseCls::ReadG()
@@ -166,11 +166,11 @@ int LineParseCls::ReadG()
     if (ToUpper (peek()) != 'G')
         return failChar ("ReadG");
 
-    if (WordCount == 0 && matchesNoCase (LineText + ReadPos + 1, LineLength - ReadPos - 1, "OTO"))
+    if (WordCount == 0 && matchesNoCase (Line.Buffer() + Line.Pos() + 1, Line.Length() - Line.Pos() - 1, "OTO"))
         return readGoto();
 
-    ++ReadPos;
-    const int written = ReadPos;
+    Line.Advance();
+    const int written = Line.Pos();
     double v = 0;
     if (ReadNumberValue (v, true, false) != 0)
         return fail ("ReadG");
@@ -247,10 +247,10 @@ int LineParseCls::ReadG()
 
 int LineParseCls::readGoto()
 {
-    ReadPos += 4;
-    GotoUsed = true;
+    Line.Advance (4);
+    Flow.SetGotoUsed();
 
-    if (DuplicateLabels)
+    if (Flow.HasDuplicateLabels())
         return fail ("ReadG", "Multiple '%s' words", "N");
 
     skipBlanks();
@@ -262,12 +262,12 @@ int LineParseCls::readGoto()
 
     const int label = RoundInt32 (target);
 
-    if (Opts.LoopLimit != 0 && GotoCount >= Opts.LoopLimit)
+    if (Opts.LoopLimit != 0 && Progress.GetGotoCount() >= Opts.LoopLimit)
     {
-        ++LimitCutoffs;
+        Progress.CountLimitCutoff();
         return -1;
     }
-    ++GotoCount;
+    Progress.CountGoto();
 
     GetLocalStore(); // makes sure a frame exists
     ContextCls::Data& frame = *Calls.GetCurrent();
@@ -278,8 +278,8 @@ int LineParseCls::readGoto()
     }
     else
     {
-        SkipTarget = "~n" + std::to_string (label);
-        GotoTarget = label;
+        Flow.SkipTo ("~n" + std::to_string (label));
+        Flow.SetGotoTarget (label);
     }
 
     if (ReadEOL (true) != 0)
@@ -291,7 +291,7 @@ int LineParseCls::ReadM()
 {
     if (ToUpper (peek()) != 'M')
         return failChar ("ReadM");
-    ++ReadPos;
+    Line.Advance();
 
     if (Blk.G[GGroup::macroCall] == GCode::G65 || Blk.M[MGroup::userM] > MCode::M99)
     {
@@ -307,7 +307,7 @@ int LineParseCls::ReadM()
         return 0;
     }
 
-    const int written = ReadPos;
+    const int written = Line.Pos();
     double value = 0;
     if (ReadNumberValue (value, true, false) != 0)
         return fail ("ReadM");
@@ -380,7 +380,7 @@ int LineParseCls::ReadN()
     if (WordCount != 0 || Blk.CallKind != 0)
         return fail ("ReadN", "'%s' should be first word in line", "N");
 
-    ++ReadPos;
+    Line.Advance();
     skipBlanks();
     int number = 0;
     if (ReadInteger (number) != 0)
@@ -395,20 +395,20 @@ int LineParseCls::ReadN()
     }
     else if (known->second != frame.Line)
     {
-        if (GotoUsed)
+        if (Flow.IsGotoUsed())
             return fail ("ReadN", "Multiple '%s' words", "N");
-        DuplicateLabels = true;
+        Flow.SetDuplicateLabels();
     }
 
-    if (SkipTarget.empty())
+    if (! Flow.IsSkipping())
     {
         Blk.NPresent = true;
         Blk.N = number;
     }
-    else if (GotoTarget > 0 && SkipTarget == "~n" + std::to_string (number))
+    else if (Flow.GetGotoTarget() > 0 && Flow.GetSkipTarget() == "~n" + std::to_string (number))
     {
-        SkipTarget.clear();
-        GotoTarget = 0;
+        Flow.StopSkipping();
+        Flow.SetGotoTarget (0);
     }
 
     ++WordCount;
@@ -419,7 +419,7 @@ int LineParseCls::ReadN()
 int LineParseCls::readLineEnd (int start) const
 {
     int p = start;
-    while (p < LineLength && LineText[p] != 0 && LineText[p] != '\n' && LineText[p] != '\r')
+    while (p < Line.Length() && Line.Buffer()[p] != 0 && Line.Buffer()[p] != '\n' && Line.Buffer()[p] != '\r')
         ++p;
     return p;
 }
@@ -430,13 +430,13 @@ int LineParseCls::ReadComment (char substitute)
 
     if (c == ';' || c == '/')
     {
-        ++ReadPos;
+        Line.Advance();
         if (peek() == '/')
-            ++ReadPos;
+            Line.Advance();
 
-        const int end = readLineEnd (ReadPos);
-        addText (Blk.LineComments, std::string (LineText + ReadPos, (size_t) (end - ReadPos)));
-        ReadPos = end;
+        const int end = readLineEnd (Line.Pos());
+        addText (Blk.LineComments, std::string (Line.Buffer() + Line.Pos(), (size_t) (end - Line.Pos())));
+        Line.SetPos (end);
         ++WordCount;
         return 0;
     }
@@ -456,7 +456,7 @@ int LineParseCls::ReadCommentBracket (char substitute)
 {
     const char open = peek();
     const char close = open == '(' ? ')' : ']';
-    ++ReadPos;
+    Line.Advance();
 
     std::string text;
     int level = 1;
@@ -479,14 +479,14 @@ int LineParseCls::ReadCommentBracket (char substitute)
             if (peek() == '[' && IsDigit (peek (1)) && IsDigit (peek (2)) && peek (3) == ']')
             {
                 format = peek (2) - '0';
-                ReadPos += 4;
+                Line.Advance (4);
             }
 
             text += commentValueText (value, format);
         }
         else
         {
-            ++ReadPos;
+            Line.Advance();
 
             if (c == open)
                 ++level;
@@ -495,7 +495,7 @@ int LineParseCls::ReadCommentBracket (char substitute)
 
             if (substitute != 0 && c == substitute)
             {
-                LineText[ReadPos - 1] = ' ';
+                Line.Buffer()[Line.Pos() - 1] = ' ';
                 text += ' ';
             }
             else
@@ -519,7 +519,7 @@ int LineParseCls::ReadOptional()
 
     if (peek (1) != '/' && Opts.BlockDeleteEnabled && WordCount == 0)
     {
-        ++ReadPos;
+        Line.Advance();
         return 0;
     }
 
@@ -545,18 +545,18 @@ int LineParseCls::ReadEOL (bool onlyComments)
 
         if (c == '[')
         {
-            const int start = ReadPos;
+            const int start = Line.Pos();
             int level = 1;
-            ++ReadPos;
+            Line.Advance();
             while (level > 0)
             {
                 if (atEnd())
                 {
-                    const std::string skipped (LineText + start, (size_t) (ReadPos - start));
+                    const std::string skipped (Line.Buffer() + start, (size_t) (Line.Pos() - start));
                     fail ("ReadExpressionSkip", "Unclosed expression '%s'", skipped.c_str());
                     return fail ("ReadEOL");
                 }
-                const char d = LineText[ReadPos++];
+                const char d = Line.Take();
                 if (d == '[')
                     ++level;
                 else if (d == ']')
@@ -567,7 +567,7 @@ int LineParseCls::ReadEOL (bool onlyComments)
 
         if (onlyComments)
             return fail ("ReadEOL", "Only comment allowed");
-        ++ReadPos;
+        Line.Advance();
     }
 }
 
@@ -578,14 +578,14 @@ int LineParseCls::ReadString (std::string& text, char stop, bool allowLetters, b
 
     while (text.size() < (size_t) lineBufferSize)
     {
-        if (atEnd() || ReadPos >= lineBufferSize)
+        if (atEnd() || Line.Pos() >= lineBufferSize)
             break;
 
         const char c = peek();
 
         if (c == stop || (stop == ' ' && IsBlank (c)))
         {
-            ++ReadPos;
+            Line.Advance();
             break;
         }
 
@@ -611,7 +611,7 @@ int LineParseCls::ReadString (std::string& text, char stop, bool allowLetters, b
             return fail ("ReadString", "Invalid string");
 
         text += c;
-        ++ReadPos;
+        Line.Advance();
     }
 
     return 0;
@@ -624,14 +624,14 @@ int LineParseCls::ReadScriptBlock()
     if (WordCount != 0)
         return fail ("ReadScriptBlock", "! should be first character in script line");
 
-    ++ReadPos;
+    Line.Advance();
 
     if (peek() == '}')
         return failChar ("ReadScriptBlock");
 
     if (peek() == '{')
     {
-        ++ReadPos;
+        Line.Advance();
         Blk.ScriptComplete = false;
         TextState = 2;
     }
@@ -645,9 +645,9 @@ int LineParseCls::ReadScriptBlock()
 int LineParseCls::ReadScriptLine()
 {
     skipBlanks();
-    const int end = readLineEnd (ReadPos);
-    addText (Blk.ScriptLines, std::string (LineText + ReadPos, (size_t) (end - ReadPos)));
-    ReadPos = end;
+    const int end = readLineEnd (Line.Pos());
+    addText (Blk.ScriptLines, std::string (Line.Buffer() + Line.Pos(), (size_t) (end - Line.Pos())));
+    Line.SetPos (end);
     ++WordCount;
     return 0;
 }
@@ -657,11 +657,11 @@ int LineParseCls::ReadLookupValue()
     if (CmdSink == nullptr)
     {
         // In simulation the lookup and the rest of the line are passed over.
-        ReadPos = LineLength;
+        Line.SetPos (Line.Length());
         return 0;
     }
 
-    const std::string rest (LineText + ReadPos, (size_t) (LineLength - ReadPos));
+    const std::string rest (Line.Buffer() + Line.Pos(), (size_t) (Line.Length() - Line.Pos()));
     const size_t open = rest.find ("$<");
     const size_t close = open == std::string::npos ? std::string::npos : rest.find ('>', open + 2);
 
@@ -679,10 +679,10 @@ int LineParseCls::ReadLookupValue()
     if (stored.size() >= (size_t) lineBufferSize)
         return fail ("ReadLookupValue", "line too long");
 
-    std::memcpy (LineText, stored.data(), stored.size());
-    LineText[stored.size()] = 0;
-    LineLength = (int) stored.size();
-    ReadPos = 0;
+    std::memcpy (Line.Buffer(), stored.data(), stored.size());
+    Line.Buffer()[stored.size()] = 0;
+    Line.SetLength ((int) stored.size());
+    Line.SetPos (0);
     return 0;
 }
 

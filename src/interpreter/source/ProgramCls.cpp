@@ -358,11 +358,11 @@ void ProgramCls::loadINT (Corvantix::ThreadHandler* handler, InterpreterPosCls* 
         maxSpeed = s.feedMax;
         minSpindle = s.spindleMin;
         maxSpindle = s.spindleMax;
-        linesExecuted = p.LinesExecuted;
-        stopLine = p.StoppedAtLine;
-        loopCutoffs = p.LimitCutoffs;
+        linesExecuted = p.GetProgress().GetLinesExecuted();
+        stopLine = p.GetProgress().GetStoppedAtLine();
+        loopCutoffs = p.GetProgress().GetLimitCutoffs();
         recordCount = (int) p.GetRecordCount();
-        loadTime = (double) (juce::Time::currentTimeMillis() - p.StartTime) / 1000.0;
+        loadTime = (double) (juce::Time::currentTimeMillis() - p.GetProgress().GetStartTime()) / 1000.0;
 
         if (loopCutoffs != 0)
         {
@@ -392,25 +392,27 @@ void ProgramCls::loadINT (Corvantix::ThreadHandler* handler, InterpreterPosCls* 
 }
 
 //==============================================================================
-void ProgramCls::ApplySettings (const std::wstring& profileFolder)
+void ProgramCls::ApplySettings (const std::wstring& profileFolder, SettingsStruct& record)
 {
     std::lock_guard<std::mutex> guard (workerLock);
     stopWorker();
 
-    subsPath.BuildFromSettings (profileFolder, MySettings.gcodeSubprocedureFolders);
+    modalState.SetSettingsRecord (&record);
+    companionState.SetSettingsRecord (&record);
+    subsPath.BuildFromSettings (profileFolder, record.gcodeSubprocedureFolders);
 
     for (LineParseCls::Options* o : { &simulationOptions, &runOptions, &thirdOptions })
     {
-        o->BlockDeleteEnabled = MySettings.gcodeOptionalBlock != 0;
-        o->UseEWord = MySettings.programUseEWord != 0;
-        o->SingleStep = MySettings.singleStepEnabled != 0;
-        o->Settings = RunSettings::FromRecord (MySettings);
+        o->BlockDeleteEnabled = record.gcodeOptionalBlock != 0;
+        o->UseEWord = record.programUseEWord != 0;
+        o->SingleStep = record.singleStepEnabled != 0;
+        o->Settings = RunSettings::FromRecord (record);
     }
 
     // Loading and preview: bounded by the settings' limits, tolerant of odd values, no event scripts.
-    simulationOptions.LineLimit = MySettings.uiLineLimit;
-    simulationOptions.TimeLimit = MySettings.uiTimeLimit;
-    simulationOptions.LoopLimit = MySettings.uiLoopLimit;
+    simulationOptions.LineLimit = record.uiLineLimit;
+    simulationOptions.TimeLimit = record.uiTimeLimit;
+    simulationOptions.LoopLimit = record.uiLoopLimit;
     simulationOptions.AllowNonFinite = true;
     simulationOptions.NoStartCheckA = true;
     simulationOptions.EventScripts = false;
@@ -486,22 +488,22 @@ double ProgramCls::GetProgress (int line, double& timeToEnd, int& pass, int& pas
     timeToEnd = 0.0;
     pass = passes = 0;
 
-    const LineParseCls& p = runner.GetParser();
-    if (! estimateValid || lineCount < 1 || p.Passes <= 0)
+    const RunProgressCls& p = runner.GetParser().GetProgress();
+    if (! estimateValid || lineCount < 1 || p.GetPasses() <= 0)
         return 0.0;
 
-    const int l = line >= 0 ? line : p.HighestLine + 1;
-    double fraction = ((double) lineCount * (p.Pass - 1) + l) / ((double) lineCount * p.Passes);
+    const int l = line >= 0 ? line : p.GetHighestLine() + 1;
+    double fraction = ((double) lineCount * (p.GetPass() - 1) + l) / ((double) lineCount * p.GetPasses());
     if (fraction > 1.0)
         fraction = 1.0;
-    timeToEnd = fraction >= 1.0 ? 0.0 : (1.0 - fraction) * extrapolatedTime * p.Passes;
+    timeToEnd = fraction >= 1.0 ? 0.0 : (1.0 - fraction) * extrapolatedTime * p.GetPasses();
 
     if (MachineStateProviderCls* machine = modalState.GetMachineStateProvider())
         if (! machine->IsBuffEmpty())
             fraction -= 0.01;
 
-    pass = p.Pass;
-    passes = p.Passes;
+    pass = p.GetPass();
+    passes = p.GetPasses();
     return fraction;
 }
 

@@ -79,9 +79,11 @@ public:
     /** At shut-down: Close without binding, and the tables, parameters and points emptied. */
     void Reset();
 
-    /** Fills the three option records and the subroutine search path from the
-        settings record, as applying the settings does. */
-    void ApplySettings (const std::wstring& profileFolder);
+    /** Fills the three option records and the subroutine search path from a
+        settings record, as applying the settings does, and links both modal
+        states to it (their program defaults and the settings-bound named
+        parameters); the record must outlive the program or be replaced. */
+    void ApplySettings (const std::wstring& profileFolder, SettingsStruct& record);
 
     /** Loads the profile's coordinate systems, tool table and (once) parameters. */
     void LoadDataFiles (const std::wstring& folder);

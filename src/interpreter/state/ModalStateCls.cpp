@@ -1,6 +1,7 @@
 #include "interpreter/state/ModalStateCls.h"
 
 #include "interpreter/state/MachineStateProviderCls.h"
+#include "settings/SettingsStruct.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,7 +42,8 @@ void ModalStateCls::ClearShapes()
 //==============================================================================
 void ModalStateCls::Reset (bool offsets, bool withParameters, bool shapes)
 {
-    Reset (offsets, withParameters, shapes, ProgramDefaults::FromSettings());
+    Reset (offsets, withParameters, shapes,
+           settingsRecord != nullptr ? ProgramDefaults::FromRecord (*settingsRecord) : ProgramDefaults());
 }
 
 void ModalStateCls::Reset (bool offsets, bool withParameters, bool shapes, const ProgramDefaults& d)
@@ -259,6 +261,7 @@ void ModalStateCls::CopyFrom (const ModalStateCls* source, bool withParameters)
 
     operatorOffset = s.operatorOffset;
     hostInfo = s.hostInfo;
+    settingsRecord = s.settingsRecord;
     ClearShapes();
     name = s.name;
     desc = s.desc;
@@ -334,6 +337,11 @@ bool ModalStateCls::UpdatePositionFromMachine()
 bool ModalStateCls::HasSymbol (const std::string& symbolName)
 {
     return symbolName.size() >= 2 && symbolName[0] == '_';
+}
+
+bool ModalStateCls::OperatorUnitsAreInches() const noexcept
+{
+    return settingsRecord != nullptr && settingsRecord->units != 0;
 }
 
 bool ModalStateCls::GetSymbol (const std::string& symbolName, double& value)

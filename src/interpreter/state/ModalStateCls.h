@@ -22,6 +22,12 @@ namespace Interpreter
 
 class HostInfoCls;
 class MachineStateProviderCls;
+}
+
+struct SettingsStruct;
+
+namespace Interpreter
+{
 
 /** Codes of the modal groups as the modal state stores them. */
 enum UnitsCode : int32_t { unitsMillimetres = 0, unitsInches = 1 };
@@ -200,10 +206,11 @@ public:
         store, namedTexts and storedValues are copied and the copied store reads
         and writes its bound values through this state; otherwise they are
         emptied. Not copied: valid, the capture members, parametersPath and the
-        provider (the host information is). The shape list is emptied and both dirty flags cleared. */
+        provider (the host information and the settings record are). The shape list is emptied and both dirty flags cleared. */
     void CopyFrom (const ModalStateCls* source, bool withParameters);
 
-    /** Back to the program defaults of the settings. offsets: also the work
+    /** Back to the program defaults of the settings record (the built-in
+        defaults of ProgramDefaults without one). offsets: also the work
         offset, coordinate system and home positions; parameters: also the store,
         texts, stored values and operator offset; shapes: also the shape list
         (emptied) and the shape capture.
@@ -280,6 +287,17 @@ public:
         taken over by copies. */
     void SetHostInfo (const HostInfoCls* info) noexcept { hostInfo = info; }
     const HostInfoCls& GetHostInfo() const noexcept;
+
+    /** The settings record this state starts from and whose values the
+        settings-bound named parameters read and write (the operator's units
+        among them); null, as after construction: the built-in program defaults,
+        millimetres, and those parameters read NaN and ignore writes. Borrowed,
+        and taken over by copies. */
+    void SetSettingsRecord (SettingsStruct* record) noexcept { settingsRecord = record; }
+    SettingsStruct* GetSettingsRecord() const noexcept { return settingsRecord; }
+    /** True while the operator's units are inches: expressions then read and
+        write the named parameters in inches. */
+    bool OperatorUnitsAreInches() const noexcept;
 
     //==============================================================================
     // Coordinate conversions (all positions nine axes, mm and degrees)
@@ -375,6 +393,7 @@ public:
 private:
     MachineStateProviderCls* machineStateProvider = nullptr;
     const HostInfoCls* hostInfo = nullptr;
+    SettingsStruct* settingsRecord = nullptr;
 };
 
 } // namespace Interpreter

@@ -5,10 +5,9 @@
 namespace Interpreter
 {
 
-ProgramDefaults ProgramDefaults::FromSettings()
+ProgramDefaults ProgramDefaults::FromRecord (const SettingsStruct& s)
 {
     // The settings store these in the modal state's own codes.
-    const SettingsStruct& s = MySettings;
 
     ProgramDefaults d;
     d.programUnits = s.programUnits;
@@ -23,11 +22,6 @@ ProgramDefaults ProgramDefaults::FromSettings()
     d.speedFeed = s.speedFeed;
     d.speedSpindle = s.speedSpindle;
     return d;
-}
-
-bool OperatorUnitsAreInches()
-{
-    return MySettings.units != 0;
 }
 
 } // namespace Interpreter

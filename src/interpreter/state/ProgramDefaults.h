@@ -1,5 +1,7 @@
 #pragma once
 
+struct SettingsStruct;
+
 namespace Interpreter
 {
 
@@ -9,7 +11,7 @@ namespace Interpreter
 
     The modal groups are stored in the modal state's own codes (plane 0 XY, 1 YZ,
     2 ZX; lathe mode 0 radius, 1 diameter; cycle return 0 to the R level, 1 to the
-    initial level). FromSettings reads them from the settings record; tests build
+    initial level). FromRecord reads them from a settings record; tests build
     one by hand. The member defaults are those of a settings file without these
     keys. */
 struct ProgramDefaults
@@ -30,12 +32,8 @@ struct ProgramDefaults
     /** Revolutions per minute. */
     double speedSpindle = 24000.0;
 
-    /** The program defaults of the current settings record. */
-    static ProgramDefaults FromSettings();
+    /** The program defaults of a settings record. */
+    static ProgramDefaults FromRecord (const SettingsStruct& record);
 };
-
-/** True while the operator's units setting is inches: expressions then read and
-    write the named parameters in inches. */
-bool OperatorUnitsAreInches();
 
 } // namespace Interpreter

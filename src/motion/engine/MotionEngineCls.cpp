@@ -30,7 +30,7 @@ MotionEngineCls::MotionEngineCls (MachineStateCls& machineState, Interpreter::Pr
       program (loadedProgram),
       settings (settingsToUse != nullptr ? *settingsToUse : MySettings)
 {
-    interp.Bind (&ringView, this, &settings);
+    interp.Bind (&ringView, this, settings);
     currentInterp.store (&program.runner);
 }
 

@@ -115,11 +115,6 @@ KinematicsItem* KinematicsItem::GetSelected (int32_t kinematicsId)
     return FindById (trivialId);
 }
 
-KinematicsItem* KinematicsItem::GetSelected()
-{
-    return GetSelected (MySettings.motionKinematicsId);
-}
-
 int32_t KinematicsItem::FindKindId (const juce::String& kindName)
 {
     auto* e = FindByName (kindName);

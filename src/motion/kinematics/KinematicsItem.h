@@ -65,8 +65,6 @@ public:
     static KinematicsItem* FindByName (const juce::String& name);
     /** The entry of kinematicsId, or the direct mapping when none has that id. Never null. */
     static KinematicsItem* GetSelected (int32_t kinematicsId);
-    /** The same for the kinematics id of the settings record in force. */
-    static KinematicsItem* GetSelected();
 
     //==============================================================================
     // What the settings reader needs.

@@ -153,13 +153,13 @@ TEST (InterpExec, BlockChecksNameWhatIsLeft)
         t.errors.Clear();
         p.ClearBlock();
         if (c.gGroup >= 0)
-            p.Blk.G[c.gGroup] = c.gCode;
+            p.GetBlock().G[c.gGroup] = c.gCode;
         if (c.gGroup == 3)
-            p.Blk.G[5] = 901; // a later group does not win
+            p.GetBlock().G[5] = 901; // a later group does not win
         if (c.mGroup >= 0)
-            p.Blk.M[c.mGroup] = c.mCode;
+            p.GetBlock().M[c.mGroup] = c.mCode;
         for (auto w : c.words)
-            p.Blk.Words[w] = { true, 1.0 };
+            p.GetBlock().Words[w] = { true, 1.0 };
         EXPECT_EQ (p.ExecCheck(), c.message[0] == 0 ? 0 : 1);
         EXPECT_EQ (t.Message(), c.message);
     }

@@ -50,13 +50,13 @@ TEST (InterpFlow, TheLoopLimitEndsEndlessLoopsWithoutAMessage)
     for (const Data& r : t.sink.records)
         moves += r.IsMove() && r.move.end[1] == 0.0 ? 1 : 0;
     EXPECT_EQ (moves, 101); // the limit counts the jumps back
-    EXPECT_EQ (t.Parser().LimitCutoffs, 1);
+    EXPECT_EQ (t.Parser().GetProgress().GetLimitCutoffs(), 1);
 
     Runner r;
     r.runner.GetOptions().LoopLimit = 10;
     ASSERT_EQ (r.Machine ({ "G91 G0 X1", "M99" }), -1);
-    EXPECT_EQ (r.Parser().RestartCount, 10); // the eleventh restart ends the program
-    EXPECT_EQ (r.Parser().LimitCutoffs, 1);
+    EXPECT_EQ (r.Parser().GetProgress().GetRestartCount(), 10); // the eleventh restart ends the program
+    EXPECT_EQ (r.Parser().GetProgress().GetLimitCutoffs(), 1);
 }
 
 TEST (InterpFlow, ConditionsEvaluateEveryBranchButRunOne)
@@ -139,14 +139,14 @@ TEST (InterpFlow, ModalStateStoreAndRestore)
         t.state.SetMachineStateProvider (&t.machine);
         t.runner.SetSinks (&t.sink, nullptr);
         ASSERT_EQ (t.runner.InitInterp (true), 0);
-        for (int guard = 0; guard < 1000 && t.Parser().Calls.GetCount() < 4; ++guard)
+        for (int guard = 0; guard < 1000 && t.Parser().GetCalls().GetCount() < 4; ++guard)
         {
             ASSERT_EQ (t.runner.NextInterp(), 0);
         }
-        ASSERT_EQ (t.Parser().Calls.GetCount(), 4);
+        ASSERT_EQ (t.Parser().GetCalls().GetCount(), 4);
         EXPECT_EQ (t.state.units, Interpreter::unitsInches);
         t.runner.UnwindCalls();
-        EXPECT_EQ (t.Parser().Calls.GetCount(), 1);
+        EXPECT_EQ (t.Parser().GetCalls().GetCount(), 1);
         EXPECT_EQ (t.state.distanceMode, Interpreter::distanceAbsolute);
         EXPECT_EQ (t.state.units, Interpreter::unitsMillimetres);
         t.runner.Finish();

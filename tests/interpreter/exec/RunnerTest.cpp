@@ -38,14 +38,14 @@ TEST (InterpRunner, AFullConsumerSeesTheSameRecordAgainAndNothingIsParsed)
     EXPECT_EQ (t.sink.records[0].type, MotionCmd::typeBegin);
 
     ASSERT_EQ (t.runner.NextInterp(), 0); // parses line 1, delivers its move
-    const int linesRead = t.Parser().LinesExecuted;
+    const int linesRead = t.Parser().GetProgress().GetLinesExecuted();
     t.sink.refuse = 3;
     const int offersBefore = t.sink.offers;
     ASSERT_EQ (t.runner.NextInterp(), 0); // parses line 2: the move is refused
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ (t.runner.NextInterp(), 0);
     EXPECT_EQ (t.sink.offers - offersBefore, 4);
-    EXPECT_EQ (t.Parser().LinesExecuted, linesRead + 1);
+    EXPECT_EQ (t.Parser().GetProgress().GetLinesExecuted(), linesRead + 1);
     for (size_t i = t.sink.offeredLines.size() - 4; i < t.sink.offeredLines.size(); ++i)
         EXPECT_EQ (t.sink.offeredLines[i], 1);
     EXPECT_EQ (t.sink.records.back().move.end[0], 2.0);
@@ -92,7 +92,7 @@ TEST (InterpRunner, RunRangesAndLoops)
     for (const Data& r : p.sink.records)
         moves += r.IsMove() && r.move.end[0] == 1.0 ? 1 : 0;
     EXPECT_EQ (moves, 3);
-    EXPECT_EQ (p.Parser().Pass, 3);
+    EXPECT_EQ (p.Parser().GetProgress().GetPass(), 3);
 
     // A range: lines before the first run without the sink (the preamble then
     // moves to where they left the machine), the run stops after the last.

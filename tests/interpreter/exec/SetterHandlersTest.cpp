@@ -472,7 +472,7 @@ TEST (BlockWords, LettersAndAxisWords)
     Interpreter::SubsCls subs;
     Interpreter::LineParseCls parser (&errors, &subs);
     parser.ClearBlock();
-    Interpreter::LineParseCls::Block& b = parser.Blk;
+    Interpreter::LineParseCls::Block& b = parser.GetBlock();
     using W = Interpreter::LineParseCls::Word;
     b.G[1] = 10;
     b.Words[W::wX] = { true, 1 };

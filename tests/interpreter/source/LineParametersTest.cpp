@@ -210,7 +210,7 @@ TEST (ParserComments, ScriptsLookupsAndLabels)
     // Labels and GOTO.
     ASSERT_EQ (p.run ({ "#1 = 0", "N10 #1 = [#1 + 1]", "IF [#1 LT 3] GOTO 10", "G0 X#1" }), -1);
     EXPECT_EQ (p.parser.GetNumberedParameter (1), 3);
-    EXPECT_EQ (p.parser.GotoCount, 2);
+    EXPECT_EQ (p.parser.GetProgress().GetGotoCount(), 2);
 
     ASSERT_EQ (p.run ({ "GOTO 2.5", "#1 = 1", "N3 #2 = 2" }), -1);
     EXPECT_EQ (p.parser.GetNumberedParameter (1), 0); // skipped
@@ -219,7 +219,7 @@ TEST (ParserComments, ScriptsLookupsAndLabels)
     p.parser.GetOptions().LoopLimit = 3;
     ASSERT_EQ (p.run ({ "N1 #1 = [#1 + 1]", "GOTO 1" }), -1);
     EXPECT_EQ (p.parser.GetNumberedParameter (1), 4);
-    EXPECT_EQ (p.parser.LimitCutoffs, 1);
+    EXPECT_EQ (p.parser.GetProgress().GetLimitCutoffs(), 1);
     p.parser.GetOptions().LoopLimit = 0;
 
     EXPECT_EQ (p.run ({ "N5", "N5", "GOTO 5" }), 1);
@@ -241,12 +241,12 @@ TEST (ParserRun, ProgramMarksPassesAndLongLines)
     while ((r = p.parser.ParseLine()) == 0)
         ++blocks;
     EXPECT_EQ (r, -1);
-    EXPECT_EQ (p.parser.FirstLineText, "#!/usr/bin/env corvantix");
-    EXPECT_EQ (p.parser.LinesExecuted, 4); // the second '%' ends the program
+    EXPECT_EQ (p.parser.GetProgress().GetFirstLineText(), "#!/usr/bin/env corvantix");
+    EXPECT_EQ (p.parser.GetProgress().GetLinesExecuted(), 4); // the second '%' ends the program
 
     p.parser.SetRequestedRange (3, 0, 0);
     EXPECT_EQ (p.run ({ "#1 = [#1 + 1]", "M30" }, true), -1);
-    EXPECT_EQ (p.parser.Pass, 3);
+    EXPECT_EQ (p.parser.GetProgress().GetPass(), 3);
     EXPECT_EQ (p.parser.GetNumberedParameter (1), 3);
     p.parser.SetRequestedRange (1, 0, 0);
 
@@ -261,8 +261,8 @@ TEST (ParserRun, ProgramMarksPassesAndLongLines)
 
     // A sub definition met by the normal flow is passed over up to its endsub.
     EXPECT_EQ (p.line ("O100 sub"), 0);
-    EXPECT_EQ (p.parser.SkipTarget, "o100");
+    EXPECT_EQ (p.parser.GetSkipTarget(), "o100");
     p.parser.GetOptions().LineLimit = 2;
     EXPECT_EQ (p.run ({ "G0 X1", "G0 X2", "G0 X3", "G0 X4" }), -1);
-    EXPECT_EQ (p.parser.StoppedAtLine, 3);
+    EXPECT_EQ (p.parser.GetProgress().GetStoppedAtLine(), 3);
 }

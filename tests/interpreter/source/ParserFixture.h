@@ -98,9 +98,9 @@ struct Parser
     }
 
     std::string message() const { return errors.GetMessage(); }
-    const Interpreter::LineParseCls::Block& block() const { return parser.Blk; }
+    const Interpreter::LineParseCls::Block& block() const { return parser.GetBlock(); }
     double global (const std::string& name) { return state.parameters.GetValue (name, true, true, -1); }
-    Corvantix::NameValueCls& locals() { return parser.Calls.GetCurrent()->Locals; }
+    Corvantix::NameValueCls& locals() { return parser.GetCalls().GetCurrent()->Locals; }
 
     int sinkToken = 0;
 };

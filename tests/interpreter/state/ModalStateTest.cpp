@@ -11,32 +11,29 @@
 using Interpreter::ModalStateCls;
 using Interpreter::ProgramDefaults;
 
-namespace
+TEST (InterpStateModal, ResetTakesTheProgramDefaultsOfItsSettingsRecord)
 {
-    /** Restores the global settings record that a test changed. */
-    struct SettingsRestorer
-    {
-        SettingsStruct saved = MySettings;
-        ~SettingsRestorer() { MySettings = saved; }
-    };
-}
+    SettingsStruct record;
+    record.programPlane = 2;
+    record.programUnits = 1;
+    record.programDistanceModeIJK = 0;
+    record.programLatheMode = 1;
+    record.programCycleReturnMode = 1;
+    record.speedFeed = 1234;
+    record.speedSpindle = 5000;
+    record.motionBlendTolerance[0] = 0;
+    record.motionBlendTolerance[1] = 0;
+    record.motionBlendTolerance[2] = 0.02;
+    record.units = 1;
 
-TEST (InterpStateModal, ConstructionTakesTheProgramDefaultsOfTheSettings)
-{
-    SettingsRestorer restore;
-    MySettings.programPlane = 2;
-    MySettings.programUnits = 1;
-    MySettings.programDistanceModeIJK = 0;
-    MySettings.programLatheMode = 1;
-    MySettings.programCycleReturnMode = 1;
-    MySettings.speedFeed = 1234;
-    MySettings.speedSpindle = 5000;
-    MySettings.motionBlendTolerance[0] = 0;
-    MySettings.motionBlendTolerance[1] = 0;
-    MySettings.motionBlendTolerance[2] = 0.02;
-    MySettings.units = 1;
-
+    // Without a record: the built-in defaults, millimetres for expressions.
     ModalStateCls s;
+    EXPECT_EQ (s.plane, 0);
+    EXPECT_EQ (s.feedPerMinute, 2100.0);
+    EXPECT_FALSE (s.OperatorUnitsAreInches());
+
+    s.SetSettingsRecord (&record);
+    s.Reset (true, true, true);
     EXPECT_EQ (s.plane, 2);
     EXPECT_EQ (s.units, 1);
     EXPECT_EQ (s.distanceModeIJK, 0);
@@ -54,6 +51,12 @@ TEST (InterpStateModal, ConstructionTakesTheProgramDefaultsOfTheSettings)
     double v = 0;
     EXPECT_TRUE (s.GetSymbol ("_len", v));
     EXPECT_DOUBLE_EQ (v, 1.0);
+
+    // A copy keeps the link, so a call frame's state reads the same settings.
+    ModalStateCls copy;
+    copy.CopyFrom (&s, false);
+    EXPECT_EQ (copy.GetSettingsRecord(), &record);
+    EXPECT_TRUE (copy.OperatorUnitsAreInches());
 }
 
 TEST (InterpStateModal, ResetGivesTheDefaults)

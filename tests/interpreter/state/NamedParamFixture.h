@@ -126,22 +126,9 @@ public:
     POSITION GetSelectedLinePosition() const override { return selectedPosition; }
 };
 
-/** Zero-fills the global settings record for a test, as at start-up before the
-    settings are read, and puts it back as it was afterwards. */
-class ScopedSettings
-{
-public:
-    ScopedSettings() : saved (MySettings) { MySettings = SettingsStruct(); }
-    ~ScopedSettings() { MySettings = saved; }
-    ScopedSettings (const ScopedSettings&) = delete;
-    ScopedSettings& operator= (const ScopedSettings&) = delete;
-
-private:
-    SettingsStruct saved;
-};
-
 /** A modal state with the named system parameters registered, a machine-state
-    provider and host information, and the settings record restored afterwards. */
+    provider, host information and a settings record of its own (zero-filled, as
+    at start-up before the settings are read). */
 class NamedParamTest : public ::testing::Test
 {
 protected:
@@ -149,6 +136,7 @@ protected:
     {
         state.SetMachineStateProvider (&provider);
         state.SetHostInfo (&host);
+        state.SetSettingsRecord (&settings);
         state.RegisterSystemParameters();
     }
 
@@ -169,7 +157,7 @@ protected:
 
     static constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-    ScopedSettings restoreSettings;
+    SettingsStruct settings {};
     FakeMachineStateProvider provider;
     FakeHostInfo host;
     Interpreter::ModalStateCls state;

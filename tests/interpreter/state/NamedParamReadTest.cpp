@@ -17,8 +17,8 @@ using ReadNamedParam = NamedParamTest;
 TEST_F (ReadNamedParam, InchModeDividesLengthsOnly)
 {
     state.programPos = POSITION (25.4, 50.8, 76.2, 90, 45, 10, 254, 0, 0);
-    MySettings.motorStepsPerUnit[0] = 200;
-    MySettings.motorStepsPerUnit[3] = 200;
+    settings.motorStepsPerUnit[0] = 200;
+    settings.motorStepsPerUnit[3] = 200;
 
     EXPECT_DOUBLE_EQ (ReadInch ("_x"), 1.0);
     EXPECT_DOUBLE_EQ (ReadInch ("_a"), 90.0);
@@ -177,7 +177,7 @@ TEST_F (ReadNamedParam, CoordinateSystemsSelectedAndTabled)
 
 TEST_F (ReadNamedParam, ProbeValuesFromSettingsOrTheProbeTool)
 {
-    auto& s = MySettings;
+    auto& s = settings;
     s.probeSpeed = 300;
     s.probeSwDist = 2;
     s.probeSizeX = 10;
@@ -312,7 +312,7 @@ TEST_F (ReadNamedParam, TransformationMetaAndWarp)
 
 TEST_F (ReadNamedParam, CameraOffsetAtTheMotorHeight)
 {
-    auto& s = MySettings;
+    auto& s = settings;
     s.cameraOffset1[0] = 10; s.cameraOffset1[1] = 20; s.cameraOffset1[2] = 0;
     s.cameraOffset2[0] = 20; s.cameraOffset2[1] = 40; s.cameraOffset2[2] = 100;
     EXPECT_TRUE (std::isnan (Read ("_cam_offset_x")));
@@ -327,7 +327,7 @@ TEST_F (ReadNamedParam, CameraOffsetAtTheMotorHeight)
 
 TEST_F (ReadNamedParam, SettingsDerivedAndCoded)
 {
-    auto& s = MySettings;
+    auto& s = settings;
     s.units = 0;
     EXPECT_EQ (Read ("_set_units"), 21);
     s.units = 1;

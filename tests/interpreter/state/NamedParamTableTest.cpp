@@ -86,6 +86,7 @@ struct World
 
         state.SetMachineStateProvider (&machine);
         state.SetHostInfo (&host);
+        state.SetSettingsRecord (&settings);
         state.RegisterSystemParameters();
         state.programPos = POSITION (1, 2, 3, 4, 5, 6, 7, 8, 9);
         state.machinePos = POSITION (10, 20, 30, 40, 50, 60, 70, 80, 90);
@@ -103,7 +104,7 @@ struct World
         cs->offset = POSITION (10, 11, 12, 13, 14, 15, 16, 17, 18);
         cs->rotation = 30;
 
-        auto& s = MySettings;
+        auto& s = settings;
         for (int k = 0; k < 9; ++k)
         {
             s.motorStepsPerUnit[k] = 200 + k;
@@ -126,7 +127,7 @@ struct World
         return state.parameters.SetValue (name, metric, true, value, index, permission, 0, 0);
     }
 
-    CorvantixTest::ScopedSettings restore;
+    SettingsStruct settings {};
     CorvantixTest::BusyMachine machine;
     CorvantixTest::FakeHostInfo host;
     ModalStateCls state;

@@ -35,7 +35,7 @@ TEST_F (WriteNamedParam, ReadOnlyNamesAnswerZero)
 
 TEST_F (WriteNamedParam, TheSettingsFlagGuardsSettingsOnly)
 {
-    auto& s = MySettings;
+    auto& s = settings;
     s.motorStepsPerUnit[0] = 100;
     EXPECT_EQ (Write ("_motorspu_x", 250, -1, 0), 1);
     EXPECT_EQ (s.motorStepsPerUnit[0], 100);
@@ -54,7 +54,7 @@ TEST_F (WriteNamedParam, TheSettingsFlagGuardsSettingsOnly)
 
 TEST_F (WriteNamedParam, LimitsOfTheSettings)
 {
-    auto& s = MySettings;
+    auto& s = settings;
     struct Case { const char* name; double written; double stored; };
     const Case cases[] = {
         { "_motorspu_x", 0, 1e-5 }, { "_motorspu_x", 3e7, 2e7 },
@@ -103,7 +103,7 @@ TEST_F (WriteNamedParam, LimitsOfTheSettings)
 
 TEST_F (WriteNamedParam, SettingsBoundNamesChangeTheRecord)
 {
-    auto& s = MySettings;
+    auto& s = settings;
     EXPECT_EQ (Write ("_set_units", 20.7), 1);
     EXPECT_EQ (s.units, 1);
     EXPECT_EQ (Write ("_set_units", 22), 1);
@@ -165,10 +165,10 @@ TEST_F (WriteNamedParam, IndexedNamesRoundTrip)
     // "|" with a name: the settings of the axis a parameter holds.
     EXPECT_EQ (p.SetValue ("_axis_pick", true, true, 3, -1, 1, 0, 0), 1);
     EXPECT_EQ (p.SetValueIndexed ("_home_swpos_axis|_axis_pick", true, true, -12, -1, 1, 0, 0), 1);
-    EXPECT_EQ (MySettings.homeSwPos[3], -12);
+    EXPECT_EQ (settings.homeSwPos[3], -12);
     EXPECT_EQ (p.GetValueIndexed ("_home_swpos_a", true, true), -12);
     EXPECT_EQ (p.SetValueIndexed ("_motorspu_axis|_axis_pick", false, true, 10, -1, 1, 0, 0), 1);
-    EXPECT_EQ (MySettings.motorStepsPerUnit[3], 10); // rotary: no conversion
+    EXPECT_EQ (settings.motorStepsPerUnit[3], 10); // rotary: no conversion
 
     // A tool field by the current tool.
     state.toolTable.Add (4);
@@ -246,7 +246,7 @@ TEST_F (WriteNamedParam, ToolsAndToolNumbers)
 
 TEST_F (WriteNamedParam, ProbeValuesGoToTheProbeTool)
 {
-    auto& s = MySettings;
+    auto& s = settings;
     s.probeUseToolTable = 1;
     ToolEntry* mill = state.toolTable.Add (1);
     mill->type = 1;

@@ -67,7 +67,7 @@ TEST_F (ParametersFile, LoadSaveLoadUnderAGermanLocale)
     EXPECT_EQ (state.workOffset, POSITION (1.5, 0, -2.25, 0, 90, 0, 0, 0, 0));
     EXPECT_EQ (state.home1, POSITION (100, 200, 0, 0, 0, 0, 0, 0, 0));
     EXPECT_EQ (state.home2.Get (2), -5);
-    EXPECT_EQ (MySettings.motorMaxSpeed[0], 3000);
+    EXPECT_EQ (settings.motorMaxSpeed[0], 3000);
     EXPECT_TRUE (Marked (state, "_motorspeed_x"));
     EXPECT_TRUE (Marked (state, "_workoff_b"));
     EXPECT_FALSE (Marked (state, "_workoff_y"));
@@ -95,14 +95,15 @@ TEST_F (ParametersFile, LoadSaveLoadUnderAGermanLocale)
     EXPECT_EQ (saved, ReadText (DataFile ("Parameters.expected.txt")));
 
     // A second state reads the saved file to the same values and writes it the same.
-    MySettings.motorMaxSpeed[0] = 0;
+    settings.motorMaxSpeed[0] = 0;
     ModalStateCls again;
+    again.SetSettingsRecord (&settings);
     again.RegisterSystemParameters();
     ASSERT_EQ (again.LoadParameters (WidePath (file)), 0);
     EXPECT_EQ (again.coordSystem, 2);
     EXPECT_EQ (again.workOffset, state.workOffset);
     EXPECT_EQ (again.home1, state.home1);
-    EXPECT_EQ (MySettings.motorMaxSpeed[0], 3000);
+    EXPECT_EQ (settings.motorMaxSpeed[0], 3000);
     EXPECT_EQ (Value (again, "_mydepth"), 2.5);
     ASSERT_TRUE (again.SaveParameters());
     EXPECT_EQ (ReadText (file), saved);
@@ -152,6 +153,7 @@ TEST_F (ParametersFile, NamesOnceReadAreWrittenBackWithTheirCurrentValues)
 
     // A value of any size is written in full and reads back the same.
     ModalStateCls again;
+    again.SetSettingsRecord (&settings);
     again.RegisterSystemParameters();
     ASSERT_EQ (again.LoadParameters (WidePath (file)), 0);
     EXPECT_EQ (Value (again, "_huge"), 1e300);

@@ -59,12 +59,13 @@ inline void SetMachineSettings (double pathSpeed, double pathAcceleration, doubl
 inline void PrepareProgram (Interpreter::ProgramCls& program, MachineStateCls& machine,
                             Corvantix::ExpressionUtils::Evaluator& evaluator)
 {
+    // First: the modal state starts from the settings record it is linked to.
+    program.ApplySettings (L"", MySettings);
     program.modalState.Reset (true, true, true);
     program.modalState.SetMachineStateProvider (&machine);
     program.modalState.RegisterSystemParameters();
     evaluator.AddSymbolProvider (&program.modalState);
     program.SetExpressionEvaluator (&evaluator);
-    program.ApplySettings (L"");
 }
 
 } // namespace EngineRig
