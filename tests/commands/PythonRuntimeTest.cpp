@@ -86,7 +86,7 @@ struct HeadlessSystem
         program.modalState.RegisterSystemParameters();
         evaluator.AddSymbolProvider (&program.modalState);
         program.SetExpressionEvaluator (&evaluator);
-        program.ApplySettings (MyGlobals.GetProfileFolder().getFullPathName().toWideCharPointer());
+        program.ApplySettings (MyGlobals.GetProfileFolder().getFullPathName().toWideCharPointer(), MySettings);
         MyGlobals.SetUIHost (&form);
         MyGlobals.machineState.Init();
         MyGlobals.StartMotionEngine();
