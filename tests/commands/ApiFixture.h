@@ -7,6 +7,7 @@
 #include "expression/Evaluator.h"
 #include "globals/MyGlobalsCls.h"
 #include "interpreter/source/GMCodeTables.h"
+#include "support/FormStandIn.h"
 
 #include <juce_events/juce_events.h>
 
@@ -16,28 +17,6 @@
 
 namespace CorvantixTest
 {
-/** A main form that is never busy and keeps the progress it is given. */
-class FormStandIn : public MyGlobalsCls::UIHost
-{
-public:
-    void LogUpdated() override {}
-    void SetLockOverlay (bool) override {}
-    bool IsModalBusy() override { return false; }
-    void SetStatusText (const juce::String& text, juce::WaitableEvent* done) override
-    {
-        status = text;
-        if (done != nullptr)
-            done->signal();
-    }
-    void SetProgressText (const juce::String&) override {}
-    void SetProgress (double value) override { progress = value; }
-    double* GetProgressValue() override { return &progress; }
-    void RefreshMainWindow() override {}
-
-    juce::String status;
-    double progress = 0.0;
-};
-
 /** One execution a handler saw. */
 struct ExecutedCommand
 {

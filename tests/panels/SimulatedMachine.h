@@ -8,6 +8,7 @@
 #include "expression/Evaluator.h"
 #include "globals/MyGlobalsCls.h"
 #include "interpreter/source/GMCodeTables.h"
+#include "support/FormStandIn.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,25 +16,7 @@
 
 namespace PanelsTest
 {
-class FormStandIn : public MyGlobalsCls::UIHost
-{
-public:
-    void LogUpdated() override {}
-    void SetLockOverlay (bool) override {}
-    bool IsModalBusy() override { return false; }
-    void SetStatusText (const juce::String&, juce::WaitableEvent* done) override
-    {
-        if (done != nullptr)
-            done->signal();
-    }
-    void SetProgressText (const juce::String&) override {}
-    void SetProgress (double value) override { progress = value; }
-    double* GetProgressValue() override { return &progress; }
-    void RefreshMainWindow() override {}
-
-private:
-    double progress = 0.0;
-};
+using CorvantixTest::FormStandIn;
 
 class SimulatedMachine
 {
