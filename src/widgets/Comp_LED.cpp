@@ -30,6 +30,9 @@ Comp_LED::~Comp_LED() = default;
 
 void Comp_LED::SetValue (double v)
 {
+    // Lamps are set on every refresh tick; an unchanged one paints nothing.
+    if (v == value)
+        return;
     value = v;
     repaint();
 }

@@ -15,6 +15,11 @@ MainForm::MainForm (CommandsCls& c, CommandStateSource& facts)
 {
     setName ("MainForm");
     addAndMakeVisible (layout);
+    addAndMakeVisible (statusLeds);
+    statusLeds.setName ("StatusLEDs");
+    statusLeds.SetFrameStyle (0);
+    statusLeds.SetCaption ({});
+    applyStatusLeds();
     addAndMakeVisible (statusText);
     addAndMakeVisible (bufferBar);
     addAndMakeVisible (connectionLed);
@@ -78,8 +83,11 @@ void MainForm::resized()
     bufferBar.setBounds (bufferX, y0, bufferWidth, c);
     connectionLed.setBounds (w - c, y0, c, c);
     progressBar.setBounds (progressX, y0, progressWidth, c);
+    const int ledsWidth = statusLeds.GetRowWidth();
+    statusLeds.setBounds (44, y0 - 6, ledsWidth, statusLeds.GetLedSize() + 5);
     // The text ends where the progress bar begins so that it never runs under it.
-    statusText.setBounds (44, y0, juce::jmax (0, progressX - 44 - 4), c);
+    const int textX = 44 + ledsWidth;
+    statusText.setBounds (textX, y0, juce::jmax (0, progressX - textX - 4), c);
     lockOverlay.setBounds (getLocalBounds());
 }
 
@@ -217,8 +225,20 @@ void MainForm::ShowPanelRight (bool visible)
     layout.resized();
 }
 
+void MainForm::applyStatusLeds()
+{
+    const auto& s = MySettings;
+    statusLeds.SetLedList (juce::String (s.uiStateStatusLEDs), s.uiStatusSize);
+    for (const auto& lamp : statusLeds.GetRowLamps())
+        if (lamp != nullptr)
+            lamp->SetColours (juce::Colour (s.uiColorMain).withAlpha ((juce::uint8) 0xff), juce::Colour (s.uiLEDColorOrange),
+                              juce::Colour (s.uiLEDColorRed), juce::Colour (s.uiLEDColorDarkGreen),
+                              juce::Colour (s.uiLEDColorRed));
+}
+
 void MainForm::UpdateSettings()
 {
+    applyStatusLeds();
     resized();
     layout.RebuildToolbars();
 }

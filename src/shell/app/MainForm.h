@@ -4,6 +4,7 @@
 #include "commands/CommandsCls.h"
 #include "globals/MyGlobalsCls.h"
 #include "globals/UIState.h"
+#include "panels/Comp_ValueIOCustom.h"
 #include "shell/app/Layout_Main.h"
 #include "shell/app/LockOverlay.h"
 #include "shell/app/ToolWindows.h"
@@ -102,6 +103,7 @@ private:
     void applyMidVisibility();
     void runStartUpChecks();
     void refreshConnection();
+    void applyStatusLeds();
     void followProgramLine();
     void followProgress();
 
@@ -119,6 +121,7 @@ private:
     double bufferUtil = 0.0;
     juce::ProgressBar bufferBar { bufferUtil };
     Comp_LED connectionLed;
+    Comp_ValueIOCustom statusLeds;
     juce::BubbleMessageComponent bubble { 500 };
     ToolWindows toolWindows;
     juce::String bubbleText;

@@ -72,6 +72,7 @@ void MainForm::refreshConnection()
     if (outputs != lastOutputs)
         drawnState = -1;
     lastOutputs = outputs;
+    statusLeds.RefreshUI();
     const bool versionOk = machine.IsVersionOk();
     const int deviceType = machine.GetDeviceType();
     // A controller that connects brings its own inputs and outputs.

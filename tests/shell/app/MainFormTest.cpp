@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cwchar>
+#include <iterator>
 
 namespace
 {
@@ -76,4 +78,31 @@ TEST_F (MainFormTest, OnlyASingleDraggedFileIsTaken)
     EXPECT_TRUE (form.isInterestedInFileDrag ({ "/tmp/a.nc" }));
     EXPECT_FALSE (form.isInterestedInFileDrag ({ "/tmp/a.nc", "/tmp/b.nc" }));
     EXPECT_FALSE (form.isInterestedInFileDrag ({}));
+}
+
+TEST_F (MainFormTest, StatusLedsStandBeforeTheStatusTextAndFollowTheSettings)
+{
+    const juce::String saved (MySettings.uiStateStatusLEDs);
+    MainForm form (commands, host);
+    form.setSize (1000, 600);
+    Comp_ValueIOCustom* leds = nullptr;
+    for (auto* c : form.getChildren())
+        if (c->getName() == "StatusLEDs")
+            leds = dynamic_cast<Comp_ValueIOCustom*> (c);
+    ASSERT_NE (leds, nullptr);
+    EXPECT_EQ (leds->GetRowLamps().size(), 2u) << "the default row \"SL,LM\"";
+    EXPECT_EQ (leds->getX(), 44);
+    EXPECT_GT (leds->getWidth(), 0);
+    const juce::Label* text = nullptr;
+    for (auto* c : form.getChildren())
+        if (auto* l = dynamic_cast<juce::Label*> (c))
+            text = l;
+    ASSERT_NE (text, nullptr);
+    EXPECT_EQ (text->getX(), leds->getRight()) << "the text begins where the lamp row ends";
+
+    std::wcsncpy (MySettings.uiStateStatusLEDs, L"SL,LM,,ES", std::size (MySettings.uiStateStatusLEDs) - 1);
+    form.UpdateSettings();
+    EXPECT_EQ (text->getX(), leds->getRight());
+    EXPECT_GE (leds->GetRowLamps().size(), 3u);
+    std::wcsncpy (MySettings.uiStateStatusLEDs, saved.toWideCharPointer(), std::size (MySettings.uiStateStatusLEDs) - 1);
 }
