@@ -6,7 +6,7 @@
 #include "controllers/MachineStatusData.h"
 #include "core/Position.h"
 #include "core/Vector.h"
-#include "interpreter/state/MachineStateProviderCls.h"
+#include "motion/engine/MotionMachineCls.h"
 
 #include <juce_core/juce_core.h>
 
@@ -46,7 +46,7 @@ class ModalStateCls;
     The engine's control block is linked with SetControlBlock; without one the
     engine counts as idle. One instance exists, a member of the global object;
     tests make their own. */
-class MachineStateCls : public Interpreter::MachineStateProviderCls
+class MachineStateCls : public MotionMachineCls
 {
 public:
     /** Creates the controller for a connection kind, model code and identity;
@@ -206,22 +206,22 @@ public:
     //==============================================================================
     // Further status values
 
-    virtual int64_t GetConnectTime();
-    virtual bool IsVersionOk();
+    int64_t GetConnectTime() override;
+    bool IsVersionOk() override;
     virtual POSITION GetMotorDelta();
     virtual double GetMotorDeltaAxis (int axis);
     /** Forgets the latched probe position (NaN on every axis, not valid). */
-    virtual void ClearProbe();
-    virtual POSITION GetProbePosition();
+    void ClearProbe() override;
+    POSITION GetProbePosition() override;
     /** The same value as GetCtrlSpindleIdxRpm. */
     virtual double GetSpindleIdx();
     virtual int GetReportIdx();
-    virtual int GetLastReportIdx();
+    int GetLastReportIdx() override;
     /** The motion engine clears the last reported line at the end of a run. */
-    void SetLastReportIdx (int32_t line) noexcept { MachineStatus.lastReportIdx = line; }
+    void SetLastReportIdx (int32_t line) noexcept override { MachineStatus.lastReportIdx = line; }
     /** The motion engine publishes the slot it forwards when the controller
         does not report its own. */
-    void SetSourceIndex (int32_t slot) noexcept { MachineStatus.srcIdx = slot; }
+    void SetSourceIndex (int32_t slot) noexcept override { MachineStatus.srcIdx = slot; }
     virtual bool IsOverridePauseEnabled();
     virtual int GetOutputMax() { return 32; }
     virtual int GetOutputCount();
@@ -304,10 +304,10 @@ public:
 
     /** The engine's periodic controller update (10 ms minimum interval), with
         no ready test. */
-    int UpdateController();
+    int UpdateController() override;
     /** The same without a minimum interval, so that the controller polls now. */
-    int UpdateControllerNow();
-    bool ReportsSourceIndex();
+    int UpdateControllerNow() override;
+    bool ReportsSourceIndex() override;
     /** The event on which the caller waits for a bus reply with this key. */
     juce::WaitableEvent* CreateReplyEvent (uint32_t key);
 
@@ -332,33 +332,33 @@ public:
     // is ready, else 0. Option forwards to the controller's SetOption.
     int SendSetup();
     int SendRawPacket (const uint8_t* packet, uint8_t* reply);
-    int Synchronize (int32_t slot, int32_t line);
-    int Begin (int32_t slot, int32_t line, int32_t flag, const int32_t* steps);
-    int Abort();
-    int Flush();
-    int ClearBuffer();
+    int Synchronize (int32_t slot, int32_t line) override;
+    int Begin (int32_t slot, int32_t line, int32_t flag, const int32_t* steps) override;
+    int Abort() override;
+    int Flush() override;
+    int ClearBuffer() override;
     int Move (int32_t slot, int32_t line, const int32_t* steps, float speed, float acceleration,
-              const int16_t* backlash, uint8_t moveCode);
-    int Backlash (int32_t slot, int32_t line, const int16_t* backlash);
-    int SetPosition (int32_t slot, int32_t line, int32_t axisMask, const int32_t* steps);
-    int Probe (int32_t slot, int32_t line, int32_t probeKind);
-    int Delay (int32_t slot, int32_t line, double seconds);
-    int Spindle (int32_t slot, int32_t line, int32_t direction, float speed, uint8_t immediate);
-    int SpindleCmd (int32_t slot, int32_t line, int32_t command, float speed, uint8_t immediate);
-    int CoolantMist (int32_t slot, int32_t line, int32_t on, uint8_t immediate);
-    int CoolantFlood (int32_t slot, int32_t line, int32_t on, uint8_t immediate);
-    int Output (int32_t slot, int32_t line, int32_t output, int32_t value, uint8_t immediate);
+              const int16_t* backlash, uint8_t moveCode) override;
+    int Backlash (int32_t slot, int32_t line, const int16_t* backlash) override;
+    int SetPosition (int32_t slot, int32_t line, int32_t axisMask, const int32_t* steps) override;
+    int Probe (int32_t slot, int32_t line, int32_t probeKind) override;
+    int Delay (int32_t slot, int32_t line, double seconds) override;
+    int Spindle (int32_t slot, int32_t line, int32_t direction, float speed, uint8_t immediate) override;
+    int SpindleCmd (int32_t slot, int32_t line, int32_t command, float speed, uint8_t immediate) override;
+    int CoolantMist (int32_t slot, int32_t line, int32_t on, uint8_t immediate) override;
+    int CoolantFlood (int32_t slot, int32_t line, int32_t on, uint8_t immediate) override;
+    int Output (int32_t slot, int32_t line, int32_t output, int32_t value, uint8_t immediate) override;
     int OutputPWM (int32_t slot, int32_t line, int32_t output, double frequencyHz, double dutyPercent,
-                   uint8_t immediate);
+                   uint8_t immediate) override;
     int ExtOut (int32_t slot, int32_t line, int32_t channel, int32_t arg, const uint8_t* data,
-                uint32_t length, int32_t replyTag, int32_t replyLength);
+                uint32_t length, int32_t replyTag, int32_t replyLength) override;
     int Serial (int32_t slot, int32_t line, int32_t channel, const uint8_t* data, uint32_t length,
-                int32_t replyTag, int32_t replyLength);
+                int32_t replyTag, int32_t replyLength) override;
     int I2C (int32_t slot, int32_t line, int32_t address, const uint8_t* data, uint32_t length,
-             int32_t replyTag, int32_t replyLength);
-    int Option (int32_t slot, int32_t line, int32_t enable, double rate, uint8_t immediate);
-    int THCTrigger (int32_t arm, int32_t mode);
-    int ProbeTrigger();
+             int32_t replyTag, int32_t replyLength) override;
+    int Option (int32_t slot, int32_t line, int32_t enable, double rate, uint8_t immediate) override;
+    int THCTrigger (int32_t arm, int32_t mode) override;
+    int ProbeTrigger() override;
 
 private:
     /** Calls op on the current controller under the lock when it is ready. */

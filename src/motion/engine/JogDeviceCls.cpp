@@ -3,15 +3,15 @@
 
 #include "motion/engine/JogDeviceCls.h"
 
-#include "controllers/MachineStateCls.h"
 #include "core/Clock.h"
 #include "motion/engine/MotionEngineCls.h"
+#include "motion/engine/MotionMachineCls.h"
 #include "settings/SettingsStruct.h"
 
 #include <algorithm>
 #include <cmath>
 
-JogDeviceCls::JogDeviceCls (MachineStateCls& m, MotionEngineCls& e, SettingsStruct* s)
+JogDeviceCls::JogDeviceCls (MotionMachineCls& m, MotionEngineCls& e, SettingsStruct* s)
     : machine (m), engine (e), settings (s != nullptr ? *s : MySettings)
 {
     for (auto& v : jogVector)

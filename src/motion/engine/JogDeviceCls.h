@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-class MachineStateCls;
+class MotionMachineCls;
 class MotionEngineCls;
 struct SettingsStruct;
 
@@ -80,7 +80,7 @@ public:
 
     /** settings null: the global settings record. machine and engine must
         outlive the device. */
-    JogDeviceCls (MachineStateCls& machine, MotionEngineCls& engine, SettingsStruct* settings = nullptr);
+    JogDeviceCls (MotionMachineCls& machine, MotionEngineCls& engine, SettingsStruct* settings = nullptr);
     virtual ~JogDeviceCls();
 
     JogDeviceCls (const JogDeviceCls&) = delete;
@@ -203,7 +203,7 @@ private:
     void releaseSilence (int src) noexcept;
     static void keepBeyondHalf (const double in[9], double out[9]) noexcept;
 
-    MachineStateCls& machine;
+    MotionMachineCls& machine;
     MotionEngineCls& engine;
     SettingsStruct& settings;
     ClockFn clock;

@@ -4,8 +4,8 @@
 
 #include "motion/engine/JogDeviceCls.h"
 
-#include "controllers/MachineStateCls.h"
 #include "motion/engine/MotionEngineCls.h"
+#include "motion/engine/MotionMachineCls.h"
 #include "settings/SettingsStruct.h"
 
 #include <algorithm>

@@ -3,13 +3,13 @@
 
 #include "motion/engine/MotionEngineCls.h"
 
-#include "controllers/MachineStateCls.h"
-#include "settings/SettingsStruct.h"
 #include "interpreter/exec/ErrorInfoCls.h"
 #include "interpreter/exec/InterpreterCls.h"
 #include "interpreter/source/ProgramCls.h"
 #include "interpreter/state/ModalStateCls.h"
+#include "motion/engine/MotionMachineCls.h"
 #include "motion/kinematics/KinematicsRunCheck.h"
+#include "settings/SettingsStruct.h"
 
 #include <cmath>
 
@@ -23,7 +23,7 @@ namespace
     int64_t nowMs() noexcept { return juce::Time::currentTimeMillis(); }
 }
 
-MotionEngineCls::MotionEngineCls (MachineStateCls& machineState, Interpreter::ProgramCls& loadedProgram,
+MotionEngineCls::MotionEngineCls (MotionMachineCls& machineState, Interpreter::ProgramCls& loadedProgram,
                                   SettingsStruct* settingsToUse)
     : juce::Thread ("MotionEngine"),
       machine (machineState),

@@ -25,7 +25,7 @@
 #include <vector>
 
 class KinematicsRunCheck;
-class MachineStateCls;
+class MotionMachineCls;
 struct SettingsStruct;
 
 namespace Interpreter
@@ -82,7 +82,7 @@ public:
         request made straight on the control block) waits at most this long. */
     static constexpr int idleWaitMs = 10;
 
-    MotionEngineCls (MachineStateCls& machine, Interpreter::ProgramCls& program, SettingsStruct* settings = nullptr);
+    MotionEngineCls (MotionMachineCls& machine, Interpreter::ProgramCls& program, SettingsStruct* settings = nullptr);
     ~MotionEngineCls() override;
 
     MotionEngineCls (const MotionEngineCls&) = delete;
@@ -312,7 +312,7 @@ private:
     void updateDialogShown();
 
     //==============================================================================
-    MachineStateCls& machine;
+    MotionMachineCls& machine;
     Interpreter::ProgramCls& program;
     SettingsStruct& settings;
 

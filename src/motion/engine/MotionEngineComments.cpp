@@ -2,7 +2,6 @@
 
 #include "motion/engine/MotionEngineCls.h"
 
-#include "controllers/MachineStateCls.h"
 #include "core/AxisLetters.h"
 #include "core/NumberUtils.h"
 #include "core/TextEncoding.h"
@@ -12,6 +11,7 @@
 #include "interpreter/exec/InterpreterCls.h"
 #include "interpreter/source/ProgramCls.h"
 #include "interpreter/state/ModalStateCls.h"
+#include "motion/engine/MotionMachineCls.h"
 
 #include <cctype>
 #include <cmath>

@@ -3,10 +3,10 @@
 
 #include "motion/engine/MotionEngineCls.h"
 
-#include "controllers/MachineStateCls.h"
 #include "interpreter/exec/ErrorInfoCls.h"
 #include "interpreter/exec/InterpreterCls.h"
 #include "interpreter/source/ProgramCls.h"
+#include "motion/engine/MotionMachineCls.h"
 
 namespace
 {

@@ -3,9 +3,9 @@
 
 #include "motion/engine/MotionEngineCls.h"
 
-#include "controllers/MachineStateCls.h"
 #include "core/NumberUtils.h"
 #include "core/Position.h"
+#include "motion/engine/MotionMachineCls.h"
 #include "motion/kinematics/KinematicsRunCheck.h"
 #include "settings/SettingsStruct.h"
 

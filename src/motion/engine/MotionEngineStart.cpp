@@ -2,13 +2,13 @@
 
 #include "motion/engine/MotionEngineCls.h"
 
-#include "controllers/MachineStateCls.h"
 #include "core/Position.h"
-#include "settings/SettingsStruct.h"
 #include "interpreter/exec/CompleteMotionRecord.h"
 #include "interpreter/exec/InterpreterCls.h"
 #include "interpreter/source/ProgramCls.h"
 #include "interpreter/state/ModalStateCls.h"
+#include "motion/engine/MotionMachineCls.h"
+#include "settings/SettingsStruct.h"
 
 #include <algorithm>
 #include <cmath>

@@ -160,7 +160,9 @@ TEST_F (Engine, CodeStartedTheMomentTheEngineStartsRunsOrEndsOnce)
         // The thread has not made a pass yet: the run's context must survive
         // whatever the thread does when it starts.
         if (engine->StartCode (Counter (ended), "G90 G1 X" + juce::String (round % 2) + " F3000", false, nullptr))
+        {
             EXPECT_TRUE (WaitFor ([&] { return ended.load() > 0 && engine->IsIdle(); }, 20000)) << round;
+        }
         EXPECT_LE (ended.load(), 1) << round;
         engine->StopEngine();
     }
