@@ -137,7 +137,9 @@ TEST (NetEnum, TwoControllersStayListedOnceEachAndVanishWhenSilent)
     ASSERT_TRUE (waitFor ([&] { return f.list->GetNetEnum().GetCycles() >= 6; }));
     EXPECT_EQ (f.Count (4097), 2);
     EXPECT_EQ (f.listener.calls, 4);        // clear, simulation, two controllers: refreshes are silent
-    EXPECT_GE (foreign.device.GetRequestCount(), 6);
+    // The fake counts a request on its own thread, after the cycle that sent it.
+    EXPECT_TRUE (waitFor ([&] { return foreign.device.GetRequestCount() >= 6; }))
+        << foreign.device.GetRequestCount() << " requests reached the model the list does not offer";
 
     // A controller that stops answering is dropped once it has not been
     // seen for more than a second; the one that still answers stays.
