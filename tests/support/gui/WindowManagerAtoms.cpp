@@ -3,7 +3,24 @@
 // that clash with the test framework's names.
 #include <X11/Xlib.h>
 
+#include <cstdio>
 #include <initializer_list>
+
+namespace
+{
+/** Xlib's own handler ends the process on any error. A window that the
+    framework asks about just after the server destroyed it (a race that
+    parallel test processes on one server make likely) is no test failure:
+    the error is printed and the test goes on. */
+int printXError (Display* display, XErrorEvent* event)
+{
+    char text[256] = {};
+    XGetErrorText (display, event->error_code, text, (int) sizeof (text));
+    std::fprintf (stderr, "X error (not fatal in tests): %s, request %d, resource 0x%lx\n", text,
+                  (int) event->request_code, (unsigned long) event->resourceid);
+    return 0;
+}
+} // namespace
 
 /** The framework looks the window-manager protocol atoms up without creating
     them and then uses some unchecked (the protocols a window takes part in,
@@ -16,6 +33,7 @@
     parallel test processes come and go). Returns null without a display. */
 void* CreateWindowManagerAtoms()
 {
+    XSetErrorHandler (printXError);
     auto* display = XOpenDisplay (nullptr);
     if (display == nullptr)
         return nullptr;
