@@ -7,6 +7,7 @@
 
 #include "interpreter/exec/BlockErrorSite.h"
 #include "interpreter/exec/MoveGeometryCls.h"
+#include "interpreter/source/CallFlowCls.h"
 #include "interpreter/source/LineParseFormat.h"
 #include "interpreter/state/ModalStateCls.h"
 #include "interpreter/source/GMCodeTables.h"
@@ -62,7 +63,7 @@ int LineParseCls::ExecCode()
     Blk.NPresent = false;
 
     // 2. The lines of a shape subroutine are captured as shapes, not run.
-    if (InDataCall)
+    if (CallFlow->IsInDataCall())
         return execRedirected();
 
     // 3 to 12: the modes, in the RS-274 order.

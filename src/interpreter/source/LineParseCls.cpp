@@ -4,6 +4,7 @@
 #include "core/StringUtils.h"
 #include "core/TextEncoding.h"
 #include "interpreter/exec/BlockErrorSite.h"
+#include "interpreter/source/CallFlowCls.h"
 #include "interpreter/source/GMCodeTables.h"
 #include "interpreter/source/LineParseFormat.h"
 #include "interpreter/state/ModalStateCls.h"
@@ -24,7 +25,9 @@ namespace
 }
 
 LineParseCls::LineParseCls (ErrorInfoCls* errors, SubsCls* subs)
-    : Errors (errors), Subs (subs)
+    : Errors (errors), Subs (subs),
+      CallFlow (std::make_unique<CallFlowCls> (static_cast<CallFlowHost&> (*this), Blk, Line, Calls, Flow, Progress,
+                                               Opts, subs))
 {
     Line.Buffer()[0] = 0;
     Reset (true);
@@ -284,7 +287,7 @@ void LineParseCls::Reset (bool full)
 
     TextState = 0;
     Flow.Reset();
-    BlockStack.Clear();
+    CallFlow->Reset();
     Calls.Clear();
     Output.Clear();
     PreviewColour = 0;
@@ -300,7 +303,6 @@ void LineParseCls::Reset (bool full)
     PreviousLineOfBlock = 0;
     PauseNextLine = false;
     RestorePending = false;
-    InDataCall = false;
     InjectedMotion = 0;
     InjectedWords.clear();
     EndScriptPending = true;
@@ -388,12 +390,6 @@ int LineParseCls::BeginWithState (ModalStateCls* state, InterpreterCmdCls* cmdSi
 
     makeRunUpState();
     return 0;
-}
-
-void LineParseCls::queueCall (SubsCls::Data* entry)
-{
-    if (entry != nullptr && Calls.GetCurrent() != nullptr)
-        Calls.GetCurrent()->PendingCalls.push_back (entry);
 }
 
 void LineParseCls::StartLivePhase (bool start, bool& abort)
@@ -491,7 +487,7 @@ void LineParseCls::StartLivePhase (bool start, bool& abort)
                 script->NamedDefaults[names[i]] = pos[i];
             if (Calls.GetFirst() != nullptr)
                 --Calls.GetFirst()->Line;
-            queueCall (script);
+            CallFlow->QueueCall (script);
         }
     }
 
@@ -504,7 +500,7 @@ void LineParseCls::StartLivePhase (bool start, bool& abort)
             sub->MotionOnReturn = runUpMotion;
             if (Calls.GetFirst() != nullptr)
                 --Calls.GetFirst()->Line;
-            queueCall (sub);
+            CallFlow->QueueCall (sub);
         }
     }
 }
@@ -590,7 +586,7 @@ int LineParseCls::endOfProgram()
         return 0;
     }
 
-    BlockStack.Clear();
+    CallFlow->GetBlockStack().Clear();
 
     if (EndScriptPending && Opts.EventScripts && Subs != nullptr)
     {
@@ -605,7 +601,7 @@ int LineParseCls::endOfProgram()
             script->PositionalDefaults.assign (30, nan);
             script->NamedDefaults.clear();
             script->NamedDefaults["line"] = Calls.GetFirst() != nullptr ? Calls.GetFirst()->Line : 0;
-            queueCall (script);
+            CallFlow->QueueCall (script);
             return 0;
         }
     }
@@ -644,15 +640,6 @@ void LineParseCls::newLine()
     lookupsThisLine = 0;
 }
 
-void LineParseCls::endCallAsReturn()
-{
-    Flow.QueueEndCall ({}, false);
-    InDataCall = false;
-    Blk.G[GGroup::nonModal] = GCode::G9;
-    Blk.BlockLine = LineOfBlock;
-    WordCount = 1;
-}
-
 int LineParseCls::ParseLine()
 {
     if (Calls.GetCount() == 0)
@@ -688,7 +675,7 @@ bool LineParseCls::endPendingCall (int& result)
     if (! Flow.TakeEndCall (name, bySubEnd))
         return false;
 
-    if (ExecEnd_Exec (name, bySubEnd) != 0)
+    if (CallFlow->ExecEnd_Exec (name, bySubEnd) != 0)
     {
         result = fail ("ParseLine");
         return true;
@@ -799,7 +786,7 @@ bool LineParseCls::runQueuedCall (int& result)
     current->PendingCalls.pop_front();
     Blk.CallKind = OWordBlockStack::codeExec;
     const std::string key = SubsCls::MakeKey (entry->Name);
-    if (ExecCall (key, entry->Name, 0, 0, nullptr, false, entry, 0) != 0)
+    if (CallFlow->ExecCall (key, entry->Name, 0, 0, nullptr, false, entry, 0) != 0)
     {
         result = fail ("ParseLine");
         return true;
@@ -925,13 +912,13 @@ int LineParseCls::endOfLines (LineListCls& lines)
 
     if (Calls.GetCount() != 1)
     {
-        const OWordBlockStack::Block* top = BlockStack.Top();
+        const OWordBlockStack::Block* top = CallFlow->GetBlockStack().Top();
         if (top != nullptr && top->Kind == OWordBlockStack::codeExec)
         {
             // The end of an exec'd file returns as M99 does.
             if (top->EndsProgram)
                 EndPending = true;
-            endCallAsReturn();
+            CallFlow->EndCallAsReturn();
             return 0;
         }
         return fail ("ParseLine", "Unclosed subprocedure '%s'",
@@ -941,7 +928,7 @@ int LineParseCls::endOfLines (LineListCls& lines)
     // A definition still open when the main text ends never met its endsub:
     // all that followed it was passed over as its body, so the program did not
     // run as written. The error points at the definition's line.
-    if (const OWordBlockStack::Block* sub = BlockStack.FindByKind (OWordBlockStack::codeSub))
+    if (const OWordBlockStack::Block* sub = CallFlow->GetBlockStack().FindByKind (OWordBlockStack::codeSub))
     {
         const std::string name = sub->Name;
         Line.SetIndex (sub->Line);
@@ -1007,7 +994,7 @@ LineParseCls::ItemStep LineParseCls::readItem (bool wasSkipping, int& result)
 
     if (c == 'O' || c == 'o')
     {
-        if (ReadO() != 0)
+        if (CallFlow->ReadO() != 0)
             return finishWith (result, fail ("ParseLine"));
         if (! (wasSkipping && Flow.IsSkipping()) && ReadEOL (true) != 0)
             return finishWith (result, fail ("ParseLine"));
@@ -1056,7 +1043,7 @@ LineParseCls::ItemStep LineParseCls::readPercent (ContextCls::Data& frame, int& 
         return finishWith (result, fail ("ParseLine", "Can not jump outside subprocedure"));
 
     const bool outermost = Calls.GetCount() == 1;
-    const OWordBlockStack::Block* top = BlockStack.Top();
+    const OWordBlockStack::Block* top = CallFlow->GetBlockStack().Top();
     if (top == nullptr && outermost)
         return finishWith (result, endOfProgramText());
 
@@ -1073,7 +1060,7 @@ LineParseCls::ItemStep LineParseCls::readPercent (ContextCls::Data& frame, int& 
     {
         if (top->EndsProgram)
             EndPending = true;
-        endCallAsReturn();
+        CallFlow->EndCallAsReturn();
         return finishWith (result, 0);
     }
     return finishWith (result, fail ("ParseLine", "Unclosed subprocedure '%s'",
@@ -1326,7 +1313,7 @@ int LineParseCls::ScanSubs()
 
     std::string name;
     int number = 0;
-    if (readOWordName (name, number) != 0)
+    if (CallFlow->ReadOWordName (name, number) != 0)
         return fail ("ScanSubs");
     skipBlanks();
 

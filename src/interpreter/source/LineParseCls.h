@@ -9,6 +9,7 @@
 #include "interpreter/exec/CmdQueueCls.h"
 #include "interpreter/exec/OutputStageCls.h"
 #include "interpreter/exec/ErrorInfoCls.h"
+#include "interpreter/source/CallFlowHost.h"
 #include "interpreter/source/ContextCls.h"
 #include "interpreter/source/LineFlowCls.h"
 #include "interpreter/source/LineListCls.h"
@@ -41,6 +42,7 @@ namespace Interpreter
 {
 
 class BuiltInScriptsCls;
+class CallFlowCls;
 class InterpreterCmdCls;
 class InterpreterPosCls;
 class MachineStateProviderCls;
@@ -61,6 +63,12 @@ struct BlockErrorSite;
     threshold, no exponents); only EXPR[...] text goes to the application's
     expression evaluator.
 
+    The O-word flow (labels, subs, conditionals and loops with their block
+    stack), entering and leaving calls of every kind and the flow codes of a
+    line (M98, M99, G65, user M-codes, M70 to M73, M2 and M30) are CallFlowCls,
+    which works on this run's block, line text, call frames and skip state and
+    reaches the rest through the CallFlowHost this class implements.
+
     Every step answers an int: 0 success, 1 error (reported once through the
     error record with the failing function's name as tag; callers add only
     their tags), -1 the end of the program, 2 stopped without error. One thread
@@ -72,6 +80,7 @@ struct BlockErrorSite;
     (comment commands, script dialogs, shapes, splines and canned cycles) are
     BlockFeaturesCls, which reach this run through a FeatureHostCls link. */
 class LineParseCls : public Corvantix::ExpressionUtils::Callback,
+                     private CallFlowHost,
                      public BlockHandlersCls
 {
 public:
@@ -96,8 +105,6 @@ public:
     static constexpr int lineBufferSize = LineTextCls::bufferSize;
     /** The G value that asks block execution for a G0 move beside G43/G44. */
     static constexpr int motionForToolOffset = 99430;
-    /** Most frames the call stack holds before a call is refused (main frame included). */
-    static constexpr int maxCallFrames = 101;
 
     /** The record of the current line. */
     struct Block
@@ -176,7 +183,7 @@ public:
     void SetOptions (const Options& options) { Opts = options; }
     Options& GetOptions() { return Opts; }
     void SetExpressionEvaluator (Corvantix::ExpressionUtils::Evaluator* evaluator) { Evaluator = evaluator; }
-    void SetBuiltInScripts (BuiltInScriptsCls* scripts) { Scripts = scripts; }
+    void SetBuiltInScripts (BuiltInScriptsCls* scripts);
     /** The event expression lists this run evaluates; null evaluates none. */
     void SetEventLists (RunEventLists* lists) { EventLists = lists; }
     void SetRequestedRange (int passes, int firstLine, int lastLine);
@@ -213,18 +220,13 @@ public:
 
     //==============================================================================
     // O-word flow and calls.
-    int ReadO();
-    int ReadArguments (std::vector<double>& arguments);
-    int ExecCall (const std::string& key, const std::string& nameAsWritten, int number, int repetitions,
-                  const std::vector<double>* arguments, bool letterNames, SubsCls::Data* entry, int dataParam);
+    /** The O-word flow, the open O-word blocks and the keyword steps of the call frames. */
+    CallFlowCls& GetCallFlow() noexcept { return *CallFlow; }
     /** After the words: checks the line and runs the line flow (calls, returns,
         modal-state store, program end). 0, 1 error, -1 end of the program. */
     int ProcessLine();
-    int ExecEnd_Exec (const std::string& name, bool bySubEnd);
+    /** A sub of lines made from text, replacing one of that name (see CallFlowCls). */
     SubsCls::Data* CreateSubFromText (const std::string& name, const std::string& text);
-    SubsCls::Data* LoadBuiltInSub (int number);
-    /** The value of the i-th macro argument letter (1..26), NaN when absent. */
-    double GetArgumentWord (int i) const;
 
     //==============================================================================
     // Block execution and checks.
@@ -393,7 +395,6 @@ private:
     //==============================================================================
     // The run's data.
     Block Blk;
-    int ArgumentLetterCount = 26;
     ErrorInfoCls* Errors = nullptr;
     SubsCls* Subs = nullptr;
     LineListCls* MainLines = nullptr;
@@ -409,7 +410,6 @@ private:
     ModalStateCls* BaseState = nullptr;
     ModalStateCls* RootSavedState = nullptr;
     Corvantix::ExpressionUtils::Evaluator* Evaluator = nullptr;
-    BuiltInScriptsCls* Scripts = nullptr;
     RunEventLists* EventLists = nullptr;
 
     int TextState = 0;
@@ -423,8 +423,9 @@ private:
     RunProgressCls Progress;
     /** Skipping, GOTO, the IF flag and a pending end of call. */
     LineFlowCls Flow;
-    OWordBlockStack BlockStack;
     ContextCls Calls;
+    /** O-word flow and calls over Calls, Flow and the block; reaches the rest through CallFlowHost. */
+    std::unique_ptr<CallFlowCls> CallFlow;
 
     // Executor members.
     /** Comment commands with the script-dialog definition, shapes, splines,
@@ -439,7 +440,6 @@ private:
     /** The copy whose command restore is pending; created on first use. */
     std::unique_ptr<ModalStateCls> RestoreState;
     bool RestorePending = false;
-    bool InDataCall = false;
     int InjectedMotion = 0;
     std::vector<double> InjectedWords;
 
@@ -506,53 +506,33 @@ private:
     int readArgument (double& value, bool first);
     void dropWorkingStates();
     void makeRunUpState();
-    void queueCall (SubsCls::Data* entry);
-    /** The runnable .gcode file of a call (numbered from 1000, by key, as written) or else the built-in sub. */
-    SubsCls::Data* findGCodeSub (const std::string& key, const std::string& nameAsWritten, int number);
-    void endCallAsReturn();
-    void queueEventScript (SubsCls::Data* entry, bool atStart);
-    int readOWordName (std::string& name, int& number);
     /** The letter and the text read since from, blanks trimmed: a code number as written. */
     std::string writtenCode (char letter, int from) const;
-    int evaluateCondition (double& value, bool strict);
-
-    // ReadO, one function per step and keyword.
-    /** The O-word of the line being read: what its steps share. */
-    struct OWord
-    {
-        std::string name;                       ///< as the messages show it
-        int number = 0;                         ///< of a numbered O-word, 0 for a '<' name
-        int code = OWordBlockStack::codeNone;
-        std::string key;                        ///< the name matched against blocks and subs
-        ContextCls::Data* frame = nullptr;      ///< the current call frame
-        bool skipping = false;                  ///< lines are being skipped
-        bool skippingOther = false;             ///< ... for another block
-        OWordBlockStack::Block* top = nullptr;  ///< the top block when the word was read
-        bool topHasKey = false;
-    };
-    int readOKeyword (int& code);
-    std::string oWordKey (const OWord& o) const;
-    int execOWord (OWord& o);
-    static bool conditionTrue (double v) { return std::fabs (v) > 1e-6; }
-    static void jumpBack (const OWord& o, const OWordBlockStack::Block& block);
-    int readReturnValue (const OWord& o);
-    int closeDoLoop (const OWord& o, OWordBlockStack::Block& block, double condition);
-    int oLabel (OWord& o);
-    int oSub (OWord& o);
-    int oReturn (OWord& o);
-    int oEndSub (OWord& o);
-    int oCall (OWord& o);
-    int oIf (OWord& o);
-    int oElse (OWord& o);
-    int oDo (OWord& o);
-    int oWhile (OWord& o);
-    int oEndWhile (OWord& o);
-    int oRepeat (OWord& o);
-    int oEndRepeat (OWord& o);
-    int oBreak (OWord& o);
-    int processUserMCodes (bool& queued);
-    int processModalStore (int code);
     void restoreFromSaved (const ModalStateCls& saved);
+
+    // The call flow's links to this run.
+    int FlowReadNumberValue (double& value, bool strict, bool zeroInvalid) override;
+    int FlowReadInteger (int& value) override;
+    int FlowReadString (std::string& text, char stop, bool allowLetters, bool allowDigits, bool allowOther,
+                        bool substitute) override;
+    int FlowReadComment (char substitute) override;
+    int FlowWordCount() const override;
+    void FlowSetWordCount (int count) override;
+    void FlowRestartText() override;
+    int FlowFailV (const char* tag, const char* format, va_list args) override;
+    ModalStateCls* FlowState() override;
+    ModalStateCls* FlowRootSavedState() override;
+    bool FlowHasCmdSink() override;
+    bool FlowHasPosSink() override;
+    bool FlowIsLive() override;
+    bool FlowStrictValues() override;
+    int FlowLineOfBlock() override;
+    LineListCls* FlowMainLines() override;
+    POSITION FlowAxisWords (double defaultValue) override;
+    int FlowClearWords (const char* letters) override;
+    int FlowRestoreModalStateSet (const ModalStateCls& stored) override;
+    void FlowQueueModalRestore (const ModalStateCls& stored) override;
+    void FlowInjectDataBlock (int motion, const std::vector<double>& words) override;
 
     // Block execution steps.
     int execFeedWord (int motion);

@@ -1,4 +1,4 @@
-// O-word control flow of the line parser: subs, returns, conditionals and loops.
+// O-word control flow of a run: subs, returns, conditionals and loops.
 //
 // No jump table is built in advance. Skipping forward sets the skip target of Flow to the key
 // of the block whose next matching O-word ends the skip; while it is set the
@@ -6,7 +6,7 @@
 // line to the opening line minus one, so that the advance after the closing
 // line lands on the opener again.
 
-#include "interpreter/source/LineParseCls.h"
+#include "interpreter/source/CallFlowCls.h"
 
 #include "core/StringUtils.h"
 #include "interpreter/source/LineParseFormat.h"
@@ -51,7 +51,7 @@ namespace
     }
 }
 
-int LineParseCls::readOWordName (std::string& name, int& number)
+int CallFlowCls::ReadOWordName (std::string& name, int& number)
 {
     number = 0;
     const char c = peek();
@@ -61,7 +61,7 @@ int LineParseCls::readOWordName (std::string& name, int& number)
         Line.Advance();
         // Names are letters and digits (with blanks, '-', '.' and '_'): a sign
         // such as '+' or ',' is refused, not made part of a name.
-        if (ReadString (name, '>', true, true, false, true) != 0)
+        if (Host.FlowReadString (name, '>', true, true, false, true) != 0)
             return 1;
         return 0;
     }
@@ -69,7 +69,7 @@ int LineParseCls::readOWordName (std::string& name, int& number)
     if (c == '[')
     {
         double v = 0;
-        if (ReadNumberValue (v, false, false) != 0)
+        if (Host.FlowReadNumberValue (v, false, false) != 0)
             return 1;
         number = RoundInt32 (v);
         name = "o" + std::to_string (number);
@@ -77,31 +77,31 @@ int LineParseCls::readOWordName (std::string& name, int& number)
     }
 
     int n = 0;
-    if (ReadInteger (n) != 0)
+    if (Host.FlowReadInteger (n) != 0)
         return 1;
     number = n;
     name = "o" + std::to_string (n);
     return 0;
 }
 
-int LineParseCls::evaluateCondition (double& value, bool strict)
+int CallFlowCls::evaluateCondition (double& value, bool strict)
 {
     skipBlanks();
     if (peek() != '[')
         return fail ("ReadO", "Expected expression");
-    if (ReadNumberValue (value, strict, false) != 0)
+    if (Host.FlowReadNumberValue (value, strict, false) != 0)
         return fail ("ReadO");
     if (Opts.AllowNonFinite && ! std::isfinite (value))
         value = 0.0;
     return 0;
 }
 
-int LineParseCls::ReadO()
+int CallFlowCls::ReadO()
 {
     // 1. and 2. An O-word stands first on its line.
     if (peek() != 'O' && peek() != 'o')
         return failChar ("ReadO");
-    if (WordCount >= 1)
+    if (Host.FlowWordCount() >= 1)
         return fail ("ReadO", "'%s' should be first word in line", "O");
 
     // 3. The name.
@@ -109,7 +109,7 @@ int LineParseCls::ReadO()
     skipBlanks();
 
     OWord o;
-    if (readOWordName (o.name, o.number) != 0)
+    if (ReadOWordName (o.name, o.number) != 0)
         return fail ("ReadO");
     skipBlanks();
 
@@ -139,11 +139,11 @@ int LineParseCls::ReadO()
     if (execOWord (o) != 0)
         return 1;
 
-    ++WordCount;
+    Host.FlowSetWordCount (Host.FlowWordCount() + 1);
     return 0;
 }
 
-int LineParseCls::readOKeyword (int& code)
+int CallFlowCls::readOKeyword (int& code)
 {
     const char c = peek();
     if (atEnd() || c == '(' || c == '/' || c == ';')
@@ -168,7 +168,7 @@ int LineParseCls::readOKeyword (int& code)
     return fail ("ReadO", "Unknown O-word '%s'", word.c_str());
 }
 
-std::string LineParseCls::oWordKey (const OWord& o) const
+std::string CallFlowCls::oWordKey (const OWord& o) const
 {
     // Loops and conditionals match within one frame: their keys carry the frame's name.
     if (o.code >= OWordBlockStack::codeIf)
@@ -176,7 +176,7 @@ std::string LineParseCls::oWordKey (const OWord& o) const
     return SubsCls::MakeKey (o.name);
 }
 
-int LineParseCls::execOWord (OWord& o)
+int CallFlowCls::execOWord (OWord& o)
 {
     switch (o.code)
     {
@@ -201,23 +201,23 @@ int LineParseCls::execOWord (OWord& o)
     }
 }
 
-void LineParseCls::jumpBack (const OWord& o, const OWordBlockStack::Block& block)
+void CallFlowCls::jumpBack (const OWord& o, const OWordBlockStack::Block& block)
 {
     o.frame->Line = block.Line - 1;
 }
 
-int LineParseCls::readReturnValue (const OWord& o)
+int CallFlowCls::readReturnValue (const OWord& o)
 {
     double value = std::numeric_limits<double>::quiet_NaN();
-    if (peek() == '[' && ReadNumberValue (value, false, false) != 0)
+    if (peek() == '[' && Host.FlowReadNumberValue (value, false, false) != 0)
         return fail ("ReadO");
     o.frame->Locals.SetValue ("0", true, true, value, -1, 0, 0, 0);
-    if (State != nullptr)
-        State->parameters.SetValue ("_return", true, true, value, -1, CmdSink != nullptr ? 1 : 0, 0, 0);
+    if (ModalStateCls* state = Host.FlowState())
+        state->parameters.SetValue ("_return", true, true, value, -1, Host.FlowHasCmdSink() ? 1 : 0, 0, 0);
     return 0;
 }
 
-int LineParseCls::oLabel (OWord& o)
+int CallFlowCls::oLabel (OWord& o)
 {
     // A call to a label has arrived at it.
     if (o.top != nullptr && o.topHasKey
@@ -226,7 +226,7 @@ int LineParseCls::oLabel (OWord& o)
     return 0;
 }
 
-int LineParseCls::oSub (OWord& o)
+int CallFlowCls::oSub (OWord& o)
 {
     // The block under the new one tells whether a call entered this sub.
     const bool entered = o.top != nullptr && o.top->Kind == OWordBlockStack::codeCall && o.topHasKey;
@@ -248,7 +248,7 @@ int LineParseCls::oSub (OWord& o)
     return 0;
 }
 
-int LineParseCls::oReturn (OWord& o)
+int CallFlowCls::oReturn (OWord& o)
 {
     OWordBlockStack::Block* sub = BlockStack.FindByName (o.key);
     if (sub == nullptr || sub->Kind != OWordBlockStack::codeSub)
@@ -263,7 +263,7 @@ int LineParseCls::oReturn (OWord& o)
     return 0;
 }
 
-int LineParseCls::oEndSub (OWord& o)
+int CallFlowCls::oEndSub (OWord& o)
 {
     OWordBlockStack::Block* top = o.top;
     if (top == nullptr || top->Kind != OWordBlockStack::codeSub || ! o.topHasKey)
@@ -282,14 +282,14 @@ int LineParseCls::oEndSub (OWord& o)
     {
         Flow.QueueEndCall (o.key, true);
         Blk.G[GGroup::nonModal] = GCode::G9;
-        Blk.BlockLine = LineOfBlock;
-        ++WordCount;
+        Blk.BlockLine = Host.FlowLineOfBlock();
+        Host.FlowSetWordCount (Host.FlowWordCount() + 1);
         InDataCall = false;
     }
     return 0;
 }
 
-int LineParseCls::oCall (OWord& o)
+int CallFlowCls::oCall (OWord& o)
 {
     if (o.skipping)
         return 0;
@@ -301,7 +301,7 @@ int LineParseCls::oCall (OWord& o)
     return 0;
 }
 
-int LineParseCls::oIf (OWord& o)
+int CallFlowCls::oIf (OWord& o)
 {
     BlockStack.Push (o.key, OWordBlockStack::codeIf, Line.Index());
     if (o.skipping)
@@ -321,7 +321,7 @@ int LineParseCls::oIf (OWord& o)
     return 0;
 }
 
-int LineParseCls::oElse (OWord& o)
+int CallFlowCls::oElse (OWord& o)
 {
     OWordBlockStack::Block* top = o.top;
     const int code = o.code;
@@ -373,7 +373,7 @@ int LineParseCls::oElse (OWord& o)
     return 0;
 }
 
-int LineParseCls::oDo (OWord& o)
+int CallFlowCls::oDo (OWord& o)
 {
     if (o.topHasKey)
     {
@@ -389,7 +389,7 @@ int LineParseCls::oDo (OWord& o)
     return 0;
 }
 
-int LineParseCls::oWhile (OWord& o)
+int CallFlowCls::oWhile (OWord& o)
 {
     bool fresh = false;
     if (o.topHasKey)
@@ -437,7 +437,7 @@ int LineParseCls::oWhile (OWord& o)
     return 0;
 }
 
-int LineParseCls::closeDoLoop (const OWord& o, OWordBlockStack::Block& block, double condition)
+int CallFlowCls::closeDoLoop (const OWord& o, OWordBlockStack::Block& block, double condition)
 {
     const bool limit = Opts.LoopLimit >= 1 && block.Count >= Opts.LoopLimit;
     if (limit)
@@ -457,7 +457,7 @@ int LineParseCls::closeDoLoop (const OWord& o, OWordBlockStack::Block& block, do
     return 0;
 }
 
-int LineParseCls::oEndWhile (OWord& o)
+int CallFlowCls::oEndWhile (OWord& o)
 {
     OWordBlockStack::Block* top = o.top;
     if (! o.topHasKey || top->Kind != OWordBlockStack::codeWhile)
@@ -485,7 +485,7 @@ int LineParseCls::oEndWhile (OWord& o)
     return 0;
 }
 
-int LineParseCls::oRepeat (OWord& o)
+int CallFlowCls::oRepeat (OWord& o)
 {
     bool fresh = false;
     if (o.topHasKey)
@@ -504,7 +504,7 @@ int LineParseCls::oRepeat (OWord& o)
 
     // The count is read on every pass; only a new block takes it.
     double v = 0;
-    if (evaluateCondition (v, strictApplies()) != 0)
+    if (evaluateCondition (v, Host.FlowStrictValues()) != 0)
         return 1;
     if (fresh)
     {
@@ -522,7 +522,7 @@ int LineParseCls::oRepeat (OWord& o)
     return 0;
 }
 
-int LineParseCls::oEndRepeat (OWord& o)
+int CallFlowCls::oEndRepeat (OWord& o)
 {
     OWordBlockStack::Block* top = o.top;
     if (! o.topHasKey || top->Kind != OWordBlockStack::codeRepeat)
@@ -553,7 +553,7 @@ int LineParseCls::oEndRepeat (OWord& o)
     return 0;
 }
 
-int LineParseCls::oBreak (OWord& o)
+int CallFlowCls::oBreak (OWord& o)
 {
     const bool isBreak = o.code == OWordBlockStack::codeBreak;
     OWordBlockStack::Block* loop = BlockStack.FindByName (o.key);

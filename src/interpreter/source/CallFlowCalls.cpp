@@ -1,10 +1,10 @@
-// Calls, returns and the line flow of the line parser: O-word call and exec,
-// M98, G65, user M-codes, data calls and the calls the interpreter queues for
-// itself all meet in ExecCall; ExecEnd_Exec is their return. ProcessLine runs
-// after the words of an ordinary line and handles the flow codes before the
-// block reaches block execution.
+// Calls, returns and the line flow of a run: O-word call and exec, M98, G65,
+// user M-codes, data calls and the calls the interpreter queues for itself all
+// meet in ExecCall; ExecEnd_Exec is their return. ProcessLine runs after the
+// words of an ordinary line have passed the line check and handles the flow
+// codes before the block reaches block execution.
 
-#include "interpreter/source/LineParseCls.h"
+#include "interpreter/source/CallFlowCls.h"
 
 #include "core/StringList.h"
 #include "core/TextEncoding.h"
@@ -52,18 +52,18 @@ namespace
     }
 }
 
-double LineParseCls::GetArgumentWord (int i) const
+double CallFlowCls::GetArgumentWord (int i) const
 {
     if (i < 1 || i > 26)
         return nan;
-    const Word w = argumentWord (argumentLetters[i - 1]);
-    if (w == wordCount || ! Blk.Words[w].present)
+    const LineParseCls::Word w = argumentWord (argumentLetters[i - 1]);
+    if (w == LineParseCls::wordCount || ! Blk.Words[w].present)
         return nan;
     return Blk.Words[w].value;
 }
 
 //==============================================================================
-int LineParseCls::ReadArguments (std::vector<double>& arguments)
+int CallFlowCls::ReadArguments (std::vector<double>& arguments)
 {
     arguments.clear();
 
@@ -76,13 +76,13 @@ int LineParseCls::ReadArguments (std::vector<double>& arguments)
         const char c = peek();
         if (c == '(')
         {
-            if (ReadComment (0) != 0)
+            if (Host.FlowReadComment (0) != 0)
                 return fail ("ReadArguments");
             continue;
         }
         if (c == '/' || c == ';')
         {
-            if (ReadComment (0) != 0)
+            if (Host.FlowReadComment (0) != 0)
                 return fail ("ReadArguments");
             return 0;
         }
@@ -93,7 +93,7 @@ int LineParseCls::ReadArguments (std::vector<double>& arguments)
         }
 
         double v = 0;
-        if (ReadNumberValue (v, false, false) != 0)
+        if (Host.FlowReadNumberValue (v, false, false) != 0)
             return fail ("ReadArguments");
         if (! Opts.AllowNonFinite && std::isnan (v))
             return fail ("ReadArguments", "Invalid number %s", "'NAN'");
@@ -104,7 +104,7 @@ int LineParseCls::ReadArguments (std::vector<double>& arguments)
 }
 
 //==============================================================================
-SubsCls::Data* LineParseCls::findGCodeSub (const std::string& key, const std::string& nameAsWritten, int number)
+SubsCls::Data* CallFlowCls::findGCodeSub (const std::string& key, const std::string& nameAsWritten, int number)
 {
     auto runnable = [] (SubsCls::Data* e) { return e != nullptr && e->IsRunnable() ? e : nullptr; };
 
@@ -120,8 +120,8 @@ SubsCls::Data* LineParseCls::findGCodeSub (const std::string& key, const std::st
     return entry;
 }
 
-int LineParseCls::ExecCall (const std::string& key, const std::string& nameAsWritten, int number, int repetitions,
-                            const std::vector<double>* arguments, bool letterNames, SubsCls::Data* entry, int dataParam)
+int CallFlowCls::ExecCall (const std::string& key, const std::string& nameAsWritten, int number, int repetitions,
+                           const std::vector<double>* arguments, bool letterNames, SubsCls::Data* entry, int dataParam)
 {
     if (Calls.GetCount() > maxCallFrames)
         return fail ("ExecCall", "O-word 'call' has too many levels ('%s')", key.c_str());
@@ -142,7 +142,8 @@ int LineParseCls::ExecCall (const std::string& key, const std::string& nameAsWri
             case OWordBlockStack::codeExec:
             {
                 Flow.StopSkipping();
-                const std::wstring folder = MainLines != nullptr ? folderOf (MainLines->GetFileName()) : std::wstring();
+                LineListCls* mainLines = Host.FlowMainLines();
+                const std::wstring folder = mainLines != nullptr ? folderOf (mainLines->GetFileName()) : std::wstring();
                 entry = runnable (Subs->FindOrLoad (key, {}, folder));
                 if (entry == nullptr)
                     entry = findGCodeSub (key, nameAsWritten, number);
@@ -233,10 +234,11 @@ int LineParseCls::ExecCall (const std::string& key, const std::string& nameAsWri
     // the restore setters at the return, like M73.
     const bool macro = (kind == OWordBlockStack::codeMacro && arguments != nullptr)
                        || entry->CallMode == SubsCls::callUserM;
-    if (macro && State != nullptr)
+    ModalStateCls* state = Host.FlowState();
+    if (macro && state != nullptr)
     {
         frame->SavedState = std::make_unique<ModalStateCls>();
-        frame->SavedState->CopyFrom (State, false);
+        frame->SavedState->CopyFrom (state, false);
         frame->SavedState->valid = true;
         frame->RestoreOnReturn = true;
     }
@@ -276,7 +278,7 @@ int LineParseCls::ExecCall (const std::string& key, const std::string& nameAsWri
 }
 
 //==============================================================================
-int LineParseCls::ExecEnd_Exec (const std::string& name, bool bySubEnd)
+int CallFlowCls::ExecEnd_Exec (const std::string& name, bool bySubEnd)
 {
     if (Calls.GetCount() <= 1)
         return fail ("ExecEnd_Exec", "Unexpected");
@@ -310,15 +312,13 @@ int LineParseCls::ExecEnd_Exec (const std::string& name, bool bySubEnd)
             return 0;
         if (! frame->HasSavedState())
             return fail ("ExecEnd_Exec", "Modal state can not be restored");
-        if (RestoreModalStateSet (*frame->SavedState) != 0)
+        if (Host.FlowRestoreModalStateSet (*frame->SavedState) != 0)
             return fail ("ExecEnd_Exec");
-        if (RestoreState == nullptr)
-            RestoreState = std::make_unique<ModalStateCls>();
-        RestoreState->CopyFrom (frame->SavedState.get(), false);
-        RestorePending = true;
+        Host.FlowQueueModalRestore (*frame->SavedState);
         frame->RestoreOnReturn = false;
-        if (entry != nullptr && entry->Kind == SubsCls::kindText && entry->CallMode == SubsCls::callGenerated && State != nullptr)
-            State->motionMode = frame->SavedState->motionMode;
+        ModalStateCls* state = Host.FlowState();
+        if (entry != nullptr && entry->Kind == SubsCls::kindText && entry->CallMode == SubsCls::callGenerated && state != nullptr)
+            state->motionMode = frame->SavedState->motionMode;
         return 0;
     };
 
@@ -341,15 +341,13 @@ int LineParseCls::ExecEnd_Exec (const std::string& name, bool bySubEnd)
     if (entry != nullptr)
     {
         if (entry->ClearStartOnReturn)
-            TextState = 0;
-        if (entry->MotionOnReturn >= 0 && State != nullptr)
-            State->motionMode = entry->MotionOnReturn;
+            Host.FlowRestartText();
+        ModalStateCls* state = Host.FlowState();
+        if (entry->MotionOnReturn >= 0 && state != nullptr)
+            state->motionMode = entry->MotionOnReturn;
 
         if (block->Kind == OWordBlockStack::codeData && entry->CallMode == SubsCls::callData && entry->DataParam > 0)
-        {
-            InjectedMotion = entry->DataParam;
-            InjectedWords = entry->PositionalDefaults;
-        }
+            Host.FlowInjectDataBlock (entry->DataParam, entry->PositionalDefaults);
     }
 
     const bool temporary = entry != nullptr && entry->Temporary;
@@ -367,7 +365,7 @@ int LineParseCls::ExecEnd_Exec (const std::string& name, bool bySubEnd)
 }
 
 //==============================================================================
-SubsCls::Data* LineParseCls::CreateSubFromText (const std::string& name, const std::string& text)
+SubsCls::Data* CallFlowCls::CreateSubFromText (const std::string& name, const std::string& text)
 {
     if (Subs == nullptr)
         return nullptr;
@@ -388,7 +386,7 @@ SubsCls::Data* LineParseCls::CreateSubFromText (const std::string& name, const s
     return entry;
 }
 
-SubsCls::Data* LineParseCls::LoadBuiltInSub (int number)
+SubsCls::Data* CallFlowCls::LoadBuiltInSub (int number)
 {
     if (number > 999 || Scripts == nullptr)
         return nullptr;
@@ -399,12 +397,12 @@ SubsCls::Data* LineParseCls::LoadBuiltInSub (int number)
 }
 
 //==============================================================================
-int LineParseCls::processUserMCodes (bool& queued)
+int CallFlowCls::processUserMCodes (bool& queued)
 {
     queued = false;
     ContextCls::Data* frame = Calls.GetCurrent();
 
-    for (int g = 2; g < mGroupCount; ++g)
+    for (int g = 2; g < LineParseCls::mGroupCount; ++g)
     {
         const int f = Blk.M[g];
         if (f < 0)
@@ -459,17 +457,19 @@ int LineParseCls::processUserMCodes (bool& queued)
 
         if (f < 100)
         {
-            if (f == 6 && State != nullptr)
+            ModalStateCls* state = Host.FlowState();
+            if (f == 6 && state != nullptr)
             {
                 std::string comment = Blk.Comments.GetCount() > 0 ? Blk.Comments.GetAt (0) : std::string();
-                State->ExpandPlaceholders (comment);
-                State->toolChangeName = comment;
+                state->ExpandPlaceholders (comment);
+                state->toolChangeName = comment;
             }
 
             const MCodeRow* row = FindMCodeRow (f);
             if (row == nullptr)
             {
-                const std::pair<Word, const char*> pqr[] = { { wP, "pvalue" }, { wQ, "qvalue" }, { wR, "rvalue" } };
+                const std::pair<LineParseCls::Word, const char*> pqr[] = { { LineParseCls::wP, "pvalue" }, { LineParseCls::wQ, "qvalue" },
+                                                                          { LineParseCls::wR, "rvalue" } };
                 for (const auto& w : pqr)
                 {
                     if (Blk.Words[w.first].present)
@@ -481,8 +481,9 @@ int LineParseCls::processUserMCodes (bool& queued)
             }
             else
             {
-                const std::pair<char, Word> letters[] = { { 'D', wD }, { 'E', wE }, { 'H', wH }, { 'L', wL },
-                                                          { 'P', wP }, { 'Q', wQ }, { 'R', wR } };
+                using P = LineParseCls;
+                const std::pair<char, P::Word> letters[] = { { 'D', P::wD }, { 'E', P::wE }, { 'H', P::wH }, { 'L', P::wL },
+                                                             { 'P', P::wP }, { 'Q', P::wQ }, { 'R', P::wR } };
                 for (const auto& l : letters)
                 {
                     if (std::strchr (row->allowed, l.first) != nullptr && Blk.Words[l.second].present)
@@ -492,7 +493,7 @@ int LineParseCls::processUserMCodes (bool& queued)
                         entry->NamedDefaults[key] = Blk.Words[l.second].value;
                     }
                 }
-                ClearWords (row->allowed);
+                Host.FlowClearWords (row->allowed);
             }
         }
         else
@@ -522,23 +523,17 @@ int LineParseCls::processUserMCodes (bool& queued)
     return 0;
 }
 
-void LineParseCls::restoreFromSaved (const ModalStateCls& saved)
-{
-    if (RestoreState == nullptr)
-        RestoreState = std::make_unique<ModalStateCls>();
-    RestoreState->CopyFrom (&saved, false);
-    RestorePending = true;
-}
-
-int LineParseCls::processModalStore (int code)
+int CallFlowCls::processModalStore (int code)
 {
     ContextCls::Data* frame = Calls.GetCurrent();
     const bool mainLevel = Calls.GetCount() == 1;
-    const bool root = CmdSink != nullptr && RootSavedState != nullptr && mainLevel;
+    ModalStateCls* rootSaved = Host.FlowRootSavedState();
+    const bool root = Host.FlowHasCmdSink() && rootSaved != nullptr && mainLevel;
+    ModalStateCls* state = Host.FlowState();
 
-    auto store = [this] (ModalStateCls& target)
+    auto store = [state] (ModalStateCls& target)
     {
-        target.CopyFrom (State, false);
+        target.CopyFrom (state, false);
         target.valid = true;
     };
 
@@ -551,7 +546,7 @@ int LineParseCls::processModalStore (int code)
             store (*frame->SavedState);
             frame->RestoreOnReturn = code == MCode::M73;
             if (root)
-                store (*RootSavedState);
+                store (*rootSaved);
             break;
 
         case MCode::M71:
@@ -559,7 +554,7 @@ int LineParseCls::processModalStore (int code)
                 frame->SavedState->valid = false;
             frame->RestoreOnReturn = false;
             if (root)
-                RootSavedState->valid = false;
+                rootSaved->valid = false;
             break;
 
         case MCode::M72:
@@ -567,18 +562,18 @@ int LineParseCls::processModalStore (int code)
             const ModalStateCls* saved = nullptr;
             if (frame->HasSavedState())
                 saved = frame->SavedState.get();
-            else if (root && RootSavedState->valid)
-                saved = RootSavedState;
+            else if (root && rootSaved->valid)
+                saved = rootSaved;
 
             if (saved == nullptr)
             {
-                if (CmdSink == nullptr && PosSink == nullptr)
+                if (! Host.FlowHasCmdSink() && ! Host.FlowHasPosSink())
                     break;
                 return fail ("ProcessLine", "Modal state can not be restored");
             }
-            if (RestoreModalStateSet (*saved) != 0)
+            if (Host.FlowRestoreModalStateSet (*saved) != 0)
                 return fail ("ProcessLine");
-            restoreFromSaved (*saved);
+            Host.FlowQueueModalRestore (*saved);
             break;
         }
 
@@ -588,15 +583,15 @@ int LineParseCls::processModalStore (int code)
     return 0;
 }
 
-int LineParseCls::ProcessLine()
+int CallFlowCls::ProcessLine()
 {
-    if (CheckLine() != 0)
-        return fail ("ProcessLine");
-    if (State == nullptr || Subs == nullptr)
+    ModalStateCls* state = Host.FlowState();
+    if (state == nullptr || Subs == nullptr)
         return fail ("ProcessLine", "Unexpected");
 
-    const double pWord = Blk.Words[wP].value;
-    const double lWord = Blk.Words[wL].present ? Blk.Words[wL].value : 0.0;
+    using P = LineParseCls;
+    const double pWord = Blk.Words[P::wP].value;
+    const double lWord = Blk.Words[P::wL].present ? Blk.Words[P::wL].value : 0.0;
     const int p = RoundInt32 (pWord);
     const int l = RoundInt32 (lWord);
 
@@ -605,7 +600,7 @@ int LineParseCls::ProcessLine()
     {
         if (InDataCall)
             return fail ("ProcessLine", "Command '%s' can not be used here", "MACRO");
-        if (! Blk.Words[wP].present || pWord < 1)
+        if (! Blk.Words[P::wP].present || pWord < 1)
             return fail ("ProcessLine", "Invalid number %s", "P");
         if (lWord < 0)
             return fail ("ProcessLine", "Invalid number %s", "L");
@@ -625,14 +620,14 @@ int LineParseCls::ProcessLine()
     // G6.2 H1: a data call.
     if (Blk.G[GGroup::motion] == GCode::G6_2)
     {
-        if (! Blk.Words[wH].present)
+        if (! Blk.Words[P::wH].present)
             return fail ("ProcessLine", "Command '%s' without required '%s' word", "G06.2", "H");
-        if (RoundInt32 (Blk.Words[wH].value) == 1)
+        if (RoundInt32 (Blk.Words[P::wH].value) == 1)
         {
             if (pWord < 1)
                 return fail ("ProcessLine", "Invalid number %s", "P");
 
-            BlockFeaturesCls::StartShapeCapture (*State, State->PositionToMM (GetAxisWords (0.0)));
+            BlockFeaturesCls::StartShapeCapture (*state, state->PositionToMM (Host.FlowAxisWords (0.0)));
 
             std::vector<double> arguments (26);
             for (int i = 1; i <= 26; ++i)
@@ -656,8 +651,8 @@ int LineParseCls::ProcessLine()
             return fail ("ProcessLine", "Invalid number %s", "P");
         if (lWord < 0)
             return fail ("ProcessLine", "Invalid number %s", "L");
-        clearWord (wP);
-        clearWord (wL);
+        clearWord (P::wP);
+        clearWord (P::wL);
         Blk.CallKind = OWordBlockStack::codeMacro;
         if (ExecCall ("o" + std::to_string (p), "O" + std::to_string (p), p, l, nullptr, false, nullptr, 0) != 0)
             return fail ("ProcessLine");
@@ -676,20 +671,20 @@ int LineParseCls::ProcessLine()
                 return -1;
             }
             Progress.CountRestart();
-            TextState = 0;
+            Host.FlowRestartText();
             Calls.GetFirst()->Line = 0;
             return 0;
         }
 
         bool others = Blk.MCount > 1;
-        for (int g = 0; g < gGroupCount; ++g)
+        for (int g = 0; g < P::gGroupCount; ++g)
             others = others || Blk.G[g] >= 0;
         for (const auto& w : Blk.Words)
             others = others || w.present;
         if (others)
             return fail ("ProcessLine", "Command '%s' can not use other words", "M");
 
-        endCallAsReturn();
+        EndCallAsReturn();
         return 0;
     }
 
@@ -697,7 +692,7 @@ int LineParseCls::ProcessLine()
     if (Blk.MCount > 0 && Calls.GetCurrent()->PendingCalls.empty())
     {
         bool any = false;
-        for (int g = 2; g < mGroupCount; ++g)
+        for (int g = 2; g < P::mGroupCount; ++g)
             any = any || Blk.M[g] >= 0;
         if (any && InDataCall)
             return fail ("ProcessLine", "Command '%s' can not be used here", "M");
@@ -728,14 +723,14 @@ int LineParseCls::ProcessLine()
     {
         Blk.M[MGroup::flow] = -1;
         --Blk.MCount;
-        if (Live)
+        if (Host.FlowIsLive())
         {
             Blk.EndRequested = true;
             return -1;
         }
     }
 
-    advanceLine();
+    Calls.NextLine();
     return 0;
 }
 

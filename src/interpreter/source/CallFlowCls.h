@@ -1,0 +1,162 @@
+#pragma once
+
+#include "interpreter/source/CallFlowHost.h"
+#include "interpreter/source/ContextCls.h"
+#include "interpreter/source/LineFlowCls.h"
+#include "interpreter/source/LineParseCls.h"
+#include "interpreter/source/LineTextCls.h"
+#include "interpreter/source/OWordBlockStack.h"
+#include "interpreter/source/RunProgressCls.h"
+#include "interpreter/source/SubsCls.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <string>
+#include <vector>
+
+namespace Interpreter
+{
+
+class BuiltInScriptsCls;
+class ModalStateCls;
+
+/** The O-word flow and the call frames of one run: it reads an O-word line
+    (labels, subs and returns, calls, conditionals and loops) and keeps the
+    stack of open O-word blocks; it enters and leaves calls of every kind
+    (O-word call and exec, M98, G65, user M-codes, data calls and the calls
+    the run queues for itself) on the run's call frames; and after the words
+    of an ordinary line it runs the flow codes of the block (calls, returns,
+    the modal-state store and the program end).
+
+    The line parser owns it and drives it once per O-word, call or line. It
+    works on the parser's block, line text, call frames, skip state, options
+    and progress, given by reference, and reaches the readers of values, the
+    error record, the working state and block execution through its
+    CallFlowHost. Every step answers an int like the parser's: 0 success, 1
+    error after reporting, -1 the end of the program. */
+class CallFlowCls
+{
+public:
+    using Block = LineParseCls::Block;
+    using Options = LineParseCls::Options;
+
+    /** Most frames the call stack holds before a call is refused (main frame included). */
+    static constexpr int maxCallFrames = 101;
+
+    CallFlowCls (CallFlowHost& host, Block& block, LineTextCls& line, ContextCls& calls, LineFlowCls& flow,
+                 RunProgressCls& progress, const Options& options, SubsCls* subs);
+
+    CallFlowCls (const CallFlowCls&) = delete;
+    CallFlowCls& operator= (const CallFlowCls&) = delete;
+
+    /** No open blocks, no data call: as a run begins. */
+    void Reset();
+    void SetBuiltInScripts (BuiltInScriptsCls* scripts) { Scripts = scripts; }
+
+    /** The open O-word blocks, the last opened on top. */
+    OWordBlockStack& GetBlockStack() noexcept { return BlockStack; }
+    const OWordBlockStack& GetBlockStack() const noexcept { return BlockStack; }
+    /** The lines of a data call are being read: they are captured, not executed. */
+    bool IsInDataCall() const noexcept { return InDataCall; }
+
+    //==============================================================================
+    /** The O-word at the read position, which must be the first word of its line. */
+    int ReadO();
+    /** The name or number after an 'O' (a '<' name, a bracketed number or digits). */
+    int ReadOWordName (std::string& name, int& number);
+    /** The bracketed arguments of an O-word call, up to 31. */
+    int ReadArguments (std::vector<double>& arguments);
+    /** Enters a call: finds the entry (unless given), pushes its block and
+        frame and sets the frame's locals from the arguments. */
+    int ExecCall (const std::string& key, const std::string& nameAsWritten, int number, int repetitions,
+                  const std::vector<double>* arguments, bool letterNames, SubsCls::Data* entry, int dataParam);
+    /** Leaves the current call (or starts its next repetition). */
+    int ExecEnd_Exec (const std::string& name, bool bySubEnd);
+    /** Runs the flow codes of a checked ordinary line. 0, 1 error, -1 the end of the program. */
+    int ProcessLine();
+
+    /** The current frame runs the entry before its next line. */
+    void QueueCall (SubsCls::Data* entry);
+    /** The current frame ends once this line is over, as M99 ends it. */
+    void EndCallAsReturn();
+    /** A sub of lines made from text (a built-in script, a generated program), replacing one of that name. */
+    SubsCls::Data* CreateSubFromText (const std::string& name, const std::string& text);
+    /** The built-in script of a numbered sub (below 1000) as a sub, or null. */
+    SubsCls::Data* LoadBuiltInSub (int number);
+    /** The value of the i-th macro argument letter (1..26), NaN when absent. */
+    double GetArgumentWord (int i) const;
+
+private:
+    //==============================================================================
+    /** The O-word of the line being read: what its steps share. */
+    struct OWord
+    {
+        std::string name;                       ///< as the messages show it
+        int number = 0;                         ///< of a numbered O-word, 0 for a '<' name
+        int code = OWordBlockStack::codeNone;
+        std::string key;                        ///< the name matched against blocks and subs
+        ContextCls::Data* frame = nullptr;      ///< the current call frame
+        bool skipping = false;                  ///< lines are being skipped
+        bool skippingOther = false;             ///< ... for another block
+        OWordBlockStack::Block* top = nullptr;  ///< the top block when the word was read
+        bool topHasKey = false;
+    };
+
+    // ReadO, one function per step and keyword.
+    int readOKeyword (int& code);
+    std::string oWordKey (const OWord& o) const;
+    int execOWord (OWord& o);
+    static bool conditionTrue (double v) { return std::fabs (v) > 1e-6; }
+    static void jumpBack (const OWord& o, const OWordBlockStack::Block& block);
+    int evaluateCondition (double& value, bool strict);
+    int readReturnValue (const OWord& o);
+    int closeDoLoop (const OWord& o, OWordBlockStack::Block& block, double condition);
+    int oLabel (OWord& o);
+    int oSub (OWord& o);
+    int oReturn (OWord& o);
+    int oEndSub (OWord& o);
+    int oCall (OWord& o);
+    int oIf (OWord& o);
+    int oElse (OWord& o);
+    int oDo (OWord& o);
+    int oWhile (OWord& o);
+    int oEndWhile (OWord& o);
+    int oRepeat (OWord& o);
+    int oEndRepeat (OWord& o);
+    int oBreak (OWord& o);
+
+    // Calls and the line flow.
+    /** The runnable .gcode file of a call (numbered from 1000, by key, as written) or else the built-in sub. */
+    SubsCls::Data* findGCodeSub (const std::string& key, const std::string& nameAsWritten, int number);
+    int processUserMCodes (bool& queued);
+    int processModalStore (int code);
+
+    /** Reports a message under a tag (format null: only the tag) and gives 1. */
+    int fail (const char* tag, const char* format = nullptr, ...)
+#if defined(__GNUC__)
+        __attribute__ ((format (printf, 3, 4)))
+#endif
+        ;
+    int failChar (const char* tag);
+
+    char peek() const { return Line.Peek(); }
+    bool atEnd() const { return Line.AtEnd(); }
+    void skipBlanks() { Line.SkipBlanks(); }
+    void clearWord (LineParseCls::Word w) { Blk.Words[w] = { false, 0.0 }; }
+
+    //==============================================================================
+    CallFlowHost& Host;
+    Block& Blk;
+    LineTextCls& Line;
+    ContextCls& Calls;
+    LineFlowCls& Flow;
+    RunProgressCls& Progress;
+    const Options& Opts;
+    SubsCls* Subs = nullptr;
+    BuiltInScriptsCls* Scripts = nullptr;
+
+    OWordBlockStack BlockStack;
+    bool InDataCall = false;
+};
+
+} // namespace Interpreter
