@@ -153,6 +153,27 @@ TEST (InterpFlow, ModalStateStoreAndRestore)
     }
 }
 
+TEST (InterpFlow, TheCallersStoredStateOutlivesTheRun)
+{
+    // M70 to M72 at the main level of a machine run also work on the state the
+    // caller keeps between runs; a run without the machine leaves it alone.
+    Runner t;
+    ASSERT_EQ (t.Simulate ({ "G20", "M70", "M30" }), -1) << t.Message();
+    EXPECT_FALSE (t.stored.valid);
+
+    ASSERT_EQ (t.Machine ({ "G20", "M70", "M30" }), -1) << t.Message();
+    ASSERT_TRUE (t.stored.valid);
+    EXPECT_EQ (t.stored.units, Interpreter::unitsInches);
+
+    ASSERT_EQ (t.Machine ({ "G21", "M72", "M30" }), -1) << t.Message();
+    EXPECT_EQ (t.state.units, Interpreter::unitsInches);
+
+    ASSERT_EQ (t.Machine ({ "M71", "M30" }), -1) << t.Message();
+    EXPECT_FALSE (t.stored.valid);
+    EXPECT_EQ (t.Machine ({ "M72", "M30" }), 1);
+    EXPECT_EQ (t.Message(), "Modal state can not be restored");
+}
+
 TEST (InterpFlow, SubroutineFilesAndUserMCodes)
 {
     SubFolder files;
