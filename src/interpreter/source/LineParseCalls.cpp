@@ -11,6 +11,7 @@
 #include "interpreter/source/BuiltInScriptsCls.h"
 #include "interpreter/source/GMCodeTables.h"
 #include "interpreter/source/LineParseFormat.h"
+#include "interpreter/source/LineReaderCls.h"
 #include "interpreter/state/ModalStateCls.h"
 
 #include <cmath>
@@ -76,13 +77,13 @@ int LineParseCls::ReadArguments (std::vector<double>& arguments)
         const char c = peek();
         if (c == '(')
         {
-            if (ReadComment (0) != 0)
+            if (Reader->ReadComment (0) != 0)
                 return fail ("ReadArguments");
             continue;
         }
         if (c == '/' || c == ';')
         {
-            if (ReadComment (0) != 0)
+            if (Reader->ReadComment (0) != 0)
                 return fail ("ReadArguments");
             return 0;
         }
@@ -93,7 +94,7 @@ int LineParseCls::ReadArguments (std::vector<double>& arguments)
         }
 
         double v = 0;
-        if (ReadNumberValue (v, false, false) != 0)
+        if (Reader->ReadNumberValue (v, false, false) != 0)
             return fail ("ReadArguments");
         if (! Opts.AllowNonFinite && std::isnan (v))
             return fail ("ReadArguments", "Invalid number %s", "'NAN'");
@@ -341,7 +342,7 @@ int LineParseCls::ExecEnd_Exec (const std::string& name, bool bySubEnd)
     if (entry != nullptr)
     {
         if (entry->ClearStartOnReturn)
-            TextState = 0;
+            Reader->SetTextState (LineReaderCls::textBeforeStart);
         if (entry->MotionOnReturn >= 0 && State != nullptr)
             State->motionMode = entry->MotionOnReturn;
 
@@ -676,7 +677,7 @@ int LineParseCls::ProcessLine()
                 return -1;
             }
             Progress.CountRestart();
-            TextState = 0;
+            Reader->SetTextState (LineReaderCls::textBeforeStart);
             Calls.GetFirst()->Line = 0;
             return 0;
         }

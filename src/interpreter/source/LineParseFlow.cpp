@@ -10,6 +10,7 @@
 
 #include "core/StringUtils.h"
 #include "interpreter/source/LineParseFormat.h"
+#include "interpreter/source/LineReaderCls.h"
 #include "interpreter/state/ModalStateCls.h"
 #include "interpreter/source/GMCodeTables.h"
 
@@ -61,7 +62,7 @@ int LineParseCls::readOWordName (std::string& name, int& number)
         Line.Advance();
         // Names are letters and digits (with blanks, '-', '.' and '_'): a sign
         // such as '+' or ',' is refused, not made part of a name.
-        if (ReadString (name, '>', true, true, false, true) != 0)
+        if (Reader->ReadString (name, '>', true, true, false, true) != 0)
             return 1;
         return 0;
     }
@@ -69,7 +70,7 @@ int LineParseCls::readOWordName (std::string& name, int& number)
     if (c == '[')
     {
         double v = 0;
-        if (ReadNumberValue (v, false, false) != 0)
+        if (Reader->ReadNumberValue (v, false, false) != 0)
             return 1;
         number = RoundInt32 (v);
         name = "o" + std::to_string (number);
@@ -77,7 +78,7 @@ int LineParseCls::readOWordName (std::string& name, int& number)
     }
 
     int n = 0;
-    if (ReadInteger (n) != 0)
+    if (Reader->ReadInteger (n) != 0)
         return 1;
     number = n;
     name = "o" + std::to_string (n);
@@ -89,7 +90,7 @@ int LineParseCls::evaluateCondition (double& value, bool strict)
     skipBlanks();
     if (peek() != '[')
         return fail ("ReadO", "Expected expression");
-    if (ReadNumberValue (value, strict, false) != 0)
+    if (Reader->ReadNumberValue (value, strict, false) != 0)
         return fail ("ReadO");
     if (Opts.AllowNonFinite && ! std::isfinite (value))
         value = 0.0;
@@ -101,7 +102,7 @@ int LineParseCls::ReadO()
     // 1. and 2. An O-word stands first on its line.
     if (peek() != 'O' && peek() != 'o')
         return failChar ("ReadO");
-    if (WordCount >= 1)
+    if (Reader->GetWordCount() >= 1)
         return fail ("ReadO", "'%s' should be first word in line", "O");
 
     // 3. The name.
@@ -139,7 +140,7 @@ int LineParseCls::ReadO()
     if (execOWord (o) != 0)
         return 1;
 
-    ++WordCount;
+    Reader->CountWord();
     return 0;
 }
 
@@ -209,7 +210,7 @@ void LineParseCls::jumpBack (const OWord& o, const OWordBlockStack::Block& block
 int LineParseCls::readReturnValue (const OWord& o)
 {
     double value = std::numeric_limits<double>::quiet_NaN();
-    if (peek() == '[' && ReadNumberValue (value, false, false) != 0)
+    if (peek() == '[' && Reader->ReadNumberValue (value, false, false) != 0)
         return fail ("ReadO");
     o.frame->Locals.SetValue ("0", true, true, value, -1, 0, 0, 0);
     if (State != nullptr)
@@ -283,7 +284,7 @@ int LineParseCls::oEndSub (OWord& o)
         Flow.QueueEndCall (o.key, true);
         Blk.G[GGroup::nonModal] = GCode::G9;
         Blk.BlockLine = LineOfBlock;
-        ++WordCount;
+        Reader->CountWord();
         InDataCall = false;
     }
     return 0;
