@@ -102,6 +102,15 @@ TEST (ParserValues, EveryFunctionNameHasAnEvaluation)
     }
 }
 
+TEST (ParserValues, ActiveTellsAMachineRunFromASimulation)
+{
+    Parser p;
+    ASSERT_EQ (p.line ("[ACTIVE[]]", true), 0);
+    EXPECT_EQ (p.global ("_expr"), 1.0);
+    ASSERT_EQ (p.line ("[ACTIVE[]]"), 0);
+    EXPECT_EQ (p.global ("_expr"), 0.0);
+}
+
 TEST (ParserValues, NumbersIgnoreTheLocaleAndExponents)
 {
     Parser p;
