@@ -1,5 +1,6 @@
 #include "interpreter/source/LineReaderCls.h"
 
+#include "interpreter/source/LineParseFormat.h"
 #include "interpreter/state/ModalStateCls.h"
 
 #include <cstdarg>
@@ -57,8 +58,10 @@ int LineReaderCls::storeForName (const std::string& name, Corvantix::NameValueCl
 //==============================================================================
 int LineReaderCls::ReadWord (char c, bool& lineEnded)
 {
+    // One table for the signs and the letters: every word of every line comes here.
+    using P = LineParseCls;
     lineEnded = false;
-    switch (c)
+    switch (ToUpper (c))
     {
         case '!':
         {
@@ -71,35 +74,9 @@ int LineReaderCls::ReadWord (char c, bool& lineEnded)
         case '(':
         case ';': return ReadComment (0);
         case '/': return ReadOptional();
-        case '@': return ReadLetter ('@', LineParseCls::wPolarDist, "ReadPolarDist", false);
-        case '^': return ReadLetter ('^', LineParseCls::wPolarAngle, "ReadPolarAngle", false);
+        case '@': return ReadLetter ('@', P::wPolarDist, "ReadPolarDist", false);
+        case '^': return ReadLetter ('^', P::wPolarAngle, "ReadPolarAngle", false);
         case '[': return readExpressionStatement();
-        default: return readLetterWord (c);
-    }
-}
-
-int LineReaderCls::readExpressionStatement()
-{
-    double value = 0;
-    Corvantix::NameValueCls* global = host.ReaderGlobalStore();
-    if (ReadExpression (value, false, false) != 0)
-    {
-        if (global != nullptr)
-            global->RemoveByKey ("_expr");
-        return 1;
-    }
-    if (global != nullptr)
-        global->SetValue ("_expr", namedIsMetric(), true, value, -1, host.ReaderFeedsMachine() ? 1 : 0, 0, 0);
-    ++WordCount;
-    return 0;
-}
-
-int LineReaderCls::readLetterWord (char c)
-{
-    using P = LineParseCls;
-    const char u = (char) (c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    switch (u)
-    {
         case 'G': return ReadG();
         case 'M': return ReadM();
         case 'X': return ReadLetter ('X', P::wX, "ReadX", true);
@@ -126,6 +103,22 @@ int LineReaderCls::readLetterWord (char c)
         case 'L': return ReadLetter ('L', P::wL, "ReadL", false);
         default: return unknownLetter;
     }
+}
+
+int LineReaderCls::readExpressionStatement()
+{
+    double value = 0;
+    Corvantix::NameValueCls* global = host.ReaderGlobalStore();
+    if (ReadExpression (value, false, false) != 0)
+    {
+        if (global != nullptr)
+            global->RemoveByKey ("_expr");
+        return 1;
+    }
+    if (global != nullptr)
+        global->SetValue ("_expr", namedIsMetric(), true, value, -1, host.ReaderFeedsMachine() ? 1 : 0, 0, 0);
+    ++WordCount;
+    return 0;
 }
 
 } // namespace Interpreter

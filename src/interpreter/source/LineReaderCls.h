@@ -143,7 +143,6 @@ private:
     /** The store a parameter name lives in; 1 for the working state's, 0 for the frame's. */
     int storeForName (const std::string& name, Corvantix::NameValueCls*& store);
 
-    int readLetterWord (char c);
     int readExpressionStatement();
     int readGoto();
     int codesClash (const std::string& stored, const std::string& added, const char* tag);
