@@ -25,8 +25,9 @@ namespace Interpreter
     the line flow and the run progress belong to the run and are given by
     reference, the rest comes through LineReaderHost. Every reader answers 0
     when it stored its word or value and 1 after reporting an error with its
-    own name as tag; the characters are read inline, the host is asked at most
-    once per word. One thread at a time, like the run that owns it. */
+    own name as tag. The characters are read inline; the host is asked per
+    word or value, never per character. One thread at a time, like the run
+    that owns it. */
 class LineReaderCls
 {
 public:

@@ -16,8 +16,8 @@ class ModalStateCls;
     and of the state, and the application's expression evaluator.
 
     The run implements it by forwarding to the part that holds each thing, so
-    the reader never sees how frames or sinks are kept. The calls come at most
-    once per word, never per character. */
+    the reader never sees how frames or sinks are kept. The calls come per word
+    or value, never per character. */
 class LineReaderHost
 {
 public:
