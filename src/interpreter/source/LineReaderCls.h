@@ -150,6 +150,13 @@ private:
     /** The letter and the text read since from, blanks trimmed: a code number as written. */
     std::string writtenCode (char letter, int from) const;
     int readLineEnd (int start) const;
+    /** A parameter value as a whole number (format 0) or in hex (formatHex);
+        false, with text untouched, for a count of decimals. */
+    static bool wholeOrHexText (double value, int format, std::string& text);
+    /** A parameter value inside a comment or a string: "######" when not a number. */
+    static std::string commentValueText (double value, int format);
+    /** A parameter value inside a parameter name or an EXPR text. */
+    static std::string valueTextForName (double value, int format);
     int ReadCommentBracket (char substitute);
 
     // ExecFuction, one function per step and family.

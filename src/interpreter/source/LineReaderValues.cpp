@@ -104,23 +104,6 @@ namespace
 
     constexpr int opEnd = 20;
 
-    /** Text of a parameter value inside a name or an EXPR text. */
-    std::string valueTextForName (double value, int format)
-    {
-        char buffer[32];
-        if (format == 0)
-        {
-            std::snprintf (buffer, sizeof (buffer), "%d", RoundInt32 (value));
-            return buffer;
-        }
-        if (format == LineParseCls::formatHex)
-        {
-            std::snprintf (buffer, sizeof (buffer), "%02X", (unsigned) RoundInt32 (value));
-            return buffer;
-        }
-        return FormatFixed (value, format > 0 ? format : 3);
-    }
-
     void brokenDownTime (double t, std::tm& out)
     {
         // Cut to whole milliseconds, then to whole seconds toward zero.
@@ -177,6 +160,28 @@ namespace
         used = (int) (p - text);
         return true;
     }
+}
+
+//==============================================================================
+bool LineReaderCls::wholeOrHexText (double value, int format, std::string& text)
+{
+    char buffer[32];
+    if (format == 0)
+        std::snprintf (buffer, sizeof (buffer), "%d", RoundInt32 (value));
+    else if (format == LineParseCls::formatHex)
+        std::snprintf (buffer, sizeof (buffer), "%02X", (unsigned) RoundInt32 (value));
+    else
+        return false;
+    text = buffer;
+    return true;
+}
+
+std::string LineReaderCls::valueTextForName (double value, int format)
+{
+    std::string text;
+    if (wholeOrHexText (value, format, text))
+        return text;
+    return FormatFixed (value, format > 0 ? format : 3);
 }
 
 //==============================================================================

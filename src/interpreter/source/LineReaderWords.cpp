@@ -25,26 +25,18 @@ namespace
         return true;
     }
 
-    std::string commentValueText (double value, int format)
-    {
-        if (! std::isfinite (value))
-            return "######";
-
-        char buffer[32];
-        if (format == 0)
-        {
-            std::snprintf (buffer, sizeof (buffer), "%d", RoundInt32 (value));
-            return buffer;
-        }
-        if (format == LineParseCls::formatHex)
-        {
-            std::snprintf (buffer, sizeof (buffer), "%02X", (unsigned) RoundInt32 (value));
-            return buffer;
-        }
-        return FormatFixedTrimmed (value, format > 0 ? format : 6);
-    }
-
     constexpr size_t maxText = LineParseCls::lineBufferSize - 1;
+}
+
+std::string LineReaderCls::commentValueText (double value, int format)
+{
+    if (! std::isfinite (value))
+        return "######";
+
+    std::string text;
+    if (wholeOrHexText (value, format, text))
+        return text;
+    return FormatFixedTrimmed (value, format > 0 ? format : 6);
 }
 
 int LineReaderCls::codesClash (const std::string& stored, const std::string& added, const char* tag)
