@@ -3,11 +3,11 @@
 #include "core/AppServices.h"
 #include "core/StringUtils.h"
 #include "core/TextEncoding.h"
+#include "expression/Evaluator.h"
 #include "interpreter/exec/BlockErrorSite.h"
 #include "interpreter/source/GMCodeTables.h"
 #include "interpreter/source/LineParseFormat.h"
 #include "interpreter/source/LineReaderCls.h"
-#include "expression/Evaluator.h"
 #include "interpreter/state/ModalStateCls.h"
 
 #include <juce_core/juce_core.h>
@@ -27,6 +27,7 @@ namespace
 
 LineParseCls::LineParseCls (ErrorInfoCls* errors, SubsCls* subs)
     : Errors (errors), Subs (subs),
+      // The host base is private, so the conversion is made here and not inside make_unique.
       Reader (std::make_unique<LineReaderCls> (static_cast<LineReaderHost&> (*this), Blk, Opts, Flow, Progress)),
       Line (Reader->GetLine())
 {
