@@ -3,10 +3,12 @@
 #include "core/AppServices.h"
 #include "core/StringUtils.h"
 #include "core/TextEncoding.h"
+#include "expression/Evaluator.h"
 #include "interpreter/exec/BlockErrorSite.h"
 #include "interpreter/source/CallFlowCls.h"
 #include "interpreter/source/GMCodeTables.h"
 #include "interpreter/source/LineParseFormat.h"
+#include "interpreter/source/LineReaderCls.h"
 #include "interpreter/state/ModalStateCls.h"
 
 #include <juce_core/juce_core.h>
@@ -26,6 +28,9 @@ namespace
 
 LineParseCls::LineParseCls (ErrorInfoCls* errors, SubsCls* subs)
     : Errors (errors), Subs (subs),
+      // The host bases are private, so the conversions are made here and not inside make_unique.
+      Reader (std::make_unique<LineReaderCls> (static_cast<LineReaderHost&> (*this), Blk, Opts, Flow, Progress)),
+      Line (Reader->GetLine()),
       CallFlow (std::make_unique<CallFlowCls> (static_cast<CallFlowHost&> (*this), Blk, Line, Calls, Flow, Progress,
                                                Opts, subs))
 {
@@ -129,11 +134,6 @@ bool LineParseCls::strictApplies() const
     return Live && CmdSink != nullptr && ! Opts.AllowNonFinite;
 }
 
-void LineParseCls::addText (Corvantix::StringList& list, const std::string& text)
-{
-    list.AddText (text);
-}
-
 bool LineParseCls::SetLineText (const std::string& text, int lineIndex)
 {
     const bool fits = text.size() < (size_t) lineBufferSize;
@@ -143,9 +143,8 @@ bool LineParseCls::SetLineText (const std::string& text, int lineIndex)
     Line.SetLength ((int) n);
     Line.SetIndex (lineIndex);
     Line.SetPos (0);
-    WordCount = 0;
+    Reader->StartLine();
     Flow.SetIfFlag (false);
-    lookupsThisLine = 0;
     return fits;
 }
 
@@ -195,11 +194,6 @@ Corvantix::NameValueCls* LineParseCls::GetGlobalStore()
     return State != nullptr ? &State->parameters : nullptr;
 }
 
-bool LineParseCls::namedIsMetric()
-{
-    return State == nullptr || State->units != unitsInches;
-}
-
 double LineParseCls::GetNumberedParameter (int n)
 {
     Corvantix::NameValueCls* store = n < 1000 ? GetLocalStore() : GetGlobalStore();
@@ -227,20 +221,18 @@ bool LineParseCls::SetNumberedParameter (int n, double value)
     return store->SetValue (std::to_string (n), true, true, value, -1, CmdSink != nullptr ? 1 : 0, 0, 0) != 0;
 }
 
-int LineParseCls::storeForName (const std::string& name, Corvantix::NameValueCls*& store)
+ContextCls::Data& LineParseCls::ReaderFrame()
 {
-    bool global = ! name.empty() && name[0] == '_';
+    GetLocalStore(); // makes sure a frame exists
+    return *Calls.GetCurrent();
+}
 
-    if (! global && name.size() >= 3)
-    {
-        global = true;
-        for (char c : name)
-            if (c < '0' || c > '9')
-                global = false;
-    }
-
-    store = global ? GetGlobalStore() : GetLocalStore();
-    return global ? 1 : 0;
+int LineParseCls::ReaderEvaluate (const std::string& text, double& value, std::string& message)
+{
+    if (Evaluator == nullptr)
+        return -1;
+    // The evaluator reports the statement's outcome to this parser (OnResult, OnError).
+    return Evaluator->Execute (text, value, message, this) ? 0 : 1;
 }
 
 //==============================================================================
@@ -285,7 +277,7 @@ void LineParseCls::Reset (bool full)
     if (Subs != nullptr)
         Subs->RemoveTemporary();
 
-    TextState = 0;
+    Reader->SetTextState (LineReaderCls::textBeforeStart);
     Flow.Reset();
     CallFlow->Reset();
     Calls.Clear();
@@ -296,7 +288,7 @@ void LineParseCls::Reset (bool full)
     Line.SetLength (0);
     Line.SetIndex (-1);
     Line.SetPos (0);
-    WordCount = 0;
+    Reader->StartLine();
     RestartPending = false;
     EndPending = false;
     LineOfBlock = 0;
@@ -306,7 +298,6 @@ void LineParseCls::Reset (bool full)
     InjectedMotion = 0;
     InjectedWords.clear();
     EndScriptPending = true;
-    lookupsThisLine = 0;
     siteFileList = nullptr;
 
     if (full)
@@ -567,7 +558,7 @@ int LineParseCls::endOfProgramText()
     if (Progress.MorePassesFollow() && (! Blk.EndRequested || onlyMain || userM2))
     {
         UnwindCallLevels (false);
-        ++WordCount;
+        Reader->CountWord();
         Blk.G[GGroup::nonModal] = GCode::G9; // an exact stop between passes
         Blk.BlockLine = LineOfBlock;
         RestartPending = true;
@@ -635,9 +626,8 @@ void LineParseCls::newLine()
 {
     ClearBlock();
     Line.SetPos (0);
-    WordCount = 0;
+    Reader->StartLine();
     Flow.SetIfFlag (false);
-    lookupsThisLine = 0;
 }
 
 int LineParseCls::ParseLine()
@@ -729,7 +719,7 @@ bool LineParseCls::rebuildDataBlock (int& result)
         if (w != wordCount)
         {
             Blk.Words[w] = { true, v };
-            ++WordCount;
+            Reader->CountWord();
         }
     }
     InjectedWords.clear();
@@ -816,7 +806,7 @@ void LineParseCls::startNextPass()
     if (! RestartPending)
         return;
     RestartPending = false;
-    TextState = 0;
+    Reader->SetTextState (LineReaderCls::textBeforeStart);
     Calls.GetFirst()->Line = 0;
     FirstLine = 0;
     LastLine = 0;
@@ -967,36 +957,37 @@ LineParseCls::ItemStep LineParseCls::readItem (bool wasSkipping, int& result)
     if ((unsigned char) c < firstProgramCharacter || (unsigned char) c > lastProgramCharacter)
         return finishWith (result, fail ("ParseLine", "Invalid character"));
 
-    if (Line.Pos() == 0 && TextState == 0 && c == '#' && peek (1) == '!')
+    const int textState = Reader->GetTextState();
+    if (Line.Pos() == 0 && textState == LineReaderCls::textBeforeStart && c == '#' && peek (1) == '!')
     {
         Progress.SetFirstLineText (Line.Buffer(), (size_t) Line.Length());
         return ItemStep::lineEnd;
     }
 
-    if (TextState == 2)
+    if (textState == LineReaderCls::textScript)
         return readScriptItem (c, result);
 
-    if (TextState > 2)
+    if (textState > LineReaderCls::textScript)
         return finishWith (result, fail ("ParseLine", "Unexpected"));
 
     ContextCls::Data& frame = *Calls.GetCurrent();
-    if (c == '%' && WordCount == 0)
+    if (c == '%' && Reader->GetWordCount() == 0)
         return readPercent (frame, result);
 
-    TextState = 1;
+    Reader->SetTextState (LineReaderCls::textProgram);
     frame.Started = true;
 
     if ((c == 'M' || c == 'm') && lookAheadEndOfLabels (frame) != 0)
         return finishWith (result, 1);
 
     if (c == 'N' || c == 'n')
-        return ReadN() != 0 ? finishWith (result, fail ("ParseLine")) : ItemStep::next;
+        return Reader->ReadN() != 0 ? finishWith (result, fail ("ParseLine")) : ItemStep::next;
 
     if (c == 'O' || c == 'o')
     {
         if (CallFlow->ReadO() != 0)
             return finishWith (result, fail ("ParseLine"));
-        if (! (wasSkipping && Flow.IsSkipping()) && ReadEOL (true) != 0)
+        if (! (wasSkipping && Flow.IsSkipping()) && Reader->ReadEOL (true) != 0)
             return finishWith (result, fail ("ParseLine"));
         return ItemStep::lineEnd;
     }
@@ -1020,21 +1011,21 @@ LineParseCls::ItemStep LineParseCls::readScriptItem (char c, int& result)
         if (peek (1) != '}')
             return finishWith (result, failChar ("ParseLine"));
         Blk.ScriptComplete = true;
-        TextState = 1;
+        Reader->SetTextState (LineReaderCls::textProgram);
         Line.Advance (2);
         return ItemStep::next;
     }
 
-    if (ReadScriptLine() != 0)
+    if (Reader->ReadScriptLine() != 0)
         return finishWith (result, fail ("ParseLine"));
     return ItemStep::lineEnd;
 }
 
 LineParseCls::ItemStep LineParseCls::readPercent (ContextCls::Data& frame, int& result)
 {
-    if (TextState == 0)
+    if (Reader->GetTextState() == LineReaderCls::textBeforeStart)
     {
-        TextState = 1;
+        Reader->SetTextState (LineReaderCls::textProgram);
         frame.Started = true;
         return ItemStep::lineEnd;
     }
@@ -1088,86 +1079,17 @@ int LineParseCls::lookAheadEndOfLabels (ContextCls::Data& frame)
 
 LineParseCls::ItemStep LineParseCls::readWordItem (char c, int& result)
 {
-    int r = 0;
     bool lineEnded = false;
-    switch (c)
+    const int r = Reader->ReadWord (c, lineEnded);
+    if (r == LineReaderCls::unknownLetter)
     {
-        case '!':
-            r = ReadScriptBlock();
-            if (r == 0)
-                r = ReadScriptLine();
-            lineEnded = true;
-            break;
-        case '#': r = ReadParameterSet(); break;
-        case '$': r = ReadLookupValue(); break;
-        case '(':
-        case ';': r = ReadComment (0); break;
-        case '/': r = ReadOptional(); break;
-        case '@': r = ReadLetter ('@', wPolarDist, "ReadPolarDist", false); break;
-        case '^': r = ReadLetter ('^', wPolarAngle, "ReadPolarAngle", false); break;
-        case '[': r = readExpressionStatement(); break;
-        default:
-            r = readLetterWord (c);
-            if (r == unknownLetter)
-            {
-                const char text[2] = { c, 0 };
-                return finishWith (result, fail ("ParseLine", "Unknown character '%s'", text));
-            }
-            break;
+        const char text[2] = { c, 0 };
+        return finishWith (result, fail ("ParseLine", "Unknown character '%s'", text));
     }
 
     if (r == 1)
         return finishWith (result, fail ("ParseLine"));
     return lineEnded ? ItemStep::lineEnd : ItemStep::next;
-}
-
-int LineParseCls::readExpressionStatement()
-{
-    double value = 0;
-    Corvantix::NameValueCls* global = GetGlobalStore();
-    if (ReadExpression (value, false, false) != 0)
-    {
-        if (global != nullptr)
-            global->RemoveByKey ("_expr");
-        return 1;
-    }
-    if (global != nullptr)
-        global->SetValue ("_expr", namedIsMetric(), true, value, -1, CmdSink != nullptr ? 1 : 0, 0, 0);
-    ++WordCount;
-    return 0;
-}
-
-int LineParseCls::readLetterWord (char c)
-{
-    const char u = (char) (c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    switch (u)
-    {
-        case 'G': return ReadG();
-        case 'M': return ReadM();
-        case 'X': return ReadLetter ('X', wX, "ReadX", true);
-        case 'Y': return ReadLetter ('Y', wY, "ReadY", true);
-        case 'Z': return ReadLetter ('Z', wZ, "ReadZ", true);
-        case 'A': return ReadLetter ('A', wA, "ReadA", true);
-        case 'B': return ReadLetter ('B', wB, "ReadB", true);
-        case 'C': return ReadLetter ('C', wC, "ReadC", true);
-        case 'U': return ReadLetter ('U', wU, "ReadU", true);
-        case 'V': return ReadLetter ('V', wV, "ReadV", true);
-        case 'W': return ReadLetter ('W', wW, "ReadW", true);
-        case 'I': return ReadI();
-        case 'J': return ReadLetter ('J', wJ, "ReadJ", false);
-        case 'K': return ReadLetter ('K', wK, "ReadK", false);
-        case 'P': return ReadLetter ('P', wP, "ReadP", false);
-        case 'Q': return ReadLetter ('Q', wQ, "ReadQ", false);
-        case 'R': return ReadLetter ('R', wR, "ReadR", false);
-        case 'F': return ReadLetter ('F', wF, "ReadF", false);
-        case 'S': return ReadLetter ('S', wS, "ReadS", false);
-        case 'T': return ReadT();
-        case 'D': return ReadD();
-        case 'E': return ReadLetter ('E', wE, "ReadE", false);
-        case 'H': return ReadLetter ('H', wH, "ReadH", false);
-        case 'L': return ReadLetter ('L', wL, "ReadL", false);
-        default: return unknownLetter;
-    }
 }
 
 // 15. After the words.
@@ -1202,7 +1124,7 @@ int LineParseCls::afterWords (bool wasSkipping)
     if (processed == 1)
         return fail ("ParseLine");
 
-    if (Opts.SingleStep && WordCount > 0 && Calls.GetCount() == 1 && LineOfBlock != PreviousLineOfBlock)
+    if (Opts.SingleStep && Reader->GetWordCount() > 0 && Calls.GetCount() == 1 && LineOfBlock != PreviousLineOfBlock)
         Blk.PauseRequest = 0;
 
     return 0;
@@ -1218,9 +1140,8 @@ int LineParseCls::ParseSubsLine()
     // (newLine would also clear the block record for every line of the program);
     // the run that follows starts with a reset that clears the record.
     Line.SetPos (0);
-    WordCount = 0;
+    Reader->StartLine();
     Flow.SetIfFlag (false);
-    lookupsThisLine = 0;
 
     ContextCls::Data& frame = *Calls.GetCurrent();
     LineListCls* lines = frame.Lines != nullptr ? frame.Lines : MainLines;
@@ -1248,14 +1169,14 @@ int LineParseCls::ParseSubsLine()
     if (c != 0 && ((unsigned char) c < firstProgramCharacter || (unsigned char) c > lastProgramCharacter))
         return fail ("ParseSubsLine", "Invalid character");
 
-    if (TextState == 2)
+    if (Reader->GetTextState() == LineReaderCls::textScript)
     {
         // Inside a script block only its end matters.
         if (c == '!')
         {
             if (peek (1) != '}')
                 return failChar ("ParseSubsLine");
-            TextState = 1;
+            Reader->SetTextState (LineReaderCls::textProgram);
         }
         advanceLine();
         return 0;
@@ -1269,9 +1190,9 @@ int LineParseCls::ParseSubsLine()
 
     if (c == '%')
     {
-        if (TextState == 0)
+        if (Reader->GetTextState() == LineReaderCls::textBeforeStart)
         {
-            TextState = 1;
+            Reader->SetTextState (LineReaderCls::textProgram);
             advanceLine();
             return 0;
         }
@@ -1284,11 +1205,11 @@ int LineParseCls::ParseSubsLine()
         return 0;
     }
 
-    TextState = 1;
+    Reader->SetTextState (LineReaderCls::textProgram);
 
     if (c == '!')
     {
-        if (ReadScriptBlock() != 0)
+        if (Reader->ReadScriptBlock() != 0)
             return fail ("ParseSubsLine");
         advanceLine();
         return 0;

@@ -14,6 +14,7 @@
 #include "interpreter/source/LineFlowCls.h"
 #include "interpreter/source/LineListCls.h"
 #include "interpreter/source/LineParseFormat.h"
+#include "interpreter/source/LineReaderHost.h"
 #include "interpreter/source/LineTextCls.h"
 #include "interpreter/source/OWordBlockStack.h"
 #include "interpreter/source/RunEventLists.h"
@@ -45,6 +46,7 @@ class BuiltInScriptsCls;
 class CallFlowCls;
 class InterpreterCmdCls;
 class InterpreterPosCls;
+class LineReaderCls;
 class MachineStateProviderCls;
 class ModalStateCls;
 struct BlockErrorSite;
@@ -58,10 +60,12 @@ struct BlockErrorSite;
     calls and returns), ExecCode (apply the block to the modal state in the
     fixed RS-274 order and emit motion command records into the output queue)
     and ExecCheck (fail the block if any code or word was left unused), and
-    Finish at the end. Program-line values are a language of their own,
-    evaluated here on the text (degrees in trigonometry, a 1e-6 equality
-    threshold, no exponents); only EXPR[...] text goes to the application's
-    expression evaluator.
+    Finish at the end. The words of a line are read into the block by the
+    line reader (LineReaderCls, GetReader()), which owns the line buffer and
+    evaluates program-line values on the text, a language of their own
+    (degrees in trigonometry, a 1e-6 equality threshold, no exponents); only
+    EXPR[...] text goes to the application's expression evaluator, through
+    this run as the reader's host.
 
     The O-word flow (labels, subs, conditionals and loops with their block
     stack), entering and leaving calls of every kind and the flow codes of a
@@ -80,8 +84,9 @@ struct BlockErrorSite;
     (comment commands, script dialogs, shapes, splines and canned cycles) are
     BlockFeaturesCls, which reach this run through a FeatureHostCls link. */
 class LineParseCls : public Corvantix::ExpressionUtils::Callback,
+                     public BlockHandlersCls,
                      private CallFlowHost,
-                     public BlockHandlersCls
+                     private LineReaderHost
 {
 public:
     //==============================================================================
@@ -277,45 +282,8 @@ public:
     static bool IsMWordAllowed (int code, char letter);
 
     //==============================================================================
-    // Word readers (0 stored, 1 error; ReadG also -1 for a GOTO cut off by the loop limit).
-    int ReadG();
-    int ReadM();
-    int ReadN();
-    int ReadLetter (char letter, Word word, const char* tag, bool zeroInvalid);
-    int ReadI();
-    int ReadT();
-    int ReadD();
-
-    // Values.
-    int ReadNumberValue (double& value, bool strict, bool zeroInvalid);
-    int ReadNumber (double& value);
-    int ReadInteger (int& value);
-    int ReadIntegerValue (int& value);
-    int ReadExpression (double& value, bool strict, bool zeroInvalid);
-    int ReadBinaryOperator (int& op);
-    int BinaryOperatorPrecedence (int op);
-    int ExecBinary (double& left, int op, double right);
-    int ReadFunction (double& value);
-    int ReadFunctionOperator (int& function, int& argumentCount);
-    int ExecFuction (int function, int argumentCount, double& value);
-    int ReadExpr (double& value);
-    int ReadHex (uint32_t& value);
-    int ReadBin (uint32_t& value);
-
-    // Parameters.
-    int ReadParameter (double& value, int& index, int& format, bool mustExist);
-    int ReadParameterName (std::string& name, int& index, int& format);
-    int ReadParameterSet();
-
-    // Comments, strings, scripts, lookups.
-    int ReadComment (char substitute);
-    int ReadOptional();
-    int ReadEOL (bool onlyComments);
-    int ReadString (std::string& text, char stop, bool allowLetters, bool allowDigits, bool allowOther,
-                    bool substitute);
-    int ReadScriptBlock();
-    int ReadScriptLine();
-    int ReadLookupValue();
+    /** The reader of the line text into the block: words, values, parameters, comments. */
+    LineReaderCls& GetReader() noexcept { return *Reader; }
 
     /** Sets the current line directly (tests and tools): the text is bounded to 511 characters. */
     bool SetLineText (const std::string& text, int lineIndex);
@@ -412,7 +380,6 @@ private:
     Corvantix::ExpressionUtils::Evaluator* Evaluator = nullptr;
     RunEventLists* EventLists = nullptr;
 
-    int TextState = 0;
     bool RestartPending = false;
     bool EndPending = false;
     bool EndScriptPending = true;
@@ -424,17 +391,18 @@ private:
     /** Skipping, GOTO, the IF flag and a pending end of call. */
     LineFlowCls Flow;
     ContextCls Calls;
-    /** O-word flow and calls over Calls, Flow and the block; reaches the rest through CallFlowHost. */
-    std::unique_ptr<CallFlowCls> CallFlow;
 
     // Executor members.
     /** Comment commands with the script-dialog definition, shapes, splines,
         the canned-cycle state and the threading cycle. */
     BlockFeaturesCls Features;
 
-    /** The line being read: text, length, line index and read position. */
-    LineTextCls Line;
-    int WordCount = 0;
+    /** Reads the line into the block; it owns the line buffer. */
+    std::unique_ptr<LineReaderCls> Reader;
+    /** The reader's line: text, length, line index and read position. */
+    LineTextCls& Line;
+    /** After the reader, whose line it reads: O-word flow and calls over Calls, Flow and the block; reaches the rest through CallFlowHost. */
+    std::unique_ptr<CallFlowCls> CallFlow;
 
     bool PauseNextLine = false;
     /** The copy whose command restore is pending; created on first use. */
@@ -452,12 +420,22 @@ private:
     int failV (const char* tag, const char* format, va_list args);
     int failChar (const char* tag);
 
+    // The reader's links to this run.
+    int ReaderFailV (const char* tag, const char* format, va_list args) override { return failV (tag, format, args); }
+    bool ReaderFeedsMachine() override { return CmdSink != nullptr; }
+    bool ReaderLiveOnMachine() override { return Live && CmdSink != nullptr; }
+    ModalStateCls* ReaderState() override { return State; }
+    Corvantix::NameValueCls* ReaderLocalStore() override { return GetLocalStore(); }
+    Corvantix::NameValueCls* ReaderGlobalStore() override { return GetGlobalStore(); }
+    double ReaderNumberedParameter (int n) override { return GetNumberedParameter (n); }
+    bool ReaderSetNumberedParameter (int n, double value) override { return SetNumberedParameter (n, value); }
+    ContextCls::Data& ReaderFrame() override;
+    int ReaderEvaluate (const std::string& text, double& value, std::string& message) override;
+
     char peek (int offset = 0) const;
     bool atEnd() const;
     void skipBlanks();
     bool strictApplies() const;
-    bool namedIsMetric();
-    int storeForName (const std::string& name, Corvantix::NameValueCls*& store);
     int endOfProgramText();
     int endOfProgram();
     /** The start check of the event lists: false when the verdict refuses the start. */
@@ -472,8 +450,6 @@ private:
     /** Characters a program line may hold besides blanks. */
     static constexpr unsigned char firstProgramCharacter = 32;
     static constexpr unsigned char lastProgramCharacter = 125;
-    /** readLetterWord's answer for a character that is no word letter. */
-    static constexpr int unknownLetter = 99;
     bool endPendingCall (int& result);
     bool runPendingRestore (int& result);
     bool rebuildDataBlock (int& result);
@@ -494,20 +470,9 @@ private:
     ItemStep readPercent (ContextCls::Data& frame, int& result);
     int lookAheadEndOfLabels (ContextCls::Data& frame);
     ItemStep readWordItem (char c, int& result);
-    int readExpressionStatement();
-    int readLetterWord (char c);
     int afterWords (bool wasSkipping);
-    int readLineEnd (int start) const;
-    static void addText (Corvantix::StringList& list, const std::string& text);
-    int ReadCommentBracket (char substitute);
-    int codesClash (const std::string& stored, const std::string& added, const char* tag);
-    int readGoto();
-    int readChr (uint32_t& value);
-    int readArgument (double& value, bool first);
     void dropWorkingStates();
     void makeRunUpState();
-    /** The letter and the text read since from, blanks trimmed: a code number as written. */
-    std::string writtenCode (char letter, int from) const;
     void restoreFromSaved (const ModalStateCls& saved);
 
     // The call flow's links to this run.
@@ -586,7 +551,6 @@ private:
     /** This parser as its handlers, for calls through handler member pointers. */
     BlockHandlersCls& handlers() { return *this; }
 
-    int lookupsThisLine = 0;
     std::string siteFileName;
     LineListCls* siteFileList = nullptr;
     std::unique_ptr<ModalStateCls> ownedBaseState;  ///< BaseState when the run made its own

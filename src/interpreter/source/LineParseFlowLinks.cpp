@@ -5,6 +5,7 @@
 #include "interpreter/source/LineParseCls.h"
 
 #include "interpreter/source/CallFlowCls.h"
+#include "interpreter/source/LineReaderCls.h"
 #include "interpreter/state/ModalStateCls.h"
 
 #include <memory>
@@ -32,38 +33,38 @@ SubsCls::Data* LineParseCls::CreateSubFromText (const std::string& name, const s
 //==============================================================================
 int LineParseCls::FlowReadNumberValue (double& value, bool strict, bool zeroInvalid)
 {
-    return ReadNumberValue (value, strict, zeroInvalid);
+    return Reader->ReadNumberValue (value, strict, zeroInvalid);
 }
 
 int LineParseCls::FlowReadInteger (int& value)
 {
-    return ReadInteger (value);
+    return Reader->ReadInteger (value);
 }
 
 int LineParseCls::FlowReadString (std::string& text, char stop, bool allowLetters, bool allowDigits, bool allowOther,
                                   bool substitute)
 {
-    return ReadString (text, stop, allowLetters, allowDigits, allowOther, substitute);
+    return Reader->ReadString (text, stop, allowLetters, allowDigits, allowOther, substitute);
 }
 
 int LineParseCls::FlowReadComment (char substitute)
 {
-    return ReadComment (substitute);
+    return Reader->ReadComment (substitute);
 }
 
 int LineParseCls::FlowWordCount() const
 {
-    return WordCount;
+    return Reader->GetWordCount();
 }
 
 void LineParseCls::FlowSetWordCount (int count)
 {
-    WordCount = count;
+    Reader->SetWordCount (count);
 }
 
 void LineParseCls::FlowRestartText()
 {
-    TextState = 0;
+    Reader->SetTextState (LineReaderCls::textBeforeStart);
 }
 
 int LineParseCls::FlowFailV (const char* tag, const char* format, va_list args)

@@ -9,9 +9,9 @@ namespace Interpreter
     and a 0), its length, the index of the line in its line list and the read
     position of the word readers.
 
-    The parser fills the buffer from a line list and reads it character by
-    character; the readers every word goes through are inline. A plain value
-    without a lock, like the parser that owns it. */
+    The parser fills the buffer from a line list and the line reader, which
+    owns it, reads it character by character; the readers every word goes
+    through are inline. A plain value without a lock, like its owner. */
 class LineTextCls
 {
 public:

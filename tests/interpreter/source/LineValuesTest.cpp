@@ -75,6 +75,42 @@ TEST (ParserValues, ExpressionsAndFunctions)
     }
 }
 
+TEST (ParserValues, EveryFunctionNameHasAnEvaluation)
+{
+    // Each name of the value language with arguments in its domain: a name
+    // that reads but has no evaluation would answer "Unexpected".
+    const char* const calls[] = {
+        "EXPR[1 + 1]", "EXISTS[#1]", "NOTEXISTS[#1]", "ACTIVE[]", "DEFNZ[1, 2]", "DEF[1, 2]", "ABS[1]", "SQRT[1]",
+        "SQR[1]", "SIN[1]", "ASIN[1]", "COS[1]", "ACOS[1]", "TAN[1]", "ATAN2[1, 2]", "ATAN[1]", "PI[]", "RAD2DEG[1]",
+        "DEG2RAD[1]", "POW[1, 2]", "EXP10[1]", "EXP2[1]", "EXP[1]", "LOG10[1]", "LOG2[1]", "LOG[1]", "E[]", "RAND[]",
+        "INC[1, 2, 3]", "DEC[1, 2, 3]", "DATETIME[]", "YEAR[1]", "MONTH[1]", "DAY[1]", "HOUR[1]", "MINUTE[1]",
+        "SECOND[1]", "MILLISEC[1]", "MIN3[1, 2, 3]", "MAX3[1, 2, 3]", "MIN[1, 2]", "MAX[1, 2]", "ROUNDDEC[1, 2]",
+        "ROUNDUP[1]", "ROUND[1]", "FLOOR[1]", "FIX[1]", "CEIL[1]", "FUP[1]", "TRUNC[1]", "NOT[1]", "AND[1, 2]",
+        "OR[1, 2]", "XOR[1, 2]", "NAND[1, 2]", "NOR[1, 2]", "XNOR[1, 2]", "SHL[1, 2]", "SHR[1, 2]", "LNOT[1]",
+        "LAND[1, 2]", "LOR[1, 2]", "LXOR[1, 2]", "LNAND[1, 2]", "LNOR[1, 2]", "LXNOR[1, 2]", "NOP[]", "NAN[]",
+        "HEX[f]", "BIN[1]", "CHR['A']", "TOMACHINE[1, 2]", "TOWORK[1, 2]", "MMTOUNIT[1]", "UNITTOMM[1]", "U8[1]",
+        "S8[1]", "U16[1]", "S16[1]", "U32[1]", "S32[1]", "TOU16[1, 2]", "TOS16[1, 2]", "TOU32[1, 2, 3, 4]",
+        "TOS32[1, 2, 3, 4]", "FROMU16[1, 2]", "FROMS16[1, 2]", "FROMU32[1, 2]", "FROMS32[1, 2]",
+    };
+
+    Parser p;
+    for (const char* call : calls)
+    {
+        SCOPED_TRACE (call);
+        EXPECT_EQ (p.line (std::string ("[") + call + "]"), 0);
+        EXPECT_EQ (p.message(), "");
+    }
+}
+
+TEST (ParserValues, ActiveTellsAMachineRunFromASimulation)
+{
+    Parser p;
+    ASSERT_EQ (p.line ("[ACTIVE[]]", true), 0);
+    EXPECT_EQ (p.global ("_expr"), 1.0);
+    ASSERT_EQ (p.line ("[ACTIVE[]]"), 0);
+    EXPECT_EQ (p.global ("_expr"), 0.0);
+}
+
 TEST (ParserValues, NumbersIgnoreTheLocaleAndExponents)
 {
     Parser p;

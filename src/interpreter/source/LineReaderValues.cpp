@@ -1,11 +1,10 @@
 // The value language of program lines: numbers, bracketed expressions,
 // functions and parameters, evaluated directly on the line text.
 
-#include "interpreter/source/LineParseCls.h"
+#include "interpreter/source/LineReaderCls.h"
 
 #include "interpreter/source/LineParseFormat.h"
 #include "core/Random.h"
-#include "expression/Evaluator.h"
 #include "interpreter/state/ModalStateCls.h"
 
 #include <juce_core/juce_core.h>
@@ -105,23 +104,6 @@ namespace
 
     constexpr int opEnd = 20;
 
-    /** Text of a parameter value inside a name or an EXPR text. */
-    std::string valueTextForName (double value, int format)
-    {
-        char buffer[32];
-        if (format == 0)
-        {
-            std::snprintf (buffer, sizeof (buffer), "%d", RoundInt32 (value));
-            return buffer;
-        }
-        if (format == LineParseCls::formatHex)
-        {
-            std::snprintf (buffer, sizeof (buffer), "%02X", (unsigned) RoundInt32 (value));
-            return buffer;
-        }
-        return FormatFixed (value, format > 0 ? format : 3);
-    }
-
     void brokenDownTime (double t, std::tm& out)
     {
         // Cut to whole milliseconds, then to whole seconds toward zero.
@@ -181,7 +163,29 @@ namespace
 }
 
 //==============================================================================
-int LineParseCls::ReadNumberValue (double& value, bool strict, bool zeroInvalid)
+bool LineReaderCls::wholeOrHexText (double value, int format, std::string& text)
+{
+    char buffer[32];
+    if (format == 0)
+        std::snprintf (buffer, sizeof (buffer), "%d", RoundInt32 (value));
+    else if (format == LineParseCls::formatHex)
+        std::snprintf (buffer, sizeof (buffer), "%02X", (unsigned) RoundInt32 (value));
+    else
+        return false;
+    text = buffer;
+    return true;
+}
+
+std::string LineReaderCls::valueTextForName (double value, int format)
+{
+    std::string text;
+    if (wholeOrHexText (value, format, text))
+        return text;
+    return FormatFixed (value, format > 0 ? format : 3);
+}
+
+//==============================================================================
+int LineReaderCls::ReadNumberValue (double& value, bool strict, bool zeroInvalid)
 {
     skipBlanks();
 
@@ -210,7 +214,7 @@ int LineParseCls::ReadNumberValue (double& value, bool strict, bool zeroInvalid)
     }
     else if (c == '#')
     {
-        int index = -1, format = formatNone;
+        int index = -1, format = LineParseCls::formatNone;
         r = ReadParameter (value, index, format, false);
     }
     else if (IsLetter (c))
@@ -240,7 +244,7 @@ int LineParseCls::ReadNumberValue (double& value, bool strict, bool zeroInvalid)
     return 0;
 }
 
-int LineParseCls::ReadNumber (double& value)
+int LineReaderCls::ReadNumber (double& value)
 {
     // A run of signs, then a run of digits and points; only one sign can convert.
     int p = Line.Pos();
@@ -272,7 +276,7 @@ int LineParseCls::ReadNumber (double& value)
     return 0;
 }
 
-int LineParseCls::ReadInteger (int& value)
+int LineReaderCls::ReadInteger (int& value)
 {
     double x = 0;
     if (ReadNumber (x) != 0)
@@ -283,7 +287,7 @@ int LineParseCls::ReadInteger (int& value)
     return 0;
 }
 
-int LineParseCls::ReadIntegerValue (int& value)
+int LineReaderCls::ReadIntegerValue (int& value)
 {
     double x = 0;
     if (ReadNumberValue (x, true, false) != 0)
@@ -301,7 +305,7 @@ int LineParseCls::ReadIntegerValue (int& value)
 }
 
 //==============================================================================
-int LineParseCls::ReadExpression (double& value, bool strict, bool zeroInvalid)
+int LineReaderCls::ReadExpression (double& value, bool strict, bool zeroInvalid)
 {
     if (peek() != '[')
         return failChar ("ReadExpression");
@@ -350,7 +354,7 @@ int LineParseCls::ReadExpression (double& value, bool strict, bool zeroInvalid)
     return 0;
 }
 
-int LineParseCls::ReadBinaryOperator (int& op)
+int LineReaderCls::ReadBinaryOperator (int& op)
 {
     skipBlanks();
 
@@ -395,7 +399,7 @@ int LineParseCls::ReadBinaryOperator (int& op)
     return fail ("ReadBinaryOperator", "Unknown operator '%s'", text.c_str());
 }
 
-int LineParseCls::BinaryOperatorPrecedence (int op)
+int LineReaderCls::BinaryOperatorPrecedence (int op)
 {
     switch (op)
     {
@@ -412,7 +416,7 @@ int LineParseCls::BinaryOperatorPrecedence (int op)
     }
 }
 
-int LineParseCls::ExecBinary (double& a, int op, double b)
+int LineReaderCls::ExecBinary (double& a, int op, double b)
 {
     switch (op)
     {
@@ -460,7 +464,7 @@ int LineParseCls::ExecBinary (double& a, int op, double b)
 }
 
 //==============================================================================
-int LineParseCls::ReadFunctionOperator (int& function, int& argumentCount)
+int LineReaderCls::ReadFunctionOperator (int& function, int& argumentCount)
 {
     skipBlanks();
 
@@ -484,7 +488,7 @@ int LineParseCls::ReadFunctionOperator (int& function, int& argumentCount)
     return fail ("ReadFunctionOperator", "Unknown function '%s'", text.c_str());
 }
 
-int LineParseCls::ReadFunction (double& value)
+int LineReaderCls::ReadFunction (double& value)
 {
     int function = 0, arguments = 0;
     if (ReadFunctionOperator (function, arguments) != 0)
@@ -504,7 +508,7 @@ int LineParseCls::ReadFunction (double& value)
     return 0;
 }
 
-int LineParseCls::readArgument (double& value, bool first)
+int LineReaderCls::readArgument (double& value, bool first)
 {
     skipBlanks();
     if (! first)
@@ -519,61 +523,76 @@ int LineParseCls::readArgument (double& value, bool first)
     return 0;
 }
 
-int LineParseCls::ExecFuction (int function, int argumentCount, double& value)
+int LineReaderCls::ExecFuction (int function, int argumentCount, double& value)
 {
     if (peek() != '[')
         return failChar ("ExecFuction");
 
-    double a[4] = { 0, 0, 0, 0 };
-
     if (argumentCount == ownBracket)
+        return execOwnBracket (function, value);
+
+    double a[4] = { 0, 0, 0, 0 };
+    if (readFunctionArguments (argumentCount, a) != 0)
+        return 1;
+
+    int result = 0;
+    if (execArithmetic (function, a, value, result) || execCountersAndTime (function, a, value, result)
+        || execRounding (function, a, value, result) || execLogic (function, a, value, result)
+        || execMachine (function, a, value, result) || execBytes (function, a, value, result))
+        return result;
+    return fail ("ExecFuction", "Unexpected");
+}
+
+int LineReaderCls::execOwnBracket (int function, double& value)
+{
+    Line.Advance();
+    skipBlanks();
+
+    switch (function)
     {
-        Line.Advance();
-        skipBlanks();
-
-        switch (function)
+        case fExpr:
+            if (ReadExpr (value) != 0)
+                return fail ("ExecFuction");
+            // ReadExpr consumed the closing bracket; leave it for the caller.
+            Line.Advance (-1);
+            return 0;
+        case fExists:
+        case fNotExists:
         {
-            case fExpr:
-                if (ReadExpr (value) != 0)
-                    return fail ("ExecFuction");
-                // ReadExpr consumed the closing bracket; leave it for the caller.
-                Line.Advance (-1);
-                return 0;
-            case fExists:
-            case fNotExists:
-            {
-                int index = -1, format = formatNone;
-                double v = 0;
-                if (peek() != '#')
-                    return failChar ("ReadParameter");
-                if (ReadParameter (v, index, format, false) != 0)
-                    return fail ("ExecFuction");
-                skipBlanks();
-                const bool exists = std::isfinite (v);
-                value = (function == fExists) == exists ? 1.0 : 0.0;
-                return 0;
-            }
-            case fHex:
-            case fBin:
-            {
-                uint32_t u = 0;
-                if ((function == fHex ? ReadHex (u) : ReadBin (u)) != 0)
-                    return fail ("ExecFuction");
-                value = (double) u;
-                return 0;
-            }
-            case fChr:
-            {
-                uint32_t u = 0;
-                readChr (u);
-                value = (double) u;
-                return 0;
-            }
-            default:
-                return fail ("ExecFuction", "Unexpected");
+            int index = -1, format = LineParseCls::formatNone;
+            double v = 0;
+            if (peek() != '#')
+                return failChar ("ReadParameter");
+            if (ReadParameter (v, index, format, false) != 0)
+                return fail ("ExecFuction");
+            skipBlanks();
+            const bool exists = std::isfinite (v);
+            value = (function == fExists) == exists ? 1.0 : 0.0;
+            return 0;
         }
+        case fHex:
+        case fBin:
+        {
+            uint32_t u = 0;
+            if ((function == fHex ? ReadHex (u) : ReadBin (u)) != 0)
+                return fail ("ExecFuction");
+            value = (double) u;
+            return 0;
+        }
+        case fChr:
+        {
+            uint32_t u = 0;
+            readChr (u);
+            value = (double) u;
+            return 0;
+        }
+        default:
+            return fail ("ExecFuction", "Unexpected");
     }
+}
 
+int LineReaderCls::readFunctionArguments (int argumentCount, double (&a)[4])
+{
     if (argumentCount == 1)
     {
         // The one argument is the bracket itself, read as an expression; step
@@ -594,26 +613,30 @@ int LineParseCls::ExecFuction (int function, int argumentCount, double& value)
             if (readArgument (a[i], i == 0) != 0)
                 return 1;
     }
+    return 0;
+}
 
+int LineReaderCls::invalidArgument (const char* name, double& value, bool alwaysReported)
+{
+    if (Opts.AllowNonFinite && ! alwaysReported)
+    {
+        value = nan;
+        return 0;
+    }
+    return fail ("ExecFuction", "Invalid argument for '%s'", name);
+}
+
+// Each family answers false for a function that is not its own; else it sets
+// result (0, or 1 after reporting) and answers true.
+
+bool LineReaderCls::execArithmetic (int function, const double (&a)[4], double& value, int& result)
+{
     const double x = a[0];
     const double b = a[1];
-    const bool lenient = Opts.AllowNonFinite;
-
-    auto invalid = [this, lenient, &value] (const char* name, bool alwaysReported = false)
-    {
-        if (lenient && ! alwaysReported)
-        {
-            value = nan;
-            return 0;
-        }
-        return fail ("ExecFuction", "Invalid argument for '%s'", name);
-    };
-
-    auto bitwise = [] (uint32_t u) { return (double) u; };
+    result = 0;
 
     switch (function)
     {
-        case fActive: value = (Live && CmdSink != nullptr) ? 1 : 0; break;
         case fNop: value = 0; break;
         case fNan: value = nan; break;
         case fDef: value = std::isfinite (x) ? x : b; break;
@@ -622,8 +645,9 @@ int LineParseCls::ExecFuction (int function, int argumentCount, double& value)
         case fSqr: value = x * x; break;
         case fSqrt:
             if (x < 0)
-                return invalid ("SQRT");
-            value = std::sqrt (x);
+                result = invalidArgument ("SQRT", value);
+            else
+                value = std::sqrt (x);
             break;
         case fSin: value = std::sin (x * pi / 180.0); break;
         case fCos: value = std::cos (x * pi / 180.0); break;
@@ -633,8 +657,9 @@ int LineParseCls::ExecFuction (int function, int argumentCount, double& value)
         case fAtan: value = std::atan (x) * 180.0 / pi; break;
         case fAtan2:
             if (std::fabs (x) < nearZero && std::fabs (b) < nearZero)
-                return invalid ("ATAN2");
-            value = std::atan2 (x, b) * 180.0 / pi;
+                result = invalidArgument ("ATAN2", value);
+            else
+                value = std::atan2 (x, b) * 180.0 / pi;
             break;
         case fPi: value = pi; break;
         case fE: value = 2.718281828459045; break;
@@ -642,28 +667,49 @@ int LineParseCls::ExecFuction (int function, int argumentCount, double& value)
         case fDeg2Rad: value = x * pi / 180.0; break;
         case fPow:
             if (x < 0 && ! isWhole (b))
-                return invalid ("POW");
-            value = std::pow (x, b);
+                result = invalidArgument ("POW", value);
+            else
+                value = std::pow (x, b);
             break;
         case fExp10: value = std::pow (10.0, x); break;
         case fExp2: value = std::exp2 (x); break;
         case fExp: value = std::exp (x); break;
         case fLog10:
             if (x <= 0)
-                return invalid ("LOG10");
-            value = std::log10 (x);
+                result = invalidArgument ("LOG10", value);
+            else
+                value = std::log10 (x);
             break;
         case fLog2:
             if (x <= 0)
-                return invalid ("LOG2");
-            value = std::log2 (x);
+                result = invalidArgument ("LOG2", value);
+            else
+                value = std::log2 (x);
             break;
         case fLog:
             if (x <= 0)
-                return invalid ("LOG");
-            value = std::log (x);
+                result = invalidArgument ("LOG", value);
+            else
+                value = std::log (x);
             break;
         case fRand: value = Corvantix::RandomDouble01(); break;
+        case fMin: value = std::min (x, b); break;
+        case fMax: value = std::max (x, b); break;
+        case fMin3: value = std::min (std::min (x, b), a[2]); break;
+        case fMax3: value = std::max (std::max (x, b), a[2]); break;
+        default: return false;
+    }
+    return true;
+}
+
+bool LineReaderCls::execCountersAndTime (int function, const double (&a)[4], double& value, int& result)
+{
+    const double x = a[0];
+    const double b = a[1];
+    result = 0;
+
+    switch (function)
+    {
         case fInc:
         {
             const double v = std::isfinite (x) ? x : a[2];
@@ -687,10 +733,19 @@ int LineParseCls::ExecFuction (int function, int argumentCount, double& value)
             break;
         }
         case fMillisec: value = std::round ((x - std::trunc (x)) * 1000.0); break;
-        case fMin: value = std::min (x, b); break;
-        case fMax: value = std::max (x, b); break;
-        case fMin3: value = std::min (std::min (x, b), a[2]); break;
-        case fMax3: value = std::max (std::max (x, b), a[2]); break;
+        default: return false;
+    }
+    return true;
+}
+
+bool LineReaderCls::execRounding (int function, const double (&a)[4], double& value, int& result)
+{
+    const double x = a[0];
+    const double b = a[1];
+    result = 0;
+
+    switch (function)
+    {
         case fRound: value = RoundInt32 (x); break;
         case fRoundDec:
         {
@@ -702,6 +757,20 @@ int LineParseCls::ExecFuction (int function, int argumentCount, double& value)
         case fFloor: case fFix: value = SaturateInt32 (std::floor (x + nearZero)); break;
         case fCeil: case fFup: value = SaturateInt32 (std::ceil (x - nearZero)); break;
         case fTrunc: value = SaturateInt32 (std::trunc (x)); break;
+        default: return false;
+    }
+    return true;
+}
+
+bool LineReaderCls::execLogic (int function, const double (&a)[4], double& value, int& result)
+{
+    const double x = a[0];
+    const double b = a[1];
+    auto bitwise = [] (uint32_t u) { return (double) u; };
+    result = 0;
+
+    switch (function)
+    {
         case fNot: value = bitwise (~RoundUInt32 (x)); break;
         case fAnd: value = bitwise (RoundUInt32 (x) & RoundUInt32 (b)); break;
         case fOr: value = bitwise (RoundUInt32 (x) | RoundUInt32 (b)); break;
@@ -723,20 +792,51 @@ int LineParseCls::ExecFuction (int function, int argumentCount, double& value)
         case fLNand: value = (isTrue (x) && isTrue (b)) ? 0 : 1; break;
         case fLNor: value = (isTrue (x) || isTrue (b)) ? 0 : 1; break;
         case fLXnor: value = (isTrue (x) == isTrue (b)) ? 1 : 0; break;
+        default: return false;
+    }
+    return true;
+}
+
+bool LineReaderCls::execMachine (int function, const double (&a)[4], double& value, int& result)
+{
+    const double x = a[0];
+    const double b = a[1];
+    const ModalStateCls* state = host.ReaderState();
+    result = 0;
+
+    switch (function)
+    {
+        case fActive: value = host.ReaderLiveOnMachine() ? 1 : 0; break;
         case fToMachine:
         case fToWork:
         {
             const int axis = RoundInt32 (b);
-            if (axis < 0 || axis > 8 || State == nullptr)
-                return invalid (function == fToMachine ? "ToMachine" : "ToWork", true);
+            if (axis < 0 || axis > 8 || state == nullptr)
+            {
+                result = invalidArgument (function == fToMachine ? "ToMachine" : "ToWork", value, true);
+                break;
+            }
             // The current position with that axis replaced, converted either way.
-            POSITION p = function == fToMachine ? State->programPos : State->machinePos;
+            POSITION p = function == fToMachine ? state->programPos : state->machinePos;
             p[axis] = x;
-            value = (function == fToMachine ? State->ToMachine (p) : State->ToWork (p))[axis];
+            value = (function == fToMachine ? state->ToMachine (p) : state->ToWork (p))[axis];
             break;
         }
-        case fMmToUnit: value = (State != nullptr && State->units == unitsInches) ? x / 25.4 : x; break;
-        case fUnitToMm: value = (State != nullptr && State->units == unitsInches) ? x * 25.4 : x; break;
+        case fMmToUnit: value = (state != nullptr && state->units == unitsInches) ? x / 25.4 : x; break;
+        case fUnitToMm: value = (state != nullptr && state->units == unitsInches) ? x * 25.4 : x; break;
+        default: return false;
+    }
+    return true;
+}
+
+bool LineReaderCls::execBytes (int function, const double (&a)[4], double& value, int& result)
+{
+    const double x = a[0];
+    const double b = a[1];
+    result = 0;
+
+    switch (function)
+    {
         case fU8: value = (uint8_t) SaturateInt64 (std::round (x)); break;
         case fS8: value = (int8_t) (uint8_t) SaturateInt64 (std::round (x)); break;
         case fU16: value = (uint16_t) SaturateInt64 (std::round (x)); break;
@@ -762,20 +862,21 @@ int LineParseCls::ExecFuction (int function, int argumentCount, double& value)
             const uint32_t u = RoundUInt32 (b);
             const int bytes = (function == fFromU16 || function == fFromS16) ? 2 : 4;
             if (n < 0 || n > std::numeric_limits<int>::max() - bytes)
-                return fail ("ExecFuction", "Parameter is out of range '%s'", ("#" + std::to_string (n)).c_str());
+            {
+                result = fail ("ExecFuction", "Parameter is out of range '%s'", ("#" + std::to_string (n)).c_str());
+                break;
+            }
             for (int i = 0; i < bytes; ++i)
-                SetNumberedParameter (n + i, (double) ((u >> (8 * (bytes - 1 - i))) & 0xFF));
+                host.ReaderSetNumberedParameter (n + i, (double) ((u >> (8 * (bytes - 1 - i))) & 0xFF));
             value = b;
             break;
         }
-        default:
-            return fail ("ExecFuction", "Unexpected");
+        default: return false;
     }
-
-    return 0;
+    return true;
 }
 
-int LineParseCls::ReadHex (uint32_t& value)
+int LineReaderCls::ReadHex (uint32_t& value)
 {
     uint32_t accumulator = 0;
     int digits = 0;
@@ -800,7 +901,7 @@ int LineParseCls::ReadHex (uint32_t& value)
     return 0;
 }
 
-int LineParseCls::ReadBin (uint32_t& value)
+int LineReaderCls::ReadBin (uint32_t& value)
 {
     uint32_t accumulator = 0;
     int digits = 0;
@@ -816,7 +917,7 @@ int LineParseCls::ReadBin (uint32_t& value)
     return 0;
 }
 
-int LineParseCls::readChr (uint32_t& value)
+int LineReaderCls::readChr (uint32_t& value)
 {
     uint32_t accumulator = 0;
     const char quote = peek();
@@ -839,7 +940,7 @@ int LineParseCls::readChr (uint32_t& value)
     return 0;
 }
 
-int LineParseCls::ReadExpr (double& value)
+int LineReaderCls::ReadExpr (double& value)
 {
     // Collect up to the bracket that closes EXPR[, substituting parameters.
     constexpr size_t maxText = lineBufferSize - 1;
@@ -856,13 +957,13 @@ int LineParseCls::ReadExpr (double& value)
         if (c == '#')
         {
             double v = 0;
-            int index = -1, format = formatNone;
+            int index = -1, format = LineParseCls::formatNone;
             if (ReadParameter (v, index, format, false) != 0)
                 return fail ("ReadExpr");
 
             if (! std::isfinite (v))
                 text += "NAN";
-            else if (format == formatNone)
+            else if (format == LineParseCls::formatNone)
                 text += FormatFullPrecision (v); // the full value, never cut to a few decimals
             else
                 text += valueTextForName (v, format);
@@ -881,12 +982,12 @@ int LineParseCls::ReadExpr (double& value)
             return fail ("ReadExpr", "Expression too long '%s'", text.substr (0, 40).c_str());
     }
 
-    if (Evaluator == nullptr)
-        return fail ("ReadExpr", "Expression evaluator not available '%s'", text.c_str());
-
-    // The evaluator reports the statement's outcome to this parser (OnResult, OnError).
+    // The evaluator reports the statement's outcome to the run (OnResult, OnError).
     std::string message;
-    if (! Evaluator->Execute (text, value, message, this))
+    const int evaluated = host.ReaderEvaluate (text, value, message);
+    if (evaluated < 0)
+        return fail ("ReadExpr", "Expression evaluator not available '%s'", text.c_str());
+    if (evaluated != 0)
     {
         // The evaluator's own words are the message, so the operator sees why.
         return fail ("ReadExpr", "%s", message.empty() ? "Expression error" : message.c_str());
@@ -897,7 +998,7 @@ int LineParseCls::ReadExpr (double& value)
 }
 
 //==============================================================================
-int LineParseCls::ReadParameter (double& value, int& index, int& format, bool mustExist)
+int LineReaderCls::ReadParameter (double& value, int& index, int& format, bool mustExist)
 {
     if (peek() != '#')
         return failChar ("ReadParameter");
@@ -905,7 +1006,7 @@ int LineParseCls::ReadParameter (double& value, int& index, int& format, bool mu
     skipBlanks();
 
     index = -1;
-    format = formatNone;
+    format = LineParseCls::formatNone;
 
     if (peek() == '<')
     {
@@ -930,11 +1031,11 @@ int LineParseCls::ReadParameter (double& value, int& index, int& format, bool mu
     if (n < 0)
         return fail ("ReadParameter", "Parameter is out of range '%s'", ("#" + std::to_string (n)).c_str());
 
-    value = GetNumberedParameter (n);
+    value = host.ReaderNumberedParameter (n);
     return 0;
 }
 
-int LineParseCls::ReadParameterName (std::string& name, int& index, int& format)
+int LineReaderCls::ReadParameterName (std::string& name, int& index, int& format)
 {
     if (peek() != '<')
         return failChar ("ReadParameterName");
@@ -967,7 +1068,7 @@ int LineParseCls::ReadParameterName (std::string& name, int& index, int& format)
             }
 
             double v = 0;
-            int innerIndex = -1, innerFormat = formatNone;
+            int innerIndex = -1, innerFormat = LineParseCls::formatNone;
             if (ReadParameter (v, innerIndex, innerFormat, true) != 0)
                 return fail ("ReadParameterName");
             name += valueTextForName (v, innerFormat);
@@ -1006,7 +1107,7 @@ int LineParseCls::ReadParameterName (std::string& name, int& index, int& format)
             skipBlanks();
             if (peek() == 'X' || peek() == 'x')
             {
-                format = formatHex;
+                format = LineParseCls::formatHex;
                 Line.Advance();
             }
             else
@@ -1031,19 +1132,19 @@ int LineParseCls::ReadParameterName (std::string& name, int& index, int& format)
     }
 }
 
-int LineParseCls::ReadParameterSet()
+int LineReaderCls::ReadParameterSet()
 {
     if (peek() != '#')
         return failChar ("ReadParameterSet");
     Line.Advance();
     skipBlanks();
 
-    const bool binding = CmdSink != nullptr;
+    const bool binding = host.ReaderFeedsMachine();
 
     if (peek() == '<')
     {
         std::string name;
-        int index = -1, format = formatNone;
+        int index = -1, format = LineParseCls::formatNone;
         if (ReadParameterName (name, index, format) != 0)
             return fail ("ReadParameterSet");
         if (name.empty())
@@ -1087,10 +1188,10 @@ int LineParseCls::ReadParameterSet()
     if (ReadNumberValue (value, true, false) != 0)
         return fail ("ReadParameterSet");
 
-    if (n >= 1000 && GetGlobalStore() == nullptr)
+    if (n >= 1000 && host.ReaderGlobalStore() == nullptr)
         return fail ("ReadParameterSet", "Parameter is read only '%s'", shown.c_str());
 
-    SetNumberedParameter (n, value);
+    host.ReaderSetNumberedParameter (n, value);
     ++WordCount;
     return 0;
 }

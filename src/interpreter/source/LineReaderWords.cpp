@@ -1,8 +1,8 @@
-// The word readers of the line parser: G and M codes, letter words, the
+// Reading the words of a line into the block: G and M codes, letter words, the
 // keywords GOTO, IF, THEN and DPRNT, N labels, comments, strings, script
 // lines and text lookups.
 
-#include "interpreter/source/LineParseCls.h"
+#include "interpreter/source/LineReaderCls.h"
 
 #include "interpreter/source/GMCodeTables.h"
 #include "interpreter/source/LineParseFormat.h"
@@ -25,35 +25,27 @@ namespace
         return true;
     }
 
-    std::string commentValueText (double value, int format)
-    {
-        if (! std::isfinite (value))
-            return "######";
-
-        char buffer[32];
-        if (format == 0)
-        {
-            std::snprintf (buffer, sizeof (buffer), "%d", RoundInt32 (value));
-            return buffer;
-        }
-        if (format == LineParseCls::formatHex)
-        {
-            std::snprintf (buffer, sizeof (buffer), "%02X", (unsigned) RoundInt32 (value));
-            return buffer;
-        }
-        return FormatFixedTrimmed (value, format > 0 ? format : 6);
-    }
-
     constexpr size_t maxText = LineParseCls::lineBufferSize - 1;
 }
 
-int LineParseCls::codesClash (const std::string& stored, const std::string& added, const char* tag)
+std::string LineReaderCls::commentValueText (double value, int format)
+{
+    if (! std::isfinite (value))
+        return "######";
+
+    std::string text;
+    if (wholeOrHexText (value, format, text))
+        return text;
+    return FormatFixedTrimmed (value, format > 0 ? format : 6);
+}
+
+int LineReaderCls::codesClash (const std::string& stored, const std::string& added, const char* tag)
 {
     return fail (tag, "Commands '%s' and '%s' can not be used in same line", stored.c_str(), added.c_str());
 }
 
 //==============================================================================
-int LineParseCls::ReadLetter (char letter, Word word, const char* tag, bool zeroInvalid)
+int LineReaderCls::ReadLetter (char letter, Word word, const char* tag, bool zeroInvalid)
 {
     if (ToUpper (peek()) != letter)
         return failChar (tag);
@@ -74,7 +66,7 @@ int LineParseCls::ReadLetter (char letter, Word word, const char* tag, bool zero
     return 0;
 }
 
-int LineParseCls::ReadI()
+int LineReaderCls::ReadI()
 {
     if (ToUpper (peek()) != 'I')
         return failChar ("ReadI");
@@ -102,10 +94,10 @@ int LineParseCls::ReadI()
         return 0;
     }
 
-    return ReadLetter ('I', wI, "ReadI", false);
+    return ReadLetter ('I', LineParseCls::wI, "ReadI", false);
 }
 
-int LineParseCls::ReadT()
+int LineReaderCls::ReadT()
 {
     if (ToUpper (peek()) != 'T')
         return failChar ("ReadT");
@@ -118,10 +110,10 @@ int LineParseCls::ReadT()
         return 0;
     }
 
-    return ReadLetter ('T', wT, "ReadT", false);
+    return ReadLetter ('T', LineParseCls::wT, "ReadT", false);
 }
 
-int LineParseCls::ReadD()
+int LineReaderCls::ReadD()
 {
     if (ToUpper (peek()) != 'D')
         return failChar ("ReadD");
@@ -146,11 +138,11 @@ int LineParseCls::ReadD()
         return 0;
     }
 
-    return ReadLetter ('D', wD, "ReadD", false);
+    return ReadLetter ('D', LineParseCls::wD, "ReadD", false);
 }
 
 //==============================================================================
-std::string LineParseCls::writtenCode (char letter, int from) const
+std::string LineReaderCls::writtenCode (char letter, int from) const
 {
     int end = std::min (Line.Pos(), Line.Length());
     int start = std::min (from, end);
@@ -161,7 +153,7 @@ std::string LineParseCls::writtenCode (char letter, int from) const
     return letter + std::string (Line.Buffer() + start, (size_t) (end - start));
 }
 
-int LineParseCls::ReadG()
+int LineReaderCls::ReadG()
 {
     if (ToUpper (peek()) != 'G')
         return failChar ("ReadG");
@@ -229,7 +221,7 @@ int LineParseCls::ReadG()
 
     if (code >= GCode::G6 && code <= GCode::G6_3)
     {
-        for (int i = 0; i < gGroupCount; ++i)
+        for (int i = 0; i < LineParseCls::gGroupCount; ++i)
             if (Blk.G[i] >= 0 && ! (i == GGroup::motion && dropStoredG80))
                 return clash (GCodeText (Blk.G[i]));
         for (int m : Blk.M)
@@ -245,7 +237,7 @@ int LineParseCls::ReadG()
     return 0;
 }
 
-int LineParseCls::readGoto()
+int LineReaderCls::readGoto()
 {
     Line.Advance (4);
     Flow.SetGotoUsed();
@@ -269,8 +261,7 @@ int LineParseCls::readGoto()
     }
     Progress.CountGoto();
 
-    GetLocalStore(); // makes sure a frame exists
-    ContextCls::Data& frame = *Calls.GetCurrent();
+    ContextCls::Data& frame = host.ReaderFrame();
     const auto known = frame.Labels.find (label);
     if (known != frame.Labels.end())
     {
@@ -287,7 +278,7 @@ int LineParseCls::readGoto()
     return 0;
 }
 
-int LineParseCls::ReadM()
+int LineReaderCls::ReadM()
 {
     if (ToUpper (peek()) != 'M')
         return failChar ("ReadM");
@@ -296,13 +287,13 @@ int LineParseCls::ReadM()
     if (Blk.G[GGroup::macroCall] == GCode::G65 || Blk.M[MGroup::userM] > MCode::M99)
     {
         // The M word is an argument of a macro call or of a user M-code.
-        if (Blk.Words[wM].present)
+        if (Blk.Words[LineParseCls::wM].present)
             return fail ("ReadM", "Multiple '%s' words in one line", "M");
 
         double value = 0;
         if (ReadNumberValue (value, true, false) != 0)
             return fail ("ReadM");
-        Blk.Words[wM] = { true, value };
+        Blk.Words[LineParseCls::wM] = { true, value };
         ++WordCount;
         return 0;
     }
@@ -370,7 +361,7 @@ int LineParseCls::ReadM()
     return 0;
 }
 
-int LineParseCls::ReadN()
+int LineReaderCls::ReadN()
 {
     if (ToUpper (peek()) != 'N')
         return failChar ("ReadN");
@@ -386,8 +377,7 @@ int LineParseCls::ReadN()
     if (ReadInteger (number) != 0)
         return fail ("ReadN");
 
-    GetLocalStore(); // makes sure a frame exists
-    ContextCls::Data& frame = *Calls.GetCurrent();
+    ContextCls::Data& frame = host.ReaderFrame();
     const auto known = frame.Labels.find (number);
     if (known == frame.Labels.end())
     {
@@ -416,7 +406,7 @@ int LineParseCls::ReadN()
 }
 
 //==============================================================================
-int LineParseCls::readLineEnd (int start) const
+int LineReaderCls::readLineEnd (int start) const
 {
     int p = start;
     while (p < Line.Length() && Line.Buffer()[p] != 0 && Line.Buffer()[p] != '\n' && Line.Buffer()[p] != '\r')
@@ -424,7 +414,7 @@ int LineParseCls::readLineEnd (int start) const
     return p;
 }
 
-int LineParseCls::ReadComment (char substitute)
+int LineReaderCls::ReadComment (char substitute)
 {
     const char c = peek();
 
@@ -435,7 +425,7 @@ int LineParseCls::ReadComment (char substitute)
             Line.Advance();
 
         const int end = readLineEnd (Line.Pos());
-        addText (Blk.LineComments, std::string (Line.Buffer() + Line.Pos(), (size_t) (end - Line.Pos())));
+        Blk.LineComments.AddText (std::string (Line.Buffer() + Line.Pos(), (size_t) (end - Line.Pos())));
         Line.SetPos (end);
         ++WordCount;
         return 0;
@@ -452,7 +442,7 @@ int LineParseCls::ReadComment (char substitute)
     return failChar ("ReadComment");
 }
 
-int LineParseCls::ReadCommentBracket (char substitute)
+int LineReaderCls::ReadCommentBracket (char substitute)
 {
     const char open = peek();
     const char close = open == '(' ? ')' : ']';
@@ -471,7 +461,7 @@ int LineParseCls::ReadCommentBracket (char substitute)
         if (c == '#')
         {
             double value = 0;
-            int index = -1, format = formatNone;
+            int index = -1, format = LineParseCls::formatNone;
             if (ReadParameter (value, index, format, false) != 0)
                 return fail ("ReadComment");
 
@@ -508,11 +498,11 @@ int LineParseCls::ReadCommentBracket (char substitute)
             return fail ("ReadComment", "Comment too long");
     }
 
-    addText (Blk.Comments, text);
+    Blk.Comments.AddText (text);
     return 0;
 }
 
-int LineParseCls::ReadOptional()
+int LineReaderCls::ReadOptional()
 {
     if (peek() != '/')
         return failChar ("ReadOptional");
@@ -526,7 +516,7 @@ int LineParseCls::ReadOptional()
     return ReadComment (0);
 }
 
-int LineParseCls::ReadEOL (bool onlyComments)
+int LineReaderCls::ReadEOL (bool onlyComments)
 {
     for (;;)
     {
@@ -571,7 +561,7 @@ int LineParseCls::ReadEOL (bool onlyComments)
     }
 }
 
-int LineParseCls::ReadString (std::string& text, char stop, bool allowLetters, bool allowDigits, bool allowOther,
+int LineReaderCls::ReadString (std::string& text, char stop, bool allowLetters, bool allowDigits, bool allowOther,
                               bool substitute)
 {
     text.clear();
@@ -598,7 +588,7 @@ int LineParseCls::ReadString (std::string& text, char stop, bool allowLetters, b
         if (c == '#' && substitute)
         {
             double value = 0;
-            int index = -1, format = formatNone;
+            int index = -1, format = LineParseCls::formatNone;
             if (ReadParameter (value, index, format, false) != 0)
                 return fail ("ReadString");
             text += commentValueText (value, format);
@@ -617,7 +607,7 @@ int LineParseCls::ReadString (std::string& text, char stop, bool allowLetters, b
     return 0;
 }
 
-int LineParseCls::ReadScriptBlock()
+int LineReaderCls::ReadScriptBlock()
 {
     if (peek() != '!')
         return failChar ("ReadScriptBlock");
@@ -633,7 +623,7 @@ int LineParseCls::ReadScriptBlock()
     {
         Line.Advance();
         Blk.ScriptComplete = false;
-        TextState = 2;
+        TextState = textScript;
     }
     else
     {
@@ -642,19 +632,19 @@ int LineParseCls::ReadScriptBlock()
     return 0;
 }
 
-int LineParseCls::ReadScriptLine()
+int LineReaderCls::ReadScriptLine()
 {
     skipBlanks();
     const int end = readLineEnd (Line.Pos());
-    addText (Blk.ScriptLines, std::string (Line.Buffer() + Line.Pos(), (size_t) (end - Line.Pos())));
+    Blk.ScriptLines.AddText (std::string (Line.Buffer() + Line.Pos(), (size_t) (end - Line.Pos())));
     Line.SetPos (end);
     ++WordCount;
     return 0;
 }
 
-int LineParseCls::ReadLookupValue()
+int LineReaderCls::ReadLookupValue()
 {
-    if (CmdSink == nullptr)
+    if (! host.ReaderFeedsMachine())
     {
         // In simulation the lookup and the rest of the line are passed over.
         Line.SetPos (Line.Length());
@@ -666,10 +656,11 @@ int LineParseCls::ReadLookupValue()
     const size_t close = open == std::string::npos ? std::string::npos : rest.find ('>', open + 2);
 
     std::string stored;
-    if (close == std::string::npos || State == nullptr)
+    const ModalStateCls* state = host.ReaderState();
+    if (close == std::string::npos || state == nullptr)
         return fail ("ReadLookupValue", "Invalid string");
-    const auto found = State->namedTexts.find (rest.substr (open + 2, close - open - 2));
-    if (found == State->namedTexts.end())
+    const auto found = state->namedTexts.find (rest.substr (open + 2, close - open - 2));
+    if (found == state->namedTexts.end())
         return fail ("ReadLookupValue", "Invalid string");
     stored = found->second;
 

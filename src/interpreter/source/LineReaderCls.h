@@ -1,0 +1,177 @@
+#pragma once
+
+#include "interpreter/source/LineFlowCls.h"
+#include "interpreter/source/LineParseCls.h"
+#include "interpreter/source/LineReaderHost.h"
+#include "interpreter/source/LineTextCls.h"
+#include "interpreter/source/RunProgressCls.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Interpreter
+{
+
+/** Reads the text of a program line into the block record of its run: G and
+    M codes with their clash rules, letter words, N labels, the keywords GOTO,
+    IF, THEN and DPRNT, parameter reads and writes, comments, script lines and
+    text lookups, and the value language of program lines (numbers, bracketed
+    expressions with their precedences, functions, EXPR[...] for the
+    application's evaluator).
+
+    It owns the line buffer and what only reading needs (the words read on this
+    line, where the text stands between the start mark, program text and
+    script blocks, the lookups replaced on this line); the block, the options,
+    the line flow and the run progress belong to the run and are given by
+    reference, the rest comes through LineReaderHost. Every reader answers 0
+    when it stored its word or value and 1 after reporting an error with its
+    own name as tag. The characters are read inline; the host is asked per
+    word or value, never per character. One thread at a time, like the run
+    that owns it. */
+class LineReaderCls
+{
+public:
+    using Block = LineParseCls::Block;
+    using Word = LineParseCls::Word;
+    using Options = LineParseCls::Options;
+
+    /** ReadWord's answer for a character that is no word letter. */
+    static constexpr int unknownLetter = 99;
+
+    /** Where the text stands: before its opening '%', in program text, inside a '!{' script block. */
+    static constexpr int textBeforeStart = 0;
+    static constexpr int textProgram = 1;
+    static constexpr int textScript = 2;
+
+    LineReaderCls (LineReaderHost& host, Block& block, const Options& options, LineFlowCls& flow,
+                   RunProgressCls& progress);
+
+    LineReaderCls (const LineReaderCls&) = delete;
+    LineReaderCls& operator= (const LineReaderCls&) = delete;
+
+    /** The line being read: text, length, line index and read position. */
+    LineTextCls& GetLine() noexcept { return Line; }
+    const LineTextCls& GetLine() const noexcept { return Line; }
+
+    /** A new line: no words read, no lookups replaced. */
+    void StartLine() noexcept
+    {
+        WordCount = 0;
+        lookupsThisLine = 0;
+    }
+    /** Words, comments and statements read on this line so far. */
+    int GetWordCount() const noexcept { return WordCount; }
+    void SetWordCount (int count) noexcept { WordCount = count; }
+    void CountWord() noexcept { ++WordCount; }
+    int GetTextState() const noexcept { return TextState; }
+    void SetTextState (int state) noexcept { TextState = state; }
+
+    /** The word starting with c at the read position ('!', '#', '$', comments,
+        '/', '@', '^', '[' or a letter): 0, 1 error, -1 a GOTO cut off by the
+        loop limit, unknownLetter for no word letter. lineEnded is set when the
+        rest of the line was taken with it (a script line). */
+    int ReadWord (char c, bool& lineEnded);
+
+    //==============================================================================
+    // Word readers (0 stored, 1 error; ReadG also -1 for a GOTO cut off by the loop limit).
+    int ReadG();
+    int ReadM();
+    int ReadN();
+    int ReadLetter (char letter, Word word, const char* tag, bool zeroInvalid);
+    int ReadI();
+    int ReadT();
+    int ReadD();
+
+    // Values.
+    int ReadNumberValue (double& value, bool strict, bool zeroInvalid);
+    int ReadNumber (double& value);
+    int ReadInteger (int& value);
+    int ReadIntegerValue (int& value);
+    int ReadExpression (double& value, bool strict, bool zeroInvalid);
+    int ReadBinaryOperator (int& op);
+    int BinaryOperatorPrecedence (int op);
+    int ExecBinary (double& left, int op, double right);
+    int ReadFunction (double& value);
+    int ReadFunctionOperator (int& function, int& argumentCount);
+    int ExecFuction (int function, int argumentCount, double& value);
+    int ReadExpr (double& value);
+    int ReadHex (uint32_t& value);
+    int ReadBin (uint32_t& value);
+
+    // Parameters.
+    int ReadParameter (double& value, int& index, int& format, bool mustExist);
+    int ReadParameterName (std::string& name, int& index, int& format);
+    int ReadParameterSet();
+
+    // Comments, strings, scripts, lookups.
+    int ReadComment (char substitute);
+    int ReadOptional();
+    int ReadEOL (bool onlyComments);
+    int ReadString (std::string& text, char stop, bool allowLetters, bool allowDigits, bool allowOther,
+                    bool substitute);
+    int ReadScriptBlock();
+    int ReadScriptLine();
+    int ReadLookupValue();
+
+private:
+    static constexpr int lineBufferSize = LineTextCls::bufferSize;
+
+    LineReaderHost& host;
+    Block& Blk;
+    const Options& Opts;
+    LineFlowCls& Flow;
+    RunProgressCls& Progress;
+
+    LineTextCls Line;
+    int WordCount = 0;
+    int TextState = textBeforeStart;
+    int lookupsThisLine = 0;
+
+    /** Reports a message under a tag (format null: only the tag) and gives 1. */
+    int fail (const char* tag, const char* format = nullptr, ...)
+#if defined(__GNUC__)
+        __attribute__ ((format (printf, 3, 4)))
+#endif
+        ;
+    int failChar (const char* tag);
+
+    char peek (int offset = 0) const { return Line.Peek (offset); }
+    bool atEnd() const { return Line.AtEnd(); }
+    void skipBlanks() { Line.SkipBlanks(); }
+    /** Non-finite values are refused: a live machine run whose options forbid them. */
+    bool strictApplies() const { return ! Opts.AllowNonFinite && host.ReaderLiveOnMachine(); }
+    bool namedIsMetric();
+    /** The store a parameter name lives in; 1 for the working state's, 0 for the frame's. */
+    int storeForName (const std::string& name, Corvantix::NameValueCls*& store);
+
+    int readExpressionStatement();
+    int readGoto();
+    int codesClash (const std::string& stored, const std::string& added, const char* tag);
+    /** The letter and the text read since from, blanks trimmed: a code number as written. */
+    std::string writtenCode (char letter, int from) const;
+    int readLineEnd (int start) const;
+    /** A parameter value as a whole number (format 0) or in hex (formatHex);
+        false, with text untouched, for a count of decimals. */
+    static bool wholeOrHexText (double value, int format, std::string& text);
+    /** A parameter value inside a comment or a string: "######" when not a number. */
+    static std::string commentValueText (double value, int format);
+    /** A parameter value inside a parameter name or an EXPR text. */
+    static std::string valueTextForName (double value, int format);
+    int ReadCommentBracket (char substitute);
+
+    // ExecFuction, one function per step and family.
+    int execOwnBracket (int function, double& value);
+    int readFunctionArguments (int argumentCount, double (&a)[4]);
+    int readArgument (double& value, bool first);
+    int readChr (uint32_t& value);
+    /** An argument outside a function's domain: NaN when non-finite values are allowed, else an error. */
+    int invalidArgument (const char* name, double& value, bool alwaysReported = false);
+    bool execArithmetic (int function, const double (&a)[4], double& value, int& result);
+    bool execCountersAndTime (int function, const double (&a)[4], double& value, int& result);
+    bool execRounding (int function, const double (&a)[4], double& value, int& result);
+    bool execLogic (int function, const double (&a)[4], double& value, int& result);
+    bool execMachine (int function, const double (&a)[4], double& value, int& result);
+    bool execBytes (int function, const double (&a)[4], double& value, int& result);
+};
+
+} // namespace Interpreter
