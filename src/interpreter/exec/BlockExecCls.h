@@ -4,7 +4,6 @@
 #include "core/Vector.h"
 #include "interpreter/source/LineParseCls.h"
 
-#include <cstdarg>
 
 namespace Interpreter
 {
@@ -69,7 +68,8 @@ private:
                           wC = LineParseCls::wC, wU = LineParseCls::wU, wV = LineParseCls::wV, wW = LineParseCls::wW,
                           wI = LineParseCls::wI, wJ = LineParseCls::wJ, wK = LineParseCls::wK, wP = LineParseCls::wP,
                           wQ = LineParseCls::wQ, wR = LineParseCls::wR, wD = LineParseCls::wD, wE = LineParseCls::wE,
-                          wH = LineParseCls::wH, wL = LineParseCls::wL, wPolarDist = LineParseCls::wPolarDist, wPolarAngle = LineParseCls::wPolarAngle;
+                          wH = LineParseCls::wH, wL = LineParseCls::wL, wPolarDist = LineParseCls::wPolarDist,
+                          wPolarAngle = LineParseCls::wPolarAngle;
     static constexpr int gGroupCount = LineParseCls::gGroupCount;
     static constexpr int mGroupCount = LineParseCls::mGroupCount;
     static constexpr int motionForToolOffset = LineParseCls::motionForToolOffset;
