@@ -436,9 +436,6 @@ private:
     /** Comment commands with the script-dialog definition, shapes, splines,
         the canned-cycle state and the threading cycle. */
     BlockFeaturesCls Features;
-    RunHandlersCls Handlers;
-    /** Held by pointer: its header needs this class's block and options. */
-    std::unique_ptr<BlockExecCls> Exec;
 
     /** The line being read: text, length, line index and read position. */
     LineTextCls Line;
@@ -574,6 +571,11 @@ private:
     std::unique_ptr<ModalStateCls> ownedBaseState;  ///< BaseState when the run made its own
     std::unique_ptr<ModalStateCls> runUpState;      ///< State during the run-up and after the range
     OutputStageCls Output;
+
+    // Last, so that every part they are bound to is built before them.
+    RunHandlersCls Handlers;
+    /** Held by pointer: its header needs this class's block and options. */
+    std::unique_ptr<BlockExecCls> Exec;
 };
 
 //==============================================================================
