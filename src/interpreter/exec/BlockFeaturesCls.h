@@ -21,7 +21,7 @@ struct ThreadCycleData;
     blocks (G5 to G5.3), the canned cycles (G12, G13, G72, G73, G74, G80 to
     G89) and the threading cycle G76.
 
-    The line parser owns one and calls it from its block execution: the block's
+    The line parser owns one and its block execution calls it: the block's
     comments after the non-motion codes (ExecComments), the motion codes these
     features own (HandlesMotion, ExecMotion), and every block while a shape
     subroutine is being captured (RedirectCmds). What they need of the run

@@ -32,10 +32,10 @@ class ModalStateCls;
     calls turn a completed record into points for the position sink, and every
     record of a whole-program simulation also feeds the run statistics.
 
-    The line parser is one of these: it derives from this class and supplies
-    the links below (modal state, output queue, sinks, the current line and
-    call frame, cutter compensation); the defaults stand for a run without any
-    of them, so a test can drive the handlers alone.
+    A run of the interpreter owns a RunHandlersCls, which derives from this
+    class and supplies the links below (modal state, output queue, sinks, the
+    current line and call frame, cutter compensation); the defaults stand for
+    a run without any of them, so a test can drive the handlers alone.
 
     Every handler answers 0, or 1 after it has reported the failure through the
     error site with its own name as the tag. Records carry machine coordinates in
@@ -212,7 +212,7 @@ public:
 
 protected:
     //==============================================================================
-    // Links to the run. The line parser overrides these.
+    // Links to the run. The run's handlers (RunHandlersCls) override these.
 
     /** The modal state the run works on; never null while a handler runs. */
     virtual ModalStateCls& HandlerState() = 0;

@@ -30,7 +30,7 @@ class ModalStateCls;
     the output queue and the sinks, the call frames, the move handlers and the
     subroutine queue.
 
-    The line parser implements it for its run; a test implements it with a
+    Block execution implements it for its run; a test implements it with a
     recording fake. Every call happens on the thread that runs the interpreter. */
 class FeatureHostCls
 {

@@ -179,7 +179,7 @@ int InterpreterCls::NextInterp()
     if (result == -1)
     {
         if (parser.GetQueue().IsCompensationActive())
-            parser.InsertedCount += parser.GetQueue().FlushCompensation();
+            parser.GetHandlers().InsertedCount += parser.GetQueue().FlushCompensation();
         // Records made by the last step (the End record among them) are still
         // delivered by the calls that follow; the first call that finds the
         // queue empty reports the end.
@@ -244,7 +244,7 @@ int InterpreterCls::Finish()
 void InterpreterCls::finishEnd()
 {
     if (parser.GetQueue().IsCompensationActive())
-        parser.InsertedCount += parser.GetQueue().FlushCompensation();
+        parser.GetHandlers().InsertedCount += parser.GetQueue().FlushCompensation();
 }
 
 int InterpreterCls::parseAndExecute()
@@ -280,10 +280,10 @@ void InterpreterCls::drainIntoPreview (bool draw)
     for (CmdQueueCls::RecordPtr& record : drained)
     {
         parser.CompleteTakenRecord (record.get());
-        parser.CollectProgramStatistics (record.get());
+        parser.GetHandlers().CollectProgramStatistics (record.get());
         if (drawing)
         {
-            const int r = parser.DrawCmd (record.get());
+            const int r = parser.GetHandlers().DrawCmd (record.get());
             if (r != 0)
             {
                 if (result == 0 || result == -1)

@@ -6,6 +6,7 @@
 #include "expression/Evaluator.h"
 #include "interpreter/exec/BlockErrorSite.h"
 #include "interpreter/source/CallFlowCls.h"
+#include "interpreter/exec/BlockExecCls.h"
 #include "interpreter/source/GMCodeTables.h"
 #include "interpreter/source/LineParseFormat.h"
 #include "interpreter/source/LineReaderCls.h"
@@ -32,7 +33,10 @@ LineParseCls::LineParseCls (ErrorInfoCls* errors, SubsCls* subs)
       Reader (std::make_unique<LineReaderCls> (static_cast<LineReaderHost&> (*this), Blk, Opts, Flow, Progress)),
       Line (Reader->GetLine()),
       CallFlow (std::make_unique<CallFlowCls> (static_cast<CallFlowHost&> (*this), Blk, Line, Calls, Flow, Progress,
-                                               Opts, subs))
+                                               Opts, subs)),
+      Handlers (*this, Output, Calls, Opts.Settings, State, CmdSink, PosSink),
+      Exec (std::make_unique<BlockExecCls> (static_cast<BlockExecHost&> (*this), Blk, Opts, Handlers, Output,
+                                            Features, Calls, subs, State, CmdSink, PosSink))
 {
     Line.Buffer()[0] = 0;
     Reset (true);
@@ -282,8 +286,8 @@ void LineParseCls::Reset (bool full)
     CallFlow->Reset();
     Calls.Clear();
     Output.Clear();
-    PreviewColour = 0;
-    StartStateDone = false;
+    handlers().PreviewColour = 0;
+    handlers().StartStateDone = false;
     Line.Buffer()[0] = 0;
     Line.SetLength (0);
     Line.SetIndex (-1);
@@ -302,10 +306,10 @@ void LineParseCls::Reset (bool full)
 
     if (full)
     {
-        Stats.Reset();
+        handlers().Stats.Reset();
         Progress.Reset();
-        InsertedCount = 0;
-        MoveCounter = 0;
+        handlers().InsertedCount = 0;
+        handlers().MoveCounter = 0;
         Output.ResetRecordCount();
     }
 }
@@ -342,7 +346,7 @@ int LineParseCls::BeginWithState (ModalStateCls* state, InterpreterCmdCls* cmdSi
     RootSavedState = rootSaved;
 
     EndScriptPending = true;
-    Stats.Reset();
+    handlers().Stats.Reset();
 
     Calls.Clear();
     ContextCls::Data* main = Calls.Push ({}, nullptr, nullptr, 0);
@@ -410,7 +414,7 @@ void LineParseCls::StartLivePhase (bool start, bool& abort)
     // Prepare the executor for the start: the position from the machine and,
     // on a machine run, the Begin record.
     ResyncFromMachine();
-    StartStateDone = true;
+    handlers().StartStateDone = true;
 
     ModalStateCls& base = *BaseState;
     double mistState = nan, floodState = nan, spindleState = nan;
@@ -512,7 +516,7 @@ void LineParseCls::EndLivePhase()
 void LineParseCls::Finish (int result)
 {
     if (Opts.ComputeExtents)
-        Stats.Complete (result != 0 && result != -1);
+        handlers().Stats.Complete (result != 0 && result != -1);
 
     if (State != nullptr)
     {
@@ -597,7 +601,7 @@ int LineParseCls::endOfProgram()
         }
     }
 
-    if (Cmd_End() != 0)
+    if (handlers().Cmd_End() != 0)
         return fail ("ParseLine");
     // Like the start check, only a run that feeds the machine.
     if (Opts.EventScripts && EventLists != nullptr && CmdSink != nullptr)

@@ -5,7 +5,9 @@
 #include "core/Vector.h"
 #include "expression/Callback.h"
 #include "interpreter/exec/BlockFeaturesCls.h"
-#include "interpreter/exec/BlockHandlersCls.h"
+#include "interpreter/exec/BlockExecHost.h"
+#include "interpreter/exec/RunHandlersCls.h"
+#include "interpreter/exec/RunHandlersHost.h"
 #include "interpreter/exec/CmdQueueCls.h"
 #include "interpreter/exec/OutputStageCls.h"
 #include "interpreter/exec/ErrorInfoCls.h"
@@ -42,6 +44,7 @@ class Data;
 namespace Interpreter
 {
 
+class BlockExecCls;
 class BuiltInScriptsCls;
 class CallFlowCls;
 class InterpreterCmdCls;
@@ -77,16 +80,21 @@ struct BlockErrorSite;
     error record with the failing function's name as tag; callers add only
     their tags), -1 the end of the program, 2 stopped without error. One thread
     uses a parser at a time; it takes no lock of its own (the output queue and
-    the dialog definition have theirs). The handlers that block execution calls
-    (Set_... and Cmd_...) come from BlockHandlersCls, whose links to the run
-    (modal state, output queue, sinks, call frames, compensation) this class
-    supplies; they answer 0, or 1 after reporting. The program features
-    (comment commands, script dialogs, shapes, splines and canned cycles) are
-    BlockFeaturesCls, which reach this run through a FeatureHostCls link. */
+    the dialog definition have theirs). The run owns its parts and mediates
+    between them: the handlers (Set_... and Cmd_..., a RunHandlersCls bound to
+    this run's modal state, output stage, sinks and call frames; GetHandlers
+    gives them, with the run's statistics and counters), block execution
+    (BlockExecCls: ExecCode, ExecCheck and the modal-state restores forward to
+    it) and the program features (comment commands, script dialogs, shapes,
+    splines and canned cycles, BlockFeaturesCls, which block execution links to
+    the run). What the handlers and execution need of the run beyond their
+    parts comes through RunHandlersHost and BlockExecHost, which this class
+    implements. */
 class LineParseCls : public Corvantix::ExpressionUtils::Callback,
-                     public BlockHandlersCls,
                      private CallFlowHost,
-                     private LineReaderHost
+                     private LineReaderHost,
+                     private RunHandlersHost,
+                     private BlockExecHost
 {
 public:
     //==============================================================================
@@ -318,6 +326,9 @@ public:
     const ContextCls& GetCalls() const noexcept { return Calls; }
     /** The program features (comment commands, the script dialog, cycles). */
     BlockFeaturesCls& GetFeatures() noexcept { return Features; }
+    /** The run's block handlers with its statistics and counters. */
+    RunHandlersCls& GetHandlers() noexcept { return Handlers; }
+    const RunHandlersCls& GetHandlers() const noexcept { return Handlers; }
     /** The run-up to the start line is over and the sinks are attached. */
     bool IsLive() const noexcept { return Live; }
     /** The command sink records go to now: the attached one while live, else
@@ -329,35 +340,30 @@ public:
     const std::string& GetSkipTarget() const noexcept { return Flow.GetSkipTarget(); }
 
 
-protected:
-    // The handlers' links to this run.
-    ModalStateCls& HandlerState() override;
-    void HandlerEmit (const MotionCmd::Data& record) override;
-    std::unique_ptr<MotionCmd::Data> HandlerNewRecord() override;
-    void HandlerEmitRecord (std::unique_ptr<MotionCmd::Data> record) override;
-    bool HandlerHasCmdSink() override { return CmdSink != nullptr; }
-    bool HandlerHasPosSink() override { return PosSink != nullptr; }
-    bool HandlerCollectStatistics() override { return Opts.ComputeExtents; }
-    int HandlerLine() override { return Line.Index() < 0 ? 0 : Line.Index(); }
-    int HandlerOutermostLine() override;
-    BlockErrorSite HandlerErrorSite() override;
-    void HandlerAxisFlags (uint8_t flags[9]) override;
-    int HandlerCallDepth() override { return Calls.GetCount(); }
-    bool HandlerSubEntry (int& kind, int& source) override;
-    double HandlerNumberedParameter (int n) override;
-    void HandlerStartState() override;
-    const RunSettings& HandlerSettings() override { return Opts.Settings; }
-    PreviewOptions HandlerPreviewOptions() override
+private:
+    // What the handlers and block execution read of this run.
+    int RunLine() override { return Line.Index() < 0 ? 0 : Line.Index(); }
+    BlockErrorSite RunErrorSite() override { return MakeErrorSite(); }
+    void RunAxisFlags (uint8_t flags[9]) override;
+    double RunNumberedParameter (int n) override { return GetNumberedParameterRaw (n); }
+    void RunEnterLivePhase() override;
+    bool RunCollectStatistics() override { return Opts.ComputeExtents; }
+    BlockHandlersCls::PreviewOptions RunPreviewOptions() override
     {
         return { Opts.PreviewTolerance, Opts.NoStartCheckA, Opts.NoStartCheckB };
     }
-    bool HandlerSinkPoint (int line, const POSITION& position, int kind, int segment,
-                           const uint8_t* axisFlags, int32_t colour) override;
-    bool HandlerSinkArc (int line, const POSITION& start, const POSITION& end, double sweep, double radius,
-                         double tolerance, const double* centre, const double* axial, const double* normal,
-                         int segment, const uint8_t* axisFlags, int32_t colour, bool& handled) override;
-    void HandlerCompStart (double x, double y, int side, double diameter) override;
-    bool HandlerCompStop (double& lastX, double& lastY, int& inserted) override;
+    BlockErrorSite ExecErrorSite() override { return MakeErrorSite(); }
+    int ExecLine() override { return RunLine(); }
+    bool ExecInDataCall() override;
+    void ExecRestoreFromSaved (const ModalStateCls& saved) override { restoreFromSaved (saved); }
+    ModalStateCls& ExecMainState() override { return BaseState != nullptr ? *BaseState : *State; }
+    Corvantix::NameValueCls& ExecLocals() override { return *GetLocalStore(); }
+    Corvantix::ExpressionUtils::Evaluator* ExecEvaluator() override { return Evaluator; }
+    std::wstring ExecMainFileName() override;
+    SubsCls::Data* ExecCreateSub (const std::string& name, const std::string& text) override
+    {
+        return CreateSubFromText (name, text);
+    }
 
 private:
     //==============================================================================
@@ -499,63 +505,21 @@ private:
     void FlowQueueModalRestore (const ModalStateCls& stored) override;
     void FlowInjectDataBlock (int motion, const std::vector<double>& words) override;
 
-    // Block execution steps.
-    int execFeedWord (int motion);
-    int execSpindleWords (int motion);
-    int execAxisByNumber();
-    int execNonModal();
-    int execG10();
-    int execToolWords();
-    int execMachineGroup3();
-    int execCoolant();
-    int execCoolantSwitch (int group, int onCode, int byPCode, bool pOn, bool& any);
-    int execGroup7();
-    int execUserM();
-    int execEnables();
-    int execPauses();
-    int execG9();
-    int execBlend();
-    int execToolLengthOffset();
-    int execCutterComp();
-    int execWorkOffset();
-    int execAxisOffset();
-    int execScale();
-    int execRotation();
-    int execCoordinateSystem();
-    int execComments();
-    /** The program features' host: this run's block, state, queue and frames. */
-    class FeatureLink;
-    int execFeatureMotion (int code);
-    int execRedirected();
-    int execMotion();
-    int execStraight (int code);
-    int execArc (int code);
-    int execHome (int code);
-    int execProbe (int code);
-    int execSync (int code);
-    int execEndOfBlock();
-    int computeEnd (bool machineCoords, POSITION& programEnd, POSITION& machineEnd, POSITION& givenEnd);
-    bool takeG53();
-    POSITION axisWordsMM() const;
-    void clearAxisWords();
     void clearWord (Word w) { Blk.Words[w] = { false, 0.0 }; }
-    double wordOr (Word w, double otherwise) const { return Blk.Words[w].present ? Blk.Words[w].value : otherwise; }
-    int execFail (const char* format = nullptr, ...)
-#if defined(__GNUC__)
-        __attribute__ ((format (printf, 2, 3)))
-#endif
-        ;
-    bool machineRun() const { return CmdSink != nullptr; }
     /** The machine the working state is linked to (null in a simulation). */
     MachineStateProviderCls* machineProvider() const;
-    /** This parser as its handlers, for calls through handler member pointers. */
-    BlockHandlersCls& handlers() { return *this; }
+    RunHandlersCls& handlers() { return Handlers; }
 
     std::string siteFileName;
     LineListCls* siteFileList = nullptr;
     std::unique_ptr<ModalStateCls> ownedBaseState;  ///< BaseState when the run made its own
     std::unique_ptr<ModalStateCls> runUpState;      ///< State during the run-up and after the range
     OutputStageCls Output;
+
+    // Last, so that every part they are bound to is built before them.
+    RunHandlersCls Handlers;
+    /** Held by pointer: its header needs this class's block and options. */
+    std::unique_ptr<BlockExecCls> Exec;
 };
 
 //==============================================================================

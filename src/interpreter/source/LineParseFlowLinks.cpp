@@ -142,6 +142,11 @@ void LineParseCls::restoreFromSaved (const ModalStateCls& saved)
     RestorePending = true;
 }
 
+bool LineParseCls::ExecInDataCall()
+{
+    return CallFlow->IsInDataCall();
+}
+
 void LineParseCls::FlowInjectDataBlock (int motion, const std::vector<double>& words)
 {
     InjectedMotion = motion;

@@ -346,7 +346,7 @@ void ProgramCls::loadINT (Corvantix::ThreadHandler* handler, InterpreterPosCls* 
         result = privateRunner->Simulate (&progress);
 
         const LineParseCls& p = privateRunner->GetParser();
-        const ProgramStatisticsCls& s = p.Stats;
+        const ProgramStatisticsCls& s = p.GetHandlers().Stats;
         const double w = simulationOptions.TimeWeight;
         pathLength = s.pathLength;
         time = w * s.timeAccel + (1.0 - w) * s.timeBlend;

@@ -215,7 +215,7 @@ TEST (HandlersEndToEnd, PreviewReceivesPoints)
     EXPECT_EQ (p[i + 6].kind, 5);
 
     // The preview run counted the program: 10 + 10π mm of feed moves after the first rapid.
-    const Interpreter::ProgramStatisticsCls& s = run.interpreter.GetParser().Stats;
+    const Interpreter::ProgramStatisticsCls& s = run.interpreter.GetParser().GetHandlers().Stats;
     EXPECT_NEAR (s.pathLength, 10 + 10 * 3.141592653589793, 1e-9);
     EXPECT_DOUBLE_EQ (s.all.max[0], 20.0);
     EXPECT_DOUBLE_EQ (s.all.max[1], 10.0);       // the half circle passes Y + 10

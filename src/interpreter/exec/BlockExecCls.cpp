@@ -3,18 +3,21 @@
 // comments, motion, end of block), consuming every code and word it uses so
 // that the block checks afterwards find only what nobody used.
 
-#include "interpreter/source/LineParseCls.h"
+#include "interpreter/exec/BlockExecCls.h"
 
 #include "interpreter/exec/BlockErrorSite.h"
-#include "interpreter/exec/MoveGeometryCls.h"
-#include "interpreter/source/CallFlowCls.h"
+#include "interpreter/exec/BlockExecHost.h"
+#include "interpreter/exec/BlockWords.h"
+#include "interpreter/exec/OutputStageCls.h"
+#include "interpreter/exec/RunHandlersCls.h"
+#include "interpreter/source/GMCodeTables.h"
 #include "interpreter/source/LineParseFormat.h"
 #include "interpreter/state/ModalStateCls.h"
-#include "interpreter/source/GMCodeTables.h"
 
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <limits>
 
 namespace Interpreter
 {
@@ -25,27 +28,47 @@ namespace
 }
 
 //==============================================================================
-int LineParseCls::execFail (const char* format, ...)
+BlockExecCls::BlockExecCls (BlockExecHost& runHost, Block& block, const LineParseCls::Options& options,
+                            RunHandlersCls& handlers, OutputStageCls& output, BlockFeaturesCls& features,
+                            ContextCls& calls, SubsCls* subs, ModalStateCls* const& state,
+                            InterpreterCmdCls* const& cmdSink, InterpreterPosCls* const& posSink)
+    : host (runHost), Blk (block), Opts (options), Handlers (handlers), Output (output), Features (features),
+      Calls (calls), Subs (subs), State (state), CmdSink (cmdSink), PosSink (posSink)
+{
+}
+
+BlockExecCls::~BlockExecCls() = default;
+
+int BlockExecCls::fail (const char* tag, const char* format, ...)
 {
     va_list args;
     va_start (args, format);
-    const int result = failV ("ExecCode", format, args);
+    const int result = host.ExecErrorSite().ReportV (tag, format, args);
     va_end (args);
     return result;
 }
 
-POSITION LineParseCls::axisWordsMM() const
+int BlockExecCls::execFail (const char* format, ...)
 {
-    return State->PositionToMM (GetAxisWords (nan));
+    va_list args;
+    va_start (args, format);
+    const int result = host.ExecErrorSite().ReportV ("ExecCode", format, args);
+    va_end (args);
+    return result;
 }
 
-void LineParseCls::clearAxisWords()
+POSITION BlockExecCls::axisWordsMM() const
+{
+    return State->PositionToMM (WordsToPosition (Blk, nan));
+}
+
+void BlockExecCls::clearAxisWords()
 {
     for (Word w : { wX, wY, wZ, wA, wB, wC, wU, wV, wW })
         clearWord (w);
 }
 
-bool LineParseCls::takeG53()
+bool BlockExecCls::takeG53()
 {
     if (Blk.G[GGroup::nonModal] != GCode::G53)
         return false;
@@ -54,7 +77,7 @@ bool LineParseCls::takeG53()
 }
 
 //==============================================================================
-int LineParseCls::ExecCode()
+int BlockExecCls::ExecCode()
 {
     if (State == nullptr)
         return execFail ("Unexpected");
@@ -63,7 +86,7 @@ int LineParseCls::ExecCode()
     Blk.NPresent = false;
 
     // 2. The lines of a shape subroutine are captured as shapes, not run.
-    if (CallFlow->IsInDataCall())
+    if (host.ExecInDataCall())
         return execRedirected();
 
     // 3 to 12: the modes, in the RS-274 order.
@@ -72,9 +95,9 @@ int LineParseCls::ExecCode()
         if (g >= 0)
         {
             if (g == GCode::G20 || g == GCode::G70)
-                Set_Units (unitsInches);
+                Handlers.Set_Units (unitsInches);
             else if (g == GCode::G21 || g == GCode::G71)
-                Set_Units (unitsMillimetres);
+                Handlers.Set_Units (unitsMillimetres);
             else
                 return execFail ("Unexpected");
             Blk.G[GGroup::units] = -1;
@@ -86,7 +109,7 @@ int LineParseCls::ExecCode()
         const int plane = g == GCode::G17 ? planeXY : g == GCode::G19 ? planeYZ : g == GCode::G18 ? planeZX : -1;
         if (plane < 0)
             return execFail ("Unexpected");
-        if (Set_Plane (plane) != 0)
+        if (Handlers.Set_Plane (plane) != 0)
             return execFail();
         Blk.G[GGroup::plane] = -1;
     }
@@ -103,14 +126,14 @@ int LineParseCls::ExecCode()
             continue;
         if (g != m.codeA && g != m.codeB)
             return execFail ("Unexpected");
-        (handlers().*m.setter) (g == m.codeA ? m.valueA : m.valueB);
+        (Handlers.*m.setter) (g == m.codeA ? m.valueA : m.valueB);
         Blk.G[m.group] = -1;
     }
     if (Blk.M[MGroup::distanceABC] >= 0)
     {
         if (Blk.M[MGroup::distanceABC] != MCode::M82 && Blk.M[MGroup::distanceABC] != MCode::M83)
             return execFail ("Unexpected");
-        Set_DistanceModeABC (Blk.M[MGroup::distanceABC] == MCode::M83 ? 1 : 0);
+        Handlers.Set_DistanceModeABC (Blk.M[MGroup::distanceABC] == MCode::M83 ? 1 : 0);
         Blk.M[MGroup::distanceABC] = -1;
         --Blk.MCount;
     }
@@ -126,7 +149,7 @@ int LineParseCls::ExecCode()
             continue;
         if (g != m.codeA && g != m.codeB)
             return execFail ("Unexpected");
-        (handlers().*m.setter) (g == m.codeA ? m.valueA : m.valueB);
+        (Handlers.*m.setter) (g == m.codeA ? m.valueA : m.valueB);
         Blk.G[m.group] = -1;
     }
     if (Blk.G[GGroup::feedMode] >= 0)
@@ -135,7 +158,7 @@ int LineParseCls::ExecCode()
         const int mode = g == GCode::G94 ? feedPerMinuteMode : g == GCode::G93 ? feedInverseTimeMode : g == GCode::G95 ? feedPerRevMode : -1;
         if (mode < 0)
             return execFail ("Unexpected");
-        Set_FeedMode (mode);
+        Handlers.Set_FeedMode (mode);
         Blk.G[GGroup::feedMode] = -1;
     }
 
@@ -172,7 +195,7 @@ int LineParseCls::ExecCode()
 }
 
 //==============================================================================
-int LineParseCls::execFeedWord (int motion)
+int BlockExecCls::execFeedWord (int motion)
 {
     if (! Blk.Has (wF))
         return 0;
@@ -187,12 +210,12 @@ int LineParseCls::execFeedWord (int motion)
         return execFail ("Feed rate must be positive");
     if (State->feedMode != feedInverseTimeMode)
         f = State->ToMM (f);
-    Set_FeedRate (f);
+    Handlers.Set_FeedRate (f);
     clearWord (wF);
     return 0;
 }
 
-int LineParseCls::execSpindleWords (int motion)
+int BlockExecCls::execSpindleWords (int motion)
 {
     if (Blk.G[GGroup::spindleMode] >= 0)
     {
@@ -201,11 +224,11 @@ int LineParseCls::execSpindleWords (int motion)
             if (Blk.Has (wD) && Blk.Value (wD) > 0.0)
                 State->spindleMaxRpm = Blk.Value (wD);
             clearWord (wD);
-            Set_SpindleMode (spindleSurfaceSpeedMode);
+            Handlers.Set_SpindleMode (spindleSurfaceSpeedMode);
         }
         else if (Blk.G[GGroup::spindleMode] == GCode::G97)
         {
-            Set_SpindleMode (spindleRpmMode);
+            Handlers.Set_SpindleMode (spindleRpmMode);
         }
         else
         {
@@ -235,10 +258,10 @@ int LineParseCls::execSpindleWords (int motion)
         else
         {
             State->spindleRpm = s;
-            Stats.AddSpindle (s);
+            Handlers.Stats.AddSpindle (s);
         }
     }
-    else if (Cmd_SpindleSpeed (s) != 0)
+    else if (Handlers.Cmd_SpindleSpeed (s) != 0)
     {
         return execFail();
     }
@@ -246,13 +269,13 @@ int LineParseCls::execSpindleWords (int motion)
     return 0;
 }
 
-int LineParseCls::execAxisByNumber()
+int BlockExecCls::execAxisByNumber()
 {
     if (! Blk.Has (wH))
         return 0;
     if (! Blk.Has (wE))
         return execFail ("Word '%s' without required '%s' word", "H", "E");
-    if (HasAxisWord())
+    if (AnyAxisWord (Blk))
         return execFail ("Words '%s' and '%s' can not be used at same time", "H", "AXIS");
 
     const int axis = RoundInt32 (Blk.Value (wH));
@@ -265,12 +288,12 @@ int LineParseCls::execAxisByNumber()
 //==============================================================================
 // 16: G28.1 and G30.1 (home positions) and G10 (settings).
 
-int LineParseCls::execNonModal()
+int BlockExecCls::execNonModal()
 {
     const int g = Blk.G[GGroup::nonModal];
     if (g == GCode::G28_1 || g == GCode::G30_1)
     {
-        if (Set_HomePosition (g == GCode::G28_1 ? 1 : 2, axisWordsMM()) != 0)
+        if (Handlers.Set_HomePosition (g == GCode::G28_1 ? 1 : 2, axisWordsMM()) != 0)
             return execFail();
         clearAxisWords();
         Blk.G[GGroup::nonModal] = -1;
@@ -281,7 +304,7 @@ int LineParseCls::execNonModal()
     return 0;
 }
 
-int LineParseCls::execG10()
+int BlockExecCls::execG10()
 {
     if (State->toolCompMode != toolCompOff)
         return execFail ("Tool compensation can not be used with %s", "G10");
@@ -311,7 +334,7 @@ int LineParseCls::execG10()
         const double values[12] = { Blk.Value (wX), Blk.Value (wY), Blk.Value (wZ), Blk.Value (wA), Blk.Value (wB),
                                     Blk.Value (wC), wordOr (wU, 0.0), wordOr (wV, 0.0), wordOr (wW, 1.0),
                                     Blk.Value (wI), Blk.Value (wJ), Blk.Value (wK) };
-        if (Set_Transformation (values) != 0)
+        if (Handlers.Set_Transformation (values) != 0)
             return execFail();
         clearAll();
         return 0;
@@ -341,8 +364,8 @@ int LineParseCls::execG10()
             double diameter = Blk.Has (wD) ? Blk.Value (wD) : Blk.Has (wR) ? 2.0 * Blk.Value (wR) : nan;
             diameter = State->ToMM (diameter);
 
-            const int r = form == 1 ? Set_ToolTableEntry (tool, position, name, diameter)
-                                    : Set_ToolTableEntryFromPosition (tool, position, name, diameter);
+            const int r = form == 1 ? Handlers.Set_ToolTableEntry (tool, position, name, diameter)
+                                    : Handlers.Set_ToolTableEntryFromPosition (tool, position, name, diameter);
             if (r != 0)
                 return execFail();
             break;
@@ -358,8 +381,8 @@ int LineParseCls::execG10()
                 return execFail ("Coordinate system number is not valid");
             const double rotation = Blk.Has (wR) ? Blk.Value (wR) : nan;
 
-            const int r = form == 2 ? Set_CoordinateSystemEntry (number, position, rotation)
-                                    : Set_CoordinateSystemEntryFromPosition (number, position, rotation);
+            const int r = form == 2 ? Handlers.Set_CoordinateSystemEntry (number, position, rotation)
+                                    : Handlers.Set_CoordinateSystemEntryFromPosition (number, position, rotation);
             if (r != 0)
                 return execFail();
             break;
@@ -371,7 +394,7 @@ int LineParseCls::execG10()
                 return execFail ("Words '%s' and '%s' can not be used at same time", "G10 L9", "P");
             if (Blk.Has (wR))
                 return execFail ("Words '%s' and '%s' can not be used at same time", "G10 L9", "R");
-            if (Cmd_SetPosition (position) != 0)
+            if (Handlers.Cmd_SetPosition (position) != 0)
                 return execFail();
             break;
         }
@@ -387,11 +410,11 @@ int LineParseCls::execG10()
 //==============================================================================
 // 17 to 24: machine functions.
 
-int LineParseCls::execToolWords()
+int BlockExecCls::execToolWords()
 {
     if (Blk.Has (wT))
     {
-        if (Set_ToolSelected ((uint32_t) RoundInt32 (Blk.Value (wT))) != 0)
+        if (Handlers.Set_ToolSelected ((uint32_t) RoundInt32 (Blk.Value (wT))) != 0)
             return execFail();
         clearWord (wT);
     }
@@ -412,13 +435,13 @@ int LineParseCls::execToolWords()
 
     if (m == MCode::M6)
     {
-        if (Cmd_ToolChange() != 0)
+        if (Handlers.Cmd_ToolChange() != 0)
             return execFail();
         takeComment();
     }
     else if (m == MCode::M61)
     {
-        if (Set_ToolSet ((uint32_t) RoundInt32 (wordOr (wQ, 0.0))) != 0)
+        if (Handlers.Set_ToolSet ((uint32_t) RoundInt32 (wordOr (wQ, 0.0))) != 0)
             return execFail();
         takeComment();
         clearWord (wQ);
@@ -435,7 +458,7 @@ int LineParseCls::execToolWords()
     return 0;
 }
 
-int LineParseCls::execMachineGroup3()
+int BlockExecCls::execMachineGroup3()
 {
     const int m = Blk.M[MGroup::spindle];
     if (m < 0)
@@ -443,7 +466,7 @@ int LineParseCls::execMachineGroup3()
     const int direction = m == MCode::M3 ? spindleClockwise : m == MCode::M4 ? spindleCounterClockwise : m == MCode::M5 ? spindleStopped : -1;
     if (direction < 0)
         return execFail ("Unexpected");
-    if (Cmd_Spindle (direction) != 0)
+    if (Handlers.Cmd_Spindle (direction) != 0)
         return execFail();
     if (machineRun())
         Output.CountCommand();
@@ -452,7 +475,7 @@ int LineParseCls::execMachineGroup3()
     return 0;
 }
 
-int LineParseCls::execCoolantSwitch (int group, int onCode, int byPCode, bool pOn, bool& any)
+int BlockExecCls::execCoolantSwitch (int group, int onCode, int byPCode, bool pOn, bool& any)
 {
     // M7 and M8 switch on; M17 and M18 switch by their P word, which they consume.
     if (Blk.M[group] < 0)
@@ -461,7 +484,7 @@ int LineParseCls::execCoolantSwitch (int group, int onCode, int byPCode, bool pO
     if (m != onCode && m != byPCode)
         return execFail ("Unexpected");
     const bool on = m == onCode || pOn;
-    if ((group == MGroup::mist ? Cmd_CoolantMist (on) : Cmd_CoolantFlood (on)) != 0)
+    if ((group == MGroup::mist ? Handlers.Cmd_CoolantMist (on) : Handlers.Cmd_CoolantFlood (on)) != 0)
         return execFail();
     if (m == byPCode)
         clearWord (wP);
@@ -471,7 +494,7 @@ int LineParseCls::execCoolantSwitch (int group, int onCode, int byPCode, bool pO
     return 0;
 }
 
-int LineParseCls::execCoolant()
+int BlockExecCls::execCoolant()
 {
     bool any = false;
     const bool pOn = Blk.Has (wP) && Blk.Value (wP) > 0.0;
@@ -480,7 +503,7 @@ int LineParseCls::execCoolant()
     {
         if (Blk.M[MGroup::coolantOff] != MCode::M9)
             return execFail ("Unexpected");
-        if (Cmd_CoolantMist (0) != 0 || Cmd_CoolantFlood (0) != 0)
+        if (Handlers.Cmd_CoolantMist (0) != 0 || Handlers.Cmd_CoolantFlood (0) != 0)
             return execFail();
         Blk.M[MGroup::coolantOff] = -1;
         --Blk.MCount;
@@ -496,7 +519,7 @@ int LineParseCls::execCoolant()
     return 0;
 }
 
-int LineParseCls::execGroup7()
+int BlockExecCls::execGroup7()
 {
     const int m = Blk.M[MGroup::outputs];
     if (m < 0)
@@ -511,24 +534,24 @@ int LineParseCls::execGroup7()
     switch (m)
     {
         case MCode::M10:
-            r = Cmd_MotorsEnable (hasP && pRounded == 0 ? 0 : 1);
+            r = Handlers.Cmd_MotorsEnable (hasP && pRounded == 0 ? 0 : 1);
             break;
 
         case MCode::M11:
             if (! hasP)
-                r = Cmd_LimitsHardEnable (1);
+                r = Handlers.Cmd_LimitsHardEnable (1);
             else if (pRounded > 9)
-                r = Cmd_LimitsSoftEnable (pRounded != 10 ? 1 : 0);
+                r = Handlers.Cmd_LimitsSoftEnable (pRounded != 10 ? 1 : 0);
             else
-                r = Cmd_LimitsHardEnable (pRounded != 0 ? 1 : 0);
+                r = Handlers.Cmd_LimitsHardEnable (pRounded != 0 ? 1 : 0);
             break;
 
         case MCode::M59:
-            r = Cmd_WaitForInput ((uint32_t) rounded (wP, 0.0));
+            r = Handlers.Cmd_WaitForInput ((uint32_t) rounded (wP, 0.0));
             break;
 
         case MCode::M62:
-            r = Cmd_Output ((uint32_t) rounded (wP, 0.0), rounded (wQ, 0.0));
+            r = Handlers.Cmd_Output ((uint32_t) rounded (wP, 0.0), rounded (wQ, 0.0));
             clearWord (wQ);
             break;
 
@@ -539,13 +562,13 @@ int LineParseCls::execGroup7()
                     return execFail ("Words '%s' and '%s' can not be used at same time", "R", "Q");
                 if (Blk.Has (wE))
                     return execFail ("Words '%s' and '%s' can not be used at same time", "R", "E");
-                r = Cmd_OutputRC (rounded (wP, 0.0), Blk.Value (wR));
+                r = Handlers.Cmd_OutputRC (rounded (wP, 0.0), Blk.Value (wR));
             }
             else
             {
                 if (! Blk.Has (wQ))
                     return execFail ("Command '%s' without required '%s' word", "M63", "Q");
-                r = Cmd_OutputPWM ((uint32_t) rounded (wP, 0.0), Blk.Value (wQ), wordOr (wE, 50.0));
+                r = Handlers.Cmd_OutputPWM ((uint32_t) rounded (wP, 0.0), Blk.Value (wQ), wordOr (wE, 50.0));
             }
             clearWord (wQ);
             clearWord (wE);
@@ -561,7 +584,7 @@ int LineParseCls::execGroup7()
                 for (const auto& f : forbidden)
                     if (Blk.Has (f.first))
                         return execFail ("Words '%s' and '%s' can not be used at same time", "L", f.second);
-                r = Cmd_OutputSPI (channel, 0, 0);
+                r = Handlers.Cmd_OutputSPI (channel, 0, 0);
             }
             else if (Blk.Has (wP))
             {
@@ -569,7 +592,7 @@ int LineParseCls::execGroup7()
                     return execFail ("Words '%s' and '%s' can not be used at same time", "P", "R");
                 if (Blk.Has (wD))
                     return execFail ("Words '%s' and '%s' can not be used at same time", "P", "D");
-                r = Cmd_OutputSPIpin (channel, pRounded, wordOr (wQ, 0.0) > 0.0 ? 1 : 0, rounded (wL, 1.0));
+                r = Handlers.Cmd_OutputSPIpin (channel, pRounded, wordOr (wQ, 0.0) > 0.0 ? 1 : 0, rounded (wL, 1.0));
             }
             else if (Blk.Has (wE))
             {
@@ -579,13 +602,13 @@ int LineParseCls::execGroup7()
                 {
                     if (! Blk.Has (wD))
                         return execFail ("Command '%s' without required '%s' word", "M64", "D");
-                    r = Cmd_OutputSPIparam (channel, rounded (wQ, 0.0), e, RoundInt32 (Blk.Value (wR)), RoundInt32 (Blk.Value (wD)), length);
+                    r = Handlers.Cmd_OutputSPIparam (channel, rounded (wQ, 0.0), e, RoundInt32 (Blk.Value (wR)), RoundInt32 (Blk.Value (wD)), length);
                 }
                 else
                 {
                     if (Blk.Has (wD))
                         return execFail ("Words '%s' and '%s' can not be used at same time", "E", "D");
-                    r = Cmd_OutputSPIparam (channel, rounded (wQ, 0.0), e, 0, 0, length);
+                    r = Handlers.Cmd_OutputSPIparam (channel, rounded (wQ, 0.0), e, 0, 0, length);
                 }
             }
             else
@@ -596,7 +619,7 @@ int LineParseCls::execGroup7()
                     return execFail ("Word '%s' without command that uses it", "R");
                 if (Blk.Has (wD))
                     return execFail ("Word '%s' without command that uses it", "D");
-                r = Cmd_OutputSPI (channel, RoundUInt32 (Blk.Value (wQ)), rounded (wL, 1.0));
+                r = Handlers.Cmd_OutputSPI (channel, RoundUInt32 (Blk.Value (wQ)), rounded (wL, 1.0));
             }
             for (Word w : { wH, wQ, wE, wR, wD, wL })
                 clearWord (w);
@@ -624,8 +647,8 @@ int LineParseCls::execGroup7()
                 {
                     return execFail ("Words '%s' and '%s' can not be used at same time", "E", "D");
                 }
-                r = serial ? Cmd_OutputSerialparam (target, rounded (wQ, 0.0), e, rr, d)
-                           : Cmd_OutputI2Cparam (target, rounded (wQ, 0.0), e, rr, d);
+                r = serial ? Handlers.Cmd_OutputSerialparam (target, rounded (wQ, 0.0), e, rr, d)
+                           : Handlers.Cmd_OutputI2Cparam (target, rounded (wQ, 0.0), e, rr, d);
             }
             else
             {
@@ -633,8 +656,8 @@ int LineParseCls::execGroup7()
                     return execFail ("Word '%s' without command that uses it", "R");
                 if (Blk.Has (wD))
                     return execFail ("Word '%s' without command that uses it", "D");
-                r = serial ? Cmd_OutputSerial (target, RoundUInt32 (wordOr (wQ, 0.0)))
-                           : Cmd_OutputI2C (target, RoundUInt32 (wordOr (wQ, 0.0)));
+                r = serial ? Handlers.Cmd_OutputSerial (target, RoundUInt32 (wordOr (wQ, 0.0)))
+                           : Handlers.Cmd_OutputI2C (target, RoundUInt32 (wordOr (wQ, 0.0)));
             }
             for (Word w : { wH, wQ, wE, wR, wD })
                 clearWord (w);
@@ -655,7 +678,7 @@ int LineParseCls::execGroup7()
     return 0;
 }
 
-int LineParseCls::execUserM()
+int BlockExecCls::execUserM()
 {
     if (Blk.M[MGroup::userM] < 0 || Opts.KeepMGroup9)
         return 0;
@@ -668,7 +691,7 @@ int LineParseCls::execUserM()
     return 0;
 }
 
-int LineParseCls::execEnables()
+int BlockExecCls::execEnables()
 {
     const int m = Blk.M[MGroup::enables];
     if (m < 0)
@@ -678,20 +701,20 @@ int LineParseCls::execEnables()
     int r = 0;
     switch (m)
     {
-        case MCode::M48: r = Cmd_OverridesEnable (1); break;
-        case MCode::M49: r = Cmd_OverridesEnable (0); break;
-        case MCode::M50: r = Cmd_FeedOverrideEnable (enable); break;
-        case MCode::M51: r = Cmd_SpindleOverrideEnable (enable); break;
-        case MCode::M53: r = Cmd_PauseEnable (enable); break;
+        case MCode::M48: r = Handlers.Cmd_OverridesEnable (1); break;
+        case MCode::M49: r = Handlers.Cmd_OverridesEnable (0); break;
+        case MCode::M50: r = Handlers.Cmd_FeedOverrideEnable (enable); break;
+        case MCode::M51: r = Handlers.Cmd_SpindleOverrideEnable (enable); break;
+        case MCode::M53: r = Handlers.Cmd_PauseEnable (enable); break;
         case MCode::M54:
-            r = Cmd_THCEnable (enable, Blk.Has (wR) && (int) Blk.Value (wR) != 0 ? 1 : 0, wordOr (wQ, 0.0));
+            r = Handlers.Cmd_THCEnable (enable, Blk.Has (wR) && (int) Blk.Value (wR) != 0 ? 1 : 0, wordOr (wQ, 0.0));
             clearWord (wQ);
             clearWord (wR);
             break;
-        case MCode::M55: r = Cmd_TransformationEnable (enable); break;
-        case MCode::M56: r = Cmd_WarpEnable (enable); break;
-        case MCode::M57: r = Cmd_SwapEnable (enable); break;
-        case MCode::M58: r = Cmd_MetaEnable (enable); break;
+        case MCode::M55: r = Handlers.Cmd_TransformationEnable (enable); break;
+        case MCode::M56: r = Handlers.Cmd_WarpEnable (enable); break;
+        case MCode::M57: r = Handlers.Cmd_SwapEnable (enable); break;
+        case MCode::M58: r = Handlers.Cmd_MetaEnable (enable); break;
         default: return execFail ("Unexpected");
     }
     if (r != 0)
@@ -702,7 +725,7 @@ int LineParseCls::execEnables()
     return 0;
 }
 
-int LineParseCls::execPauses()
+int BlockExecCls::execPauses()
 {
     const int m = Blk.M[MGroup::flow];
     if (m < 0)
@@ -732,7 +755,7 @@ int LineParseCls::execPauses()
 //==============================================================================
 // 26 to 34.
 
-int LineParseCls::execG9()
+int BlockExecCls::execG9()
 {
     if (Blk.G[GGroup::nonModal] != GCode::G9)
         return 0;
@@ -740,12 +763,12 @@ int LineParseCls::execG9()
     if (execAxisByNumber() != 0)
         return 1;
 
-    if (HasAxisWord())
+    if (AnyAxisWord (Blk))
     {
-        if (Cmd_SetPosition (axisWordsMM()) != 0)
+        if (Handlers.Cmd_SetPosition (axisWordsMM()) != 0)
             return execFail();
     }
-    else if (Cmd_Synchronize() != 0)
+    else if (Handlers.Cmd_Synchronize() != 0)
     {
         return execFail();
     }
@@ -757,7 +780,7 @@ int LineParseCls::execG9()
     return 0;
 }
 
-int LineParseCls::execBlend()
+int BlockExecCls::execBlend()
 {
     const int g = Blk.G[GGroup::pathMode];
     if (g < 0)
@@ -765,9 +788,9 @@ int LineParseCls::execBlend()
 
     int r = 0;
     if (g == GCode::G61 || g == GCode::G61_1)
-        r = Set_MotionMode (blendExactPath, 0.0);
+        r = Handlers.Set_MotionMode (blendExactPath, 0.0);
     else if (g == GCode::G64)
-        r = Set_MotionMode (blendContinuous, Blk.Has (wP) ? State->ToMM (Blk.Value (wP)) : nan);
+        r = Handlers.Set_MotionMode (blendContinuous, Blk.Has (wP) ? State->ToMM (Blk.Value (wP)) : nan);
     else
         return execFail ("Unexpected");
 
@@ -779,7 +802,7 @@ int LineParseCls::execBlend()
     return 0;
 }
 
-int LineParseCls::execToolLengthOffset()
+int BlockExecCls::execToolLengthOffset()
 {
     const int g = Blk.G[GGroup::toolLength];
     if (g < 0)
@@ -801,10 +824,10 @@ int LineParseCls::execToolLengthOffset()
                 offset = State->toolTable.GetOffset (tool);
             if (g == GCode::G44)
                 offset = offset * -1.0;
-            if (Set_ToolOffset (offset) != 0)
+            if (Handlers.Set_ToolOffset (offset) != 0)
                 return execFail();
         }
-        if (Set_ToolOffsetActive (1) != 0)
+        if (Handlers.Set_ToolOffsetActive (1) != 0)
             return execFail();
         if (hasH)
             clearWord (wH);
@@ -814,13 +837,13 @@ int LineParseCls::execToolLengthOffset()
         POSITION offset = axisWordsMM();
         if (g == GCode::G44_1)
             offset = offset * -1.0;
-        if (Set_ToolOffset (offset) != 0 || Set_ToolOffsetActive (1) != 0)
+        if (Handlers.Set_ToolOffset (offset) != 0 || Handlers.Set_ToolOffsetActive (1) != 0)
             return execFail();
         clearAxisWords();
     }
     else if (g == GCode::G49)
     {
-        if (Set_ToolOffsetActive (0) != 0)
+        if (Handlers.Set_ToolOffsetActive (0) != 0)
             return execFail();
     }
     else
@@ -832,7 +855,7 @@ int LineParseCls::execToolLengthOffset()
     return 0;
 }
 
-int LineParseCls::execCutterComp()
+int BlockExecCls::execCutterComp()
 {
     const int g = Blk.G[GGroup::cutterComp];
     if (g < 0)
@@ -841,25 +864,25 @@ int LineParseCls::execCutterComp()
     int r = 0;
     if (g == GCode::G40)
     {
-        r = Cmd_ToolCompensation (toolCompOff, 0.0);
+        r = Handlers.Cmd_ToolCompensation (toolCompOff, 0.0);
     }
     else if (g == GCode::G41 || g == GCode::G42)
     {
         const int tool = Blk.Has (wD) ? RoundInt32 (Blk.Value (wD)) : State->currentTool;
         const double diameter = State->toolTable.Find (tool) != nullptr ? State->toolTable.GetDiameter (tool) : nan;
         if (std::isfinite (diameter) && diameter > 0.0)
-            r = Cmd_ToolCompensation (g == GCode::G41 ? toolCompLeft : toolCompRight, diameter);
+            r = Handlers.Cmd_ToolCompensation (g == GCode::G41 ? toolCompLeft : toolCompRight, diameter);
         else
-            r = Cmd_ToolCompensation (toolCompOff, 0.0);
+            r = Handlers.Cmd_ToolCompensation (toolCompOff, 0.0);
         clearWord (wD);
     }
     else if (g == GCode::G41_1 || g == GCode::G42_1)
     {
         const double diameter = Blk.Has (wD) ? State->ToMM (Blk.Value (wD)) : nan;
         if (std::isfinite (diameter) && diameter > 0.0)
-            r = Cmd_ToolCompensation (g == GCode::G41_1 ? toolCompLeft : toolCompRight, diameter);
+            r = Handlers.Cmd_ToolCompensation (g == GCode::G41_1 ? toolCompLeft : toolCompRight, diameter);
         else
-            r = Cmd_ToolCompensation (toolCompOff, 0.0);
+            r = Handlers.Cmd_ToolCompensation (toolCompOff, 0.0);
         clearWord (wD);
         clearWord (wL);
     }
@@ -874,7 +897,7 @@ int LineParseCls::execCutterComp()
     return 0;
 }
 
-int LineParseCls::execWorkOffset()
+int BlockExecCls::execWorkOffset()
 {
     const int g = Blk.G[GGroup::offsetG92];
     if (g < 0)
@@ -899,9 +922,9 @@ int LineParseCls::execWorkOffset()
 
     int r = 0;
     if (g == GCode::G92)
-        r = Set_WorkOffsetFromPosition (p);
+        r = Handlers.Set_WorkOffsetFromPosition (p);
     else
-        r = Set_WorkOffset (given ? p : POSITION());
+        r = Handlers.Set_WorkOffset (given ? p : POSITION());
     if (r != 0)
         return execFail();
 
@@ -912,7 +935,7 @@ int LineParseCls::execWorkOffset()
     return 0;
 }
 
-int LineParseCls::execAxisOffset()
+int BlockExecCls::execAxisOffset()
 {
     const int g = Blk.G[GGroup::offsetG52];
     if (g < 0)
@@ -920,9 +943,9 @@ int LineParseCls::execAxisOffset()
 
     int r = 0;
     if (g == GCode::G52)
-        r = Set_LocalOffset (axisWordsMM());
+        r = Handlers.Set_LocalOffset (axisWordsMM());
     else if (g == GCode::G52_1)
-        r = Set_LocalOffset (POSITION());
+        r = Handlers.Set_LocalOffset (POSITION());
     else
         return execFail ("Unexpected");
     if (r != 0)
@@ -932,7 +955,7 @@ int LineParseCls::execAxisOffset()
     return 0;
 }
 
-int LineParseCls::execScale()
+int BlockExecCls::execScale()
 {
     const int g = Blk.G[GGroup::scale];
     if (g < 0)
@@ -940,7 +963,7 @@ int LineParseCls::execScale()
 
     if (g == GCode::G50)
     {
-        if (Set_ScaleXYZ (VECTOR (0, 0, 0), VECTOR (1, 1, 1)) != 0 || Set_ScaleUVW (VECTOR (0, 0, 0), VECTOR (1, 1, 1)) != 0)
+        if (Handlers.Set_ScaleXYZ (VECTOR (0, 0, 0), VECTOR (1, 1, 1)) != 0 || Handlers.Set_ScaleUVW (VECTOR (0, 0, 0), VECTOR (1, 1, 1)) != 0)
             return execFail();
     }
     else if (g == GCode::G51)
@@ -953,18 +976,18 @@ int LineParseCls::execScale()
         if (ijk && Blk.Has (wP))
             return execFail ("Words '%s' and '%s' can not be used at same time", "IJK", "P");
 
-        const VECTOR centreXYZ = State->VectorToMM (GetXYZWords (nan));
-        const VECTOR centreUVW = State->VectorToMM (GetUVWWords (nan));
+        const VECTOR centreXYZ = State->VectorToMM (WordsToXYZ (Blk, nan));
+        const VECTOR centreUVW = State->VectorToMM (WordsToUVW (Blk, nan));
         if (Blk.Has (wP))
         {
             const double f = Blk.Value (wP);
-            if (Set_ScaleXYZ (centreXYZ, VECTOR (f, f, f)) != 0 || Set_ScaleUVW (centreUVW, VECTOR (f, f, f)) != 0)
+            if (Handlers.Set_ScaleXYZ (centreXYZ, VECTOR (f, f, f)) != 0 || Handlers.Set_ScaleUVW (centreUVW, VECTOR (f, f, f)) != 0)
                 return execFail();
         }
         else
         {
-            const VECTOR factors = GetIJKWords (1.0);
-            const int r = uvw ? Set_ScaleUVW (centreUVW, factors) : Set_ScaleXYZ (centreXYZ, factors);
+            const VECTOR factors = WordsToIJK (Blk, 1.0);
+            const int r = uvw ? Handlers.Set_ScaleUVW (centreUVW, factors) : Handlers.Set_ScaleXYZ (centreXYZ, factors);
             if (r != 0)
                 return execFail();
         }
@@ -980,7 +1003,7 @@ int LineParseCls::execScale()
     return 0;
 }
 
-int LineParseCls::execRotation()
+int BlockExecCls::execRotation()
 {
     const int g = Blk.G[GGroup::rotation];
     if (g < 0)
@@ -994,8 +1017,8 @@ int LineParseCls::execRotation()
             return execFail ("Words '%s' and '%s' can not be used at same time", "XYZ", "UVW");
 
         const double angle = wordOr (wR, 0.0);
-        const int r = (uvw && ! xy) ? Set_RotationUVW (State->VectorToMM (GetUVWWords (nan)), angle)
-                                    : Set_RotationXYZ (State->VectorToMM (GetXYZWords (nan)), angle);
+        const int r = (uvw && ! xy) ? Handlers.Set_RotationUVW (State->VectorToMM (WordsToUVW (Blk, nan)), angle)
+                                    : Handlers.Set_RotationXYZ (State->VectorToMM (WordsToXYZ (Blk, nan)), angle);
         if (r != 0)
             return execFail();
         for (Word w : { wX, wY, wZ, wU, wV, wW, wR })
@@ -1003,7 +1026,7 @@ int LineParseCls::execRotation()
     }
     else if (g == GCode::G69)
     {
-        if (Set_RotationXYZ (VECTOR (0, 0, 0), 0.0) != 0 || Set_RotationUVW (VECTOR (0, 0, 0), 0.0) != 0)
+        if (Handlers.Set_RotationXYZ (VECTOR (0, 0, 0), 0.0) != 0 || Handlers.Set_RotationUVW (VECTOR (0, 0, 0), 0.0) != 0)
             return execFail();
     }
     else
@@ -1015,7 +1038,7 @@ int LineParseCls::execRotation()
     return 0;
 }
 
-int LineParseCls::execCoordinateSystem()
+int BlockExecCls::execCoordinateSystem()
 {
     const int g = Blk.G[GGroup::coordinateSystem];
     if (g < 0)
@@ -1059,302 +1082,9 @@ int LineParseCls::execCoordinateSystem()
             return execFail ("Unexpected");
     }
 
-    if (number > 0 && Set_CoordinateSystemSelected ((uint32_t) number) != 0)
+    if (number > 0 && Handlers.Set_CoordinateSystemSelected ((uint32_t) number) != 0)
         return execFail();
     Blk.G[GGroup::coordinateSystem] = -1;
-    return 0;
-}
-
-
-
-//==============================================================================
-// 36: motion.
-
-int LineParseCls::computeEnd (bool machineCoords, POSITION& programEnd, POSITION& machineEnd, POSITION& givenEnd)
-{
-    const POSITION words = GetAxisWords (nan);
-    POSITION polarWords;
-    double angle = nan, distance = nan;
-    if (State->GetPolarWords (words, wordOr (wPolarAngle, nan), wordOr (wPolarDist, nan), polarWords, angle, distance))
-        return execFail();
-
-    double angleMM = nan, distanceMM = nan;
-    const POSITION wordsMM = State->WordsToMM (polarWords, angle, distance, angleMM, distanceMM);
-
-    const BlockErrorSite site = MakeErrorSite();
-    if (MoveGeometryCls::FindEndPos (*State, site, machineCoords, true, true, angleMM, distanceMM, wordsMM,
-                                     programEnd, machineEnd, givenEnd) != 0)
-        return execFail();
-    return 0;
-}
-
-int LineParseCls::execMotion()
-{
-    int code = Blk.G[GGroup::motion];
-    if (code < 0)
-        return 0;
-
-    if (code != GCode::G80)
-        ++State->motionBlockCount;
-
-    Features.EndCycleOnOtherMotion (code, Calls.GetCount());
-
-    if (code == motionForToolOffset)
-        code = 0;
-
-    switch (code)
-    {
-        case GCode::G0:
-        case GCode::G1:
-            return execStraight (code);
-        case GCode::G2:
-        case GCode::G3:
-            return execArc (code);
-        case GCode::G28:
-        case GCode::G30:
-            return execHome (code);
-        case GCode::G31:
-        case GCode::G38_1: case GCode::G38_2: case GCode::G38_3: case GCode::G38_4: case GCode::G38_5:
-            return execProbe (code);
-        case GCode::G32:
-        case GCode::G33:
-        case GCode::G33_1:
-            return execSync (code);
-        default:
-            // Splines, shapes, the canned cycles (G80 included) and threading;
-            // any other code stays in the block for the block checks to name.
-            if (BlockFeaturesCls::HandlesMotion (code))
-                return execFeatureMotion (code);
-            return 0;
-    }
-}
-
-int LineParseCls::execStraight (int code)
-{
-    if (machineRun())
-        Output.CountCommand();
-    if (execAxisByNumber() != 0)
-        return 1;
-
-    const bool machineCoords = takeG53();
-    POSITION programEnd, machineEnd, givenEnd;
-    if (computeEnd (machineCoords, programEnd, machineEnd, givenEnd) != 0)
-        return 1;
-    if (Cmd_MotionStraight (machineCoords, code == GCode::G0, programEnd, machineEnd) != 0)
-        return execFail();
-
-    State->motionMode = code;
-    Blk.G[GGroup::motion] = -1;
-    clearAxisWords();
-    for (Word w : { wPolarDist, wPolarAngle, wE, wH })
-        clearWord (w);
-    return 0;
-}
-
-int LineParseCls::execArc (int code)
-{
-    // The turn count's sign carries the direction: a P of 0 or below, or one
-    // that is no whole number, would turn a G2 into a counter-clockwise cut.
-    if (Blk.Has (wP))
-    {
-        int turns = 0;
-        const double p = Blk.Value (wP);
-        if (! FitsInt32 (p) || ! WholeValue (p, turns) || turns < 1)
-            return execFail ("P value should be 1 or greater");
-    }
-
-    if (machineRun())
-        Output.CountCommand();
-
-    const bool machineCoords = takeG53();
-    POSITION programEnd, machineEnd, givenEnd;
-    if (computeEnd (machineCoords, programEnd, machineEnd, givenEnd) != 0)
-        return 1;
-
-    if (! machineCoords && State->axisMapEnabled && State->axisMapMode == axisMapCopyUVWToXYZ)
-    {
-        if (Cmd_MotionStraight (false, false, programEnd, machineEnd) != 0)
-            return execFail();
-    }
-    else
-    {
-        const POSITION start = machineCoords ? State->machinePos : State->programPos;
-        const POSITION end = machineCoords ? machineEnd : programEnd;
-        int turns = RoundInt32 (wordOr (wP, 1.0));
-        if (code == GCode::G2)
-            turns = -turns;
-        const VECTOR ijk = State->VectorToMM (GetIJKWords (nan));
-        const double r = Blk.Has (wR) ? State->ToMM (Blk.Value (wR)) : nan;
-
-        const bool program = ! machineCoords;
-        const VECTOR givenVector = MoveGeometryCls::ArcAxesVector (*State, program, givenEnd);
-        const VECTOR startVector = MoveGeometryCls::ArcAxesVector (*State, program, start);
-        const VECTOR endVector = MoveGeometryCls::ArcAxesVector (*State, program, end);
-
-        VECTOR centre;
-        const BlockErrorSite site = MakeErrorSite();
-        if (MoveGeometryCls::CalculateArcCenter (site, State->plane, State->distanceModeIJK, givenVector, r,
-                                                 startVector, endVector, turns, ijk, centre) != 0)
-            return execFail();
-
-        if (Cmd_MotionArc (machineCoords, State->plane, turns, start, end, centre, programEnd, machineEnd) != 0)
-            return execFail();
-    }
-
-    State->motionMode = code;
-    Blk.G[GGroup::motion] = -1;
-    clearAxisWords();
-    for (Word w : { wPolarDist, wPolarAngle, wI, wJ, wK, wR, wP })
-        clearWord (w);
-    return 0;
-}
-
-int LineParseCls::execHome (int code)
-{
-    if (machineRun())
-        Output.CountCommand();
-    if (State->toolCompMode != toolCompOff)
-        return execFail ("Tool compensation can not be used with %s", code == GCode::G28 ? "G28" : "G30");
-
-    const bool machineCoords = takeG53();
-    POSITION programEnd, machineEnd, givenEnd;
-    if (computeEnd (machineCoords, programEnd, machineEnd, givenEnd) != 0)
-        return 1;
-
-    const bool anyGiven = givenEnd.IsAnyDefined();
-    const POSITION& home = code == GCode::G28 ? State->home1 : State->home2;
-
-    POSITION homeMachine = machineEnd;
-    for (int i = 0; i < POSITION::numAxes; ++i)
-        if (! anyGiven || std::isfinite (givenEnd[i]))
-            homeMachine[i] = home[i];
-
-    if (Cmd_MotionStraight (machineCoords, false, programEnd, machineEnd) != 0)
-        return execFail();
-
-    const POSITION homeProgram = State->ToWork (homeMachine);
-    if (Cmd_MotionStraight (true, true, homeProgram, homeMachine) != 0)
-        return execFail();
-
-    State->motionMode = code;
-    Blk.G[GGroup::motion] = -1;
-    clearAxisWords();
-    return 0;
-}
-
-int LineParseCls::execProbe (int code)
-{
-    if (machineRun())
-        Output.CountCommand();
-    if (execAxisByNumber() != 0)
-        return 1;
-
-    bool machineCoords = takeG53();
-    POSITION programEnd, machineEnd, givenEnd;
-
-    if (code == GCode::G38_1)
-    {
-        // Towards each given axis's sign, up to 100000 mm from where the machine is.
-        machineCoords = true;
-        POSITION target = POSITION::Undefined();
-        const POSITION words = GetAxisWords (nan);
-        for (int i = 0; i < POSITION::numAxes; ++i)
-        {
-            if (! std::isfinite (words[i]))
-                continue;
-            const double sign = words[i] > 0.0 ? 1.0 : words[i] < 0.0 ? -1.0 : 0.0;
-            target[i] = State->machinePos[i] + 100000.0 * sign;
-        }
-        const BlockErrorSite site = MakeErrorSite();
-        if (MoveGeometryCls::FindEndPos (*State, site, true, false, false, nan, nan, target,
-                                         programEnd, machineEnd, givenEnd) != 0)
-            return execFail();
-    }
-    else if (computeEnd (machineCoords, programEnd, machineEnd, givenEnd) != 0)
-    {
-        return 1;
-    }
-
-    const int kind = code == GCode::G31 ? 2 : code - GCode::G38_1 + 1;
-    if (Cmd_MotionProbe (machineCoords, programEnd, machineEnd, kind) != 0)
-        return execFail();
-
-    Blk.G[GGroup::motion] = -1;
-    clearAxisWords();
-    for (Word w : { wPolarDist, wPolarAngle, wE, wH })
-        clearWord (w);
-    return 0;
-}
-
-int LineParseCls::execSync (int code)
-{
-    if (machineRun())
-        Output.CountCommand();
-    if (execAxisByNumber() != 0)
-        return 1;
-
-    const bool machineCoords = takeG53();
-    POSITION programEnd, machineEnd, givenEnd;
-    if (computeEnd (machineCoords, programEnd, machineEnd, givenEnd) != 0)
-        return 1;
-
-    double pitch = 0.0, p = 0.0;
-    const bool rigid = code == GCode::G33_1;
-    if (code == GCode::G32)
-    {
-        if (! Blk.Has (wF))
-            return execFail ("Command '%s' without required '%s' word", "G32", "F");
-        pitch = State->ToMM (Blk.Value (wF));
-    }
-    else
-    {
-        if (! Blk.Has (wK))
-            return execFail ("Command '%s' without required '%s' word", code == GCode::G33 ? "G33" : "G33.1", "K");
-        pitch = State->ToMM (Blk.Value (wK));
-        if (rigid)
-            p = wordOr (wP, 0.0);
-    }
-    if (pitch <= 0.0)
-        return execFail ("Feed rate must be positive");
-
-    if (Cmd_MotionSync (machineCoords, programEnd, machineEnd, pitch, rigid, p) != 0)
-        return execFail();
-
-    State->motionMode = code;
-    Blk.G[GGroup::motion] = -1;
-    for (Word w : { wX, wY, wZ, wE, wH })
-        clearWord (w);
-    if (code == GCode::G32)
-        clearWord (wF);
-    else
-        clearWord (wK);
-    if (rigid)
-        clearWord (wP);
-    return 0;
-}
-
-//==============================================================================
-// 37: the end of the block.
-
-int LineParseCls::execEndOfBlock()
-{
-    if (Blk.G[GGroup::nonModal] == GCode::G4)
-    {
-        if (Blk.Has (wP) && Blk.Value (wP) > 0.0 && Cmd_Delay (Blk.Value (wP)) != 0)
-            return execFail();
-        clearWord (wP);
-        Blk.G[GGroup::nonModal] = -1;
-    }
-
-    if (Blk.G[GGroup::nonModal] == GCode::G53)
-        Blk.G[GGroup::nonModal] = -1;
-
-    if (Output.HasCommandsSincePause() && ! State->inBlockGroup && Blk.PauseRequest >= 0)
-    {
-        if (Cmd_Pause (Blk.PauseRequest == 1 ? 1 : 0) != 0)
-            return execFail();
-        Output.ResetCommandCount();
-    }
     return 0;
 }
 

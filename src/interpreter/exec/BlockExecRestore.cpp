@@ -2,8 +2,12 @@
 // (M72, the automatic restore at the end of a subprocedure, and the unwinding
 // of calls when a program ends or is abandoned).
 
-#include "interpreter/source/LineParseCls.h"
+#include "interpreter/exec/BlockExecCls.h"
 
+#include "interpreter/exec/BlockExecHost.h"
+#include "interpreter/exec/BlockWords.h"
+#include "interpreter/exec/RunHandlersCls.h"
+#include "interpreter/source/ContextCls.h"
 #include "interpreter/source/GMCodeTables.h"
 #include "interpreter/state/ModalStateCls.h"
 
@@ -12,7 +16,7 @@
 namespace Interpreter
 {
 
-int LineParseCls::ExecCheck()
+int BlockExecCls::ExecCheck()
 {
     for (int g = 0; g < gGroupCount; ++g)
         if (Blk.G[g] >= 0)
@@ -28,7 +32,7 @@ int LineParseCls::ExecCheck()
     if (! any)
         return 0;
 
-    const std::string letters = WordLetters();
+    const std::string letters = Interpreter::WordLetters (Blk);
     if (! letters.empty())
         return fail ("ExecCheck", "Word '%s' without command that uses it", letters.c_str());
     return 0;
@@ -65,7 +69,7 @@ namespace
     }
 }
 
-int LineParseCls::RestoreModalStateSet (const ModalStateCls& stored)
+int BlockExecCls::RestoreModalStateSet (const ModalStateCls& stored)
 {
     if (State == nullptr)
         return 0;
@@ -73,38 +77,38 @@ int LineParseCls::RestoreModalStateSet (const ModalStateCls& stored)
 
     auto failed = [this] { return fail ("RestoreModalStateSet"); };
 
-    if (stored.units != s.units && Set_Units (stored.units) != 0)
+    if (stored.units != s.units && Handlers.Set_Units (stored.units) != 0)
         return failed();
-    if (stored.plane != s.plane && Set_Plane (stored.plane) != 0)
+    if (stored.plane != s.plane && Handlers.Set_Plane (stored.plane) != 0)
         return failed();
-    if (stored.distanceMode != s.distanceMode && Set_DistanceMode (stored.distanceMode) != 0)
+    if (stored.distanceMode != s.distanceMode && Handlers.Set_DistanceMode (stored.distanceMode) != 0)
         return failed();
-    if (stored.distanceModeIJK != s.distanceModeIJK && Set_DistanceModeIJK (stored.distanceModeIJK) != 0)
+    if (stored.distanceModeIJK != s.distanceModeIJK && Handlers.Set_DistanceModeIJK (stored.distanceModeIJK) != 0)
         return failed();
-    if (stored.distanceModeABC != s.distanceModeABC && Set_DistanceModeABC (stored.distanceModeABC) != 0)
+    if (stored.distanceModeABC != s.distanceModeABC && Handlers.Set_DistanceModeABC (stored.distanceModeABC) != 0)
         return failed();
-    if (stored.latheMode != s.latheMode && Set_LatheMode (stored.latheMode) != 0)
+    if (stored.latheMode != s.latheMode && Handlers.Set_LatheMode (stored.latheMode) != 0)
         return failed();
-    if (stored.cycleReturnMode != s.cycleReturnMode && Set_CycleReturnMode (stored.cycleReturnMode) != 0)
+    if (stored.cycleReturnMode != s.cycleReturnMode && Handlers.Set_CycleReturnMode (stored.cycleReturnMode) != 0)
         return failed();
-    if (stored.polarMode != s.polarMode && Set_PolarMode (stored.polarMode) != 0)
+    if (stored.polarMode != s.polarMode && Handlers.Set_PolarMode (stored.polarMode) != 0)
         return failed();
-    if (stored.toolOffsetActive != s.toolOffsetActive && Set_ToolOffsetActive (stored.toolOffsetActive ? 1 : 0) != 0)
+    if (stored.toolOffsetActive != s.toolOffsetActive && Handlers.Set_ToolOffsetActive (stored.toolOffsetActive ? 1 : 0) != 0)
         return failed();
     if ((stored.toolCompMode != s.toolCompMode || ! same (stored.toolCompDiameter, s.toolCompDiameter))
-        && Cmd_ToolCompensation (stored.toolCompMode, stored.toolCompDiameter) != 0)
+        && Handlers.Cmd_ToolCompensation (stored.toolCompMode, stored.toolCompDiameter) != 0)
         return failed();
-    if (stored.coordSystem != s.coordSystem && Set_CoordinateSystemSelected ((uint32_t) stored.coordSystem) != 0)
+    if (stored.coordSystem != s.coordSystem && Handlers.Set_CoordinateSystemSelected ((uint32_t) stored.coordSystem) != 0)
         return failed();
     if ((stored.blendMode != s.blendMode || ! same (stored.blendTolerance, s.blendTolerance))
-        && Set_MotionMode (stored.blendMode, stored.blendTolerance) != 0)
+        && Handlers.Set_MotionMode (stored.blendMode, stored.blendTolerance) != 0)
         return failed();
-    if (stored.feedMode != s.feedMode && Set_FeedMode (stored.feedMode) != 0)
+    if (stored.feedMode != s.feedMode && Handlers.Set_FeedMode (stored.feedMode) != 0)
         return failed();
 
     // The feed of the mode now in force, then the other two values as they were.
     const double storedFeed = feedOfMode (stored, s.feedMode);
-    if (! same (feedOfMode (s, s.feedMode), storedFeed) && Set_FeedRate (storedFeed) != 0)
+    if (! same (feedOfMode (s, s.feedMode), storedFeed) && Handlers.Set_FeedRate (storedFeed) != 0)
         return failed();
     s.feedPerMinute = stored.feedPerMinute;
     s.feedPerRev = stored.feedPerRev;
@@ -112,7 +116,7 @@ int LineParseCls::RestoreModalStateSet (const ModalStateCls& stored)
 
     if (stored.spindleMode != s.spindleMode)
     {
-        if (Set_SpindleMode (stored.spindleMode) != 0)
+        if (Handlers.Set_SpindleMode (stored.spindleMode) != 0)
             return failed();
         s.spindleMaxRpm = stored.spindleMaxRpm;
     }
@@ -122,7 +126,7 @@ int LineParseCls::RestoreModalStateSet (const ModalStateCls& stored)
     if (stored.spindleState == s.spindleState)
     {
         const double storedSpeed = spindleOfMode (stored, stored.spindleMode);
-        if (! same (spindleOfMode (s, s.spindleMode), storedSpeed) && Cmd_SpindleSpeed (storedSpeed) != 0)
+        if (! same (spindleOfMode (s, s.spindleMode), storedSpeed) && Handlers.Cmd_SpindleSpeed (storedSpeed) != 0)
             return failed();
     }
     s.spindleRpm = stored.spindleRpm;
@@ -130,7 +134,7 @@ int LineParseCls::RestoreModalStateSet (const ModalStateCls& stored)
     return 0;
 }
 
-int LineParseCls::RestoreModalStateCmd (const ModalStateCls& stored, bool all, bool& done)
+int BlockExecCls::RestoreModalStateCmd (const ModalStateCls& stored, bool all, bool& done)
 {
     done = false;
     if (State == nullptr)
@@ -154,7 +158,7 @@ int LineParseCls::RestoreModalStateCmd (const ModalStateCls& stored, bool all, b
         {
             if (! step.differs)
                 continue;
-            if ((handlers().*step.handler) (step.value) != 0)
+            if ((Handlers.*step.handler) (step.value) != 0)
                 return fail ("RestoreModalStateCmd");
             if (! all)
                 return 0;
@@ -177,7 +181,7 @@ int LineParseCls::RestoreModalStateCmd (const ModalStateCls& stored, bool all, b
     // The differences are read again after each call: a handler changes the state.
     if (stored.thcEnabled != s.thcEnabled || stored.thcOption != s.thcOption || ! same (stored.thcSpeed, s.thcSpeed))
     {
-        if (Cmd_THCEnable (stored.thcEnabled ? 1 : 0, stored.thcOption ? 1 : 0, stored.thcSpeed) != 0)
+        if (Handlers.Cmd_THCEnable (stored.thcEnabled ? 1 : 0, stored.thcOption ? 1 : 0, stored.thcSpeed) != 0)
             return fail ("RestoreModalStateCmd");
         if (! all)
             return 0;
@@ -198,7 +202,7 @@ int LineParseCls::RestoreModalStateCmd (const ModalStateCls& stored, bool all, b
 }
 
 //==============================================================================
-int LineParseCls::UnwindCallLevels (bool commandsNow)
+int BlockExecCls::UnwindCallLevels (bool commandsNow)
 {
     int answer = 0;
 
@@ -219,7 +223,7 @@ int LineParseCls::UnwindCallLevels (bool commandsNow)
             }
             else
             {
-                restoreFromSaved (*frame->SavedState);
+                host.ExecRestoreFromSaved (*frame->SavedState);
                 answer = 1;
             }
         }

@@ -1,9 +1,14 @@
-// The line parser as the host of the program features: the link through which
-// comment commands, shapes, splines and the canned cycles reach the run.
+// Block execution as the host of the program features: the link through
+// which comment commands, shapes, splines and the canned cycles reach the run.
 
-#include "interpreter/source/LineParseCls.h"
+#include "interpreter/exec/BlockExecCls.h"
 
+#include "interpreter/exec/BlockExecHost.h"
+#include "interpreter/exec/BlockFeaturesCls.h"
 #include "interpreter/exec/FeatureHostCls.h"
+#include "interpreter/exec/OutputStageCls.h"
+#include "interpreter/exec/RunHandlersCls.h"
+#include "interpreter/source/ContextCls.h"
 #include "interpreter/state/ModalStateCls.h"
 
 namespace Interpreter
@@ -11,46 +16,42 @@ namespace Interpreter
 
 /** This run as the features see it. Made for one call; it holds nothing of
     its own. */
-class LineParseCls::FeatureLink : public FeatureHostCls
+class BlockExecCls::FeatureLink : public FeatureHostCls
 {
 public:
-    explicit FeatureLink (LineParseCls& parser) : p (parser) {}
+    explicit FeatureLink (BlockExecCls& exec) : p (exec) {}
 
     ModalStateCls& FeatureState() override { return *p.State; }
-    ModalStateCls& FeatureMainState() override { return p.BaseState != nullptr ? *p.BaseState : *p.State; }
+    ModalStateCls& FeatureMainState() override { return p.host.ExecMainState(); }
     Block& FeatureBlock() override { return p.Blk; }
-    BlockErrorSite FeatureErrorSite() override { return p.MakeErrorSite(); }
-    int FeatureLine() override { return p.HandlerLine(); }
+    BlockErrorSite FeatureErrorSite() override { return p.host.ExecErrorSite(); }
+    int FeatureLine() override { return p.host.ExecLine(); }
     bool FeatureHasCmdSink() override { return p.CmdSink != nullptr; }
     bool FeatureHasPosSink() override { return p.PosSink != nullptr; }
-    void FeatureEmit (const MotionCmd::Data& record) override { p.HandlerEmit (record); }
+    void FeatureEmit (const MotionCmd::Data& record) override { p.Output.Emit (record); }
     void FeatureCountCommand() override { p.Output.CountCommand(); }
-    int32_t& FeaturePreviewColour() override { return p.PreviewColour; }
-    Corvantix::NameValueCls& FeatureLocals() override { return *p.GetLocalStore(); }
+    int32_t& FeaturePreviewColour() override { return p.Handlers.PreviewColour; }
+    Corvantix::NameValueCls& FeatureLocals() override { return p.host.ExecLocals(); }
     int FeatureCallDepth() override { return p.Calls.GetCount(); }
-    Corvantix::ExpressionUtils::Evaluator* FeatureEvaluator() override { return p.Evaluator; }
+    Corvantix::ExpressionUtils::Evaluator* FeatureEvaluator() override { return p.host.ExecEvaluator(); }
     bool FeatureDisplayUnitsInch() override { return p.Opts.Settings.displayUnitsInch; }
-
-    std::wstring FeatureMainFileName() override
-    {
-        return p.MainLines != nullptr ? p.MainLines->GetFileName() : std::wstring();
-    }
+    std::wstring FeatureMainFileName() override { return p.host.ExecMainFileName(); }
 
     int FeatureStraight (bool machineCoords, bool traverse, const POSITION& programEnd,
                          const POSITION& machineEnd) override
     {
-        return p.Cmd_MotionStraight (machineCoords, traverse, programEnd, machineEnd);
+        return p.Handlers.Cmd_MotionStraight (machineCoords, traverse, programEnd, machineEnd);
     }
 
     int FeatureArc (bool machineCoords, int plane, int turns, const POSITION& start, const POSITION& end,
                     const VECTOR& centre, const POSITION& programEnd, const POSITION& machineEnd) override
     {
-        return p.Cmd_MotionArc (machineCoords, plane, turns, start, end, centre, programEnd, machineEnd);
+        return p.Handlers.Cmd_MotionArc (machineCoords, plane, turns, start, end, centre, programEnd, machineEnd);
     }
 
     int FeatureQueueSubroutine (const std::string& name, const std::string& text) override
     {
-        SubsCls::Data* entry = p.CreateSubFromText (name, text);
+        SubsCls::Data* entry = p.host.ExecCreateSub (name, text);
         ContextCls::Data* frame = p.Calls.GetCurrent();
         if (entry == nullptr || frame == nullptr)
             return p.fail ("FeatureQueueSubroutine", "Unexpected");
@@ -70,26 +71,26 @@ public:
     }
 
 private:
-    LineParseCls& p;
+    BlockExecCls& p;
 };
 
 //==============================================================================
-int LineParseCls::execComments()
+int BlockExecCls::execComments()
 {
-    FeatureLink host (*this);
-    return Features.ExecComments (host);
+    FeatureLink link (*this);
+    return Features.ExecComments (link);
 }
 
-int LineParseCls::execFeatureMotion (int code)
+int BlockExecCls::execFeatureMotion (int code)
 {
-    FeatureLink host (*this);
-    return Features.ExecMotion (host, code);
+    FeatureLink link (*this);
+    return Features.ExecMotion (link, code);
 }
 
-int LineParseCls::execRedirected()
+int BlockExecCls::execRedirected()
 {
-    FeatureLink host (*this);
-    return Features.RedirectCmds (host);
+    FeatureLink link (*this);
+    return Features.RedirectCmds (link);
 }
 
 } // namespace Interpreter

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "core/Position.h"
+#include "core/Vector.h"
+#include "interpreter/source/LineParseCls.h"
+
+
+namespace Interpreter
+{
+
+class BlockExecHost;
+class BlockFeaturesCls;
+class ContextCls;
+class InterpreterCmdCls;
+class InterpreterPosCls;
+class ModalStateCls;
+class OutputStageCls;
+class RunHandlersCls;
+class SubsCls;
+
+/** Block execution of one interpreter run: applies a parsed block to the
+    working modal state in the fixed RS-274 order through the run's handlers,
+    checks afterwards that nothing of the block was left unused, and restores
+    stored modal states (M72, the restore at the end of a subprocedure, the
+    unwinding of call frames when a program ends or is abandoned).
+
+    The run object owns one and forwards ExecCode, ExecCheck and the restore
+    entry points to it. Execution consumes every code and word it uses from
+    the block it is given, calls the handlers for every change and hands the
+    comment commands, shapes, splines and canned cycles to the program
+    features, for which it is the FeatureHostCls link. The working state and
+    the sinks are read through the run's own pointers (they change between the
+    run-up and the live phase); the rest of the run comes through BlockExecHost.
+
+    Every step answers 0, or 1 after the failure has been reported with the
+    step's tag ("ExecCode", "ExecCheck", "RestoreModalStateSet", ...). */
+class BlockExecCls
+{
+public:
+    using Block = LineParseCls::Block;
+    using Word = LineParseCls::Word;
+
+    /** Every reference must outlive this object; the pointers they name may be null between runs. */
+    BlockExecCls (BlockExecHost& host, Block& block, const LineParseCls::Options& options,
+                  RunHandlersCls& handlers, OutputStageCls& output, BlockFeaturesCls& features,
+                  ContextCls& calls, SubsCls* subs, ModalStateCls* const& state,
+                  InterpreterCmdCls* const& cmdSink, InterpreterPosCls* const& posSink);
+    ~BlockExecCls();
+
+    BlockExecCls (const BlockExecCls&) = delete;
+    BlockExecCls& operator= (const BlockExecCls&) = delete;
+
+    int ExecCode();
+    /** Fails the block when a code or a word was left unused. */
+    int ExecCheck();
+    /** The modal values of stored that differ, through the setters (no command records). */
+    int RestoreModalStateSet (const ModalStateCls& stored);
+    /** The switches of stored that differ, as commands: one per call unless all;
+        done once nothing differs any more. */
+    int RestoreModalStateCmd (const ModalStateCls& stored, bool all, bool& done);
+    /** 1 when a stored state was restored (commandsNow) or a restore is pending, else 0. */
+    int UnwindCallLevels (bool commandsNow);
+
+private:
+    // The word slots and sizes of the block under the names the steps use.
+    static constexpr Word wF = LineParseCls::wF, wS = LineParseCls::wS, wT = LineParseCls::wT, wX = LineParseCls::wX,
+                          wY = LineParseCls::wY, wZ = LineParseCls::wZ, wA = LineParseCls::wA, wB = LineParseCls::wB,
+                          wC = LineParseCls::wC, wU = LineParseCls::wU, wV = LineParseCls::wV, wW = LineParseCls::wW,
+                          wI = LineParseCls::wI, wJ = LineParseCls::wJ, wK = LineParseCls::wK, wP = LineParseCls::wP,
+                          wQ = LineParseCls::wQ, wR = LineParseCls::wR, wD = LineParseCls::wD, wE = LineParseCls::wE,
+                          wH = LineParseCls::wH, wL = LineParseCls::wL, wPolarDist = LineParseCls::wPolarDist,
+                          wPolarAngle = LineParseCls::wPolarAngle;
+    static constexpr int gGroupCount = LineParseCls::gGroupCount;
+    static constexpr int mGroupCount = LineParseCls::mGroupCount;
+    static constexpr int motionForToolOffset = LineParseCls::motionForToolOffset;
+
+    BlockExecHost& host;
+    Block& Blk;
+    const LineParseCls::Options& Opts;
+    RunHandlersCls& Handlers;
+    OutputStageCls& Output;
+    BlockFeaturesCls& Features;
+    ContextCls& Calls;
+    SubsCls* const Subs;
+    ModalStateCls* const& State;
+    InterpreterCmdCls* const& CmdSink;
+    InterpreterPosCls* const& PosSink;
+
+    /** Reports a message under a tag (format null: only the tag) and gives 1. */
+    int fail (const char* tag, const char* format = nullptr, ...)
+#if defined(__GNUC__)
+        __attribute__ ((format (printf, 3, 4)))
+#endif
+        ;
+    int execFail (const char* format = nullptr, ...)
+#if defined(__GNUC__)
+        __attribute__ ((format (printf, 2, 3)))
+#endif
+        ;
+
+    // The steps, in the order ExecCode runs them.
+    int execFeedWord (int motion);
+    int execSpindleWords (int motion);
+    int execAxisByNumber();
+    int execNonModal();
+    int execG10();
+    int execToolWords();
+    int execMachineGroup3();
+    int execCoolant();
+    int execCoolantSwitch (int group, int onCode, int byPCode, bool pOn, bool& any);
+    int execGroup7();
+    int execUserM();
+    int execEnables();
+    int execPauses();
+    int execG9();
+    int execBlend();
+    int execToolLengthOffset();
+    int execCutterComp();
+    int execWorkOffset();
+    int execAxisOffset();
+    int execScale();
+    int execRotation();
+    int execCoordinateSystem();
+    int execComments();
+    /** The program features' host: this run's block, state, queue and frames. */
+    class FeatureLink;
+    int execFeatureMotion (int code);
+    int execRedirected();
+    int execMotion();
+    int execStraight (int code);
+    int execArc (int code);
+    int execHome (int code);
+    int execProbe (int code);
+    int execSync (int code);
+    int execEndOfBlock();
+    int computeEnd (bool machineCoords, POSITION& programEnd, POSITION& machineEnd, POSITION& givenEnd);
+    bool takeG53();
+    POSITION axisWordsMM() const;
+    void clearAxisWords();
+    void clearWord (Word w) { Blk.Words[w] = { false, 0.0 }; }
+    double wordOr (Word w, double otherwise) const { return Blk.Words[w].present ? Blk.Words[w].value : otherwise; }
+    bool machineRun() const { return CmdSink != nullptr; }
+};
+
+} // namespace Interpreter
