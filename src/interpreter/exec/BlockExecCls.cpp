@@ -28,7 +28,7 @@ namespace
 }
 
 //==============================================================================
-BlockExecCls::BlockExecCls (BlockExecHost& runHost, Block& block, const LineParseCls::Options& options,
+BlockExecCls::BlockExecCls (BlockExecHost& runHost, Block& block, const LineParseTypes::Options& options,
                             RunHandlersCls& handlers, OutputStageCls& output, BlockFeaturesCls& features,
                             ContextCls& calls, SubsCls* subs, ModalStateCls* const& state,
                             InterpreterCmdCls* const& cmdSink, InterpreterPosCls* const& posSink)

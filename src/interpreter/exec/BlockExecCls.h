@@ -2,7 +2,7 @@
 
 #include "core/Position.h"
 #include "core/Vector.h"
-#include "interpreter/source/LineParseCls.h"
+#include "interpreter/source/LineParseTypes.h"
 
 
 namespace Interpreter
@@ -37,11 +37,11 @@ class SubsCls;
 class BlockExecCls
 {
 public:
-    using Block = LineParseCls::Block;
-    using Word = LineParseCls::Word;
+    using Block = LineParseTypes::Block;
+    using Word = LineParseTypes::Word;
 
     /** Every reference must outlive this object; the pointers they name may be null between runs. */
-    BlockExecCls (BlockExecHost& host, Block& block, const LineParseCls::Options& options,
+    BlockExecCls (BlockExecHost& host, Block& block, const LineParseTypes::Options& options,
                   RunHandlersCls& handlers, OutputStageCls& output, BlockFeaturesCls& features,
                   ContextCls& calls, SubsCls* subs, ModalStateCls* const& state,
                   InterpreterCmdCls* const& cmdSink, InterpreterPosCls* const& posSink);
@@ -63,20 +63,20 @@ public:
 
 private:
     // The word slots and sizes of the block under the names the steps use.
-    static constexpr Word wF = LineParseCls::wF, wS = LineParseCls::wS, wT = LineParseCls::wT, wX = LineParseCls::wX,
-                          wY = LineParseCls::wY, wZ = LineParseCls::wZ, wA = LineParseCls::wA, wB = LineParseCls::wB,
-                          wC = LineParseCls::wC, wU = LineParseCls::wU, wV = LineParseCls::wV, wW = LineParseCls::wW,
-                          wI = LineParseCls::wI, wJ = LineParseCls::wJ, wK = LineParseCls::wK, wP = LineParseCls::wP,
-                          wQ = LineParseCls::wQ, wR = LineParseCls::wR, wD = LineParseCls::wD, wE = LineParseCls::wE,
-                          wH = LineParseCls::wH, wL = LineParseCls::wL, wPolarDist = LineParseCls::wPolarDist,
-                          wPolarAngle = LineParseCls::wPolarAngle;
-    static constexpr int gGroupCount = LineParseCls::gGroupCount;
-    static constexpr int mGroupCount = LineParseCls::mGroupCount;
-    static constexpr int motionForToolOffset = LineParseCls::motionForToolOffset;
+    static constexpr Word wF = LineParseTypes::wF, wS = LineParseTypes::wS, wT = LineParseTypes::wT, wX = LineParseTypes::wX,
+                          wY = LineParseTypes::wY, wZ = LineParseTypes::wZ, wA = LineParseTypes::wA, wB = LineParseTypes::wB,
+                          wC = LineParseTypes::wC, wU = LineParseTypes::wU, wV = LineParseTypes::wV, wW = LineParseTypes::wW,
+                          wI = LineParseTypes::wI, wJ = LineParseTypes::wJ, wK = LineParseTypes::wK, wP = LineParseTypes::wP,
+                          wQ = LineParseTypes::wQ, wR = LineParseTypes::wR, wD = LineParseTypes::wD, wE = LineParseTypes::wE,
+                          wH = LineParseTypes::wH, wL = LineParseTypes::wL, wPolarDist = LineParseTypes::wPolarDist,
+                          wPolarAngle = LineParseTypes::wPolarAngle;
+    static constexpr int gGroupCount = LineParseTypes::gGroupCount;
+    static constexpr int mGroupCount = LineParseTypes::mGroupCount;
+    static constexpr int motionForToolOffset = LineParseTypes::motionForToolOffset;
 
     BlockExecHost& host;
     Block& Blk;
-    const LineParseCls::Options& Opts;
+    const LineParseTypes::Options& Opts;
     RunHandlersCls& Handlers;
     OutputStageCls& Output;
     BlockFeaturesCls& Features;

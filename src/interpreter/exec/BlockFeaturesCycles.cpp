@@ -49,7 +49,7 @@ namespace
     bool Defined (double v) { return std::isfinite (v); }
 
     /** The word converted to mm, or the stored value when the block lacks it. */
-    double Sticky (const LineParseCls::Block& block, const ModalStateCls& state, char letter, double stored)
+    double Sticky (const LineParseTypes::Block& block, const ModalStateCls& state, char letter, double stored)
     {
         return Has (block, letter) ? state.ToMM (Get (block, letter)) : stored;
     }
@@ -85,7 +85,7 @@ namespace
 //==============================================================================
 int BlockFeaturesCls::execCycleCode (FeatureHostCls& host, int code)
 {
-    LineParseCls::Block& block = host.FeatureBlock();
+    LineParseTypes::Block& block = host.FeatureBlock();
     ModalStateCls& state = host.FeatureState();
     const BlockErrorSite site = host.FeatureErrorSite();
 
@@ -130,7 +130,7 @@ int BlockFeaturesCls::execCycleCode (FeatureHostCls& host, int code)
 int BlockFeaturesCls::ExecCycle (FeatureHostCls& host, int kind)
 {
     static const char* const tag = "ExecCycle";
-    LineParseCls::Block& block = host.FeatureBlock();
+    LineParseTypes::Block& block = host.FeatureBlock();
     ModalStateCls& state = host.FeatureState();
     const BlockErrorSite site = host.FeatureErrorSite();
 
@@ -285,7 +285,7 @@ int BlockFeaturesCls::cycleLevels (FeatureHostCls& host, const POSITION& target,
 int BlockFeaturesCls::cycleParameters (FeatureHostCls& host, int code)
 {
     static const char* const tag = "ExecCycle";
-    LineParseCls::Block& block = host.FeatureBlock();
+    LineParseTypes::Block& block = host.FeatureBlock();
     ModalStateCls& state = host.FeatureState();
     const BlockErrorSite site = host.FeatureErrorSite();
     CycleCls& c = Cycle;

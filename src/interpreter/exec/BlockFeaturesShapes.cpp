@@ -38,12 +38,12 @@ namespace
     }
 
     /** The axis words with absent axes 0, converted by the given units. */
-    POSITION WordsOrZero (const LineParseCls::Block& block, int32_t units)
+    POSITION WordsOrZero (const LineParseTypes::Block& block, int32_t units)
     {
         return ModalStateCls::PositionToMM (units, WordsToPosition (block, 0.0));
     }
 
-    void ConsumeAxisWords (LineParseCls::Block& block) { Consume (block, axisLetterText); }
+    void ConsumeAxisWords (LineParseTypes::Block& block) { Consume (block, axisLetterText); }
 
     /** The ends of a move to an absolute position of a shape: axes the position
         leaves undefined stay where they are, and its X is a position, not a
@@ -68,7 +68,7 @@ int BlockFeaturesCls::execShapes (FeatureHostCls& host, int code)
     if (host.FeatureHasCmdSink())
         host.FeatureCountCommand();
 
-    LineParseCls::Block& block = host.FeatureBlock();
+    LineParseTypes::Block& block = host.FeatureBlock();
     ModalStateCls& state = host.FeatureState();
     const BlockErrorSite site = host.FeatureErrorSite();
 
@@ -114,7 +114,7 @@ void BlockFeaturesCls::StartShapeCapture (ModalStateCls& state, const POSITION& 
 
 int BlockFeaturesCls::followShapes (FeatureHostCls& host)
 {
-    LineParseCls::Block& block = host.FeatureBlock();
+    LineParseTypes::Block& block = host.FeatureBlock();
     ModalStateCls& state = host.FeatureState();
 
     const bool g53 = block.G[groupNonModal] == GCode::G53;
@@ -169,7 +169,7 @@ int BlockFeaturesCls::followShapes (FeatureHostCls& host)
 
 int BlockFeaturesCls::textShapes (FeatureHostCls& host)
 {
-    LineParseCls::Block& block = host.FeatureBlock();
+    LineParseTypes::Block& block = host.FeatureBlock();
     ModalStateCls& state = host.FeatureState();
     const BlockErrorSite site = host.FeatureErrorSite();
 
@@ -214,7 +214,7 @@ int BlockFeaturesCls::textShapes (FeatureHostCls& host)
 int BlockFeaturesCls::RedirectCmds (FeatureHostCls& host)
 {
     static const char* const tag = "RedirectCmds";
-    LineParseCls::Block& block = host.FeatureBlock();
+    LineParseTypes::Block& block = host.FeatureBlock();
     const BlockErrorSite site = host.FeatureErrorSite();
 
     if (redirectModal (host) != 0)
@@ -237,10 +237,10 @@ int BlockFeaturesCls::RedirectCmds (FeatureHostCls& host)
     if (redirectMotion (host) != 0)
         return site.Report (tag);
 
-    for (int g = 0; g < LineParseCls::gGroupCount; ++g)
+    for (int g = 0; g < LineParseTypes::gGroupCount; ++g)
         if (block.G[g] >= 0)
             return site.Report (tag, "Command '%s' can not be used here", GCodeText (block.G[g]).c_str());
-    for (int m = 0; m < LineParseCls::mGroupCount; ++m)
+    for (int m = 0; m < LineParseTypes::mGroupCount; ++m)
         if (block.M[m] >= 0)
             return site.Report (tag, "Command '%s' can not be used here", MCodeText (block.M[m]).c_str());
 
@@ -254,7 +254,7 @@ int BlockFeaturesCls::RedirectCmds (FeatureHostCls& host)
 int BlockFeaturesCls::redirectModal (FeatureHostCls& host)
 {
     static const char* const tag = "RedirectCmds";
-    LineParseCls::Block& block = host.FeatureBlock();
+    LineParseTypes::Block& block = host.FeatureBlock();
     ModalStateCls& state = host.FeatureState();
     const BlockErrorSite site = host.FeatureErrorSite();
 
@@ -325,7 +325,7 @@ int BlockFeaturesCls::redirectModal (FeatureHostCls& host)
 
 int BlockFeaturesCls::redirectMotion (FeatureHostCls& host)
 {
-    LineParseCls::Block& block = host.FeatureBlock();
+    LineParseTypes::Block& block = host.FeatureBlock();
     ModalStateCls& state = host.FeatureState();
     const BlockErrorSite site = host.FeatureErrorSite();
     const int code = block.G[groupMotion];

@@ -88,7 +88,7 @@ int BlockFeaturesCls::execSpline (FeatureHostCls& host, int code)
 
 int BlockFeaturesCls::splineStart (FeatureHostCls& host, bool& g53, POSITION& start, POSITION& end)
 {
-    LineParseCls::Block& block = host.FeatureBlock();
+    LineParseTypes::Block& block = host.FeatureBlock();
     ModalStateCls& state = host.FeatureState();
     const BlockErrorSite site = host.FeatureErrorSite();
 
@@ -115,7 +115,7 @@ int BlockFeaturesCls::splineStart (FeatureHostCls& host, bool& g53, POSITION& st
 
 int BlockFeaturesCls::execCubicOrQuadratic (FeatureHostCls& host, bool cubic)
 {
-    LineParseCls::Block& block = host.FeatureBlock();
+    LineParseTypes::Block& block = host.FeatureBlock();
     ModalStateCls& state = host.FeatureState();
     const BlockErrorSite site = host.FeatureErrorSite();
     bool g53 = false;
@@ -186,7 +186,7 @@ int BlockFeaturesCls::execCubicOrQuadratic (FeatureHostCls& host, bool cubic)
 
 int BlockFeaturesCls::execNurbsPoint (FeatureHostCls& host)
 {
-    LineParseCls::Block& block = host.FeatureBlock();
+    LineParseTypes::Block& block = host.FeatureBlock();
     ModalStateCls& state = host.FeatureState();
     const BlockErrorSite site = host.FeatureErrorSite();
 
@@ -254,7 +254,7 @@ int BlockFeaturesCls::execNurbsPoint (FeatureHostCls& host)
 
 int BlockFeaturesCls::execNurbsEnd (FeatureHostCls& host)
 {
-    LineParseCls::Block& block = host.FeatureBlock();
+    LineParseTypes::Block& block = host.FeatureBlock();
     ModalStateCls& state = host.FeatureState();
     const BlockErrorSite site = host.FeatureErrorSite();
 

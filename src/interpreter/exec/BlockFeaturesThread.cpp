@@ -26,7 +26,7 @@ namespace
 
 int BlockFeaturesCls::ExecThreadCycle (FeatureHostCls& host)
 {
-    LineParseCls::Block& block = host.FeatureBlock();
+    LineParseTypes::Block& block = host.FeatureBlock();
     ModalStateCls& state = host.FeatureState();
     const BlockErrorSite site = host.FeatureErrorSite();
 
@@ -62,7 +62,7 @@ int BlockFeaturesCls::ExecThreadCycle (FeatureHostCls& host)
 int BlockFeaturesCls::threadWords (FeatureHostCls& host, ThreadCycleData& data)
 {
     static const char* const tag = "ExecCode";
-    LineParseCls::Block& block = host.FeatureBlock();
+    LineParseTypes::Block& block = host.FeatureBlock();
     ModalStateCls& state = host.FeatureState();
     const BlockErrorSite site = host.FeatureErrorSite();
 

@@ -5,14 +5,14 @@ namespace Interpreter
 
 namespace
 {
-    using W = LineParseCls::Word;
+    using W = LineParseTypes::Word;
 
-    double WordOr (const LineParseCls::Block& block, W w, double defaultValue)
+    double WordOr (const LineParseTypes::Block& block, W w, double defaultValue)
     {
         return block.Has (w) ? block.Value (w) : defaultValue;
     }
 
-    VECTOR Triple (const LineParseCls::Block& block, W a, W b, W c, double defaultValue)
+    VECTOR Triple (const LineParseTypes::Block& block, W a, W b, W c, double defaultValue)
     {
         return { WordOr (block, a, defaultValue), WordOr (block, b, defaultValue), WordOr (block, c, defaultValue) };
     }
@@ -20,7 +20,7 @@ namespace
     constexpr W axisWords[9] = { W::wX, W::wY, W::wZ, W::wA, W::wB, W::wC, W::wU, W::wV, W::wW };
 }
 
-POSITION WordsToPosition (const LineParseCls::Block& block, double defaultValue)
+POSITION WordsToPosition (const LineParseTypes::Block& block, double defaultValue)
 {
     POSITION p;
     for (int i = 0; i < 9; ++i)
@@ -28,11 +28,11 @@ POSITION WordsToPosition (const LineParseCls::Block& block, double defaultValue)
     return p;
 }
 
-VECTOR WordsToXYZ (const LineParseCls::Block& block, double defaultValue) { return Triple (block, W::wX, W::wY, W::wZ, defaultValue); }
-VECTOR WordsToUVW (const LineParseCls::Block& block, double defaultValue) { return Triple (block, W::wU, W::wV, W::wW, defaultValue); }
-VECTOR WordsToIJK (const LineParseCls::Block& block, double defaultValue) { return Triple (block, W::wI, W::wJ, W::wK, defaultValue); }
+VECTOR WordsToXYZ (const LineParseTypes::Block& block, double defaultValue) { return Triple (block, W::wX, W::wY, W::wZ, defaultValue); }
+VECTOR WordsToUVW (const LineParseTypes::Block& block, double defaultValue) { return Triple (block, W::wU, W::wV, W::wW, defaultValue); }
+VECTOR WordsToIJK (const LineParseTypes::Block& block, double defaultValue) { return Triple (block, W::wI, W::wJ, W::wK, defaultValue); }
 
-bool AnyAxisWord (const LineParseCls::Block& block)
+bool AnyAxisWord (const LineParseTypes::Block& block)
 {
     for (W w : axisWords)
         if (block.Has (w))
@@ -40,7 +40,7 @@ bool AnyAxisWord (const LineParseCls::Block& block)
     return false;
 }
 
-std::string WordLetters (const LineParseCls::Block& block)
+std::string WordLetters (const LineParseTypes::Block& block)
 {
     std::string letters;
 

@@ -2,7 +2,7 @@
 
 #include "core/Position.h"
 #include "core/Vector.h"
-#include "interpreter/source/LineParseCls.h"
+#include "interpreter/source/LineParseTypes.h"
 
 #include <string>
 
@@ -15,17 +15,17 @@ namespace Interpreter
 
 /** The nine axis words X Y Z A B C U V W; an absent word gives defaultValue
     (NaN: the axis is not given). */
-POSITION WordsToPosition (const LineParseCls::Block& block, double defaultValue);
-VECTOR WordsToXYZ (const LineParseCls::Block& block, double defaultValue);
-VECTOR WordsToUVW (const LineParseCls::Block& block, double defaultValue);
-VECTOR WordsToIJK (const LineParseCls::Block& block, double defaultValue);
+POSITION WordsToPosition (const LineParseTypes::Block& block, double defaultValue);
+VECTOR WordsToXYZ (const LineParseTypes::Block& block, double defaultValue);
+VECTOR WordsToUVW (const LineParseTypes::Block& block, double defaultValue);
+VECTOR WordsToIJK (const LineParseTypes::Block& block, double defaultValue);
 
 /** True when at least one of the nine axis words is present. */
-bool AnyAxisWord (const LineParseCls::Block& block);
+bool AnyAxisWord (const LineParseTypes::Block& block);
 
 /** The letters of the present words in the order M F S T X Y Z A B C U V W I J
     K P Q R D E H L @ ^ N, without separator. M counts when an M code or an M
     word is left in the block. */
-std::string WordLetters (const LineParseCls::Block& block);
+std::string WordLetters (const LineParseTypes::Block& block);
 
 } // namespace Interpreter

@@ -4,7 +4,7 @@
 #include "core/Position.h"
 #include "core/Vector.h"
 #include "interpreter/exec/BlockErrorSite.h"
-#include "interpreter/source/LineParseCls.h"
+#include "interpreter/source/LineParseTypes.h"
 
 #include <cstdint>
 #include <string>
@@ -42,7 +42,7 @@ public:
     /** The main modal state, against which texts for the operator are expanded. */
     virtual ModalStateCls& FeatureMainState() { return FeatureState(); }
     /** The parsed block being executed; features consume its words and codes. */
-    virtual LineParseCls::Block& FeatureBlock() = 0;
+    virtual LineParseTypes::Block& FeatureBlock() = 0;
     /** Where failures of this block are reported. */
     virtual BlockErrorSite FeatureErrorSite() = 0;
     /** The program line that records carry (zero-based). */

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/AxisLetters.h"
-#include "interpreter/source/LineParseCls.h"
+#include "interpreter/source/LineParseTypes.h"
 
 #include <cmath>
 #include <cstdint>
@@ -15,9 +15,9 @@ namespace Interpreter::FeatureWords
 
 /** The block slot of a word letter (upper case, '@' and '^' for the polar
     words); wordCount for a letter that is no word. */
-inline LineParseCls::Word Slot (char letter) noexcept
+inline LineParseTypes::Word Slot (char letter) noexcept
 {
-    using W = LineParseCls::Word;
+    using W = LineParseTypes::Word;
     switch (letter)
     {
         case 'F': return W::wF;  case 'S': return W::wS;  case 'T': return W::wT;
@@ -32,25 +32,25 @@ inline LineParseCls::Word Slot (char letter) noexcept
     }
 }
 
-inline bool Has (const LineParseCls::Block& b, char letter) noexcept
+inline bool Has (const LineParseTypes::Block& b, char letter) noexcept
 {
     const auto w = Slot (letter);
-    return w != LineParseCls::wordCount && b.Has (w);
+    return w != LineParseTypes::wordCount && b.Has (w);
 }
 
 /** The word's value, or NaN when the block lacks it. */
-inline double Get (const LineParseCls::Block& b, char letter) noexcept
+inline double Get (const LineParseTypes::Block& b, char letter) noexcept
 {
     return Has (b, letter) ? b.Value (Slot (letter)) : std::numeric_limits<double>::quiet_NaN();
 }
 
 /** Clears the flags of the given letters. */
-inline void Consume (LineParseCls::Block& b, const char* letters) noexcept
+inline void Consume (LineParseTypes::Block& b, const char* letters) noexcept
 {
     for (; *letters != 0; ++letters)
     {
         const auto w = Slot (*letters);
-        if (w != LineParseCls::wordCount)
+        if (w != LineParseTypes::wordCount)
             b.Words[w].present = false;
     }
 }

@@ -8,8 +8,10 @@
 
 #include "core/StringList.h"
 #include "core/TextEncoding.h"
+#include "interpreter/exec/BlockFeaturesCls.h"
 #include "interpreter/source/BuiltInScriptsCls.h"
 #include "interpreter/source/GMCodeTables.h"
+#include "interpreter/source/LineListCls.h"
 #include "interpreter/source/LineParseFormat.h"
 #include "interpreter/state/ModalStateCls.h"
 
@@ -27,9 +29,9 @@ namespace
     const char argumentLetters[] = "abcijkdefghlmnopqrstuvwxyz";
 
     /** The word slot of an argument letter (lower case), or wordCount for G, N and O. */
-    LineParseCls::Word argumentWord (char letter)
+    LineParseTypes::Word argumentWord (char letter)
     {
-        using P = LineParseCls;
+        using P = LineParseTypes;
         switch (letter)
         {
             case 'a': return P::wA; case 'b': return P::wB; case 'c': return P::wC;
@@ -56,8 +58,8 @@ double CallFlowCls::GetArgumentWord (int i) const
 {
     if (i < 1 || i > 26)
         return nan;
-    const LineParseCls::Word w = argumentWord (argumentLetters[i - 1]);
-    if (w == LineParseCls::wordCount || ! Blk.Words[w].present)
+    const LineParseTypes::Word w = argumentWord (argumentLetters[i - 1]);
+    if (w == LineParseTypes::wordCount || ! Blk.Words[w].present)
         return nan;
     return Blk.Words[w].value;
 }
@@ -402,7 +404,7 @@ int CallFlowCls::processUserMCodes (bool& queued)
     queued = false;
     ContextCls::Data* frame = Calls.GetCurrent();
 
-    for (int g = 2; g < LineParseCls::mGroupCount; ++g)
+    for (int g = 2; g < LineParseTypes::mGroupCount; ++g)
     {
         const int f = Blk.M[g];
         if (f < 0)
@@ -468,8 +470,8 @@ int CallFlowCls::processUserMCodes (bool& queued)
             const MCodeRow* row = FindMCodeRow (f);
             if (row == nullptr)
             {
-                const std::pair<LineParseCls::Word, const char*> pqr[] = { { LineParseCls::wP, "pvalue" }, { LineParseCls::wQ, "qvalue" },
-                                                                          { LineParseCls::wR, "rvalue" } };
+                const std::pair<LineParseTypes::Word, const char*> pqr[] = { { LineParseTypes::wP, "pvalue" }, { LineParseTypes::wQ, "qvalue" },
+                                                                          { LineParseTypes::wR, "rvalue" } };
                 for (const auto& w : pqr)
                 {
                     if (Blk.Words[w.first].present)
@@ -481,7 +483,7 @@ int CallFlowCls::processUserMCodes (bool& queued)
             }
             else
             {
-                using P = LineParseCls;
+                using P = LineParseTypes;
                 const std::pair<char, P::Word> letters[] = { { 'D', P::wD }, { 'E', P::wE }, { 'H', P::wH }, { 'L', P::wL },
                                                              { 'P', P::wP }, { 'Q', P::wQ }, { 'R', P::wR } };
                 for (const auto& l : letters)
@@ -589,7 +591,7 @@ int CallFlowCls::ProcessLine()
     if (state == nullptr || Subs == nullptr)
         return fail ("ProcessLine", "Unexpected");
 
-    using P = LineParseCls;
+    using P = LineParseTypes;
     const double pWord = Blk.Words[P::wP].value;
     const double lWord = Blk.Words[P::wL].present ? Blk.Words[P::wL].value : 0.0;
     const int p = RoundInt32 (pWord);

@@ -3,7 +3,7 @@
 #include "interpreter/source/CallFlowHost.h"
 #include "interpreter/source/ContextCls.h"
 #include "interpreter/source/LineFlowCls.h"
-#include "interpreter/source/LineParseCls.h"
+#include "interpreter/source/LineParseTypes.h"
 #include "interpreter/source/LineTextCls.h"
 #include "interpreter/source/OWordBlockStack.h"
 #include "interpreter/source/RunProgressCls.h"
@@ -37,8 +37,8 @@ class ModalStateCls;
 class CallFlowCls
 {
 public:
-    using Block = LineParseCls::Block;
-    using Options = LineParseCls::Options;
+    using Block = LineParseTypes::Block;
+    using Options = LineParseTypes::Options;
 
     /** Most frames the call stack holds before a call is refused (main frame included). */
     static constexpr int maxCallFrames = 101;
@@ -142,7 +142,7 @@ private:
     char peek() const { return Line.Peek(); }
     bool atEnd() const { return Line.AtEnd(); }
     void skipBlanks() { Line.SkipBlanks(); }
-    void clearWord (LineParseCls::Word w) { Blk.Words[w] = { false, 0.0 }; }
+    void clearWord (LineParseTypes::Word w) { Blk.Words[w] = { false, 0.0 }; }
 
     //==============================================================================
     CallFlowHost& Host;

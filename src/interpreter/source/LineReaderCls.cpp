@@ -59,7 +59,7 @@ int LineReaderCls::storeForName (const std::string& name, Corvantix::NameValueCl
 int LineReaderCls::ReadWord (char c, bool& lineEnded)
 {
     // One table for the signs and the letters: every word of every line comes here.
-    using P = LineParseCls;
+    using P = LineParseTypes;
     lineEnded = false;
     switch (ToUpper (c))
     {

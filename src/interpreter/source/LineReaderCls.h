@@ -1,7 +1,7 @@
 #pragma once
 
 #include "interpreter/source/LineFlowCls.h"
-#include "interpreter/source/LineParseCls.h"
+#include "interpreter/source/LineParseTypes.h"
 #include "interpreter/source/LineReaderHost.h"
 #include "interpreter/source/LineTextCls.h"
 #include "interpreter/source/RunProgressCls.h"
@@ -31,9 +31,9 @@ namespace Interpreter
 class LineReaderCls
 {
 public:
-    using Block = LineParseCls::Block;
-    using Word = LineParseCls::Word;
-    using Options = LineParseCls::Options;
+    using Block = LineParseTypes::Block;
+    using Word = LineParseTypes::Word;
+    using Options = LineParseTypes::Options;
 
     /** ReadWord's answer for a character that is no word letter. */
     static constexpr int unknownLetter = 99;

@@ -168,7 +168,7 @@ bool LineReaderCls::wholeOrHexText (double value, int format, std::string& text)
     char buffer[32];
     if (format == 0)
         std::snprintf (buffer, sizeof (buffer), "%d", RoundInt32 (value));
-    else if (format == LineParseCls::formatHex)
+    else if (format == LineParseTypes::formatHex)
         std::snprintf (buffer, sizeof (buffer), "%02X", (unsigned) RoundInt32 (value));
     else
         return false;
@@ -214,7 +214,7 @@ int LineReaderCls::ReadNumberValue (double& value, bool strict, bool zeroInvalid
     }
     else if (c == '#')
     {
-        int index = -1, format = LineParseCls::formatNone;
+        int index = -1, format = LineParseTypes::formatNone;
         r = ReadParameter (value, index, format, false);
     }
     else if (IsLetter (c))
@@ -559,7 +559,7 @@ int LineReaderCls::execOwnBracket (int function, double& value)
         case fExists:
         case fNotExists:
         {
-            int index = -1, format = LineParseCls::formatNone;
+            int index = -1, format = LineParseTypes::formatNone;
             double v = 0;
             if (peek() != '#')
                 return failChar ("ReadParameter");
@@ -957,13 +957,13 @@ int LineReaderCls::ReadExpr (double& value)
         if (c == '#')
         {
             double v = 0;
-            int index = -1, format = LineParseCls::formatNone;
+            int index = -1, format = LineParseTypes::formatNone;
             if (ReadParameter (v, index, format, false) != 0)
                 return fail ("ReadExpr");
 
             if (! std::isfinite (v))
                 text += "NAN";
-            else if (format == LineParseCls::formatNone)
+            else if (format == LineParseTypes::formatNone)
                 text += FormatFullPrecision (v); // the full value, never cut to a few decimals
             else
                 text += valueTextForName (v, format);
@@ -1006,7 +1006,7 @@ int LineReaderCls::ReadParameter (double& value, int& index, int& format, bool m
     skipBlanks();
 
     index = -1;
-    format = LineParseCls::formatNone;
+    format = LineParseTypes::formatNone;
 
     if (peek() == '<')
     {
@@ -1068,7 +1068,7 @@ int LineReaderCls::ReadParameterName (std::string& name, int& index, int& format
             }
 
             double v = 0;
-            int innerIndex = -1, innerFormat = LineParseCls::formatNone;
+            int innerIndex = -1, innerFormat = LineParseTypes::formatNone;
             if (ReadParameter (v, innerIndex, innerFormat, true) != 0)
                 return fail ("ReadParameterName");
             name += valueTextForName (v, innerFormat);
@@ -1107,7 +1107,7 @@ int LineReaderCls::ReadParameterName (std::string& name, int& index, int& format
             skipBlanks();
             if (peek() == 'X' || peek() == 'x')
             {
-                format = LineParseCls::formatHex;
+                format = LineParseTypes::formatHex;
                 Line.Advance();
             }
             else
@@ -1144,7 +1144,7 @@ int LineReaderCls::ReadParameterSet()
     if (peek() == '<')
     {
         std::string name;
-        int index = -1, format = LineParseCls::formatNone;
+        int index = -1, format = LineParseTypes::formatNone;
         if (ReadParameterName (name, index, format) != 0)
             return fail ("ReadParameterSet");
         if (name.empty())

@@ -25,7 +25,7 @@ namespace
         return true;
     }
 
-    constexpr size_t maxText = LineParseCls::lineBufferSize - 1;
+    constexpr size_t maxText = LineParseTypes::lineBufferSize - 1;
 }
 
 std::string LineReaderCls::commentValueText (double value, int format)
@@ -94,7 +94,7 @@ int LineReaderCls::ReadI()
         return 0;
     }
 
-    return ReadLetter ('I', LineParseCls::wI, "ReadI", false);
+    return ReadLetter ('I', LineParseTypes::wI, "ReadI", false);
 }
 
 int LineReaderCls::ReadT()
@@ -110,7 +110,7 @@ int LineReaderCls::ReadT()
         return 0;
     }
 
-    return ReadLetter ('T', LineParseCls::wT, "ReadT", false);
+    return ReadLetter ('T', LineParseTypes::wT, "ReadT", false);
 }
 
 int LineReaderCls::ReadD()
@@ -138,7 +138,7 @@ int LineReaderCls::ReadD()
         return 0;
     }
 
-    return ReadLetter ('D', LineParseCls::wD, "ReadD", false);
+    return ReadLetter ('D', LineParseTypes::wD, "ReadD", false);
 }
 
 //==============================================================================
@@ -221,7 +221,7 @@ int LineReaderCls::ReadG()
 
     if (code >= GCode::G6 && code <= GCode::G6_3)
     {
-        for (int i = 0; i < LineParseCls::gGroupCount; ++i)
+        for (int i = 0; i < LineParseTypes::gGroupCount; ++i)
             if (Blk.G[i] >= 0 && ! (i == GGroup::motion && dropStoredG80))
                 return clash (GCodeText (Blk.G[i]));
         for (int m : Blk.M)
@@ -287,13 +287,13 @@ int LineReaderCls::ReadM()
     if (Blk.G[GGroup::macroCall] == GCode::G65 || Blk.M[MGroup::userM] > MCode::M99)
     {
         // The M word is an argument of a macro call or of a user M-code.
-        if (Blk.Words[LineParseCls::wM].present)
+        if (Blk.Words[LineParseTypes::wM].present)
             return fail ("ReadM", "Multiple '%s' words in one line", "M");
 
         double value = 0;
         if (ReadNumberValue (value, true, false) != 0)
             return fail ("ReadM");
-        Blk.Words[LineParseCls::wM] = { true, value };
+        Blk.Words[LineParseTypes::wM] = { true, value };
         ++WordCount;
         return 0;
     }
@@ -461,7 +461,7 @@ int LineReaderCls::ReadCommentBracket (char substitute)
         if (c == '#')
         {
             double value = 0;
-            int index = -1, format = LineParseCls::formatNone;
+            int index = -1, format = LineParseTypes::formatNone;
             if (ReadParameter (value, index, format, false) != 0)
                 return fail ("ReadComment");
 
@@ -588,7 +588,7 @@ int LineReaderCls::ReadString (std::string& text, char stop, bool allowLetters, 
         if (c == '#' && substitute)
         {
             double value = 0;
-            int index = -1, format = LineParseCls::formatNone;
+            int index = -1, format = LineParseTypes::formatNone;
             if (ReadParameter (value, index, format, false) != 0)
                 return fail ("ReadString");
             text += commentValueText (value, format);

@@ -2,6 +2,7 @@
 
 #include "../state/FakeMachineStateProvider.h"
 #include "interpreter/exec/BlockWords.h"
+#include "interpreter/source/LineParseCls.h"
 #include "interpreter/source/SubsCls.h"
 
 using namespace HandlerTest;

@@ -8,6 +8,7 @@
 #include "interpreter/exec/FeatureWords.h"
 #include "interpreter/exec/HandlerFixture.h"
 #include "interpreter/source/GMCodeTables.h"
+#include "interpreter/source/LineParseCls.h"
 #include "motioncmd/MotionCmd.h"
 
 #include <gtest/gtest.h>
