@@ -425,7 +425,6 @@ private:
     void FlowQueueModalRestore (const ModalStateCls& stored) override;
     void FlowInjectDataBlock (int motion, const std::vector<double>& words) override;
 
-    void clearWord (Word w) { Blk.Words[w] = { false, 0.0 }; }
     /** The machine the working state is linked to (null in a simulation). */
     MachineStateProviderCls* machineProvider() const;
     RunHandlersCls& handlers() { return Handlers; }
