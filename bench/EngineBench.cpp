@@ -1,8 +1,9 @@
 // Benchmarks of the motion engine on the simulator, in real time: a dense 3D
 // surfacing program streamed through interpreter, engine, planner and
 // simulator (records per second through the engine, and how often the
-// controller's buffer ran dry after the start), and the CPU time the idle
-// engine and simulator take over ten seconds.
+// controller's buffer ran dry after the start, the engine's doing apart from
+// the moments the whole machine was held up), and the CPU time the idle
+// engine and simulator take over ten seconds, thread by thread.
 
 #include "controllers/ControllerSim.h"
 #include "controllers/MachineStateCls.h"
@@ -12,13 +13,13 @@
 #include "settings/SettingsStruct.h"
 #include "interpreter/source/GMCodeTables.h"
 #include "interpreter/source/ProgramCls.h"
-#include "motion/engine/MotionEngineCls.h"
+#include "engine/MotionEngineCls.h"
 
-#include "../tests/motion/engine/EngineRig.h"
+#include "controllers/engine/EngineRig.h"
+#include "MachinePauseWatch.h"
+#include "ThreadTimes.h"
 
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
 
 #include <atomic>
 #include <chrono>
@@ -27,6 +28,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -54,13 +56,6 @@ namespace
         }
         text += "G0 Z5\nM30\n";
         return text;
-    }
-
-    double processCpuSeconds()
-    {
-        rusage u {};
-        getrusage (RUSAGE_SELF, &u);
-        return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
     }
 
     /** The engine, the loaded program and the simulator, as the application has them. */
@@ -109,43 +104,73 @@ static void BM_EngineSurfaceStream (benchmark::State& state)
     rig.program.LoadMemory (nullptr, nullptr, nullptr, true, text.data(), (int) text.size(), L"surface.nc", true);
     rig.program.WaitForLoad();
 
-    double seconds = 0.0, records = 0.0, empty = 0.0, executed = 0.0;
+    double seconds = 0.0, records = 0.0, empty = 0.0, late = 0.0, executed = 0.0;
+    double inPause = 0.0, pauses = 0.0, pausedMs = 0.0, longestPauseMs = 0.0;
     for (auto _ : state)
     {
         std::atomic<bool> done { false };
         rig.sim->ResetCounters();
+        MachinePauseWatch watch;
         const auto start = std::chrono::steady_clock::now();
         rig.engine->StartProgram ([&done] { done.store (true); }, 0, 0, 1);
         while (! done.load())
             std::this_thread::sleep_for (std::chrono::milliseconds (5));
         seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        const std::vector<MachinePauseWatch::Pause> held = watch.Stop();
         records = rig.program.recordCount;
-        // The run's own end leaves the buffer empty once.
-        empty = (double) std::max<int64_t> (0, rig.sim->GetEmptyBufferCount() - 1);
+        // The run's own end leaves the buffer empty once, last.
+        std::vector<double> moments = rig.sim->GetEmptyBufferTimes();
+        if (! moments.empty())
+            moments.pop_back();
+        // An empty buffer while the whole machine was held up, or before the
+        // engine could refill a buffer's worth after it, is the machine's;
+        // the others are the engine's.
+        const double bufferMs = (ControllerSim::ringSlots - 1 - ControllerSim::reservedPlaces) * MySettings.cycleTime * 1000.0;
+        inPause = MachinePauseWatch::CountWithin (moments, held, bufferMs);
+        empty = (double) std::max<int64_t> (0, rig.sim->GetEmptyBufferCount() - 1) - inPause;
+        late = (double) rig.sim->GetLateCycleCount();
         executed = (double) rig.sim->GetExecutedCount();
+        pauses = (double) held.size();
+        pausedMs = longestPauseMs = 0.0;
+        for (const auto& p : held)
+        {
+            pausedMs += p.endMs - p.startMs;
+            longestPauseMs = std::max (longestPauseMs, p.endMs - p.startMs);
+        }
         state.SetIterationTime (seconds);
     }
     state.counters["records_per_s"] = records / seconds;
+    // Moments the engine let the controller's buffer run dry.
     state.counters["empty_buffer_moments"] = empty;
+    // Empty moments while the whole machine was held up (no thread of the
+    // process ran for longer than the buffer lasts), and those hold-ups.
+    state.counters["empty_in_machine_pause"] = inPause;
+    state.counters["machine_pauses"] = pauses;
+    state.counters["machine_paused_ms"] = pausedMs;
+    state.counters["longest_machine_pause_ms"] = longestPauseMs;
+    // Periods the simulator's own thread owed after waking late with the
+    // buffer full to the engine's window: its delay, not an underrun.
+    state.counters["simulator_late_cycles"] = late;
     state.counters["controller_commands"] = executed;
     state.counters["run_s"] = seconds;
 }
-BENCHMARK (BM_EngineSurfaceStream)->Arg (100000)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
+BENCHMARK (BM_EngineSurfaceStream)->Arg (100000)->Arg (500000)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
 
 static void BM_EngineIdleCpu (benchmark::State& state)
 {
     Rig rig;
     std::this_thread::sleep_for (std::chrono::milliseconds (200));
-    double percent = 0.0;
     for (auto _ : state)
     {
-        const double before = processCpuSeconds();
+        // The whole process, this thread's sleep included: what an idle
+        // engine and simulator cost, thread by thread.
+        const ThreadTimes before = ThreadTimes::Read();
         const auto start = std::chrono::steady_clock::now();
         std::this_thread::sleep_for (std::chrono::seconds (10));
+        const ThreadTimes after = ThreadTimes::Read();
         const double wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-        percent = 100.0 * (processCpuSeconds() - before) / wall;
+        ThreadTimes::AddCounters (state, ThreadTimes::Difference (before, after), wall);
         state.SetIterationTime (wall);
     }
-    state.counters["idle_cpu_percent_of_a_core"] = percent;
 }
 BENCHMARK (BM_EngineIdleCpu)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);

@@ -3,7 +3,7 @@
 // (the lamp, buffer bar, program line and progress), and the same pass
 // followed by a full paint of the form, the most a tick can cost.
 #include "globals/MyGlobalsCls.h"
-#include "shell/app/ShellLifecycle.h"
+#include "app/ShellLifecycle.h"
 
 #include <benchmark/benchmark.h>
 

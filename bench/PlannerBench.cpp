@@ -4,7 +4,7 @@
 // read-ahead of 500 records.
 #include "AllocationCounter.h"
 
-#include "../tests/motion/PlannerTestSupport.h"
+#include "motion/PlannerTestSupport.h"
 #include "motion/PlanSummaryCls.h"
 
 #include <benchmark/benchmark.h>

@@ -33,6 +33,14 @@ long long HeapAllocationCount() noexcept
 
 void* operator new (std::size_t size) { return CountedAllocate (size); }
 void* operator new[] (std::size_t size) { return CountedAllocate (size); }
+// The non-throwing forms too (the motion ring allocates with them): left to
+// the library, their blocks would come from its allocator and be freed here.
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    heapAllocations.fetch_add (1, std::memory_order_relaxed);
+    return std::malloc (size != 0 ? size : 1);
+}
+void* operator new[] (std::size_t size, const std::nothrow_t& tag) noexcept { return operator new (size, tag); }
 void operator delete (void* p) noexcept { std::free (p); }
 void operator delete[] (void* p) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }

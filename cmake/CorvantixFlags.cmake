@@ -2,8 +2,10 @@
 add_library(CorvantixOwnFlags INTERFACE)
 target_compile_options(CorvantixOwnFlags INTERFACE -Wall -Wextra -Wno-unused-parameter)
 if(CORVANTIX_SANITIZE)
+    # Line tables only (-g1): the sanitizers' reports name file and line, and
+    # the objects and links stay a fraction of a full debug build's size.
     set(CORVANTIX_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
-        -fno-omit-frame-pointer -g)
+        -fno-omit-frame-pointer -g1)
     target_compile_options(CorvantixOwnFlags INTERFACE ${CORVANTIX_SANITIZER_FLAGS} -O1)
     target_link_options(CorvantixOwnFlags INTERFACE -fsanitize=address,undefined)
 endif()
@@ -11,7 +13,7 @@ if(CORVANTIX_TSAN)
     if(CORVANTIX_SANITIZE)
         message(FATAL_ERROR "CORVANTIX_TSAN and CORVANTIX_SANITIZE cannot be combined")
     endif()
-    target_compile_options(CorvantixOwnFlags INTERFACE -fsanitize=thread -fno-omit-frame-pointer -g -O1)
+    target_compile_options(CorvantixOwnFlags INTERFACE -fsanitize=thread -fno-omit-frame-pointer -g1 -O1)
     target_link_options(CorvantixOwnFlags INTERFACE -fsanitize=thread)
 endif()
 if(CORVANTIX_FUZZ)

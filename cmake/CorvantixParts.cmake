@@ -17,8 +17,10 @@
 # module. corvantix_create_parts() makes the libraries once all are declared.
 
 set_property (GLOBAL PROPERTY CORVANTIX_PARTS "")
+set_property (GLOBAL PROPERTY CORVANTIX_TREES "")
 
-set (CORVANTIX_GUI_JUCE_MODULES juce_graphics juce_gui_basics juce_gui_extra juce_opengl)
+# OpenGL is not among them: only the 3D view declares it.
+set (CORVANTIX_GUI_JUCE_MODULES juce_graphics juce_gui_basics juce_gui_extra)
 
 function (corvantix_part name)
     cmake_parse_arguments (PARSE_ARGV 1 ARG "GUI" "PCH" "FOLDERS;LINKS;JUCE;LIBS;PUBLIC_LIBS")
@@ -55,6 +57,23 @@ function (corvantix_part name)
     set_property (GLOBAL PROPERTY CORVANTIX_PART_${name}_PCH ${ARG_PCH})
 endfunction()
 
+# Code outside the parts that uses them: the tests, the benchmarks, the tools
+# and the launcher. Their includes are checked as the parts' are.
+#
+#   corvantix_tree (NAME ROOT LAYER [FOLDERS folder=layer...])
+#
+# LAYER is the part the tree stands on (it may include that part and what it
+# links), top (every part), none (no part) or mirror (the folder of a file
+# below ROOT names its part, as tests/ mirrors src/). FOLDERS gives sub-folders
+# of ROOT a layer of their own; skip marks a folder without code.
+function (corvantix_tree name root layer)
+    cmake_parse_arguments (PARSE_ARGV 3 ARG "" "" "FOLDERS")
+    set_property (GLOBAL APPEND PROPERTY CORVANTIX_TREES ${name})
+    set_property (GLOBAL PROPERTY CORVANTIX_TREE_${name}_ROOT "${root}")
+    set_property (GLOBAL PROPERTY CORVANTIX_TREE_${name}_LAYER ${layer})
+    set_property (GLOBAL PROPERTY CORVANTIX_TREE_${name}_FOLDERS ${ARG_FOLDERS})
+endfunction()
+
 # The part that owns a path below src/ (or below the generated folder): the one
 # whose folder is the longest prefix of it. Empty when no part owns it.
 function (corvantix_part_owning relative out)
@@ -86,26 +105,54 @@ function (corvantix_create_parts sourceRoot generatedRoot generatedSources)
     set (checkScript "${PROJECT_SOURCE_DIR}/tools/layers/check_includes.py")
     find_package (Python3 REQUIRED COMPONENTS Interpreter)
 
-    # The table the include check reads, in layer order.
-    set (table "")
+    # The table the include check reads: the roots, the parts in layer order
+    # and the trees of code that use them.
+    get_property (trees GLOBAL PROPERTY CORVANTIX_TREES)
+    set (table "source|${sourceRoot}\ngenerated|${generatedRoot}\n")
     foreach (part IN LISTS parts)
         get_property (folders GLOBAL PROPERTY CORVANTIX_PART_${part}_FOLDERS)
         get_property (closure GLOBAL PROPERTY CORVANTIX_PART_${part}_CLOSURE)
         get_property (modules GLOBAL PROPERTY CORVANTIX_PART_${part}_JUCE)
-        string (APPEND table "${part}|${folders}|${closure}|${modules}\n")
+        string (APPEND table "part|${part}|${folders}|${closure}|${modules}\n")
+    endforeach()
+    set (treeFolders "")
+    foreach (tree IN LISTS trees)
+        get_property (root GLOBAL PROPERTY CORVANTIX_TREE_${tree}_ROOT)
+        get_property (layer GLOBAL PROPERTY CORVANTIX_TREE_${tree}_LAYER)
+        get_property (folders GLOBAL PROPERTY CORVANTIX_TREE_${tree}_FOLDERS)
+        string (APPEND table "tree|${tree}|${root}|${layer}|${folders}\n")
+        file (RELATIVE_PATH below "${sourceRoot}" "${root}")
+        if (NOT below MATCHES "^\\.\\.")
+            list (APPEND treeFolders "${below}")
+        endif()
     endforeach()
     file (GENERATE OUTPUT "${partsFile}" CONTENT "${table}")
 
     # Every file goes to the part that owns it.
-    file (GLOB_RECURSE allFiles CONFIGURE_DEPENDS RELATIVE "${sourceRoot}"
-        "${sourceRoot}/*.cpp" "${sourceRoot}/*.h")
+    # The include check reads every file, whatever its ending.
+    file (GLOB_RECURSE allFiles CONFIGURE_DEPENDS RELATIVE "${sourceRoot}" "${sourceRoot}/*")
     foreach (part IN LISTS parts)
         set (files_${part} "")
         set (sources_${part} "")
     endforeach()
     foreach (file IN LISTS allFiles)
+        if (NOT file MATCHES "/")
+            continue()
+        endif()
         corvantix_part_owning ("${file}" part)
         if (part STREQUAL "")
+            # Only the trees below src/ (the launcher) hold code of no part.
+            set (inTree FALSE)
+            foreach (folder IN LISTS treeFolders)
+                string (FIND "${file}" "${folder}/" at)
+                if (at EQUAL 0)
+                    set (inTree TRUE)
+                endif()
+            endforeach()
+            if (NOT inTree)
+                message (FATAL_ERROR "src/${file} lies in a folder that no part owns: "
+                                     "declare the folder in a part in src/CMakeLists.txt")
+            endif()
             continue()
         endif()
         list (APPEND files_${part} "${sourceRoot}/${file}")
@@ -119,6 +166,7 @@ function (corvantix_create_parts sourceRoot generatedRoot generatedSources)
         if (part STREQUAL "")
             message (FATAL_ERROR "The generated file ${generated} belongs to no part")
         endif()
+        list (APPEND files_${part} "${generated}")
         if (generated MATCHES "\\.cpp$")
             list (APPEND sources_${part} "${generated}")
         endif()
@@ -159,11 +207,54 @@ function (corvantix_create_parts sourceRoot generatedRoot generatedSources)
         set (stamp "${CMAKE_BINARY_DIR}/layers/${part}.checked")
         add_custom_command (
             OUTPUT "${stamp}"
-            COMMAND Python3::Interpreter "${checkScript}" "${partsFile}" "${part}" "${sourceRoot}" "${stamp}"
+            COMMAND Python3::Interpreter "${checkScript}" "${partsFile}" "${part}" "${stamp}"
             DEPENDS "${checkScript}" "${partsFile}" ${files_${part}}
             COMMENT "Checking the includes of the part ${part}"
             VERBATIM)
         add_custom_target (${target}_includes DEPENDS "${stamp}")
         add_dependencies (${target} ${target}_includes)
     endforeach()
+
+    # The trees' checks come before anything that links the parts is built.
+    foreach (tree IN LISTS trees)
+        get_property (root GLOBAL PROPERTY CORVANTIX_TREE_${tree}_ROOT)
+        get_property (folders GLOBAL PROPERTY CORVANTIX_TREE_${tree}_FOLDERS)
+        file (GLOB_RECURSE treeFiles CONFIGURE_DEPENDS "${root}/*")
+        foreach (folder IN LISTS folders)
+            if (folder MATCHES "^(.*)=skip$")
+                list (FILTER treeFiles EXCLUDE REGEX "^${root}/${CMAKE_MATCH_1}/")
+            endif()
+        endforeach()
+        set (stamp "${CMAKE_BINARY_DIR}/layers/tree-${tree}.checked")
+        add_custom_command (
+            OUTPUT "${stamp}"
+            COMMAND Python3::Interpreter "${checkScript}" "${partsFile}" "${tree}" "${stamp}"
+            DEPENDS "${checkScript}" "${partsFile}" ${treeFiles}
+            COMMENT "Checking the includes of ${tree}"
+            VERBATIM)
+        add_custom_target (corvantix_tree_${tree}_includes DEPENDS "${stamp}")
+        add_dependencies (CorvantixObj corvantix_tree_${tree}_includes)
+    endforeach()
+
+    # The link-level check: no part's objects reference a symbol that only a
+    # part it does not link defines (tools/layers/check_symbols.py).
+    set (objectsFile "${CMAKE_BINARY_DIR}/layers/objects.txt")
+    set (objects "")
+    set (objectDepends "")
+    foreach (part IN LISTS parts)
+        if (TARGET corvantix_${part} AND sources_${part})
+            string (APPEND objects "${part}|$<TARGET_OBJECTS:corvantix_${part}>\n")
+            list (APPEND objectDepends $<TARGET_OBJECTS:corvantix_${part}>)
+        endif()
+    endforeach()
+    file (GENERATE OUTPUT "${objectsFile}" CONTENT "${objects}")
+    set (symbolScript "${PROJECT_SOURCE_DIR}/tools/layers/check_symbols.py")
+    set (stamp "${CMAKE_BINARY_DIR}/layers/symbols.checked")
+    add_custom_command (
+        OUTPUT "${stamp}"
+        COMMAND Python3::Interpreter "${symbolScript}" "${partsFile}" "${objectsFile}" "${CMAKE_NM}" "${stamp}"
+        DEPENDS "${symbolScript}" "${checkScript}" "${partsFile}" "${objectsFile}" ${objectDepends}
+        COMMENT "Checking the symbols the parts reference"
+        VERBATIM)
+    add_custom_target (corvantix_symbols ALL DEPENDS "${stamp}")
 endfunction()

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build and the tests need, when they are
-# missing (the font packages supply the typefaces that the build embeds), and
+# missing (the font packages supply the typefaces that the build embeds,
+# adwaita-icon-theme the icons the SVG import is checked on, ieee-data the
+# registry of network card makers that the system report reads, gerbv the
+# sample boards and the renderer the Gerber import is checked against), and
 # generates the de_DE.UTF-8 locale used by the locale tests.
 # Quick and silent when everything is already there.
 set -euo pipefail
@@ -17,6 +20,7 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     locales libxml2-utils python3 libpython3.11 libpython3.11-stdlib python3.11-minimal
     fonts-courier-prime fonts-dejavu-core fonts-dejavu-extra
+    ieee-data adwaita-icon-theme gerbv
 )
 
 missing=()

@@ -49,6 +49,9 @@ public:
 
     /** Adds a line to the log (inline markup allowed); any thread. */
     virtual void LogLine (const juce::String& text) = 0;
+    /** Puts a short text where the operator sees it (the main form's status
+        strip); any thread. */
+    virtual void ShowStatusText (const juce::String& text) { juce::ignoreUnused (text); }
 
     /** The recent files, newest first, and the lock that guards them. */
     virtual juce::StringArray& GetRecentFiles() = 0;

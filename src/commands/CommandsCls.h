@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -39,6 +40,11 @@ struct CommandArgsStruct;
 namespace Corvantix
 {
 class SignalCallback;
+}
+
+namespace Interpreter
+{
+class LineListCls;
 }
 
 /** The command table and the one road by which a command is carried out.
@@ -173,6 +179,8 @@ public:
         set to the value (mask 1.0), or index 9 stored as the separate value. */
     void ApplyAxisArgument (const CommandArgsStruct* args);
     const PendingTarget& GetPendingTarget() const noexcept { return pendingTarget; }
+    /** Every target at once, as the coordinate setter gives them. */
+    void SetPendingTarget (const PendingTarget& target) noexcept { pendingTarget = target; }
 
     /** Teardown at shut-down: running workers asked to stop, waiting
         asynchronous executions ended, maps emptied, pipe server stopped,
@@ -211,9 +219,18 @@ public:
         with the failure reported and the interface unlocked, when the machine
         did not become idle, the interface was locked already or a step failed. */
     bool ApplyNewSettings (const SettingsStruct& newRecord, int idleWaitMs = 10000);
+    /** As ApplyNewSettings, with the new record made from the current one by
+        edit at the moment of replacement, under the lock: the settings
+        dialog changes only the fields the operator edited, so fields that
+        changed while the dialog was open (overrides, the simulated position,
+        the jog values) keep their current values. */
+    bool ApplySettingsEdit (const std::function<void (SettingsStruct&)>& edit, int idleWaitMs = 10000);
 
-    /** Longest wait for the settings tasks of one application, ms. */
+    /** How long the application waits for its settings tasks before it logs
+        that one has not ended (and waits on), ms. */
     static constexpr int settingsTasksWaitMs = 30000;
+    /** Another wait than settingsTasksWaitMs (tests). */
+    void SetSettingsTasksWait (int ms) noexcept { settingsTasksWait.store (ms); }
 
     /** Shut-down: asks every worker of the command handlers and a settings
         application still running to stop, and waits at most timeoutMs for
@@ -293,15 +310,56 @@ public:
         makes them ignore ends. Message thread. */
     void SetLoadEndHost (LoadEndHost* h) noexcept;
 
-    /** Opens a file by its kind: a settings file is applied for viewing
-        (ApplySettingsFile with notToSave), any other file is loaded as the
-        program on a worker, whose end the open signal reports. Nothing is done
-        (false) before start-up has completed, while a controller runs a
-        program, or without a load-end host; a file that is missing or cannot
-        be read is reported (log and message) and answers false. text is the
-        caller's note for importers; unused by the kinds opened here.
-        Message thread. */
+    /** Opens a file by its kind (FileKinds): a settings file is applied for
+        viewing (ApplySettingsFile with notToSave), a drawing, image, point
+        list, MIDI or Python file goes to the file importer, any other file
+        is loaded as the program (OpenProgramFile). Nothing is done (false)
+        before start-up has completed, while a controller runs a program, or
+        without a load-end host; a file that is missing or cannot be read is
+        reported (log and message) and answers false. text is the caller's
+        note for importers (a Python script's argument). Message thread. */
     bool OpenFile (const juce::File& file, const juce::String& text);
+    /** OpenFile with an empty text when the machine is idle and the file exists. */
+    bool OpenFileIfExists (const juce::File& file);
+
+    /** Opens a file of an import kind through its importer: true when the
+        import started (its dialog opened or its worker runs). */
+    using FileImporter = std::function<bool (int kind, const juce::File& file, const juce::String& text)>;
+    /** The import commands install theirs; without one an import kind is
+        reported as not available. Message thread. */
+    void SetFileImporter (FileImporter importer) { fileImporter = std::move (importer); }
+
+    //==============================================================================
+    // Loading the program (message thread). A load runs on a worker of the
+    // thread handler and ends at the open signal. Each answers true when a
+    // load was started. Refused before start-up has completed and while a
+    // controller runs a program (nothing touched); while another worker runs
+    // (a load, import or export), or with nothing to load, the program is
+    // released: toolpath cleared, program closed, views refreshed.
+
+    /** The file, read from disk. */
+    bool OpenProgramFile (const juce::File& file);
+    /** A copy of lines (at least one). */
+    bool OpenLineList (Interpreter::LineListCls& lines);
+    /** A text buffer of byteCount bytes (not 0), named name. */
+    bool OpenProgramFromMemory (const char* data, int byteCount, const std::wstring& name, bool utf8);
+    /** A G-code text: lines cut at line feeds, carriage returns, line feeds
+        and tabs trimmed at both ends, empty lines dropped; no file name. */
+    bool OpenCode (const juce::String& code);
+    /** Simulates the loaded lines again (newProgram clear: a redraw, which the
+        open signal does not report as a new program). Refused also while
+        the interface is locked or nothing is loaded; then only the views are
+        refreshed and the program stays. */
+    bool ReloadProgram (bool newProgram);
+    bool RedrawProgram() { return ReloadProgram (false); }
+    /** Empties the program and tells the host program (open callback 0);
+        while a controller runs a program it does nothing. Always true. */
+    bool CloseProgram();
+
+    /** Removes recent file index when it still holds text and names the
+        recent-file commands after the list again; false when there is no
+        such entry. Any thread. */
+    bool RemoveRecentFile (int index, const juce::String& text);
 
     //==============================================================================
     // File menu steps
@@ -311,9 +369,9 @@ public:
         100 ms. Always true. */
     bool file_Exit();
     /** File/Profile Export: the host's export routine with target, run on a
-        detached thread named "Zip". The future holds the routine's end (and
-        an exception it threw); the command handler does not wait for it. */
-    /** Starts the profile export on its worker; while one runs a second is
+        thread named "Zip" that is joined, never detached. The future holds
+        the routine's end (and an exception it threw); the command handler
+        does not wait for it. Starts the profile export on its worker; while one runs a second is
         refused (logged, an invalid future). Shutdown waits a bounded time for it. */
     std::shared_future<void> file_ProfileExport (const juce::File& target);
 
@@ -332,6 +390,13 @@ private:
     void keepPythonLibrary (const SettingsStruct& previous, SettingsStruct& current, const juce::File& file);
     bool waitForIdleController (int timeoutMs);
     void startSettingsTasks (SettingsApplyHost& h, NamedTaskGroup& group);
+
+    // Loading
+    bool releaseProgram (LoadEndHost& h);
+    bool mayLoad (LoadEndHost*& h);
+    /** The steps every load shares; start begins the load when the input is usable. */
+    template <typename Start>
+    bool startLoad (bool usable, Start start);
 
     // Execution
     bool invoke (const CommandRow& row, CommandArgsStruct* args);
@@ -352,6 +417,7 @@ private:
     std::vector<std::unique_ptr<CommandInfo>> table;
     std::atomic<int> commandCount { 0 };
     std::shared_future<void> profileExport;   ///< the last export started
+    ProfileExportTask profileExportTask;
     static constexpr int profileExportStopWaitMs = 5000;
 
     mutable std::mutex mapsLock;
@@ -366,11 +432,13 @@ private:
     OpenSignal openSignal;
     ImportSignal importSignal { threadHandler, openSignal };
     std::atomic<LoadEndHost*> loadEndHost { nullptr };
+    FileImporter fileImporter;
     PendingTarget pendingTarget;
 
     SettingsApplyHost defaultSettingsHost;
     std::atomic<SettingsApplyHost*> settingsHost { &defaultSettingsHost };
     SettingsApplyHost::StopFlag settingsStop { false };
+    std::atomic<int> settingsTasksWait { settingsTasksWaitMs };
     std::mutex settingsRunLock;
     std::condition_variable settingsRunEnded;
     int settingsRuns = 0;

@@ -30,8 +30,11 @@ constexpr int axisCount = 9;
 //==============================================================================
 bool CommandsCls::notAvailable (const CommandRow& row)
 {
-    host.LogLine ("|!" + Corvantix::Translate ("Command not available:") + " "
-                  + GetCommandDisplayNamePath (row.id, "/") + " (" + juce::String::fromUTF8 (row.path) + ")");
+    const juce::String text = Corvantix::Translate ("Command not available:") + " "
+                            + GetCommandDisplayNamePath (row.id, "/") + " (" + juce::String::fromUTF8 (row.path) + ")";
+    host.LogLine ("|!" + text);
+    // The log alone is not enough: the operator reads the status strip.
+    host.ShowStatusText (text);
     return false;
 }
 
@@ -284,7 +287,8 @@ void CommandsCls::Shutdown()
     if (profileExport.valid()
         && profileExport.wait_for (std::chrono::milliseconds (profileExportStopWaitMs)) != std::future_status::ready)
         host.LogLine ("Profile export: still running at shut-down after "
-                      + juce::String (profileExportStopWaitMs) + " ms");
+                      + juce::String (profileExportStopWaitMs) + " ms; waiting on");
+    profileExportTask.Join();
     // A load or import ending later finds nobody to tell.
     SetLoadEndHost (nullptr);
     // Callers waiting on an execution are released before anything goes.

@@ -1,14 +1,35 @@
-// The File menu steps that run off the handlers' own code, and the end
-// signals of the loads and imports the handlers start.
+// Opening files by their kind, the loads of the program on the command
+// thread handler's workers, the File menu steps that run off the handlers'
+// own code, and the end signals of the loads and imports.
 #include "commands/CommandsCls.h"
 
 #include "commands/CommandHost.h"
+#include "commands/CommandStateSource.h"
+#include "commands/FileKinds.h"
 #include "commands/LoadEndHost.h"
+#include "core/WStringList.h"
 #include "commands/QuitRequest.h"
 #include "interpreter/source/ProgramCls.h"
 
 namespace
 {
+/** The import command of an import kind, named when no importer is installed. */
+CommandID importCommandOf (int kind) noexcept
+{
+    switch (kind)
+    {
+        case FileKinds::kindDxf:     return 110;
+        case FileKinds::kindPlt:     return 111;
+        case FileKinds::kindSvg:     return 112;
+        case FileKinds::kindGerber:  return 113;
+        case FileKinds::kindNcDrill: return 114;
+        case FileKinds::kindCsv:     return 115;
+        case FileKinds::kindImage:   return 116;
+        case FileKinds::kindMidi:    return 117;
+        default:                     return 118;   // Python
+    }
+}
+
 /** Why the file cannot be opened; empty when it can be read. */
 juce::String unreadableReason (const juce::File& file)
 {
@@ -28,7 +49,6 @@ void CommandsCls::SetLoadEndHost (LoadEndHost* h) noexcept
 
 bool CommandsCls::OpenFile (const juce::File& file, const juce::String& text)
 {
-    juce::ignoreUnused (text);
     LoadEndHost* h = loadEndHost.load();
     if (h == nullptr || ! host.IsStarted() || h->IsControllerRunning())
         return false;
@@ -43,14 +63,134 @@ bool CommandsCls::OpenFile (const juce::File& file, const juce::String& text)
         return false;
     }
 
-    if (file.hasFileExtension ("settings"))
+    const int kind = FileKinds::GetFileKindOfFile (file);
+    if (kind == FileKinds::kindSettings)
         return ApplySettingsFile (file, true);
+    if (FileKinds::IsImportKind (kind))
+    {
+        if (fileImporter)
+            return fileImporter (kind, file, text);
+        return notAvailable (CommandTable::GetRow (importCommandOf (kind)));
+    }
+    return OpenProgramFile (file);
+}
 
-    Interpreter::ProgramCls* program = h->GetProgram();
-    if (program == nullptr)
+bool CommandsCls::OpenFileIfExists (const juce::File& file)
+{
+    LoadEndHost* h = loadEndHost.load();
+    if (h == nullptr || h->IsControllerRunning() || ! file.existsAsFile())
         return false;
-    program->LoadFromFile (&threadHandler, &openSignal, h->GetToolpathSink(), true,
-                           file.getFullPathName().toWideCharPointer());
+    return OpenFile (file, {});
+}
+
+//==============================================================================
+bool CommandsCls::mayLoad (LoadEndHost*& h)
+{
+    h = loadEndHost.load();
+    return h != nullptr && host.IsStarted() && ! h->IsControllerRunning() && h->GetProgram() != nullptr;
+}
+
+bool CommandsCls::releaseProgram (LoadEndHost& h)
+{
+    h.ClearToolpath();
+    h.CloseProgram();
+    h.ProgramChanged (true);
+    StartRefreshTimer();
+    h.RefreshMainWindow();
+    return false;
+}
+
+template <typename Start>
+bool CommandsCls::startLoad (bool usable, Start start)
+{
+    LoadEndHost* h = nullptr;
+    if (! mayLoad (h))
+        return false;
+    // A second worker would race the one running (a load, an import, an
+    // export) for the program; an open that is refused leaves no program.
+    if (threadHandler.GetCount() > 0 || ! usable)
+        return releaseProgram (*h);
+    h->ClearToolpath();
+    h->CloseProgram();
+    start (*h->GetProgram(), h->GetToolpathSink());
+    return true;
+}
+
+bool CommandsCls::OpenProgramFile (const juce::File& file)
+{
+    const auto path = std::wstring (file.getFullPathName().toWideCharPointer());
+    return startLoad (file.existsAsFile(), [this, &path] (Interpreter::ProgramCls& p, Interpreter::InterpreterPosCls* sink) {
+        p.LoadFromFile (&threadHandler, &openSignal, sink, true, path);
+    });
+}
+
+bool CommandsCls::OpenLineList (Interpreter::LineListCls& lines)
+{
+    return startLoad (lines.GetLineCount() > 0, [this, &lines] (Interpreter::ProgramCls& p, Interpreter::InterpreterPosCls* sink) {
+        p.LoadLineList (&threadHandler, &openSignal, sink, true, &lines);
+    });
+}
+
+bool CommandsCls::OpenProgramFromMemory (const char* data, int byteCount, const std::wstring& name, bool utf8)
+{
+    return startLoad (data != nullptr && byteCount > 0,
+                      [this, data, byteCount, &name, utf8] (Interpreter::ProgramCls& p, Interpreter::InterpreterPosCls* sink) {
+                          p.LoadMemory (&threadHandler, &openSignal, sink, true, data, byteCount, name, utf8);
+                      });
+}
+
+bool CommandsCls::OpenCode (const juce::String& code)
+{
+    const Corvantix::WStringList lines (std::wstring (code.toWideCharPointer()));
+    return startLoad (code.isNotEmpty() && lines.GetCount() > 0,
+                      [this, &lines] (Interpreter::ProgramCls& p, Interpreter::InterpreterPosCls* sink) {
+                          p.LoadWStringList (&threadHandler, &openSignal, sink, true, &lines, {});
+                      });
+}
+
+bool CommandsCls::ReloadProgram (bool newProgram)
+{
+    LoadEndHost* h = nullptr;
+    if (! mayLoad (h))
+    {
+        if (h == nullptr)
+            return false;
+    }
+    else if (! facts.IsUILocked() && (facts.IsProgramLoaded() || h->GetProgram()->HasLines())
+             && threadHandler.GetCount() == 0)
+    {
+        h->ClearToolpath();
+        h->GetProgram()->Load (&threadHandler, &openSignal, h->GetToolpathSink(), true, newProgram);
+        return true;
+    }
+    // The program stays; the views show that nothing is drawn.
+    h->ClearToolpath();
+    h->ProgramChanged (true);
+    StartRefreshTimer();
+    h->RefreshMainWindow();
+    return false;
+}
+
+bool CommandsCls::CloseProgram()
+{
+    LoadEndHost* h = loadEndHost.load();
+    if (h == nullptr || h->IsControllerRunning())
+        return true;
+    h->ClearToolpath();
+    h->CloseProgram();
+    h->ProgramChanged (true);
+    StartRefreshTimer();
+    h->RefreshMainWindow();
+    h->CallOpenCallback (0);
+    return true;
+}
+
+bool CommandsCls::RemoveRecentFile (int index, const juce::String& text)
+{
+    const juce::ScopedLock sl (host.GetRecentFilesLock());
+    if (! recentFiles.Remove (index, text))
+        return false;
+    nameRecentFileCommands();
     return true;
 }
 
@@ -68,6 +208,6 @@ std::shared_future<void> CommandsCls::file_ProfileExport (const juce::File& targ
         return {};
     }
     CommandHost& h = host;
-    profileExport = ProfileExportTask::Start ([&h] (const juce::File& file) { h.ExportProfile (file); }, target).share();
+    profileExport = profileExportTask.Start ([&h] (const juce::File& file) { h.ExportProfile (file); }, target).share();
     return profileExport;
 }

@@ -125,15 +125,23 @@ void CommandsCls::applySettingsSteps (SettingsApplyHost& h, const SettingsStruct
 
     const SettingsApplyHost::ToolState tools = h.GetToolState();
     h.ApplyKinematics (current.motionKinematicsId, changed.kinematicsChanged);
+    h.ApplyMotion (current);
 
     {
-        NamedTaskGroup group;
+        const int waitMs = settingsTasksWait.load();
+        NamedTaskGroup group (waitMs);
         startSettingsTasks (h, group);
         h.ApplyTitleAndPanels (SettingsChange::WindowTitle (current));
         // No task may read these: they are written while the tasks run.
         SettingsChange::WriteDerivedFields (current);
-        if (! group.JoinAll (settingsTasksWaitMs))
-            host.LogLine ("Settings application: a settings task has not ended in time");
+        // The tasks work on what the steps below and the whole application go
+        // on to use (the program, the devices, the command maps, and this
+        // object), so every one is joined before the application goes on; a
+        // task that takes too long is logged after each wait. At shut-down
+        // they are asked to stop through settingsStop.
+        while (! group.JoinAll (waitMs))
+            host.LogLine ("Settings application: a settings task has not ended within "
+                          + juce::String (waitMs) + " ms; still waiting for it");
     }
 
     if (previous != nullptr)
@@ -242,6 +250,11 @@ bool CommandsCls::waitForIdleController (int timeoutMs)
 
 bool CommandsCls::ApplyNewSettings (const SettingsStruct& newRecord, int idleWaitMs)
 {
+    return ApplySettingsEdit ([&newRecord] (SettingsStruct& s) { s = newRecord; }, idleWaitMs);
+}
+
+bool CommandsCls::ApplySettingsEdit (const std::function<void (SettingsStruct&)>& edit, int idleWaitMs)
+{
     SettingsApplyHost& h = *settingsHost.load();
     auto fail = [this, &h] (const juce::String& why) {
         const juce::String text = "Settings not applied: " + why;
@@ -263,7 +276,7 @@ bool CommandsCls::ApplyNewSettings (const SettingsStruct& newRecord, int idleWai
     {
         const ApplicationFrame frame (h, *this, current);
         const auto previous = std::make_unique<SettingsStruct> (current);
-        current = newRecord;
+        edit (current);
         if (! h.SaveSettingsFile())
             host.LogLine ("Settings: the settings file could not be written");
         SetMainSettings (previous.get());

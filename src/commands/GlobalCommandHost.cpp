@@ -110,6 +110,8 @@ void GlobalCommandHost::LogLine (const juce::String& text)
     globals.LogAppend (text, true);
 }
 
+void GlobalCommandHost::ShowStatusText (const juce::String& text) { globals.SetStatusText (text); }
+
 juce::StringArray& GlobalCommandHost::GetRecentFiles() { return globals.recentFiles; }
 juce::CriticalSection& GlobalCommandHost::GetRecentFilesLock() { return globals.recentFilesLock; }
 

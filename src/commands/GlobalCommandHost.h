@@ -68,6 +68,7 @@ public:
     juce::File GetProfileFolder() override;
     juce::File GetTemporaryFolder() override;
     void LogLine (const juce::String& text) override;
+    void ShowStatusText (const juce::String& text) override;
     juce::StringArray& GetRecentFiles() override;
     juce::CriticalSection& GetRecentFilesLock() override;
     TransformationCls* GetProgramTransformation() override;

@@ -11,6 +11,21 @@ GlobalLoadEndHost::GlobalLoadEndHost (MyGlobalsCls& g, CommandsCls& c, CommandSt
 
 Interpreter::ProgramCls* GlobalLoadEndHost::GetProgram() { return &globals.program; }
 
+Interpreter::InterpreterPosCls* GlobalLoadEndHost::GetToolpathSink()
+{
+    // Taken now, before the load starts: the look of one toolpath never changes halfway.
+    globals.toolpath.SetViewSettings (ToolpathViewSettings::FromRecord (MySettings));
+    return &globals.toolpath;
+}
+
+void GlobalLoadEndHost::ClearToolpath() { globals.toolpath.Clear(); }
+
+void GlobalLoadEndHost::ProgramChanged (bool simulated)
+{
+    if (programView)
+        programView (simulated);
+}
+
 juce::String GlobalLoadEndHost::ReportGCodeError()
 {
     return juce::String::fromUTF8 (globals.ReportGCodeError().c_str());

@@ -2,6 +2,8 @@
 
 #include "commands/LoadEndHost.h"
 
+#include <functional>
+
 class CommandsCls;
 class CommandStateSource;
 class MyGlobalsCls;
@@ -10,21 +12,21 @@ class MyGlobalsCls;
     loaded program, log, message boxes, main window and the host program's
     open callback, with the command table's refresh timer and recent files.
 
-    The 3D view's toolpath collector and the G-code listing are not part of
-    this build yet: the collector is null (loads run without a sink), and
-    clearing the toolpath and refreshing the listing do nothing until they
-    take over by overriding these functions. */
+    Loads fill the global object's toolpath store, with the look the
+    settings give when the load starts. The program listing stands above
+    this part: the application hands its refresh in (SetProgramView); until
+    then a program change refreshes nothing. */
 class GlobalLoadEndHost : public LoadEndHost
 {
 public:
     GlobalLoadEndHost (MyGlobalsCls& globals, CommandsCls& commands, CommandStateSource& machine);
 
     Interpreter::ProgramCls* GetProgram() override;
-    Interpreter::InterpreterPosCls* GetToolpathSink() override { return nullptr; }
+    Interpreter::InterpreterPosCls* GetToolpathSink() override;
     juce::String ReportGCodeError() override;
-    void ClearToolpath() override {}
+    void ClearToolpath() override;
     void CloseProgram() override;
-    void ProgramChanged (bool) override {}
+    void ProgramChanged (bool simulated) override;
     void StartRefreshTimer() override;
     void RefreshMainWindow() override;
     void CallOpenCallback (int value) override;
@@ -35,8 +37,12 @@ public:
     void ShowMessage (int icon, const juce::String& title, const juce::String& text) override;
     juce::String Translate (const juce::String& text) override;
 
+    /** The listing's refresh after a program change (message thread); empty: none. */
+    void SetProgramView (std::function<void (bool shown)> changed) { programView = std::move (changed); }
+
 private:
     MyGlobalsCls& globals;
     CommandsCls& commands;
     CommandStateSource& machine;
+    std::function<void (bool)> programView;
 };

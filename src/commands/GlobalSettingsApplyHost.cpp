@@ -29,12 +29,22 @@ void GlobalSettingsApplyHost::LoadDevices (const StopFlag& stop)
 void GlobalSettingsApplyHost::ConnectController (int32_t kind, int32_t model, int32_t serial, int32_t ip,
                                                  int32_t port)
 {
+    // The new controller works from the settings being applied; what it
+    // reports on opening comes back into the record on this thread.
+    globals.machineState.ApplySettings (*globals.settingsRecord);
     globals.machineState.Connect (kind, model, serial, ip, port);
+    globals.machineState.CopyControllerFacts (*globals.settingsRecord);
 }
 
 void GlobalSettingsApplyHost::ApplyKinematics (int32_t kinematicsId, bool kindChanged)
 {
     globals.kinematics.ApplySettings (kinematicsId, kindChanged);
+}
+
+void GlobalSettingsApplyHost::ApplyMotion (const SettingsStruct& record)
+{
+    globals.motionEngine.ApplySettings (record);
+    globals.jogDevice.ApplySettings (record);
 }
 
 SettingsApplyHost::ToolState GlobalSettingsApplyHost::GetToolState()

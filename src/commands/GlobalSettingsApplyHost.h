@@ -21,6 +21,7 @@ public:
     void LoadDevices (const StopFlag& stop) override;
     void ConnectController (int32_t kind, int32_t model, int32_t serial, int32_t ip, int32_t port) override;
     void ApplyKinematics (int32_t kinematicsId, bool kindChanged) override;
+    void ApplyMotion (const SettingsStruct& record) override;
     ToolState GetToolState() override;
     void RestoreToolState (const ToolState& state) override;
     void PrepareProgram (const StopFlag& stop) override;

@@ -1,13 +1,13 @@
 #include "commands/KeysFile.h"
 
 #include "commands/CommandTextFiles.h"
+#include "core/FileUtils.h"
+
 
 namespace
 {
 /** The file's value of input flags that means "none". */
 constexpr int32_t noFlags = -1;
-/** Decimal digits of the largest 64-bit key. */
-constexpr int maxKeyDigits = 19;
 
 /** Splits text at every separator outside double quotes; the quotes stay. */
 juce::StringArray splitOutsideQuotes (const juce::String& text, juce::juce_wchar separator)
@@ -34,17 +34,34 @@ juce::StringArray splitOutsideQuotes (const juce::String& text, juce::juce_wchar
     return parts;
 }
 
-bool isDecimalInteger (const juce::String& text)
+/** Where the leading integer of text begins: after blanks, an optional
+    minus sign; npos when no digit follows. */
+int leadingIntegerStart (const juce::String& text)
 {
-    const auto digits = text.startsWithChar ('-') ? text.substring (1) : text;
-    return digits.isNotEmpty() && digits.length() <= maxKeyDigits && digits.containsOnly ("0123456789");
+    int i = 0;
+    while (i < text.length() && juce::CharacterFunctions::isWhitespace (text[i]))
+        ++i;
+    const int digits = i < text.length() && text[i] == '-' ? i + 1 : i;
+    return digits < text.length() && juce::CharacterFunctions::isDigit (text[digits]) ? i : -1;
 }
 
-bool isHexNumber (const juce::String& text)
+/** The leading integer of text (blanks, an optional minus sign and decimal
+    digits; what follows is ignored), 0 when there is none. Too many digits
+    wrap around instead of overflowing. */
+int64_t leadingInteger (const juce::String& text)
 {
-    return text.isNotEmpty() && text.length() <= 8 && text.containsOnly ("0123456789abcdefABCDEF");
+    int i = leadingIntegerStart (text);
+    if (i < 0)
+        return 0;
+    const bool negative = text[i] == '-';
+    if (negative)
+        ++i;
+    uint64_t value = 0;
+    for (; i < text.length() && juce::CharacterFunctions::isDigit (text[i]); ++i)
+        value = value * 10u + (uint64_t) (text[i] - '0');
+    return (int64_t) (negative ? 0u - value : value);
 }
-}
+} // namespace
 
 bool KeysFile::ParseLine (const juce::String& line, juce::String& path, Binding& binding, juce::String& reason)
 {
@@ -60,36 +77,22 @@ bool KeysFile::ParseLine (const juce::String& line, juce::String& path, Binding&
         return false;
     }
 
+    // The first three parts count; what is not a number in them is skipped
+    // over, as the file has always been read, so that a stray blank or a
+    // hand-written "0x" never costs a command its key.
     const auto parts = splitOutsideQuotes (tokens[1], '/');
-    if (parts.size() > 3)
-    {
-        reason = "more than three parts after \"=\"";
-        return false;
-    }
-
     Binding b;
-    if (parts[0].isNotEmpty())
-    {
-        if (! isDecimalInteger (parts[0]))
-        {
-            reason = "the key is no decimal number";
-            return false;
-        }
-        b.key = parts[0].getLargeIntValue();
-    }
+    b.key = leadingInteger (parts[0]);
     if (parts.size() >= 2)
         b.alias = parts[1].unquoted().toUpperCase();
-    if (parts.size() >= 3 && parts[2].isNotEmpty())
+    if (parts.size() >= 3)
     {
-        if (! isHexNumber (parts[2]))
-        {
-            reason = "the input flags are no hexadecimal number";
-            return false;
-        }
         b.flags = parts[2].getHexValue32();
         if (b.flags == noFlags)
             b.flags = 0;
     }
+    if (parts[0].trim().isNotEmpty() && leadingIntegerStart (parts[0]) < 0)
+        reason = "the key is no decimal number, the command has no key";
 
     path = tokens[0];
     binding = b;
@@ -110,10 +113,8 @@ KeysFile::Contents KeysFile::Parse (const juce::String& text)
             binding.lineNumber = i + 1;
             contents.bindings[path] = binding;
         }
-        else if (reason.isNotEmpty())
-        {
+        if (reason.isNotEmpty())
             contents.badLines.push_back ({ i + 1, lines[i], reason });
-        }
     }
     return contents;
 }
@@ -124,15 +125,10 @@ bool KeysFile::Read (const juce::File& file, Contents& contents, juce::String& e
     if (! file.exists())
         return true;
 
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
-    {
-        error = in.getStatus().getErrorMessage();
-        if (error.isEmpty())
-            error = "the file cannot be opened";
+    juce::MemoryBlock bytes;
+    if (! Corvantix::ReadRegularFile (file.getFullPathName(), maxFileBytes, bytes, error))
         return false;
-    }
-    contents = Parse (in.readEntireStreamAsString());
+    contents = Parse (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()));
     return true;
 }
 

@@ -13,15 +13,26 @@
     line that begins with "Jog " is read as if "Jog/" stood in front of it (the
     old form of the jog commands' paths).
 
-    Reading keeps every good line and collects the bad ones with their line
-    numbers, so that the caller can report them; a later line for the same
+    Reading is lenient, as the file has always been read: the key is the
+    leading integer of its part (a trailing blank or text after the digits
+    does not matter), the flags are the hexadecimal digits of theirs (other
+    characters skipped, so "0x1001" is 1001), and parts after the third are
+    ignored. Only a line without exactly one "=" outside quotes gives no
+    binding. Such lines, and lines whose key part gives no number at all (the
+    command is then left without a key), are collected with their line
+    numbers, so that the caller can report them. A later line for the same
     path replaces an earlier one, and "PATH=" leaves the command unbound.
+
+    Only a regular file of at most maxFileBytes is read; anything else in its
+    place (a FIFO, a device, a link to one) is refused with a reason.
     Writing goes through a temporary file that replaces the old file only when
     complete. */
 class KeysFile
 {
 public:
     static constexpr const char* fileName = "Keys.txt";
+    /** A file of every command with a long alias stays far below this. */
+    static constexpr juce::int64 maxFileBytes = 1024 * 1024;
 
     struct Binding
     {
@@ -45,13 +56,14 @@ public:
     };
 
     /** One line: false for a line that gives no binding, with the reason (empty
-        for a blank line, which is not an error). */
+        for a blank line, which is not an error); true with a reason for a
+        binding worth reporting (its key part gives no number). */
     static bool ParseLine (const juce::String& line, juce::String& path, Binding& binding, juce::String& reason);
     /** Every line of a file's text. */
     static Contents Parse (const juce::String& text);
     /** Reads file; false with the reason in error when it exists but cannot be
-        read (contents then empty). A missing file reads as empty: check
-        existence first. */
+        read, is no regular file or is larger than maxFileBytes (contents then
+        empty). A missing file reads as empty: check existence first. */
     static bool Read (const juce::File& file, Contents& contents, juce::String& error);
 
     /** The line of a binding, as the shortcut settings write it: the alias

@@ -7,23 +7,12 @@
 
 #include <chrono>
 
-namespace
-{
-constexpr int destructorWaitMs = 5000;
-}
-
 NamedTaskGroup::~NamedTaskGroup()
 {
-    if (JoinAll (destructorWaitMs))
-        return;
-    const std::lock_guard<std::mutex> guard (lock);
-    for (auto& t : tasks)
-        if (t->thread.joinable())
-        {
-            Corvantix::GetAppServices().LogAddLine (
-                juce::String ("Task thread \"") + t->name + "\" still runs and is left to end by itself", true);
-            t->thread.detach();
-        }
+    // A task that hangs shows in the log once a round; it is still joined.
+    while (! JoinAll (waitRound))
+    {
+    }
 }
 
 void NamedTaskGroup::Start (const char* name, std::function<void()> task)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -12,15 +13,20 @@
     joined together: the settings application starts its tasks through it.
     Each thread is named through Corvantix::ThreadHandleNoOp right after its
     start. An exception thrown by a task ends only that task: it is caught on
-    the task's thread and goes no further. Nothing is killed: JoinAll waits a
-    bounded time and logs each task that has not ended; such a thread is
-    joined later by the next JoinAll or by the destructor, which also waits
-    a bounded time and, as the very last resort, leaves a thread that still
-    runs to end by itself (with a log line) rather than block for ever. */
+    the task's thread and goes no further.
+
+    No thread is killed or left to run on its own: JoinAll waits a bounded
+    time and logs each task that has not ended; such a thread is joined by a
+    later JoinAll or by the destructor. The destructor joins every thread,
+    waiting in rounds of waitRoundMs and logging each task still running
+    after a round, so the group's lock and records, which a task's thread
+    uses up to its very end, outlive every thread. */
 class NamedTaskGroup
 {
 public:
-    NamedTaskGroup() = default;
+    static constexpr int defaultWaitRoundMs = 5000;
+
+    explicit NamedTaskGroup (int waitRoundMs = defaultWaitRoundMs) : waitRound (std::max (waitRoundMs, 1)) {}
     ~NamedTaskGroup();
 
     NamedTaskGroup (const NamedTaskGroup&) = delete;
@@ -43,6 +49,7 @@ private:
         bool done = false;
     };
 
+    const int waitRound;
     mutable std::mutex lock;
     std::condition_variable ended;
     std::vector<std::unique_ptr<Task>> tasks;

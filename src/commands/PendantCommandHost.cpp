@@ -134,11 +134,13 @@ void PendantCommandHost::OverrideIncrease (Override which, double delta)
     }
     double* v = overrideValue (which);
     *v = std::clamp (*v + delta, std::min (lo, hi), std::max (lo, hi));
+    globals.PublishLiveSettings();
 }
 
 void PendantCommandHost::OverrideReset (Override which)
 {
     *overrideValue (which) = 1.0;
+    globals.PublishLiveSettings();
 }
 
 void PendantCommandHost::OverrideEnsureVisible (bool)

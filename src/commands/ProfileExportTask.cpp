@@ -2,10 +2,9 @@
 
 #include "core/Thread.h"
 
-#include <thread>
-
 std::future<void> ProfileExportTask::Start (Routine routine, const juce::File& target)
 {
+    Join();
     std::packaged_task<void()> task ([routine = std::move (routine), target]
     {
         if (routine)
@@ -13,8 +12,13 @@ std::future<void> ProfileExportTask::Start (Routine routine, const juce::File& t
     });
     std::future<void> end = task.get_future();
 
-    std::thread worker (std::move (task));
+    worker = std::thread (std::move (task));
     Corvantix::ThreadHandleNoOp (worker.native_handle(), threadName);
-    worker.detach();
     return end;
+}
+
+void ProfileExportTask::Join()
+{
+    if (worker.joinable())
+        worker.join();
 }

@@ -52,6 +52,9 @@ public:
     virtual void ReloadPython (const juce::String& library) { juce::ignoreUnused (library); }
     /** A new kinematics object when kindChanged; in both cases its parameters. */
     virtual void ApplyKinematics (int32_t kinematicsId, bool kindChanged) { juce::ignoreUnused (kinematicsId, kindChanged); }
+    /** Hands the new record to the motion engine and the jog device, which
+        work from copies of their own (a run in progress keeps its record). */
+    virtual void ApplyMotion (const SettingsStruct& record) { juce::ignoreUnused (record); }
     virtual ToolState GetToolState() { return {}; }
     /** Restores the tool state and empties the tool-change name. */
     virtual void RestoreToolState (const ToolState& state) { juce::ignoreUnused (state); }

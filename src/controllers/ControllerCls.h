@@ -79,6 +79,17 @@ public:
     virtual int Update (int minIntervalMs) = 0;
     /** True while the device is open. */
     virtual bool IsReady() = 0;
+    /** Waits at most timeoutMs until a command has left the buffer; true when
+        the controller can tell (it returned as soon as one did, or at the time
+        limit), false when it cannot and the caller must sleep instead. */
+    virtual bool WaitForBufferSpace (int timeoutMs) { return false; }
+    /** The longest the motion engine may go without an Update while it has
+        nothing to do (ms). A device whose state is read only when asked
+        wants its poll; a controller that tells the engine of every change
+        of its own (through the control block's WakeEngine) answers
+        idleUpdateSelfReported, and the engine's own bound applies. */
+    virtual int GetIdleUpdateMs() { return 10; }
+    static constexpr int idleUpdateSelfReported = std::numeric_limits<int>::max();
 
     /** The event registered for a reply key, or null; only the controller
         itself looks events up. */

@@ -39,7 +39,7 @@ int32_t modelCharacterOf (int subType) noexcept
 
 ControllerCorvantix::ControllerCorvantix (int32_t serial, int32_t ip, int32_t p, const ControllerContext& c)
     : context (c),
-      settings (c.settings != nullptr ? *c.settings : MySettings),
+      settings (*c.settings),
       status (c.status != nullptr ? *c.status : MachineStatus),
       requestedSerial (serial),
       ipAddress (ip),
@@ -203,7 +203,8 @@ int ControllerCorvantix::GetIOGroupState (int groupId, int32_t* states, int32_t*
         const int32_t r = block->GetControlRequest();
         facts.estop = r == MotionControlBlock::requestImmediateStop || r == MotionControlBlock::requestStopped;
     }
-    facts.softLimits = settings.softLimitsIgnore == 0;
+    facts.softLimits = (context.controlBlock != nullptr ? context.controlBlock->GetSoftLimitsIgnore()
+                                                        : settings.softLimitsIgnore) == 0;
     facts.jogPotCenterR0 = settings.jogPotCenterR0;
     facts.jogPotCenterR1 = settings.jogPotCenterR1;
     return CorvantixIOTable::States (GetIOModel(), groupId, status, facts, states, values);

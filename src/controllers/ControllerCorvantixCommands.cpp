@@ -5,6 +5,7 @@
 
 #include "controllers/SpindleOutput.h"
 #include "controllers/link/PacketBytes.h"
+#include "motion/MotionControlBlock.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -36,7 +37,12 @@ int ControllerCorvantix::buffered (Send send)
 
 double ControllerCorvantix::spindleOverrideFactor() const
 {
-    return status.ovrdSpindleEnabled != 0 ? settings.speedSpindleOverride : 1.0;
+    if (status.ovrdSpindleEnabled == 0)
+        return 1.0;
+    // The operator changes the override while the engine runs: its value
+    // lives in the engine's control block.
+    const MotionControlBlock* block = context.controlBlock;
+    return block != nullptr ? block->GetSpindleOverride() : settings.speedSpindleOverride;
 }
 
 //==============================================================================

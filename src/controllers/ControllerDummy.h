@@ -16,5 +16,7 @@ public:
     bool Open() override { return false; }
     void Close() override {}
     int Update (int minIntervalMs) override { return 0; }
+    /** Nothing to read; a connection installs another controller and wakes the engine. */
+    int GetIdleUpdateMs() override { return idleUpdateSelfReported; }
     bool IsReady() override { return false; }
 };

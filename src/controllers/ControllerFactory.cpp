@@ -38,7 +38,7 @@ std::unique_ptr<ControllerCls> ControllerFactory (int32_t kind, int32_t model, i
         case ControllerChoice::larch9Network:
             return std::make_unique<ControllerCorvantix_Larch9> (serial, ip, port, context);
         case ControllerChoice::simulator:
-            return std::make_unique<ControllerSim>();
+            return std::make_unique<ControllerSim> (context.settings);
         case ControllerChoice::none:
             break;
     }

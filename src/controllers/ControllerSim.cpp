@@ -5,6 +5,7 @@
 
 #include "controllers/MachineStatusData.h"
 #include "core/AppServices.h"
+#include "core/StopJuceThread.h"
 #include "settings/SettingsStruct.h"
 #include "motion/MotionControlBlock.h"
 
@@ -12,18 +13,22 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <utility>
 
 namespace
 {
     constexpr int32_t maxQueued = ControllerSim::ringSlots - 1;
-    /** Free places above which the controller reports free command slots. */
-    constexpr int32_t reservedPlaces = 2;
+    constexpr int32_t reservedPlaces = ControllerSim::reservedPlaces;
     /** Utilisation is 1 when this many commands wait (the engine's flow control). */
     constexpr double fullUtilisation = 7.0;
     constexpr int openStopWaitMs = 1000;
     constexpr int closeStopWaitMs = 2500;
     constexpr int destroyStopWaitMs = 1000;
-    constexpr int simThreadPriority = 6;
+    /** A pass that owes more periods than this woke late (the clock hands out
+        whole periods only beyond the first, so two at once are usual). */
+    constexpr int64_t lateAfterPeriods = 2;
+    /** Below the engine's, which keeps the buffer filled (real-time, 0 to 10). */
+    constexpr int simThreadPriority = 4;
 
     uint64_t nowMs() noexcept
     {
@@ -50,6 +55,8 @@ ControllerSim::ControllerSim (SettingsStruct* settingsToUse)
     firmwareVersion = kRequiredFirmwareVersion;
     requiredVersion = kRequiredFirmwareVersion;
     serialNumber = simSerialNumber;
+    // Noting an empty moment never allocates on the thread that keeps time.
+    emptyTimes.reserve (maxRecordedMoments);
 }
 
 ControllerSim::~ControllerSim()
@@ -137,8 +144,7 @@ bool ControllerSim::Open()
     Update (0);
     cycleClock.Restart();
     lastCycleExecuted = false;
-    startThread (juce::Thread::Priority::high);
-    juce::ignoreUnused (simThreadPriority);
+    Corvantix::StartTimeCriticalThread (*this, simThreadPriority);
     return true;
 }
 
@@ -231,19 +237,64 @@ void ControllerSim::rampSpindle()
         state.spindleActual += d > 0.0 ? spindleRampPerPass : -spindleRampPerPass;
 }
 
+int ControllerSim::GetIdleUpdateMs()
+{
+    constexpr int pollMs = 10;
+    return ringIdle() ? idleUpdateSelfReported : pollMs;
+}
+
+void ControllerSim::wakeEngine() noexcept
+{
+    if (auto* block = GetControlBlock())
+        block->WakeEngine();
+}
+
+bool ControllerSim::WaitForBufferSpace (int timeoutMs)
+{
+    if (freePlaces() <= reservedPlaces)
+        spaceFreed.wait (timeoutMs);
+    return true;
+}
+
+bool ControllerSim::refilledInTime()
+{
+    // The last command just left the ring: the engine has until the next
+    // period is due to queue the next one, and then the machine runs on
+    // without a gap.
+    const int64_t deadline = (int64_t) nowMs() + (int64_t) config.periodMs + 1;
+    while (ringIdle() && ! threadShouldExit())
+    {
+        const int64_t left = deadline - (int64_t) nowMs();
+        if (left <= 0)
+            return false;
+        wake.wait ((int) left);
+    }
+    return true;
+}
+
 void ControllerSim::run()
 {
     while (! threadShouldExit())
     {
+        if (ringIdle() && lastCycleExecuted)
+        {
+            lastCycleExecuted = false;
+            if (refilledInTime())
+                continue;
+            if (inCatchUpGrace())
+                lateCycles.fetch_add (1);
+            else
+                countEmptyMoment();
+        }
         if (ringIdle())
         {
             {
                 const std::lock_guard<std::mutex> g (stateLock);
                 state.pathSpeed = state.pathAccel = 0.0;
             }
-            if (lastCycleExecuted)
-                emptyMoments.fetch_add (1);
             lastCycleExecuted = false;
+            if (std::exchange (busy, false))
+                wakeEngine();
             // Nothing to do: sleep until a command is queued (bounded, so a
             // changed setting or an exit request is seen in time). The time
             // slept is not owed to any command, so counting starts afresh.
@@ -252,6 +303,7 @@ void ControllerSim::run()
             continue;
         }
 
+        busy = true;
         juce::Thread::sleep (1);
         rampSpindle();
         processCycles (cycleClock.Advance (nowMs(), config.periodMs));
@@ -260,6 +312,11 @@ void ControllerSim::run()
 
 void ControllerSim::processCycles (int64_t n)
 {
+    // A pass that owes more periods than the buffer may hold woke late: when
+    // the engine had filled all it may, the periods beyond the queue are the
+    // thread's own delay, not the buffer running dry.
+    const bool queueWasFull = GetQueuedCount() >= maxQueued - reservedPlaces || inCatchUpGrace();
+    int64_t ran = 0;
     for (int64_t k = 0; k < n && ! threadShouldExit(); ++k)
     {
         const int32_t r = readIndex.load();
@@ -269,27 +326,79 @@ void ControllerSim::processCycles (int64_t n)
                 const std::lock_guard<std::mutex> g (stateLock);
                 state.pathSpeed = state.pathAccel = 0.0;
             }
-            if (lastCycleExecuted)
-                emptyMoments.fetch_add (1);
+            if (lastCycleExecuted && queueWasFull)
+                lateCycles.fetch_add (1);
+            else if (lastCycleExecuted)
+                countEmptyMoment();
             lastCycleExecuted = false;
             continue;
         }
 
-        const std::lock_guard<std::mutex> g (consumerLock);
-        // A flush may have emptied the ring between the look and the lock.
-        std::unique_ptr<SimCommand> command (ring[readIndex.load()].exchange (nullptr));
-        if (command == nullptr)
-            continue;
-        execute (*command);
         {
-            const std::lock_guard<std::mutex> s (stateLock);
-            state.currentIndex = command->index;
-            state.currentLine = command->line;
+            const std::lock_guard<std::mutex> g (consumerLock);
+            // A flush may have emptied the ring between the look and the lock.
+            std::unique_ptr<SimCommand> command (ring[readIndex.load()].exchange (nullptr));
+            if (command == nullptr)
+                continue;
+            execute (*command);
+            {
+                const std::lock_guard<std::mutex> s (stateLock);
+                state.currentIndex = command->index;
+                state.currentLine = command->line;
+            }
+            readIndex.store ((readIndex.load() + 1) % ringSlots);
+            executed.fetch_add (1);
+            lastCycleExecuted = true;
+            ++ran;
         }
-        readIndex.store ((readIndex.load() + 1) % ringSlots);
-        executed.fetch_add (1);
-        lastCycleExecuted = true;
+        {
+            // The engine sees the free place at once, not at its next update
+            // (under the producer lock, taken after the consumer lock is let
+            // go, as a flush takes them the other way round). Only the free
+            // places and the utilisation: the empty buffer is published by
+            // Update together with the position its last command reached.
+            const std::lock_guard<std::mutex> p (producerLock);
+            const int freeCount = freePlaces();
+            MachineStatus.buffAvail.store (freeCount > reservedPlaces ? freeCount - reservedPlaces : 0);
+            MachineStatus.buffUtil.store ((maxQueued - freeCount) / fullUtilisation);
+        }
+        spaceFreed.signal();
     }
+
+    // A pass that woke late ran back to back commands that a controller
+    // keeping time would have run one per period until now, while the engine
+    // refilled behind each: the engine is owed that time before an empty
+    // buffer is its fault.
+    if (n > lateAfterPeriods && ran > 0)
+        catchUpGraceEndMs = nowMs() + (uint64_t) ran * config.periodMs;
+}
+
+void ControllerSim::countEmptyMoment()
+{
+    emptyMoments.fetch_add (1);
+    const std::lock_guard<std::mutex> g (emptyTimesLock);
+    if (emptyTimes.size() < maxRecordedMoments)
+        emptyTimes.push_back (juce::Time::getMillisecondCounterHiRes());
+}
+
+std::vector<double> ControllerSim::GetEmptyBufferTimes() const
+{
+    const std::lock_guard<std::mutex> g (emptyTimesLock);
+    return emptyTimes;
+}
+
+void ControllerSim::ResetCounters()
+{
+    emptyMoments.store (0);
+    lateCycles.store (0);
+    executed.store (0);
+    const std::lock_guard<std::mutex> g (emptyTimesLock);
+    emptyTimes.clear();
+}
+
+bool ControllerSim::inCatchUpGrace() const noexcept
+{
+    return nowMs() < catchUpGraceEndMs;
 }
 
 //==============================================================================

@@ -25,7 +25,10 @@ struct MachineStatusData;
     a little random jitter, mist and flood coolant, 8 digital outputs, three
     PWM outputs (1, 2 and 6) and two 32-bit extension output ports. It has no
     inputs. Its motor position and backlash take-up are kept in the settings
-    record (simPosition, simBacklash), so they survive a restart.
+    record it was given (simPosition, simBacklash), written by Open, Update
+    and Close only, so the machine state, which calls them under its
+    controller lock, hands them on to the settings file and to the next
+    simulator: they survive a reconnection and a restart.
 
     Threads. The motion engine queues commands and calls Update; the message
     thread asks for the I/O groups; SetEStop may come from any thread; the Sim
@@ -35,12 +38,16 @@ struct MachineStatusData;
     simulated state is guarded by a lock of its own that is held only for a few
     instructions at a time, so Update never waits for a dwell. The thread sleeps
     on an event while there is nothing to do, so an idle simulator costs next to
-    nothing; a queued command wakes it. */
+    nothing; a queued command wakes it. Coming to rest, it wakes the engine
+    (through the control block), which then publishes the state it ended in. */
 class ControllerSim : public ControllerCls,
                       private juce::Thread
 {
 public:
     static constexpr int ringSlots = 10;
+    /** Free places the controller keeps back: it reports free command slots
+        only above this many, so the engine fills ringSlots - 1 - reservedPlaces. */
+    static constexpr int reservedPlaces = 2;
     /** Longest idle sleep between two looks at the ring (ms). */
     static constexpr int idleWaitMs = 100;
     /** The spindle reading follows the command by at most this much per pass (rpm). */
@@ -50,7 +57,8 @@ public:
     static constexpr int32_t simDeviceType = 1;
     static constexpr int32_t simSerialNumber = 65535;
 
-    /** Settings read and written: those given, or the global record. */
+    /** Settings read and written: those given (the machine state gives the
+        controller's record of its own), or the global record. */
     explicit ControllerSim (SettingsStruct* settingsToUse = nullptr);
     ~ControllerSim() override;
 
@@ -59,6 +67,14 @@ public:
     void Close() override;
     int Update (int minIntervalMs) override;
     bool IsReady() override { return true; }
+    /** Waits until the thread takes a command, when no slot is free for the
+        engine; at most timeoutMs. */
+    bool WaitForBufferSpace (int timeoutMs) override;
+    /** Polled like a device while the thread has work (commands queued, the
+        spindle following its command); at rest the simulated machine changes
+        only through calls, and the thread wakes the engine when it comes to
+        rest, so the engine need not look. */
+    int GetIdleUpdateMs() override;
 
     int GetIOGroupCount() override { return 12; }
     bool GetIOGroup (int groupIndex, IOGroupInfo& info) override;
@@ -113,11 +129,26 @@ public:
     static double MeasureSpindle (double actual);
 
     /** Cycle periods that found the ring empty right after a period that
-        executed a command, since the last reset: how often the controller ran
-        dry. A run that ends counts once. */
+        executed a command, while the engine had room in the buffer it had not
+        filled, since the last reset: how often the controller ran dry. A run
+        that ends counts once. */
     int64_t GetEmptyBufferCount() const noexcept { return emptyMoments.load(); }
+    /** When each of those empty moments was found, in the milliseconds of
+        juce::Time::getMillisecondCounterHiRes (the first maxRecordedMoments
+        since the last reset): a benchmark lays them beside what else happened
+        then, such as the whole machine being held up. */
+    std::vector<double> GetEmptyBufferTimes() const;
+    static constexpr size_t maxRecordedMoments = 4096;
+    /** Cycle periods owed because the thread itself woke late, beyond the
+        commands the buffer may hold (the engine had filled all it may): the
+        catch-up runs past the end of the queue through no fault of the
+        engine's. Also the periods found empty within the time such a
+        catch-up ran ahead of real time (commands a controller keeping time
+        would still have been running, with the engine refilling behind).
+        Counted apart from the empty moments. */
+    int64_t GetLateCycleCount() const noexcept { return lateCycles.load(); }
     int64_t GetExecutedCount() const noexcept { return executed.load(); }
-    void ResetCounters() noexcept { emptyMoments.store (0); executed.store (0); }
+    void ResetCounters();
 
     /** The simulated motor position of an axis in steps (tests and tools). */
     double GetMotorSteps (int axis) const;
@@ -191,7 +222,16 @@ private:
     void stopSimThread (int timeoutMs);
     /** Runs n cycle periods: one queued command each, while there are any. */
     void processCycles (int64_t n);
+    /** Waits until the next period is due for a command to be queued; false
+        when none came. */
+    bool refilledInTime();
     bool ringIdle() const noexcept;
+    /** Sim thread: within the time a late pass's catch-up ran ahead. */
+    bool inCatchUpGrace() const noexcept;
+    /** Sim thread: counts an empty moment and notes its time. */
+    void countEmptyMoment();
+    /** Lets an idle engine publish a change the simulator made by itself. */
+    void wakeEngine() noexcept;
     void rampSpindle();
 
     int queue (const SimCommand& command);
@@ -237,8 +277,15 @@ private:
     SimState state;
 
     juce::WaitableEvent wake;
+    /** Signalled whenever the thread takes a command from the ring. */
+    juce::WaitableEvent spaceFreed;
     SimCycleClock cycleClock;
     bool lastCycleExecuted = false;     ///< Sim thread only
+    bool busy = false;                  ///< Sim thread only: the last pass had work
+    uint64_t catchUpGraceEndMs = 0;     ///< Sim thread only
     std::atomic<int64_t> emptyMoments { 0 };
+    mutable std::mutex emptyTimesLock;
+    std::vector<double> emptyTimes;     ///< under emptyTimesLock
+    std::atomic<int64_t> lateCycles { 0 };
     std::atomic<int64_t> executed { 0 };
 };

@@ -4,6 +4,7 @@
 #include "controllers/ControllerSim.h"
 
 #include "controllers/MachineStatusData.h"
+#include "motion/MotionControlBlock.h"
 #include "settings/SettingsStruct.h"
 
 #include <algorithm>
@@ -44,9 +45,13 @@ namespace
         word = on ? (word | bit) : (word & ~bit);
     }
 
-    double spindleOverrideFactor (const SettingsStruct& s) noexcept
+    /** The operator changes the override while the engine runs: its value
+        lives in the engine's control block, when there is one. */
+    double spindleOverrideFactor (const SettingsStruct& s, const MotionControlBlock* block) noexcept
     {
-        return MachineStatus.ovrdSpindleEnabled.load() != 0 ? s.speedSpindleOverride : 1.0;
+        if (MachineStatus.ovrdSpindleEnabled.load() == 0)
+            return 1.0;
+        return block != nullptr ? block->GetSpindleOverride() : s.speedSpindleOverride;
     }
 }
 
@@ -115,7 +120,7 @@ int ControllerSim::Spindle (int32_t index, int32_t line, int32_t direction, floa
 {
     SimCommand c = makeCommand (SimCommand::kindSpindle, index, line, direction);
     c.speed = speedRpm;
-    const PwmPair pwm = ComputeSpindlePwm (settings, speedRpm, direction, spindleOverrideFactor (settings));
+    const PwmPair pwm = ComputeSpindlePwm (settings, speedRpm, direction, spindleOverrideFactor (settings, GetControlBlock()));
     c.frequency = pwm.frequency;
     c.duty = pwm.duty;
     return queueOrApply (c, variant);
@@ -128,7 +133,7 @@ int ControllerSim::SpindleCmd (int32_t index, int32_t line, int32_t command, flo
     // The override factor is read here, on the caller's thread, where the
     // settings are read anyway; the Sim thread only applies the pair.
     c.value2 = 0;
-    c.frequency = spindleOverrideFactor (settings);
+    c.frequency = spindleOverrideFactor (settings, GetControlBlock());
     return queueOrApply (c, variant);
 }
 
@@ -178,8 +183,9 @@ int ControllerSim::ExtOut (int32_t index, int32_t line, int32_t port, int32_t mo
 void ControllerSim::applyNow (const SimCommand& c)
 {
     // Immediate commands act on the caller's thread, also during an emergency
-    // stop; they never touch the ring.
+    // stop; they never touch the ring. An idle engine publishes the change now.
     execute (c);
+    wakeEngine();
 }
 
 int ControllerSim::queueOrApply (const SimCommand& c, uint8_t immediate)

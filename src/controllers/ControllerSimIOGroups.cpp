@@ -138,7 +138,8 @@ int ControllerSim::FillIOGroupState (int groupId, int32_t* states, int32_t* full
         {
             const int32_t request = block != nullptr ? block->GetControlRequest() : 0;
             const int32_t values[7] = { m.error.load(), (int32_t) m.axisLock.load(), m.motorsEnabled.load(),
-                                        m.limitsEnabled.load(), settings.softLimitsIgnore == 0 ? 1 : 0,
+                                        m.limitsEnabled.load(), (block != nullptr ? block->GetSoftLimitsIgnore()
+                                                          : settings.softLimitsIgnore) == 0 ? 1 : 0,
                                         m.thcEnabled.load(),
                                         request == MotionControlBlock::requestImmediateStop
                                             || request == MotionControlBlock::requestStopped ? 1 : 0 };

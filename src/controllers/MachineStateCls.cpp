@@ -34,9 +34,7 @@ MachineStateCls::MachineStateCls()
     : factory ([this] (int32_t kind, int32_t model, int32_t serial, int32_t ip, int32_t port)
                {
                    // Runs under the lock, inside Connect.
-                   ControllerContext c = controllerContext;
-                   c.controlBlock = controlBlock.load();
-                   return ControllerFactory (kind, model, serial, ip, port, c);
+                   return ControllerFactory (kind, model, serial, ip, port, MakeControllerContext());
                }),
       clock ([] { return juce::Time::getApproximateMillisecondCounter(); })
 {
@@ -58,6 +56,25 @@ void MachineStateCls::SetControllerContext (const ControllerContext& context)
 {
     const juce::ScopedLock sl (lock);
     controllerContext = context;
+}
+
+ControllerContext MachineStateCls::MakeControllerContext()
+{
+    const juce::ScopedLock sl (lock);
+    ControllerContext c = controllerContext;
+    c.controlBlock = controlBlock.load();
+    if (controllerSettings != nullptr)
+        c.settings = controllerSettings.get();
+    return c;
+}
+
+void MachineStateCls::ApplySettings (const SettingsStruct& record)
+{
+    spindleUiSource.store (record.uiSpindleRPM);
+    softLimitsIgnore.store (record.softLimitsIgnore);
+    auto copy = std::make_unique<SettingsStruct> (record);
+    const juce::ScopedLock sl (lock);
+    appliedSettings = std::move (copy);
 }
 
 void MachineStateCls::SetMillisecondClock (MillisecondClockFn newClock)
@@ -99,6 +116,7 @@ bool MachineStateCls::UpdateModalState (Interpreter::ModalStateCls* state)
         serviceEStopLocked();
         if (auto* c = controller.load())
             c->Update (0);
+        publishSimPositionLocked();
     }
 
     const POSITION before = state->machinePos;
@@ -121,7 +139,8 @@ bool MachineStateCls::UpdateModalState (Interpreter::ModalStateCls* state)
 
     state->motorsEnabled = IsMotorsEnabled();
     state->limitsHardEnabled = IsLimitsEnabled();
-    state->limitsSoftEnabled = MySettings.softLimitsIgnore == 0;
+    const MotionControlBlock* block = GetControlBlock();
+    state->limitsSoftEnabled = (block != nullptr ? block->GetSoftLimitsIgnore() : softLimitsIgnore.load()) == 0;
     state->outputs = GetOutput();
     for (int i = 0; i < Interpreter::ModalStateCls::pwmChannels; ++i)
     {
@@ -328,7 +347,7 @@ void MachineStateCls::SetExecTarget (const POSITION* target)
     execTarget = *target;
 }
 
-void MachineStateCls::UpdatePositions (const Interpreter::ModalStateCls* mainState)
+void MachineStateCls::UpdatePositions (const Interpreter::ModalStateCls* mainState, bool inches)
 {
     const uint32_t now = clock();
     const POSITION motor = GetMotorPosition();
@@ -349,7 +368,6 @@ void MachineStateCls::UpdatePositions (const Interpreter::ModalStateCls* mainSta
     const POSITION work = mainState != nullptr ? mainState->MachineToWork (motor, true, warpValue, true, true)
                                                : motor;
     const POSITION oper = mainState != nullptr ? mainState->AddOperatorOffset (motor) : motor;
-    const bool inches = MySettings.units == 1;
 
     // Distance to go: zero while idle, from a stop request until idle, while
     // jogging, and for the first 100 ms after any of these, so that a run
@@ -408,7 +426,7 @@ double MachineStateCls::GetSpindleEnc()
 
 double MachineStateCls::GetSpindleUi()
 {
-    switch (MySettings.uiSpindleRPM)
+    switch (spindleUiSource.load())
     {
         case 1:  return GetSpindleIdx();
         case 2:  return GetSpindleEnc();

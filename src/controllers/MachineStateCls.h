@@ -6,7 +6,7 @@
 #include "controllers/MachineStatusData.h"
 #include "core/Position.h"
 #include "core/Vector.h"
-#include "motion/engine/MotionMachineCls.h"
+#include "engine/MotionMachineCls.h"
 
 #include <juce_core/juce_core.h>
 
@@ -96,8 +96,36 @@ public:
     void SetConnectListener (ConnectListener* l) noexcept { connectListener.store (l); }
     /** What the default factory hands the controllers it makes besides the
         control block (the application environment, the USB seam, ...); set
-        before any Connect. */
+        before any Connect. Its settings record serves only until settings
+        are applied (ApplySettings). */
     void SetControllerContext (const ControllerContext& context);
+
+    //==============================================================================
+    // Settings
+
+    /** Takes new settings, the way the engine does at the apply points: a
+        copy of record, from which the next Connect makes its controller (a
+        controller works from the record in force when it was made, for its
+        whole life: a new one comes with every application of the settings),
+        and the values read here (the spindle reading shown, the soft limits
+        while no engine is linked). Any thread; nothing keeps a reference. */
+    void ApplySettings (const SettingsStruct& record);
+    /** Copies into record what the controllers found out that the settings
+        keep: the firmware version and serial number of the controller that
+        opened last ("firmware", "serial"), once one has opened, and the
+        simulator's motor position and backlash take-up ("simPosition",
+        "simBacklash"), once a simulator has run. The owner of record calls it
+        on its own thread (before the settings are written, after a connect):
+        no controller thread writes a record the rest of the system reads. */
+    void CopyControllerFacts (SettingsStruct& record);
+    /** The firmware version and serial number of the controller that opened
+        last; false while none has. */
+    bool GetLastControllerIdentity (int32_t& firmware, int32_t& serial) const noexcept;
+    /** The context the default factory hands the controller it makes now:
+        SetControllerContext's, with the control block and the settings record
+        of the controller to come. A factory of a test calls it inside Connect
+        to make its controller the way the default one does. */
+    ControllerContext MakeControllerContext();
     /** Replaces the controller factory (tests); set before any Connect. */
     void SetControllerFactory (ControllerFactoryFn factory);
     /** Replaces the clock of UpdatePositions (tests); set before the refresh runs. */
@@ -273,8 +301,11 @@ public:
     /** Recomputes the derived positions from the motor position, with the main
         modal state's conversions, warp correction and operator offset (without
         a modal state the work position is the motor position and the operator
-        offset none). Called by the state refresh, one thread at a time. */
-    void UpdatePositions (const Interpreter::ModalStateCls* mainState);
+        offset none); the display-unit positions are in inches when inchUnits
+        is set (the settings' "units" as the refresh's caller reads them), in
+        millimetres otherwise. Called by the state refresh, one thread at a
+        time. */
+    void UpdatePositions (const Interpreter::ModalStateCls* mainState, bool inchUnits);
 
     //==============================================================================
     // Handwheel pendant state (written by the pendant, read by anyone)
@@ -289,9 +320,11 @@ public:
     void Init();
     /** Replaces the controller by the factory's one for these values: the old
         one is closed and deleted, the new one opened; when there is none or it
-        does not open, a dummy is installed and the record reset. On success the
-        settings "firmware" and "serial" take the controller's values. The
-        connect listener is told in every case. True when a controller opened. */
+        does not open, a dummy is installed and the record reset. The new one
+        works from the settings applied last (ApplySettings; before any, the
+        context's record). On success its firmware version and serial number
+        are kept for CopyControllerFacts. The connect listener is told in every
+        case. True when a controller opened. */
     bool Connect (int32_t kind, int32_t model, int32_t serial, int32_t ip, int32_t port);
     /** Closes and deletes the controller, installs a dummy, resets the record. */
     void Disconnect();
@@ -307,6 +340,8 @@ public:
     int UpdateController() override;
     /** The same without a minimum interval, so that the controller polls now. */
     int UpdateControllerNow() override;
+    void WaitForBufferSpace (int timeoutMs) override;
+    int GetIdleUpdateMs() override;
     bool ReportsSourceIndex() override;
     /** The event on which the caller waits for a bus reply with this key. */
     juce::WaitableEvent* CreateReplyEvent (uint32_t key);
@@ -369,6 +404,9 @@ private:
     void serviceEStopLocked();
     /** Under the lock: closes and deletes the current controller. */
     void deleteControllerLocked();
+    /** Under the lock, between two controllers: the settings applied since
+        the last Connect become the record the next controller is made with. */
+    void adoptSettingsLocked();
     /** Under the lock: makes c the current controller. */
     void installLocked (std::unique_ptr<ControllerCls> c);
     void installDummyLocked();
@@ -383,6 +421,32 @@ private:
     ControllerEStopRequest estopRequest;
     ControllerFactoryFn factory;
     ControllerContext controllerContext;    ///< guarded by lock
+    /** The settings applied since the last Connect, or null; guarded by lock. */
+    std::unique_ptr<SettingsStruct> appliedSettings;
+    /** The record the current controller was made with (null until settings
+        are applied: the context's record); guarded by lock. The controller
+        reads it for its whole life and a simulator writes its position into
+        it, under the lock; it is replaced only between two controllers. */
+    std::unique_ptr<SettingsStruct> controllerSettings;
+    /** A simulator wrote its position into controllerSettings; guarded by lock. */
+    bool simPositionKept = false;
+    std::atomic<int32_t> spindleUiSource { 0 };     ///< the settings' uiSpindleRPM
+    std::atomic<int32_t> softLimitsIgnore { 0 };    ///< the settings' softLimitsIgnore
+
+    /** What CopyControllerFacts hands on, published under the controller lock
+        and read under factsLock alone, so that a copy never waits behind a
+        controller command. */
+    struct ControllerFacts
+    {
+        bool identityKnown = false;
+        int32_t firmware = 0, serial = 0;
+        bool simPositionKnown = false;
+        double simPosition[9] {}, simBacklash[9] {};
+    };
+    mutable juce::SpinLock factsLock;
+    ControllerFacts facts;                  ///< guarded by factsLock
+    /** Under the lock: publishes the simulator's position from controllerSettings. */
+    void publishSimPositionLocked();
     std::atomic<MotionControlBlock*> controlBlock { nullptr };
     std::atomic<ConnectListener*> connectListener { nullptr };
 

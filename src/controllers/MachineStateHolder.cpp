@@ -1,11 +1,26 @@
 // The controller holder of MachineStateCls: installing, connecting and
-// releasing the controller, and the forwarders through which every call
+// releasing the controller, the settings record it is made with and what it
+// found out for the settings, and the forwarders through which every call
 // reaches it.
 
 #include "controllers/ControllerDummy.h"
+#include "controllers/ControllerSim.h"
 #include "controllers/MachineStateCls.h"
 #include "settings/SettingsStruct.h"
 #include "motion/MotionControlBlock.h"
+
+namespace
+{
+/** The simulator's position and backlash take-up into a settings record. */
+void copySimPosition (const double* position, const double* backlash, SettingsStruct& to) noexcept
+{
+    for (int i = 0; i < 9; ++i)
+    {
+        to.simPosition[i] = position[i];
+        to.simBacklash[i] = backlash[i];
+    }
+}
+} // namespace
 
 void MachineStateCls::deleteControllerLocked()
 {
@@ -15,7 +30,20 @@ void MachineStateCls::deleteControllerLocked()
         c->SetEStopRequestBox (nullptr);
         c->SetControlBlock (nullptr);
         delete c;
+        // A simulator leaves its position in its record as it closes.
+        publishSimPositionLocked();
     }
+}
+
+void MachineStateCls::adoptSettingsLocked()
+{
+    if (appliedSettings == nullptr)
+        return;
+    // The simulator that has just closed left its position in the record it
+    // was made with; the next one starts there, as after a restart.
+    if (simPositionKept && controllerSettings != nullptr)
+        copySimPosition (controllerSettings->simPosition, controllerSettings->simBacklash, *appliedSettings);
+    controllerSettings = std::move (appliedSettings);
 }
 
 void MachineStateCls::installLocked (std::unique_ptr<ControllerCls> c)
@@ -24,6 +52,10 @@ void MachineStateCls::installLocked (std::unique_ptr<ControllerCls> c)
     c->SetEStopRequestBox (&estopRequest);
     c->SetControlBlock (controlBlock.load());
     controller.store (c.release());
+    // An idle engine rests as long as its controller lets it: a new one may
+    // want polling at once.
+    if (auto* b = controlBlock.load())
+        b->WakeEngine();
 }
 
 void MachineStateCls::installDummyLocked()
@@ -37,6 +69,11 @@ void MachineStateCls::Init()
 {
     const juce::ScopedLock sl (lock);
     installDummyLocked();
+    // A start: the settings are the first to say where a simulator starts,
+    // and nothing has been found out yet.
+    simPositionKept = false;
+    const juce::SpinLock::ScopedLockType fl (factsLock);
+    facts = {};
 }
 
 bool MachineStateCls::Connect (int32_t kind, int32_t model, int32_t serial, int32_t ip, int32_t port)
@@ -45,6 +82,7 @@ bool MachineStateCls::Connect (int32_t kind, int32_t model, int32_t serial, int3
     // engine's next controller update finds the new controller in place.
     const juce::ScopedLock sl (lock);
     deleteControllerLocked();
+    adoptSettingsLocked();
 
     bool opened = false;
     if (auto fresh = factory ? factory (kind, model, serial, ip, port) : nullptr)
@@ -55,8 +93,15 @@ bool MachineStateCls::Connect (int32_t kind, int32_t model, int32_t serial, int3
         fresh->SetControlBlock (controlBlock.load());
         if (fresh->Open())
         {
-            MySettings.firmware = fresh->GetFirmwareVersion();
-            MySettings.serial = fresh->GetSerialNumber();
+            {
+                const juce::SpinLock::ScopedLockType fl (factsLock);
+                facts.firmware = fresh->GetFirmwareVersion();
+                facts.serial = fresh->GetSerialNumber();
+                facts.identityKnown = true;
+            }
+            if (dynamic_cast<ControllerSim*> (fresh.get()) != nullptr && controllerSettings != nullptr)
+                simPositionKept = true;
+            publishSimPositionLocked();
             installLocked (std::move (fresh));
             opened = true;
         }
@@ -89,6 +134,9 @@ void MachineStateCls::ReleaseController()
 {
     const juce::ScopedLock sl (lock);
     deleteControllerLocked();
+    // The last position stays for the settings written at the exit; a later
+    // start goes by the settings it applies.
+    simPositionKept = false;
 }
 
 DeviceLinkCls* MachineStateCls::GetDeviceLink()
@@ -103,11 +151,33 @@ int MachineStateCls::updateController (int minIntervalMs)
     const juce::ScopedLock sl (lock);
     serviceEStopLocked();
     auto* c = controller.load();
-    return c != nullptr ? c->Update (minIntervalMs) : 0;
+    const int result = c != nullptr ? c->Update (minIntervalMs) : 0;
+    publishSimPositionLocked();
+    return result;
 }
 
 int MachineStateCls::UpdateController() { return updateController (10); }
 int MachineStateCls::UpdateControllerNow() { return updateController (0); }
+
+void MachineStateCls::WaitForBufferSpace (int timeoutMs)
+{
+    // Under the lock, like a command that waits for the device's buffer: the
+    // controller cannot be replaced while its event is waited on.
+    {
+        const juce::ScopedLock sl (lock);
+        auto* c = controller.load();
+        if (c != nullptr && c->WaitForBufferSpace (timeoutMs))
+            return;
+    }
+    juce::Thread::sleep (timeoutMs);
+}
+
+int MachineStateCls::GetIdleUpdateMs()
+{
+    const juce::ScopedLock sl (lock);
+    auto* c = controller.load();
+    return c != nullptr ? c->GetIdleUpdateMs() : 10;
+}
 
 bool MachineStateCls::ReportsSourceIndex()
 {
@@ -121,6 +191,43 @@ juce::WaitableEvent* MachineStateCls::CreateReplyEvent (uint32_t key)
     const juce::ScopedLock sl (lock);
     auto* c = controller.load();
     return c != nullptr ? c->CreateReplyEvent (key) : nullptr;
+}
+
+//==============================================================================
+// What the controllers found out, for the settings
+
+void MachineStateCls::CopyControllerFacts (SettingsStruct& record)
+{
+    const juce::SpinLock::ScopedLockType sl (factsLock);
+    if (facts.identityKnown)
+    {
+        record.firmware = facts.firmware;
+        record.serial = facts.serial;
+    }
+    if (facts.simPositionKnown)
+        copySimPosition (facts.simPosition, facts.simBacklash, record);
+}
+
+bool MachineStateCls::GetLastControllerIdentity (int32_t& firmware, int32_t& serial) const noexcept
+{
+    const juce::SpinLock::ScopedLockType sl (factsLock);
+    firmware = facts.firmware;
+    serial = facts.serial;
+    return facts.identityKnown;
+}
+
+void MachineStateCls::publishSimPositionLocked()
+{
+    if (! simPositionKept || controllerSettings == nullptr)
+        return;
+    const SettingsStruct& r = *controllerSettings;
+    const juce::SpinLock::ScopedLockType sl (factsLock);
+    facts.simPositionKnown = true;
+    for (int i = 0; i < 9; ++i)
+    {
+        facts.simPosition[i] = r.simPosition[i];
+        facts.simBacklash[i] = r.simBacklash[i];
+    }
 }
 
 //==============================================================================

@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <functional>
 #include <memory>
 
@@ -294,5 +297,52 @@ bool SkipUtf8Bom (FILE* file)
     std::clearerr (file);
     std::fseek (file, 0, SEEK_SET);
     return false;
+}
+bool ReadRegularFile (const juce::String& path, int64_t maxBytes, juce::MemoryBlock& bytes,
+                      juce::String& error, bool* tooLarge)
+{
+    bytes.reset();
+    if (tooLarge != nullptr)
+        *tooLarge = false;
+    const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+    {
+        error = std::strerror (errno);
+        return false;
+    }
+    const auto refuseSize = [&] {
+        error = "larger than " + juce::String (maxBytes) + " bytes";
+        if (tooLarge != nullptr)
+            *tooLarge = true;
+        return false;
+    };
+    struct stat info {};
+    bool ok = ::fstat (fd, &info) == 0;
+    if (! ok)
+        error = std::strerror (errno);
+    else if (! S_ISREG (info.st_mode))
+        error = "not a regular file", ok = false;
+    else if ((int64_t) info.st_size > maxBytes)
+        ok = refuseSize();
+
+    char block[8192];
+    while (ok)
+    {
+        const auto n = ::read (fd, block, sizeof (block));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            error = std::strerror (errno), ok = false;
+        if (n <= 0)
+            break;
+        bytes.append (block, (size_t) n);
+        // The file may grow while it is read.
+        if ((int64_t) bytes.getSize() > maxBytes)
+            ok = refuseSize();
+    }
+    ::close (fd);
+    if (! ok)
+        bytes.reset();
+    return ok;
 }
 } // namespace Corvantix

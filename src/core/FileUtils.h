@@ -9,6 +9,7 @@
 
 namespace juce
 {
+class MemoryBlock;
 class String;
 }
 
@@ -91,6 +92,16 @@ bool GetFileLengthUpTo (const char* path, uint32_t& length, bool binary, uint32_
     lines, else the 1-based number of the first line that differs or that only
     one file has; -1 when either file cannot be opened. */
 int CompareTextFiles (const char* pathA, const char* pathB);
+
+/** Reads the whole file into bytes, only when it is a regular file (a link
+    is followed) of at most maxBytes bytes: a device or a FIFO in its place
+    would never end or never answer. The file is opened without waiting, so a
+    FIFO is seen for what it is instead of blocking the caller. On failure
+    bytes is empty, error holds a short reason ("not a regular file", "larger
+    than N bytes" or the system's text) and tooLarge says whether the size was
+    the reason. */
+bool ReadRegularFile (const juce::String& path, int64_t maxBytes, juce::MemoryBlock& bytes,
+                      juce::String& error, bool* tooLarge = nullptr);
 
 /** Reads the first three bytes of a stream that stands at its start: true,
     and the stream after them, when they are a UTF-8 byte-order mark; otherwise

@@ -551,8 +551,12 @@ int formatSixDecimals (char* text, std::size_t room, double value)
     char* const textEnd = result.ptr;
 
     // Keep the first fraction digit and every digit up to the last non-zero one.
+    // The fixed form with six decimals ends in the point and six digits.
     char* cut = textEnd;
-    if (char* point = static_cast<char*> (std::memchr (text, '.', static_cast<std::size_t> (textEnd - text))))
+    char* point = textEnd - text >= 8 && textEnd[-7] == '.'
+                      ? textEnd - 7
+                      : static_cast<char*> (std::memchr (text, '.', static_cast<std::size_t> (textEnd - text)));
+    if (point != nullptr)
     {
         cut = point + 2;
         for (char* p = point + 2; p < textEnd; ++p)
@@ -584,6 +588,9 @@ int SPrintDoubleBuf (char* buffer, int size, double value)
     buffer[0] = 0;
     if (size == 1 || ! isFiniteValue (value))
         return 0;
+    // Room for the longest form: written in place.
+    if (static_cast<std::size_t> (size) >= sixDecimalRoom)
+        return formatSixDecimals (buffer, sixDecimalRoom, value);
 
     char text[sixDecimalRoom];
     const int length = formatSixDecimals (text, sizeof text, value);

@@ -264,6 +264,7 @@ std::vector<std::unique_ptr<Poly>> PolyList::TakeAll()
 void PolyList::AppendAll (std::vector<std::unique_ptr<Poly>>& result)
 {
     const juce::ScopedWriteLock guard (*lock);
+    polys.reserve (polys.size() + result.size());
     for (auto& p : result)
         if (p != nullptr && p->GetCount() > 0)
             polys.push_back (std::move (p));

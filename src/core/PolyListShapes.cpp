@@ -3,6 +3,7 @@
 #include "core/PolyList.h"
 
 #include "core/ClipperUnits.h"
+#include "core/NearestOrder.h"
 #include "core/SegmentGeometry.h"
 #include "core/ShapeNesting.h"
 
@@ -297,56 +298,34 @@ void PolyList::SortShapes (bool allowReverse, int joinFlags, double minDX, doubl
         return;
 
     std::vector<std::unique_ptr<Poly>> old = TakeAll();
-    // The mark is scratch state of this sort. A mark left at "placed" by an
-    // earlier sort (the copies carry it) would make a polyline no candidate,
-    // and it would be deleted unsorted; every sort therefore starts afresh.
+    // Empty polylines take no part and are dropped.
+    std::vector<std::unique_ptr<Poly>> candidates;
+    candidates.reserve (old.size());
     for (auto& poly : old)
-        poly->SetMark (0);
-    std::vector<std::unique_ptr<Poly>> sorted;
-    sorted.reserve (old.size());
-    VECTOR current (0.0, 0.0, 0.0);
-
-    for (std::size_t pass = 0; pass < old.size(); ++pass)
-    {
-        Poly* best = nullptr;
-        bool bestReversed = false;
-        double bestDistance = 0.0;
-        for (auto& poly : old)
-        {
-            if (poly->GetCount() == 0 || poly->GetMark() == 2)
-                continue;
-            poly->SetMark (0);
-            double d = current.DistanceDefined (XYZ (poly->GetFirstVertex()));
-            bool reversed = false;
-            if (allowReverse)
-            {
-                const double dl = current.DistanceDefined (XYZ (poly->GetLastVertex()));
-                if (dl < d)
-                {
-                    d = dl;
-                    reversed = true;
-                }
-            }
-            if (best == nullptr || d < bestDistance)
-            {
-                best = poly.get();
-                bestDistance = d;
-                bestReversed = reversed;
-            }
-        }
-        if (best == nullptr)
-            break;
-
-        best->SetMark (2);
-        if (bestReversed)
-            best->Reverse();
-        auto copy = std::make_unique<Poly>();
-        best->CopyTo (*copy);
-        copy->SetMark (0);
-        sorted.push_back (std::move (copy));
-        current = XYZ (best->GetLastVertex());
-    }
+        if (poly->GetCount() > 0)
+            candidates.push_back (std::move (poly));
     old.clear();
+
+    std::vector<VECTOR> first, last;
+    first.reserve (candidates.size());
+    last.reserve (candidates.size());
+    for (const auto& poly : candidates)
+    {
+        first.push_back (XYZ (poly->GetFirstVertex()));
+        last.push_back (XYZ (poly->GetLastVertex()));
+    }
+
+    std::vector<std::unique_ptr<Poly>> sorted;
+    sorted.reserve (candidates.size());
+    for (const NearestOrderStep& step : NearestNeighbourOrder (first, last, allowReverse))
+    {
+        auto& poly = candidates[(size_t) step.index];
+        if (step.reversed)
+            poly->Reverse();
+        // The mark is scratch state of the sort; copies and moves never carry it out.
+        poly->SetMark (0);
+        sorted.push_back (std::move (poly));
+    }
 
     const juce::ScopedWriteLock guard (*lock);
     Poly* previous = nullptr;
@@ -376,6 +355,7 @@ void PolyList::JoinShapes (double gap)
 
     std::vector<std::unique_ptr<Poly>> old = TakeAll();
     std::vector<std::unique_ptr<Poly>> merged;
+    merged.reserve (old.size());
     Poly* current = nullptr;
 
     for (auto& poly : old)
@@ -387,21 +367,24 @@ void PolyList::JoinShapes (double gap)
                               || XYZ (current->GetLastVertex()).DistanceDefined (XYZ (poly->GetFirstVertex())) > gap
                               || current->GetFilled() != poly->GetFilled()
                               || current->GetStrokeWidth() != poly->GetStrokeWidth();
+        std::vector<std::unique_ptr<Vertex>> vertices;
+        vertices.swap (poly->Vertices());
         if (startNew)
         {
-            merged.push_back (std::make_unique<Poly>());
+            // The polyline itself starts the group: its own flags stay, its mark is cleared.
+            poly->SetMark (0);
+            merged.push_back (std::move (poly));
             current = merged.back().get();
-            current->SetFilled (poly->GetFilled());
-            current->SetStrokeWidth (poly->GetStrokeWidth());
         }
 
-        for (const auto& v : poly->Vertices())
+        auto& target = current->Vertices();
+        for (auto& v : vertices)
         {
             // A shared end point is not doubled; an arc that ends there stays.
-            const Vertex* last = current->GetLastVertex();
+            const Vertex* last = target.empty() ? nullptr : target.back().get();
             if (last != nullptr && v->direction == 0 && v->end.IsEqual (last->end))
                 continue;
-            current->AddVertexCopy (v.get());
+            target.push_back (std::move (v));
         }
     }
     old.clear();

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 namespace Corvantix
 {
@@ -70,6 +72,7 @@ bool SplineCls::BuildEvalKnots()
         const double span = static_cast<double> (n - p);
         for (const double k : knots)
             evalKnots.push_back ((k - kmin) * span / (kmax - kmin));
+        evalKnotsSorted = std::is_sorted (evalKnots.begin(), evalKnots.end());
         return true;
     }
 
@@ -84,23 +87,8 @@ bool SplineCls::BuildEvalKnots()
         else
             evalKnots.push_back (static_cast<double> (j - p));
     }
+    evalKnotsSorted = true;
     return true;
-}
-
-double SplineCls::Basis (int i, int p, double u) const noexcept
-{
-    const auto t = [this] (int k) { return evalKnots[static_cast<std::size_t> (k)]; };
-    if (p == 0)
-        return (t (i) <= u && u <= t (i + 1)) ? 1.0 : 0.0;
-
-    double value = 0.0;
-    const double d1 = t (i + p) - t (i);
-    if (d1 != 0.0 && u != t (i))
-        value += (u - t (i)) * Basis (i, p - 1, u) / d1;
-    const double d2 = t (i + p + 1) - t (i + 1);
-    if (d2 != 0.0 && u != t (i + p + 1))
-        value += (t (i + p + 1) - u) * Basis (i + 1, p - 1, u) / d2;
-    return value;
 }
 
 bool SplineCls::Evaluate (double u, double z, VECTOR& point) const noexcept
@@ -117,9 +105,51 @@ bool SplineCls::Evaluate (double u, double z, VECTOR& point) const noexcept
     const int hi = std::min (n - 1, static_cast<int> (last - evalKnots.begin()) - 1);
     // Knot vectors that are not ascending (supplied out of order) defeat the
     // search; they are evaluated over all points instead.
-    const bool sorted = std::is_sorted (evalKnots.begin(), evalKnots.end());
+    const bool sorted = evalKnotsSorted;
     const int from = sorted ? lo : 0;
     const int to = sorted ? hi : n - 1;
+
+    // The Cox-de Boor recursion bottom up: level k holds N(j, k, u) for j from
+    // "from" to to + p - k, each value computed once from the two below it,
+    // with the very operations of the recursive form (so the same bits).
+    if (to < from)
+        return false;
+    const std::size_t width = static_cast<std::size_t> (to - from + 1 + p);
+    double local[64];
+    std::vector<double> heap;
+    double* basis = local;
+    if (width > std::size (local))
+    {
+        heap.resize (width);
+        basis = heap.data();
+    }
+    const auto t = [this] (int k) { return evalKnots[static_cast<std::size_t> (k)]; };
+    for (std::size_t j = 0; j < width; ++j)
+    {
+        const int i = from + static_cast<int> (j);
+        basis[j] = (t (i) <= u && u <= t (i + 1)) ? 1.0 : 0.0;
+    }
+    for (int k = 1; k <= p; ++k)
+        for (std::size_t j = 0; j + static_cast<std::size_t> (k) < width; ++j)
+        {
+            const int i = from + static_cast<int> (j);
+            double value = 0.0;
+            const double d1 = t (i + k) - t (i);
+            // A span of exactly 1 (every span of a uniform knot vector) needs
+            // no division: x / 1 is x, bit for bit.
+            if (d1 != 0.0 && u != t (i))
+            {
+                const double x = (u - t (i)) * basis[j];
+                value += d1 == 1.0 ? x : x / d1;
+            }
+            const double d2 = t (i + k + 1) - t (i + 1);
+            if (d2 != 0.0 && u != t (i + k + 1))
+            {
+                const double x = (t (i + k + 1) - u) * basis[j + 1];
+                value += d2 == 1.0 ? x : x / d2;
+            }
+            basis[j] = value;
+        }
 
     double sx = 0.0, sy = 0.0, sw = 0.0;
     for (int i = from; i <= to; ++i)
@@ -127,7 +157,7 @@ bool SplineCls::Evaluate (double u, double z, VECTOR& point) const noexcept
         const ControlPoint& cp = *points[static_cast<std::size_t> (i)];
         if (cp.weight == 0.0)
             continue;
-        const double b = Basis (i, p, u) * cp.weight;
+        const double b = basis[i - from] * cp.weight;
         sx += cp.x * b;
         sy += cp.y * b;
         sw += b;
@@ -147,7 +177,8 @@ int SplineCls::ToVertices (int samples, std::vector<std::unique_ptr<Vertex>>& li
         return 0;
 
     const int p = std::max (0, degree);
-    std::vector<double> params;
+    std::vector<double>& params = sampleParams;
+    params.clear();
     if (static_cast<std::size_t> (p) < evalKnots.size())
     {
         for (std::size_t j = static_cast<std::size_t> (p); j < evalKnots.size(); ++j)

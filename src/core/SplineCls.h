@@ -74,10 +74,10 @@ public:
     int degree = 0;
 
 private:
-    double Basis (int i, int p, double u) const noexcept;
-
     std::vector<std::unique_ptr<ControlPoint>> points;
     std::vector<double> knots;
     std::vector<double> evalKnots;
+    bool evalKnotsSorted = true;      ///< of evalKnots, found as they are built
+    std::vector<double> sampleParams; ///< the parameters of ToVertices, kept for the next conversion
 };
 } // namespace Corvantix

@@ -6,6 +6,16 @@
 
 namespace Corvantix
 {
+bool StartTimeCriticalThread (juce::Thread& thread, int priority)
+{
+    juce::Thread::RealtimeOptions options;
+    options.priority = juce::jlimit (0, 10, priority);
+    if (thread.startRealtimeThread (options))
+        return true;
+    thread.startThread (juce::Thread::Priority::highest);
+    return false;
+}
+
 bool StopJuceThread (juce::Thread& thread, int timeoutMs)
 {
     if (! thread.isThreadRunning())

@@ -17,6 +17,10 @@ public:
         size of a step jog, the rounding step of a continuous one. */
     virtual void SetScriptJog (int step, const double direction[9], double speed, double value) = 0;
 
+    /** The operator's current jog speed (units/s), step and rounding (units),
+        which the built-in uses for its requests. */
+    virtual void GetCurrentJog (double& speed, double& step, double& round) const = 0;
+
 protected:
     ~ScriptJogSink() = default;
 };

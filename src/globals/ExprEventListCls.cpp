@@ -41,7 +41,8 @@ void ExprEventListCls::LoadText (const juce::String& text)
     lines.addLines (text);
 
     const std::unique_lock<std::shared_mutex> guard (lock);
-    ++generation;
+    for (auto& g : generations)
+        ++g;
     int section = loop;
     for (const auto& raw : lines)
     {
@@ -62,7 +63,8 @@ void ExprEventListCls::LoadText (const juce::String& text)
 void ExprEventListCls::Clear()
 {
     const std::unique_lock<std::shared_mutex> guard (lock);
-    ++generation;
+    for (auto& g : generations)
+        ++g;
     for (auto& l : lists)
         l.Clear();
 }
@@ -78,7 +80,7 @@ double ExprEventListCls::RunList (Event e)
     uint64_t generationSeen = 0;
     {
         const std::shared_lock<std::shared_mutex> guard (lock);
-        generationSeen = generation;
+        generationSeen = generations[(size_t) e];
         const auto& list = lists[(size_t) e];
         if (eval == nullptr)
             return 0.0;
@@ -103,6 +105,7 @@ double ExprEventListCls::RunList (Event e)
 void ExprEventListCls::removeFailed (Event e, uint64_t generationSeen, const std::vector<int>& failed)
 {
     const std::unique_lock<std::shared_mutex> guard (lock);
+    auto& generation = generations[(size_t) e];
     if (generation != generationSeen)
         return;
     auto& list = lists[(size_t) e];

@@ -27,7 +27,9 @@ class Evaluator;
     thread, a run's thread and the message thread may evaluate at once. The
     removal of failed expressions waits until the read side is released: two
     threads failing at the same moment never wait for each other to become
-    the writer, and a removal skips a list that was reloaded meanwhile. */
+    the writer. A removal skips its list when that list changed meanwhile (it
+    was reloaded, or another thread removed the same failures already); what
+    happens to the other lists does not concern it. */
 class ExprEventListCls
 {
 public:
@@ -83,7 +85,8 @@ private:
 
     mutable std::shared_mutex lock;
     std::array<Corvantix::StringList, eventCount> lists;
-    /** Counts loads and clears, so a late removal never hits a new list. */
-    uint64_t generation = 0;
+    /** One count per list of its loads, clears and removals, so that a late
+        removal never hits a list that changed under it. */
+    std::array<uint64_t, eventCount> generations {};
     std::atomic<Corvantix::ExpressionUtils::Evaluator*> evaluator { nullptr };
 };

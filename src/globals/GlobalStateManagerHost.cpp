@@ -21,7 +21,7 @@ void GlobalStateManagerHost::ShowExecutedRecord (int32_t slot)
 
 void GlobalStateManagerHost::UpdateDerivedPositions()
 {
-    globals.machineState.UpdatePositions (&globals.program.modalState);
+    globals.machineState.UpdatePositions (&globals.program.modalState, globals.settingsRecord->units == 1);
 }
 
 bool GlobalStateManagerHost::IsControllerInit()

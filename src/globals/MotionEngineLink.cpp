@@ -2,6 +2,8 @@
 
 #include "globals/MyGlobalsCls.h"
 
+#include <juce_events/juce_events.h>
+
 double MotionEngineLink::RunOnJog()
 {
     return globals.stateManager.GetEventLists().RunOnJog();
@@ -27,6 +29,16 @@ void MotionEngineLink::CallIdleCallback()
 {
     if (auto cb = globals.idleCB.load())
         cb();
+}
+
+void MotionEngineLink::SoftLimitsChanged (int32_t value)
+{
+    // The record belongs to the message thread; without one (a tool without
+    // a message loop) the control block alone holds the value.
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        return;
+    MyGlobalsCls* g = &globals;
+    juce::MessageManager::callAsync ([g, value] { g->settingsRecord->softLimitsIgnore = value; });
 }
 
 void MotionEngineLink::SetStatusText (const juce::String& text)
@@ -75,6 +87,13 @@ bool MotionEngineLink::JogPollInputs()
 bool MotionEngineLink::JogIsDeviceSource()
 {
     return globals.jogDevice.IsDeviceSource();
+}
+
+bool MotionEngineLink::JogNeedsPolling()
+{
+    // The pendant's wheel is read from the machine state, where the HID
+    // thread leaves it: only polling sees it turn.
+    return globals.jogDevice.NeedsPolling() || globals.hidManager.AnyDeviceOpen();
 }
 
 void MotionEngineLink::JogUpdate()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "globals/EngineScriptRunner.h"
-#include "motion/engine/MotionEngineHost.h"
+#include "engine/MotionEngineHost.h"
 
 #include <atomic>
 
@@ -30,6 +30,7 @@ public:
     void CallLineNumberCallback (int lineNumber) override;
     void CallIdleCallback() override;
     void SetStatusText (const juce::String& text) override;
+    void SoftLimitsChanged (int32_t value) override;
     void SetProgressText (const juce::String& text) override;
     std::string ReportGCodeError() override;
     void OnExpressionError (const std::string& statement, const std::string& message) override;
@@ -43,6 +44,7 @@ public:
     // The jog device.
     bool JogPollInputs() override;
     bool JogIsDeviceSource() override;
+    bool JogNeedsPolling() override;
     void JogUpdate() override;
     void JogInterrupted() override;
     void PollJog (double& speed, double& roundStep, double direction[9], uint8_t limitHit[9]) override;

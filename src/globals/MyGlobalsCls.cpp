@@ -22,6 +22,13 @@ MyGlobalsCls::MyGlobalsCls()
     // settings already read the record the settings procedures fill.
     program.modalState.SetSettingsRecord (settingsRecord);
     program.companionState.SetSettingsRecord (settingsRecord);
+    // The depth shading spans the Z range of the program's cutting moves,
+    // which a load records before it ends the toolpath.
+    toolpath.SetDepthRange ([this] (double& zMin, double& zMax) {
+        zMin = program.extents[6][2];
+        zMax = program.extents[7][2];
+        return true;
+    });
     language.SetTypefaceHandler ([this] (const juce::String& name) { SetUIFontName (name); });
     SetKinematicsSettings (&kinematicsBridge);
     stateManager.SetHost (&stateHost);
@@ -213,6 +220,15 @@ bool MyGlobalsCls::GetLogLine (int n, juce::String& text) const
     return true;
 }
 
+juce::String MyGlobalsCls::GetLogText() const
+{
+    const juce::ScopedLock sl (logLock);
+    juce::MemoryOutputStream text;
+    for (const auto& line : logQueue)
+        text << line << "\n";
+    return text.toString();
+}
+
 int MyGlobalsCls::GetLastLogLineLength() const
 {
     const juce::ScopedLock sl (logLock);
@@ -223,11 +239,14 @@ void MyGlobalsCls::LogClear()
 {
     const juce::ScopedLock sl (logLock);
     logQueue.clear();
+    ++logVersion;
     notifyLogView();
 }
 
 void MyGlobalsCls::trimLog()
 {
+    // Every change of the queue ends here or in LogClear.
+    ++logVersion;
     while ((int) logQueue.size() > maxLogLines)
         logQueue.pop_front();
 }

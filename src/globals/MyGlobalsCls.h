@@ -11,6 +11,8 @@
 #include "globals/StateManagerCls.h"
 #include "globals/KinematicsSettingsBridge.h"
 #include "globals/MotionEngineLink.h"
+#include "globals/ProgramImportTarget.h"
+#include "import/worker/ImportWorker.h"
 #include "settings/KinematicsSettings.h"
 #include "settings/RunningTimeCounter.h"
 #include "settings/SettingsHookHost.h"
@@ -18,12 +20,13 @@
 #include "settings/SettingsUtilsCls.h"
 #include "interpreter/source/LineListCls.h"
 #include "interpreter/source/ProgramCls.h"
+#include "toolpath/GCode_Vertices.h"
 #include "motion/kinematics/KinematicsHolder.h"
 #include "motion/kinematics/KinematicsRunCheck.h"
 #include "motion/plugins/PluginListCls.h"
 #include "text/LanguageCls.h"
-#include "motion/engine/JogDeviceCls.h"
-#include "motion/engine/MotionEngineCls.h"
+#include "engine/JogDeviceCls.h"
+#include "engine/MotionEngineCls.h"
 
 #include <juce_core/juce_core.h>
 
@@ -198,10 +201,28 @@ public:
     // program's main modal state takes it as its machine-state provider.
     MachineStateCls machineState;
 
+    /** The toolpath of the loaded program: every load fills it on its
+        worker; the 3D view, the program listing and the simulation slider
+        read it. Declared before the program, so that it outlives a load the
+        program's destruction still ends. */
+    GCode_Vertices toolpath;
+
     /** The loaded program. Its main modal state reads the machine through
         machineState from construction on. Construction starts no thread: the
         worker of a load is started by the load. */
     Interpreter::ProgramCls program;
+
+    /** The imports into the loaded program: one at a time, each converter on
+        the worker's own thread; the finished program replaces the program's
+        text. Declared after the program, so it ends (and joins) first. */
+    ProgramImportTarget importTarget { program };
+    ImportWorker importWorker { importTarget };
+    /** Starts an import (File/Import and the other import commands); while one
+        runs it shows "An import is already running!" and returns false. The
+        end arrives at done (the import signal), progress at handler. */
+    bool StartImport (std::unique_ptr<ImportConverter> converter, Corvantix::ThreadHandler* handler,
+                      Corvantix::SignalCallback* done);
+    bool IsImportRunning() const noexcept { return importWorker.IsBusy(); }
 
     /** The motion engine; its thread runs between StartMotionEngine and
         StopMotionEngine. It reaches the rest of the application through engineLink. */
@@ -214,6 +235,13 @@ public:
     /** Links the machine state with the engine, both with the machine's
         kinematics, and the jog device with the user interface's readiness. */
     void LinkMotionEngine();
+    /** Hands the fields of the settings record that change while the engine
+        runs (the override factors, the current jog speed, step and rounding,
+        the optional pause, the soft limits) to the engine's control block,
+        where the engine, its planner, the jog device and the controllers read
+        them. Call it after changing one of them in the record, on the thread
+        that changed it. */
+    void PublishLiveSettings();
     /** LinkMotionEngine, then connects the primary controller of the settings
         and starts the engine's thread (the start of the tools without the
         whole start-up sequence). */
@@ -316,6 +344,11 @@ public:
     int GetLogLineCount() const;
     /** Appends line n to text; false (text unchanged) when n is out of range. */
     bool GetLogLine (int n, juce::String& text) const;
+    /** Every line, each followed by a line feed, taken as one state of the
+        queue (the lock is held for the whole copy). */
+    juce::String GetLogText() const;
+    /** A number that changes with every change of the queue (any thread). */
+    uint64_t GetLogVersion() const noexcept { return logVersion.load(); }
     /** Length in characters of the current line; 0 on an empty queue. */
     int GetLastLogLineLength() const;
     void LogClear() override;
@@ -433,6 +466,7 @@ private:
 
     mutable juce::CriticalSection logLock;
     std::deque<juce::String> logQueue;
+    std::atomic<uint64_t> logVersion { 0 };
 
     std::mutex uiLockMutex;
     std::atomic<bool> uiLocked { false };

@@ -11,6 +11,11 @@ void MyGlobalsCls::LinkMotionEngine()
     jogDevice.SetUiReadyQuery ([this] { return IsUIReady(); });
 }
 
+void MyGlobalsCls::PublishLiveSettings()
+{
+    motionEngine.GetControlBlock().TakeLiveValues (*settingsRecord);
+}
+
 void MyGlobalsCls::StartMotionEngine()
 {
     LinkMotionEngine();
@@ -18,8 +23,12 @@ void MyGlobalsCls::StartMotionEngine()
     // The primary controller of the settings; a fresh profile names the
     // simulator, so the program works without hardware.
     const int32_t device = settingsRecord->connectionPrimaryDevice;
+    machineState.ApplySettings (*settingsRecord);
     machineState.Connect (device >> 16, device & 0xFFFF, settingsRecord->connectionPrimarySerial,
                           settingsRecord->connectionPrimaryIP, settingsRecord->connectionPrimaryPort);
+    machineState.CopyControllerFacts (*settingsRecord);
+    // The engine takes its settings as its thread starts; the jog device with it.
+    jogDevice.ApplySettings (*settingsRecord);
     motionEngine.StartEngine();
 }
 

@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdio>
+
 namespace
 {
 juce::MessageBoxIconType iconOf (int icon)
@@ -47,11 +49,34 @@ void onMessageBoxClosed (int /*result*/, juce::WaitableEvent* done)
     decrementOpenBoxes();
 }
 
+/** A run without a display (no X server, or one that cannot be reached)
+    cannot lay out a window. Message thread. */
+bool noDisplay()
+{
+    return juce::Desktop::getInstance().isHeadless();
+}
+
+/** Where a box goes when there is no display: a warning line in the log and
+    the same line on standard error, so that the text still reaches someone. */
+void writeInsteadOfBox (const juce::String& title, const juce::String& text)
+{
+    const auto line = (title.isNotEmpty() ? title + ": " : juce::String()) + text.replace ("\n", " ");
+    MyGlobals.LogAddLine ("|!" + line, true);
+    std::fprintf (stderr, "%s\n", line.toRawUTF8());
+    std::fflush (stderr);
+}
+
 /** Posts a box to the message thread; false when there is no message loop to show it. */
 bool postBox (int icon, const juce::String& title, const juce::String& text, juce::WaitableEvent* done)
 {
     return juce::MessageManager::callAsync ([icon, title, text, done]
     {
+        if (noDisplay())
+        {
+            writeInsteadOfBox (title, text);
+            onMessageBoxClosed (0, done);
+            return;
+        }
         juce::AlertWindow::showMessageBoxAsync (iconOf (icon), title, text, okText(), nullptr,
             juce::ModalCallbackFunction::create ([done] (int result) { onMessageBoxClosed (result, done); }));
     });
@@ -85,7 +110,10 @@ void MyGlobalsCls::ShowMessage (int icon, const juce::String& title, const juce:
 
     if (onMessageThread())
     {
-        juce::AlertWindow::showMessageBox (iconOf (icon), title, text, okText());
+        if (noDisplay())
+            writeInsteadOfBox (title, text);
+        else
+            juce::AlertWindow::showMessageBox (iconOf (icon), title, text, okText());
         decrementOpenBoxes();
         return;
     }

@@ -69,8 +69,9 @@ std::vector<MyGlobalsCls::Step> MyGlobalsCls::startupSteps (LifecycleHost& host)
         { "machine-state provider", [this] { program.modalState.SetMachineStateProvider (&machineState); } },
         { "command table", [&host] { host.InitCommands(); } },
         { "toolpath, listing and 3D view", [&host] { host.CreateViews(); } },
-        { "motion engine thread", [this] {
+        { "motion engine thread", [this, &s] {
              LinkMotionEngine();
+             jogDevice.ApplySettings (s);
              motionEngine.StartEngine();
          } },
         { "main window and form", [this, &host] { host.CreateMainWindow (hiddenStart.load()); } },

@@ -25,7 +25,10 @@ juce::File MyGlobalsCls::GetSettingsFile() const
 //==============================================================================
 void MyGlobalsCls::ResolveProfile()
 {
-    const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    // The process's executable (the launcher, or the host program that started
+    // the library), not the file of the code running here: that would be the
+    // application library, whose folder is not the program's.
+    const auto exe = juce::File::getSpecialLocation (juce::File::hostApplicationPath);
     ResolveProfile (juce::JUCEApplicationBase::getCommandLineParameterArray(),
                     exe.getParentDirectory(), juce::File::getCurrentWorkingDirectory());
     juce::File (programFolder).setAsCurrentWorkingDirectory();
@@ -124,6 +127,9 @@ bool MyGlobalsCls::SaveSettingsTo (const juce::File& file)
 //==============================================================================
 void MyGlobalsCls::WriteSettings()
 {
+    // The connected controller's identity and the simulator's position are
+    // kept by the machine state; the record takes them here, on its own thread.
+    machineState.CopyControllerFacts (*settingsRecord);
     SettingsHookContext ctx { *this, juce::Time::getCurrentTime() };
     SettingsWriter out;
     SettingsKeys::WriteAll (*settingsRecord, out, ctx);

@@ -116,6 +116,17 @@ void BacklashCls::Bind (const SettingsStruct* settingsToUse, InterpolatorHost* h
     blender.Bind (settingsToUse, hostToUse);
 }
 
+void BacklashCls::SetLiveValues (const InterpolatorHost::LiveValues* values) noexcept
+{
+    live = values;
+    blender.SetLiveValues (values);
+}
+
+bool BacklashCls::optionalPauseStops() const noexcept
+{
+    return live != nullptr ? live->pauseOptional : settings->pauseOptionalEnabled != 0;
+}
+
 void BacklashCls::Init()
 {
     bool exactStop = false;
@@ -166,7 +177,7 @@ int BacklashCls::slotBefore (int slot) const noexcept
 bool BacklashCls::breaksChain (const Data* record) const noexcept
 {
     return record->type == MotionCmd::typeMoveTraverse
-        || record->IsStopPoint (settings->pauseOptionalEnabled != 0)
+        || record->IsStopPoint (optionalPauseStops())
         || (record->IsMove() && record->move.feedMode == MotionCmd::feedRigidTap);
 }
 
@@ -223,7 +234,7 @@ int BacklashCls::Analyze (Data* record)
     if (record->type == MotionCmd::typeMotionMode)
         setBlendTolerances (record->motionMode.blend != 0, record->motionMode.tolerance);
 
-    if (record->IsStopPoint (settings->pauseOptionalEnabled != 0))
+    if (record->IsStopPoint (optionalPauseStops()))
     {
         lastSlot = -1;
         analyzeSlot = record->slot;

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "motion/BlendCls.h"
+#include "motion/InterpolatorHost.h"
 #include "motioncmd/MotionCmd.h"
 
 #include <cstdint>
 
 struct SettingsStruct;
-class InterpolatorHost;
 class PlannerRing;
 
 /** The look-ahead stage of the trajectory planner that sees every record the
@@ -38,6 +38,10 @@ public:
     /** The settings, the engine's services and the command ring used; all must
         outlive the object. */
     void Bind (const SettingsStruct* settingsToUse, InterpolatorHost* hostToUse, PlannerRing* ringToUse) noexcept;
+    /** The planner's live values (optional pause, feed override), or null to
+        read them from the settings; also handed to the blender. They must
+        outlive the stage. */
+    void SetLiveValues (const InterpolatorHost::LiveValues* values) noexcept;
 
     /** Start of a run: blend tolerances from the run's path-control mode, blend
         state reset, chain broken, active. The interpolator then seeds takeUp. */
@@ -122,7 +126,11 @@ private:
     void splitOtherGroups (MotionCmd::Data* a, MotionCmd::Data* line, MotionCmd::Data* rest,
                            const ArcBeforeCut& old) noexcept;
 
+    /** An optional pause (M1) stops: the live value, else the setting. */
+    bool optionalPauseStops() const noexcept;
+
     const SettingsStruct* settings = nullptr;
     InterpolatorHost* host = nullptr;
     PlannerRing* ring = nullptr;
+    const InterpolatorHost::LiveValues* live = nullptr;
 };

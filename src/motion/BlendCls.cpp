@@ -397,7 +397,7 @@ void BlendCls::_CalcBlendingArc (const Data* first, const Data* second) noexcept
     const double inf = std::numeric_limits<double>::infinity();
     double k = 1.0;
     if (host != nullptr && host->IsOverrideSpeedEnabled())
-        k = settings->speedFeedOverride;
+        k = live != nullptr ? live->feedOverride : settings->speedFeedOverride;
     double v = k * std::min (first->move.feed, second->move.feed);
     if (settings->motionMaxSpeed > tol)
         v = std::min (v, settings->motionMaxSpeed);

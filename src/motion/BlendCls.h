@@ -1,11 +1,11 @@
 #pragma once
 
+#include "motion/InterpolatorHost.h"
 #include "motioncmd/MotionCmd.h"
 
 #include <cstdint>
 
 struct SettingsStruct;
-class InterpolatorHost;
 
 /** The corner blender of the trajectory planner: it replaces the sharp corner
     between two consecutive moves by a circular arc tangent to both, so that the
@@ -34,6 +34,9 @@ public:
 
     /** The settings and machine readings used; both must outlive the blender. */
     void Bind (const SettingsStruct* settingsToUse, InterpolatorHost* hostToUse) noexcept;
+    /** The planner's live values (the feed override), or null to read them
+        from the settings; they must outlive the blender. */
+    void SetLiveValues (const InterpolatorHost::LiveValues* values) noexcept { live = values; }
 
     /** Clears the per-corner state (a run starts or resumes). */
     void Init() noexcept;
@@ -89,4 +92,5 @@ private:
 
     const SettingsStruct* settings = nullptr;
     InterpolatorHost* host = nullptr;
+    const InterpolatorHost::LiveValues* live = nullptr;
 };

@@ -79,6 +79,28 @@ public:
     virtual void GetRunPathMode (bool& exactStop, double& tolerance) = 0;
 
     //==============================================================================
+    /** The operator's values that change while a run goes, as the planner
+        reads them: the feed and traverse override factors (1 = 100 %) and
+        whether an optional pause (M1) stops. */
+    struct LiveValues
+    {
+        double feedOverride = 1.0;
+        double traverseOverride = 1.0;
+        bool pauseOptional = false;
+    };
+
+    /** Fills values with the live values and answers true. The planner asks
+        once per step, so that a step works with one set of them. The default
+        answers false: the planner then takes them from the settings record it
+        was bound to, as offline runs and tests do, where nothing changes them
+        under it. */
+    virtual bool GetLiveValues (LiveValues& values)
+    {
+        static_cast<void> (values);
+        return false;
+    }
+
+    //==============================================================================
     /** Polls the jog device once: the requested jog speed (units/s), the rounding
         step (units, 0 for none) and the nine axis directions. limitHit tells the
         device which axes a soft limit stopped during this jog; the device

@@ -65,6 +65,17 @@ void Interpolator_v1::Bind (PlannerRing* ringToUse, InterpolatorHost* hostToUse,
     host = hostToUse;
     settings = &settingsToUse;
     backlash.Bind (settings, host, ring);
+    backlash.SetLiveValues (&live);
+    takeLiveValues();
+}
+
+void Interpolator_v1::takeLiveValues() noexcept
+{
+    if (host != nullptr && host->GetLiveValues (live))
+        return;
+    live.feedOverride = settings->speedFeedOverride;
+    live.traverseOverride = settings->speedTraverseOverride;
+    live.pauseOptional = settings->pauseOptionalEnabled != 0;
 }
 
 //==============================================================================
@@ -72,6 +83,7 @@ void Interpolator_v1::SwitchState()
 {
     if (ring == nullptr || settings == nullptr)
         return;
+    takeLiveValues();
 
     switch (GetState())
     {
@@ -250,7 +262,7 @@ void Interpolator_v1::ReadNextPoint (Data*& record, RecordPos& pos, int& subCoun
 
 bool Interpolator_v1::IsStop (const Data* record) const noexcept
 {
-    return record->IsStopPoint (settings->pauseOptionalEnabled != 0);
+    return record->IsStopPoint (live.pauseOptional);
 }
 
 bool Interpolator_v1::isSlotRead (int slot) const noexcept
@@ -308,8 +320,8 @@ bool Interpolator_v1::reportSample (int slot, Data* record)
 void Interpolator_v1::loadOverrides() noexcept
 {
     const bool enabled = host != nullptr && host->IsOverrideSpeedEnabled();
-    feedOverride = enabled ? settings->speedFeedOverride : 1.0;
-    rapidOverride = enabled ? settings->speedTraverseOverride : 1.0;
+    feedOverride = enabled ? live.feedOverride : 1.0;
+    rapidOverride = enabled ? live.traverseOverride : 1.0;
 }
 
 double Interpolator_v1::overrideFor (const Data* record) const noexcept

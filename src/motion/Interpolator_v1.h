@@ -1,12 +1,12 @@
 #pragma once
 
 #include "motion/BacklashCls.h"
+#include "motion/InterpolatorHost.h"
 #include "motioncmd/MotionCmd.h"
 #include "motion/MotionInterp.h"
 
 #include <cstdint>
 
-class InterpolatorHost;
 class MotionReachCheck;
 class PlannerRing;
 
@@ -88,7 +88,9 @@ public:
         the reach. */
     void SetReachCheck (MotionReachCheck* check) noexcept { reach = check; }
 
-    /** One step of the state machine. */
+    /** One step of the state machine. It starts by taking the live values
+        (overrides, optional pause) from the host, or from the settings when
+        the host has none. */
     void SwitchState();
 
     //==============================================================================
@@ -154,6 +156,14 @@ public:
     void Analyze();
     bool AnalyzeNextPoint();
     void CheckEndPoint (MotionCmd::Data* record);
+    /** The records cannot be made as fast as the machine runs them: while the
+        look-ahead reads for a horizon (state 1, plan mode 0 or 1) with at least
+        two slots read beyond the start of the stretch, the stretch is planned
+        at once to what has been read, as at the read-ahead limit: the machine
+        could come to rest at the last record read and runs to the middle of
+        them, so that it slows down to the pace of the supply instead of
+        leaving the controller without motion. True when a stretch was planned. */
+    bool PlanWhatIsRead();
 
     //==============================================================================
     // Record positions and other helpers.
@@ -205,6 +215,8 @@ public:
     double sampleVelocity[9];
 
     double feedOverride, rapidOverride;
+    /** The live values of the present step (SwitchState takes them). */
+    InterpolatorHost::LiveValues live;
     double pathSpeed, pathAccel;
     bool groupEnabled[3];
 
@@ -238,10 +250,13 @@ private:
     bool reportSample();
     bool reportSample (int slot, MotionCmd::Data* record);
     void loadOverrides() noexcept;
+    void takeLiveValues() noexcept;
     double overrideFor (const MotionCmd::Data* record) const noexcept;
     bool isSlotRead (int slot) const noexcept;
     void releaseWhenFull() noexcept;
     double junctionSpeed (MotionCmd::Data* r, MotionCmd::Data* n);
+    double turnWithinSample (const MotionCmd::Data* r, const MotionCmd::Data* n, double jump[9]) const noexcept;
+    double limitTurn (MotionCmd::Data* r, MotionCmd::Data* n, bool lowerFirst) const noexcept;
     void planStretch (RecordPos from, RecordPos to);
     void endBefore (const MotionCmd::Data* record, int32_t mode, StateEnum failState);
     bool syncTooFast (const MotionCmd::Data* record) const noexcept;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 using MotionCmd::Data;
 using namespace PlannerMath;
@@ -39,6 +40,131 @@ bool HasStraightEntry (const Data* r) noexcept
             return true;
     return false;
 }
+}
+
+//==============================================================================
+/*  A corner at or below the join angle is run through without a blend: the
+    direction, and with it each axis's velocity, turns within one sample period.
+    At path speed v axis k's velocity steps by v·|Δk| (Δ the change of the
+    axis's share of the path speed), which the machine sees as v·|Δk|/T on top
+    of the path's own acceleration in that period (T the sample period). As on a
+    curve (PlannerMath), the turn takes at most its share of each axis's limit
+    and of the path limit, which caps the speed at the corner, and the parts of
+    the two moves that meet there keep for speeding up and slowing down only
+    what the turn leaves of each limit. jump gets |Δk|/T per unit of speed; the
+    answer is the speed cap, infinity where nothing turns. */
+double Interpolator_v1::turnWithinSample (const Data* r, const Data* n, double jump[9]) const noexcept
+{
+    constexpr double none = std::numeric_limits<double>::infinity();
+    std::fill (jump, jump + 9, 0.0);
+    const double dt = settings->cycleTime;
+    if (r == nullptr || n == nullptr || ! r->IsMove() || ! n->IsMove() || dt <= 0.0)
+        return none;
+    const auto& rm = r->move;
+    const auto& nm = n->move;
+    // A corner the machine stops at, or a take-up segment after it, is passed at rest.
+    if (IsStop (r) || HasStraightEntry (n))
+        return none;
+    for (int g = 0; g < 3; ++g)
+        if (rm.cornerAngle[g] > settings->motionJoinAngle[g] + cornerMargin)
+            return none;
+    const double lenR = GetLengthMax (r), lenN = GetLengthMax (n);
+    if (lenR <= tol || lenN <= tol)
+        return none;
+    double totalR[3], totalN[3];
+    CalcTotalDistance (r, totalR);
+    CalcTotalDistance (n, totalN);
+
+    const SettingsStruct& s = *settings;
+    double cap = none;
+    for (int g = 0; g < 3; ++g)
+    {
+        // A blended corner turns on its arc, a take-up segment starts from rest.
+        if (rm.exitLength[g] > tol || nm.entryLength[g] > tol)
+            continue;
+        const double kR = totalR[g] / lenR, kN = totalN[g] / lenN;
+        double step[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            const int k = 3 * g + i;
+            step[i] = kN * nm.direction[k] - kR * rm.endDirection[k];
+            jump[k] = std::fabs (step[i]) / dt;
+            const double limit = std::min (s.motorMaxAcceleration[k], MotorDecel (s, k));
+            if (jump[k] > tol && limit > tol)
+                cap = std::min (cap, curveNormalShare * limit / jump[k]);
+        }
+        const double pathLimit = std::min (s.motionMaxAcceleration, MotionDecel (s));
+        const double pathJump = Norm3 (step) / dt;
+        if (groupEnabled[g] && pathJump > tol && pathLimit > tol)
+            cap = std::min (cap, curveNormalShare * pathLimit / pathJump);
+    }
+    return cap;
+}
+
+/*  Caps the junction of R and N for the turn within one sample and lowers the
+    acceleration limits of the part next to it, of N's first part when
+    lowerFirst is set, else of R's last part (each has been given its limits
+    just before). The turn is taken at the highest speed the junction may have.
+    Answers the speed cap. */
+double Interpolator_v1::limitTurn (Data* r, Data* n, bool lowerFirst) const noexcept
+{
+    double jump[9];
+    const double cap = turnWithinSample (r, n, jump);
+    if (! std::isfinite (cap))
+        return cap;
+    // The side not yet planned in this pass has no limits of its own yet.
+    const double speed = std::min (cap, lowerFirst ? n->move.regionMaxSpeed[0]
+                                                   : std::min (r->move.regionMaxSpeed[6], n->move.regionMaxSpeed[0]));
+    if (! (speed > tol))
+        return cap;
+
+    Data* part = lowerFirst ? n : r;
+    auto& m = part->move;
+    int region = -1;
+    for (int k = 0; k < 7; ++k)
+    {
+        const int candidate = lowerFirst ? k : 6 - k;
+        if (RegionHasLength (part, candidate))
+        {
+            region = candidate;
+            break;
+        }
+    }
+    if (region < 0)
+        return cap;
+
+    const SettingsStruct& s = *settings;
+    const double* dir = lowerFirst ? m.direction.values : m.endDirection.values;
+    double total[3];
+    CalcTotalDistance (part, total);
+    const double lengthMax = GetLengthMax (part);
+    for (int g = 0; g < 3; ++g)
+    {
+        double turn[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            const int k = 3 * g + i;
+            turn[i] = speed * jump[k];
+            const double share = lengthMax > tol ? total[g] / lengthMax * std::fabs (dir[k]) : 0.0;
+            if (share <= tol || turn[i] <= tol)
+                continue;
+            if (s.motorMaxAcceleration[k] > tol)
+                m.regionMaxAccel[region] = std::min (m.regionMaxAccel[region], std::max (0.0, s.motorMaxAcceleration[k] - turn[i]) / share);
+            if (MotorDecel (s, k) > tol)
+                m.regionMaxDecel[region] = std::min (m.regionMaxDecel[region], std::max (0.0, MotorDecel (s, k) - turn[i]) / share);
+        }
+        // The path limits bound the whole acceleration vector, the turn's part
+        // standing across the direction of travel.
+        const double pathTurn = Norm3 (turn);
+        const double kPart = lengthMax > tol ? total[g] / lengthMax : 0.0;
+        if (! groupEnabled[g] || pathTurn <= tol || kPart <= tol)
+            continue;
+        if (s.motionMaxAcceleration > tol)
+            m.regionMaxAccel[region] = std::min (m.regionMaxAccel[region], CurveTangential (s.motionMaxAcceleration, pathTurn) / kPart);
+        if (MotionDecel (s) > tol)
+            m.regionMaxDecel[region] = std::min (m.regionMaxDecel[region], CurveTangential (MotionDecel (s), pathTurn) / kPart);
+    }
+    return cap;
 }
 
 //==============================================================================
@@ -124,6 +250,7 @@ void Interpolator_v1::CalcSpeed (RecordPos from, RecordPos to)
 {
     RecordPos pos = to;
     Data* following = nullptr;
+    double turnCap = std::numeric_limits<double>::infinity();
     int guard = ring->GetCapacity() * 64 + 64;
 
     while (pos != from)
@@ -145,6 +272,15 @@ void Interpolator_v1::CalcSpeed (RecordPos from, RecordPos to)
             auto& m = r->move;
             CalcRegionLimits (r);
             const double lengthMax = GetLengthMax (r);
+            // The turns at both ends of R within one sample (the end's cap
+            // applies below); the move before R is planned after it.
+            if (following != nullptr)
+                turnCap = limitTurn (r, following, false);
+            else
+                turnCap = std::numeric_limits<double>::infinity();
+            const RecordPos before = PreviousPos (pos);
+            if (Data* b = RecordAt (before); b != nullptr && b != r)
+                limitTurn (b, r, true);
 
             bool corner = false;
             for (int g = 0; g < 3; ++g)
@@ -158,7 +294,7 @@ void Interpolator_v1::CalcSpeed (RecordPos from, RecordPos to)
             else if (HasStraightEntry (following))
                 endSpeed = 0.0;     // a take-up segment runs from rest to rest
             else
-                endSpeed = junctionSpeed (r, following);
+                endSpeed = std::min (junctionSpeed (r, following), turnCap);
             m.regionEndSpeed[6] = std::min (endSpeed, m.regionMaxSpeed[6]);
 
             for (int k = 5; k >= 0; --k)
@@ -310,6 +446,25 @@ void Interpolator_v1::ProcessNewPoint()
     // point; it is re-planned once the spindle turns.
     if (GetLengthMax (r) > tol && r->move.feed < tol)
         CheckEndPoint (r);
+}
+
+bool Interpolator_v1::PlanWhatIsRead()
+{
+    if (ring == nullptr || settings == nullptr || GetState() != statePlanning
+        || (planMode != planReadAhead && planMode != planEndFixed))
+        return false;
+    // The read-ahead limit's rule on a shorter window: end speed 0 at the last
+    // record read, and a full half of the window left to slow down in after
+    // the stretch's end. The speed the machine has now was planned to stop
+    // within the previous window, which this one contains, so the plan can
+    // always be met.
+    const int read = ring->Wrap (readPos.slot - planStart.slot);
+    if (read < 2)
+        return false;
+    planEnd = { ring->Wrap (planStart.slot + read / 2), 0 };
+    planMode = planReadAheadLimit;
+    planStretch (planStart, readPos);
+    return GetState() == stateRunning;
 }
 
 void Interpolator_v1::CheckEndPoint (Data* r)

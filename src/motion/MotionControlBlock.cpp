@@ -1,5 +1,7 @@
 #include "motion/MotionControlBlock.h"
 
+#include "settings/SettingsStruct.h"
+
 template <typename Rule>
 bool MotionControlBlock::applyRule (Rule rule)
 {
@@ -23,6 +25,7 @@ bool MotionControlBlock::applyRule (Rule rule)
 
 void MotionControlBlock::notifyChanged()
 {
+    WakeEngine();
     if (auto* l = listener.load())
         l->ControlRequestChanged();
 }
@@ -182,6 +185,22 @@ bool MotionControlBlock::DropPendingRequests()
 
 void MotionControlBlock::SetCtrlAbortCode (int32_t code)
 {
-    const juce::ScopedLock sl (controlLock);
-    ctrlAbortCode.store (code);
+    {
+        const juce::ScopedLock sl (controlLock);
+        ctrlAbortCode.store (code);
+    }
+    WakeEngine();
+}
+
+//==============================================================================
+void MotionControlBlock::TakeLiveValues (const SettingsStruct& record) noexcept
+{
+    feedOverride.store (record.speedFeedOverride);
+    traverseOverride.store (record.speedTraverseOverride);
+    spindleOverride.store (record.speedSpindleOverride);
+    jogSpeed.store (record.jogSpeedCurrent);
+    jogStep.store (record.jogStepCurrent);
+    jogRound.store (record.jogRoundCurrent);
+    pauseOptional.store (record.pauseOptionalEnabled != 0);
+    softLimitsIgnore.store (record.softLimitsIgnore);
 }

@@ -5,11 +5,22 @@
 #include <atomic>
 #include <cstdint>
 
+struct SettingsStruct;
+
 /** The few words of the motion engine that the rest of the system reads and
     changes from any thread: the engine state, the control request word through
     which a run is paused, resumed and stopped, the abort code controllers post,
-    the flag that an engine dialog waits for the operator, and the depth of
-    nested runs.
+    the flag that an engine dialog waits for the operator, the depth of
+    nested runs, and the operator's values that change while a run goes (the
+    override factors, the current jog speed, step and rounding, whether an
+    optional pause stops and whether the soft limits are ignored).
+
+    The live values are the engine's copy of those settings fields: the
+    engine, the planner, the jog device and the controllers read them here and
+    never in a settings record, because the window changes them while the
+    engine thread runs. Whoever changes one of those fields of the settings
+    record sets it here as well (TakeLiveValues takes all of them from a
+    record at once, as the application of new settings does).
 
     The motion engine embeds one block and reacts to it on its own thread; the
     machine state's predicates, the planner, the jog device, the pendant, the
@@ -23,7 +34,13 @@
 
     A change of the request word is reported to the listener after the lock is
     left, so that the user interface can refresh (the engine points it at the
-    command table's refresh timer). */
+    command table's refresh timer).
+    The engine sleeps on an event while it has nothing to do. Every change of
+    the request word and of the abort code signals it, and WakeEngine lets
+    anything else the engine must react to at once (a jog asked for from a
+    script, a controller whose state changed by itself) end the sleep; the
+    signal takes no lock of the block, so an emergency stop never waits for
+    one. */
 class MotionControlBlock
 {
 public:
@@ -75,6 +92,16 @@ public:
     /** The listener stays registered until replaced; null removes it. The
         listener must outlive the block or be removed first. */
     void SetListener (Listener* newListener) noexcept { listener.store (newListener); }
+
+    /** The event the engine sleeps on (null: none); set by the engine, which
+        owns the event and outlives the block's other users. */
+    void SetWakeEvent (juce::WaitableEvent* event) noexcept { wakeEvent.store (event); }
+    /** Ends the engine's sleep at once (any thread). */
+    void WakeEngine() const noexcept
+    {
+        if (auto* e = wakeEvent.load())
+            e->signal();
+    }
 
     //==============================================================================
     // Lock-free queries, any thread.
@@ -130,6 +157,34 @@ public:
     bool DropPendingRequests();
 
     //==============================================================================
+    // Live values, any thread. Factors 1 mean 100 %; speeds units/s, steps and
+    // roundings units. Until set they are 1, 1, 1, 0, 0, 0, false and 0.
+    double GetFeedOverride() const noexcept { return feedOverride.load(); }
+    double GetTraverseOverride() const noexcept { return traverseOverride.load(); }
+    double GetSpindleOverride() const noexcept { return spindleOverride.load(); }
+    double GetJogSpeed() const noexcept { return jogSpeed.load(); }
+    double GetJogStep() const noexcept { return jogStep.load(); }
+    double GetJogRound() const noexcept { return jogRound.load(); }
+    bool IsPauseOptionalEnabled() const noexcept { return pauseOptional.load(); }
+    /** The setting softLimitsIgnore: 0 the soft limits hold, other values ignore them. */
+    int32_t GetSoftLimitsIgnore() const noexcept { return softLimitsIgnore.load(); }
+
+    void SetFeedOverride (double factor) noexcept { feedOverride.store (factor); }
+    void SetTraverseOverride (double factor) noexcept { traverseOverride.store (factor); }
+    void SetSpindleOverride (double factor) noexcept { spindleOverride.store (factor); }
+    void SetJogSpeed (double unitsPerSecond) noexcept { jogSpeed.store (unitsPerSecond); }
+    void SetJogStep (double units) noexcept { jogStep.store (units); }
+    void SetJogRound (double units) noexcept { jogRound.store (units); }
+    void SetPauseOptionalEnabled (bool enabled) noexcept { pauseOptional.store (enabled); }
+    void SetSoftLimitsIgnore (int32_t value) noexcept { softLimitsIgnore.store (value); }
+
+    /** Every live value from the fields of record (speedFeedOverride,
+        speedTraverseOverride, speedSpindleOverride, jogSpeedCurrent,
+        jogStepCurrent, jogRoundCurrent, pauseOptionalEnabled, softLimitsIgnore).
+        The caller makes sure that no other thread writes record meanwhile. */
+    void TakeLiveValues (const SettingsStruct& record) noexcept;
+
+    //==============================================================================
     // The controller abort code.
 
     /** Stores the code under the control lock; 0 clears it. */
@@ -157,4 +212,14 @@ private:
     std::atomic<bool> dialogShown { false };
     std::atomic<int32_t> contextDepth { 0 };
     std::atomic<Listener*> listener { nullptr };
+    std::atomic<juce::WaitableEvent*> wakeEvent { nullptr };
+
+    std::atomic<double> feedOverride { 1.0 };
+    std::atomic<double> traverseOverride { 1.0 };
+    std::atomic<double> spindleOverride { 1.0 };
+    std::atomic<double> jogSpeed { 0.0 };
+    std::atomic<double> jogStep { 0.0 };
+    std::atomic<double> jogRound { 0.0 };
+    std::atomic<bool> pauseOptional { false };
+    std::atomic<int32_t> softLimitsIgnore { 0 };
 };

@@ -71,6 +71,7 @@ void Comp_FeedPanel::OverrideValueChanged (Comp_BasePanelSlider* strip, double v
         MySettings.speedFeedOverride = value;
     else if (strip->GetIndex() == 1)
         MySettings.speedTraverseOverride = value;
+    MyGlobals.PublishLiveSettings();
 }
 
 void Comp_FeedPanel::RefreshUI()

@@ -2,7 +2,7 @@
 
 #include "core/AxisLetters.h"
 #include "globals/MyGlobalsCls.h"
-#include "motion/engine/JogDeviceCls.h"
+#include "engine/JogDeviceCls.h"
 #include "panels/Comp_JogButtonV.h"
 #include "panels/Comp_JogButtonXY.h"
 #include "panels/SafetyKeys.h"

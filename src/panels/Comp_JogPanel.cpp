@@ -3,7 +3,7 @@
 #include "commands/CommandArgsStruct.h"
 #include "commands/CommandsCls.h"
 #include "globals/MyGlobalsCls.h"
-#include "motion/engine/JogDeviceCls.h"
+#include "engine/JogDeviceCls.h"
 #include "panels/PanelIcons.h"
 #include "panels/PanelValueEditor.h"
 
@@ -113,15 +113,17 @@ bool Comp_JogPanel::ApplyMenuChoice (int id)
     auto& s = MySettings;
     switch (id)
     {
-        case 2:  s.jogStepCurrent = s.jogStepDef / 10; return true;
-        case 3:  s.jogStepCurrent = s.jogStepDef; return true;
-        case 4:  s.jogStepCurrent = s.jogStepDef * 10; return true;
-        case 22: s.jogRoundCurrent = s.jogRoundDef / 10; return true;
-        case 23: s.jogRoundCurrent = s.jogRoundDef; return true;
-        case 24: s.jogRoundCurrent = s.jogRoundDef * 10; return true;
-        case 25: s.jogRoundCurrent = 0; return true;
+        case 2:  s.jogStepCurrent = s.jogStepDef / 10; break;
+        case 3:  s.jogStepCurrent = s.jogStepDef; break;
+        case 4:  s.jogStepCurrent = s.jogStepDef * 10; break;
+        case 22: s.jogRoundCurrent = s.jogRoundDef / 10; break;
+        case 23: s.jogRoundCurrent = s.jogRoundDef; break;
+        case 24: s.jogRoundCurrent = s.jogRoundDef * 10; break;
+        case 25: s.jogRoundCurrent = 0; break;
         default: return false;
     }
+    MyGlobals.PublishLiveSettings();
+    return true;
 }
 
 void Comp_JogPanel::ShowPopupMenu (juce::Point<int> screenPosition)

@@ -47,6 +47,7 @@ void Comp_SpindlePanel::OverrideValueChanged (Comp_BasePanelSlider*, double valu
     if (value == MySettings.speedSpindleOverride)
         return;
     MySettings.speedSpindleOverride = value;
+    MyGlobals.PublishLiveSettings();
     if (spindleUpdate)
         spindleUpdate();
 }

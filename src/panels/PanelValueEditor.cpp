@@ -2,7 +2,7 @@
 
 PanelValueEditor::PanelValueEditor (CommandsCls* commands, int axisIndex, int commandId, const juce::String& commandText,
                                     const juce::String& initialText, bool allowExpressions)
-    : Comp_Panel_Editor (axisIndex, commandId, commandText, initialText, allowExpressions), safety (commands)
+    : Comp_Panel_Editor (axisIndex, commandId, commandText, initialText, allowExpressions), safety (commands, SafetyKeys::Field::text)
 {
     // Listeners run last-added first: the safety keys before the editor's own Escape.
     GetEditor().addKeyListener (&safety);

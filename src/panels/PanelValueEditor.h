@@ -7,7 +7,7 @@
 
 /** The value editor of the position and jog panels: the widget library's
     editor whose field also hands the Emergency Stop, Stop and Pause keys to
-    the command table while it is open, and which hands a committed entry to
+    the command table while it is open (except the keys that edit the text), and which hands a committed entry to
     its panel only while that panel still exists (the call-out box that holds
     the editor may outlive it). */
 class PanelValueEditor : public Comp_Panel_Editor,

@@ -22,8 +22,22 @@ bool SafetyKeys::Run (CommandsCls* commands, const juce::KeyPress& key)
     return true;
 }
 
+bool SafetyKeys::IsTextEditingKey (const juce::KeyPress& key)
+{
+    const auto c = key.getTextCharacter();
+    if (c >= ' ' && ! key.getModifiers().isCtrlDown() && ! key.getModifiers().isAltDown())
+        return true;
+    for (int code : { juce::KeyPress::backspaceKey, juce::KeyPress::deleteKey, juce::KeyPress::leftKey,
+                      juce::KeyPress::rightKey, juce::KeyPress::homeKey, juce::KeyPress::endKey })
+        if (key.getKeyCode() == code)
+            return true;
+    return false;
+}
+
 bool SafetyKeys::keyPressed (const juce::KeyPress& key, juce::Component*)
 {
+    if (inTextField && IsTextEditingKey (key))
+        return false;
     // Escape also closes the pop-up; any other safety key is used up here.
     return Run (table, key) && ! key.isKeyCode (juce::KeyPress::escapeKey);
 }

@@ -9,13 +9,20 @@ class CommandsCls;
     shortcuts never hear a key typed there; the pop-up hands these three
     commands' keys to the command table itself, so that they act while the
     pop-up is open. A safety key that is also the pop-up's own key (Escape
-    closes it) still closes it after the command ran. */
+    closes it) still closes it after the command ran. In a text field the
+    keys that edit the text (characters, BackSpace, Delete, the caret keys)
+    stay the field's, even when one of them is bound to a safety command. */
 class SafetyKeys : public juce::KeyListener
 {
 public:
     static constexpr int emergencyStopCommand = 349, stopCommand = 351, pauseCommand = 352;
 
-    explicit SafetyKeys (CommandsCls* commands) : table (commands) {}
+    enum class Field { none, text };
+
+    explicit SafetyKeys (CommandsCls* commands, Field field = Field::none) : table (commands), inTextField (field == Field::text) {}
+
+    /** A key a text field uses for editing: a character, BackSpace, Delete or a caret key. */
+    static bool IsTextEditingKey (const juce::KeyPress& key);
 
     /** The safety command bound to the key, or 0. */
     static int FindSafetyCommand (const CommandsCls& commands, const juce::KeyPress& key);
@@ -26,4 +33,5 @@ public:
 
 private:
     CommandsCls* table;
+    bool inTextField = false;
 };

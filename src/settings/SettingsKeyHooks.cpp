@@ -3,6 +3,7 @@
 // names which keys have one.
 #include "settings/SettingsKeyHooks.h"
 
+#include "settings/JogPotCalibration.h"
 #include "settings/KinematicsSettings.h"
 #include "settings/PythonLibraryDefault.h"
 #include "settings/RunningTimeCounter.h"
@@ -218,8 +219,9 @@ void AfterRead_jogRoundDef (SettingsStruct& s, const SettingsReader&, SettingsHo
 
 void AfterRead_jogPotCenter (SettingsStruct& s, const SettingsReader&, SettingsHookContext&)
 {
-    const double c = s.jogPotCenter;  // clamped to 1..1023 by the reader
-    s.jogPotCenterR1 = 2.0 * std::log (1023.0 / c - 1.0);
-    s.jogPotCenterR0 = c / (1023.0 / c - 2.0);
+    // Clamped to 1..1023 by the reader; the end stop gives no calibration.
+    const auto calibration = JogPotCalibration::ForCentre (s.jogPotCenter);
+    s.jogPotCenterR1 = calibration.r1;
+    s.jogPotCenterR0 = calibration.r0;
 }
 }

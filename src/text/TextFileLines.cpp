@@ -1,5 +1,6 @@
 #include "text/TextFileLines.h"
 
+#include "core/FileUtils.h"
 #include "core/TextEncoding.h"
 
 #include <cstdint>
@@ -31,27 +32,16 @@ TextFileLines TextFileLines::Read (const juce::File& file, int maxLineBytes, juc
 {
     TextFileLines result;
 
-    if (! file.existsAsFile())
-    {
-        result.status = file.exists() ? Status::Unreadable : Status::Missing;
+    if (! file.exists())
         return result;
-    }
-    if (file.getSize() > maxFileBytes)
-    {
-        result.status = Status::TooLarge;
-        return result;
-    }
-
+    // Only a regular file is read: a FIFO or a device in its place would
+    // never answer or never end.
     juce::MemoryBlock content;
-    if (! file.loadFileAsData (content))
+    juce::String error;
+    bool tooLarge = false;
+    if (! Corvantix::ReadRegularFile (file.getFullPathName(), maxFileBytes, content, error, &tooLarge))
     {
-        result.status = Status::Unreadable;
-        return result;
-    }
-    // The file may have grown between the size check and the read.
-    if ((juce::int64) content.getSize() > maxFileBytes)
-    {
-        result.status = Status::TooLarge;
+        result.status = tooLarge ? Status::TooLarge : Status::Unreadable;
         return result;
     }
 

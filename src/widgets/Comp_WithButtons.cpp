@@ -105,7 +105,10 @@ void Comp_WithButtons::buttonClicked (juce::Button* button)
 {
     if (button == &okButton)
     {
+        keepOpen = false;
         OnOK();
+        if (keepOpen)
+            return;
         // The program redraw that IsRedrawAfterOk asks for is run by the
         // command handlers, which see the result 2.
         if (isApplying())

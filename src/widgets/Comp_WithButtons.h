@@ -62,12 +62,17 @@ public:
     /** Whether the program is to be redrawn after OK (with "uiAutoRedraw1" on). */
     bool IsRedrawAfterOk() const noexcept { return redrawAfterOk; }
 
+protected:
+    /** Called from OnOK when it refused the values: the window stays open. */
+    void KeepOpenAfterOk() noexcept { keepOpen = true; }
+
 private:
     bool isApplying() const;
     void closeWindow (int result);
 
     bool redrawAfterOk = false;
     bool applyMode = false;
+    bool keepOpen = false;
     int buttonWidth = 70;
     int buttonHeight = 26;
     MyTextButton okButton;

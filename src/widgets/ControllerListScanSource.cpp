@@ -24,6 +24,13 @@ bool ControllerListScanSource::GetItem (int index, Entry& entry)
     entry.model = e.type;
     entry.serial = e.serialNumber;
     entry.ip = e.ip;
+    entry.mask = e.netmask;
+    entry.port = (int32_t) e.port;
+    entry.mac = e.mac;
+    entry.dhcp = e.dhcp != 0;
+    entry.firmware = (uint32_t) e.version;
+    entry.description = e.ident;
+    entry.usbSpeed = juce::String (e.speed);
     return true;
 }
 

@@ -20,6 +20,13 @@ public:
         int32_t model = 0;      ///< model (lower 16 bits)
         int32_t serial = 0;
         uint32_t ip = 0;        ///< IPv4 address, 0 for none
+        uint32_t mask = 0;      ///< network mask of a network entry
+        int32_t port = 0;       ///< UDP port of a network entry
+        uint64_t mac = 0;       ///< 48-bit MAC address, first byte in the lowest byte
+        bool dhcp = false;
+        uint32_t firmware = 0;  ///< firmware version, 0 unknown
+        juce::String description {};    ///< location or network identity ("IP:" address ":" port " MAC:" ...)
+        juce::String usbSpeed {};       ///< speed text of a USB entry
     };
 
     /** Told whenever the list changed, possibly on an enumeration thread. */

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "interpreter/exec/DlgDataCls.h"
-#include "motion/engine/MotionEngineDialogs.h"
+#include "engine/MotionEngineDialogs.h"
 #include "widgets/Comp_DlgCustom.h"
 
 #include <functional>

@@ -4,7 +4,7 @@ namespace
 {
 constexpr int fieldX[] = { 24, 158, 292 };
 constexpr int fieldWidth = 110;
-constexpr int unitsX = 402;
+constexpr int unitsX = MySlider3::fieldsWidth;
 }
 
 MySlider3::MySlider3()

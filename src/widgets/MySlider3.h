@@ -8,6 +8,9 @@
 class MySlider3 : public MyBaseComp, public juce::Component
 {
 public:
+    /** The width of the three fields with their captions; a units text goes after it. */
+    static constexpr int fieldsWidth = 402;
+
     MySlider3();
     ~MySlider3() override;
 

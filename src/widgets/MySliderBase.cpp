@@ -140,7 +140,15 @@ double MySliderBase::GetValue() const
 double MySliderBase::SnapValue (double v) const
 {
     if (interval > 0)
-        v = minimum + interval * std::floor ((v - minimum) / interval + 0.5);
+    {
+        // Multiples of the step counted from zero, not from the minimum: with
+        // a minimum of 0.001 a typed 750 must stay 750. A step that divides
+        // one (0.1, 0.001) divides by its inverse, which keeps the decimal
+        // value exact (750 * 0.001 / 0.001 would come back as 750.0000000001).
+        const double steps = std::round (v / interval);
+        const double inverse = std::round (1.0 / interval);
+        v = (interval < 1.0 && std::abs (inverse * interval - 1.0) < 1e-12) ? steps / inverse : steps * interval;
+    }
     if (v <= minimum || maximum <= minimum)
         return minimum;
     return juce::jmin (v, maximum);

@@ -7,7 +7,7 @@
 #include "expression/Evaluator.h"
 #include "globals/MyGlobalsCls.h"
 #include "interpreter/source/GMCodeTables.h"
-#include "support/FormStandIn.h"
+#include "globals/FormStandIn.h"
 
 #include <juce_events/juce_events.h>
 

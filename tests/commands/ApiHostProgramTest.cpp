@@ -1,6 +1,7 @@
 // A host program that loads the library with dlopen, without starting the
 // system, drives an instance running as its own process.
 #include "RemoteFixture.h"
+#include <cmath>
 
 using namespace CorvantixTest;
 
@@ -9,6 +10,23 @@ TEST (ApiHostProgram, DrivesARunningInstanceThroughTheLoadedLibrary)
     ScopedRuntimeDir dir;
     HeadlessInstance instance (dir);
     ASSERT_TRUE (instance.IsReady());
+    // The pipe answers before the simulator has connected and the first
+    // refresh has derived the work position; until then it reads as NaN.
+    // Wait for it, bounded.
+    {
+        RawClient client (instance.socketPath);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+        auto known = [&client] {
+            const auto block = client.Ask ("poswork");
+            if (block.rfind ("X: ", 0) != 0)
+                return false;
+            char* rest = nullptr;
+            const double x = std::strtod (block.c_str() + 3, &rest);
+            return rest != block.c_str() + 3 && std::isfinite (x);
+        };
+        while (! known() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    }
 
     const auto library = juce::File (CORVANTIX_BINARY_DIR).getChildFile ("lib").getChildFile ("libCorvantixLibRPi.so");
     const auto run = RunTool ({ BuiltTool ("corvantix-api-host").getFullPathName(), library.getFullPathName() }, false);

@@ -17,8 +17,9 @@ using namespace CorvantixTest;
 
 namespace
 {
-/** A server on the channel that records each request line and answers it
-    with answer(line), after delayMs; an answer of "-" sends nothing. */
+/** A server on the channel that records each request (a line, or a framed
+    request, with its terminating bytes) and answers it with answer(text),
+    after delayMs; an answer of "-" sends nothing. */
 class ScriptedServer
 {
 public:
@@ -66,15 +67,19 @@ private:
                 continue;
             }
             pending.append (buffer, static_cast<size_t> (n));
-            for (size_t end; (end = pending.find ('\n')) != std::string::npos;)
+            for (;;)
             {
-                const auto line = pending.substr (0, end + 1);
+                const bool framed = ! pending.empty() && pending[0] == LocalChannel::frameStart;
+                const auto end = pending.find (framed ? LocalChannel::frameEnd : '\n');
+                if (end == std::string::npos)
+                    break;
+                const auto request = pending.substr (0, end + 1);
                 pending.erase (0, end + 1);
                 {
                     const std::lock_guard<std::mutex> g (lock);
-                    requests.push_back (line);
+                    requests.push_back (request);
                 }
-                const auto reply = answer (line.substr (0, line.size() - 1));
+                const auto reply = answer (request.substr (framed ? 1 : 0, request.size() - (framed ? 2 : 1)));
                 std::this_thread::sleep_for (std::chrono::milliseconds (delayMs.load()));
                 if (reply != "-")
                     LocalChannel::WriteAll (client, reply.c_str(), reply.size() + 1, 1000);
@@ -151,6 +156,8 @@ TEST (ApiPipeClient, ExportsSendTheirRequestLines)
 {
     ScopedRuntimeDir dir;
     ScriptedServer server (dir, [] (const std::string& line) {
+        if (line.size() > static_cast<size_t> (LocalChannel::maxRequestBytes))
+            return std::string ("<too long>");
         if (line == "poswork")
             return std::string ("X: 1\nY: 2\nZ: 3\nA: 4\nB: 5\nC: 6\nU: 7\nV: 8\nW: 9");
         if (line.rfind ("param", 0) == 0)
@@ -180,12 +187,23 @@ TEST (ApiPipeClient, ExportsSendTheirRequestLines)
     EXPECT_EQ (InfoWorkPosition3 (&x, &y, &z), 1);
     EXPECT_DOUBLE_EQ (z, 3.0);
     EXPECT_EQ (TestCode ("G0 X1"), 1);
+    // Texts with line feeds go out framed, one request each.
+    EXPECT_EQ (OpenCode ("G0 X1\nG0 Y1\n"), 1);
+    EXPECT_TRUE (std::isnan (GetParamW (L"x\nexit")));
+    EXPECT_EQ (SetParam ("a\nb", 1.0), 0);
+    // A refusal is a failure: no stored value, no verdict.
+    const std::string tooLong (1100, 'n');
+    EXPECT_EQ (SetParam (tooLong.c_str(), 1.0), 0);
+    EXPECT_EQ (TestCode (tooLong.c_str()), -1);
     Exit();
 
+    const std::string framedStart (1, LocalChannel::frameStart), framedEnd (1, LocalChannel::frameEnd);
     std::vector<std::string> expected = {
         "cmdexecintval 399|2|1.000000\n", "cmdexecval 42|2.500000\n", "cmdexecstr 7|caf\xC3\xA9\n",
         "speed_ovrden\n", "outputfreq1\n", "aux4\n", "estop_enable\n", "pause_disable\n", "param feed\n",
         "param feed=12.500000\n", "setprogress 0.250000\n", "getcmdname 5000\n", "poswork\n", "testcode G0 X1\n",
+        framedStart + "opencode G0 X1\nG0 Y1\n" + framedEnd, framedStart + "param x\nexit" + framedEnd,
+        framedStart + "param a\nb=1.000000" + framedEnd, "param " + tooLong + "=1.000000\n", "testcode " + tooLong + "\n",
         "exit\n",
     };
     for (int i = 0; i < 100 && server.Requests().size() < expected.size(); ++i)
@@ -214,6 +232,7 @@ TEST (ApiPipeClient, WithoutAnInstanceEverythingFails)
     ASSERT_NE (GetVersionString(), nullptr);
     EXPECT_STREQ (GetVersionString(), "");
     EXPECT_EQ (SetParam ("feed", 1.0), 0);
+    EXPECT_EQ (TestCode ("G0 X1"), -1) << "no instance tested it: never a pass";
     EXPECT_EQ (IsRunningExt(), 0);
     double x = -1;
     EXPECT_EQ (InfoMotorPosition3 (&x, nullptr, nullptr), 0);

@@ -6,8 +6,10 @@
 #include "text/KeyCodes.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 using namespace CorvantixTest;
@@ -27,37 +29,46 @@ TEST (KeysFileLine, ParsesTheForms)
     struct Case
     {
         const char* line;
-        bool ok;
+        bool ok;            // a binding is entered
         const char* path;
         int64_t key;
         const char* alias;
         int32_t flags;
+        bool noted;         // the line is reported
     };
     const Case cases[] = {
-        { "View/Zoom In=268435652", true, "View/Zoom In", 0x100000C4, "", 0 },
-        { "Jog/Jog Axis X-=8858370129/\"\"/1001", true, "Jog/Jog Axis X-", ctrlLeft, "", 0x1001 },
-        { "File/Close=0/\"cls\"", true, "File/Close", 0, "CLS", 0 },
-        { "File/Close=/\"a=b/c\"", true, "File/Close", 0, "A=B/C", 0 },    // quotes protect = and /
-        { "Jog Axis X+=0", true, "Jog/Jog Axis X+", 0, "", 0 },             // old form without the group
-        { "Machine/Start=", true, "Machine/Start", 0, "", 0 },              // unbound
-        { "Machine/Start=5/\"\"/FFFFFFFF", true, "Machine/Start", 5, "", 0 }, // FFFFFFFF is none
-        { "Machine/Start=5/\"\"/105", true, "Machine/Start", 5, "", 0x105 },
-        { "Machine/Start", false, "", 0, "", 0 },
-        { "Machine/Start=1=2", false, "", 0, "", 0 },
-        { "Machine/Start=F5", false, "", 0, "", 0 },
-        { "Machine/Start=5/\"x\"/1G", false, "", 0, "", 0 },
-        { "Machine/Start=5/\"x\"/1/2", false, "", 0, "", 0 },
+        { "View/Zoom In=268435652", true, "View/Zoom In", 0x100000C4, "", 0, false },
+        { "Jog/Jog Axis X-=8858370129/\"\"/1001", true, "Jog/Jog Axis X-", ctrlLeft, "", 0x1001, false },
+        { "File/Close=0/\"cls\"", true, "File/Close", 0, "CLS", 0, false },
+        { "File/Close=/\"a=b/c\"", true, "File/Close", 0, "A=B/C", 0, false },    // quotes protect = and /
+        { "Jog Axis X+=0", true, "Jog/Jog Axis X+", 0, "", 0, false },             // old form without the group
+        { "Machine/Start=", true, "Machine/Start", 0, "", 0, false },              // unbound
+        { "Machine/Start=5/\"\"/FFFFFFFF", true, "Machine/Start", 5, "", 0, false }, // FFFFFFFF is none
+        { "Machine/Start=5/\"\"/105", true, "Machine/Start", 5, "", 0x105, false },
+        { "Machine/Start=-3", true, "Machine/Start", -3, "", 0, false },
+        // Read leniently: the key is the leading integer of its part, the
+        // flags are the hexadecimal digits of theirs, a fourth part is ignored.
+        { "Machine/Emergency Stop=27 ", true, "Machine/Emergency Stop", 27, "", 0, false },
+        { "Machine/Emergency Stop=27\t", true, "Machine/Emergency Stop", 27, "", 0, false },
+        { "Machine/Start= 12abc", true, "Machine/Start", 12, "", 0, false },
+        { "Machine/Start=1/\"\"/0x1001", true, "Machine/Start", 1, "", 0x1001, false },
+        { "Machine/Start=5/\"x\"/1G", true, "Machine/Start", 5, "X", 0x1, false },
+        { "Machine/Start=5/\"x\"/1/2", true, "Machine/Start", 5, "X", 0x1, false },
+        { "Machine/Start=99999999999999999999", true, "Machine/Start", (int64_t) 7766279631452241919ull, "", 0, false },
+        // No number at all: the command is left without a key, and the line is reported.
+        { "Machine/Start=abc", true, "Machine/Start", 0, "", 0, true },
+        { "Machine/Start=F5/\"go\"", true, "Machine/Start", 0, "GO", 0, true },
+        { "Machine/Start", false, "", 0, "", 0, true },
+        { "Machine/Start=1=2", false, "", 0, "", 0, true },
     };
     for (const auto& k : cases)
     {
         juce::String path, reason;
         KeysFile::Binding b;
         EXPECT_EQ (KeysFile::ParseLine (k.line, path, b, reason), k.ok) << k.line;
+        EXPECT_EQ (reason.isNotEmpty(), k.noted) << k.line << ": " << reason;
         if (! k.ok)
-        {
-            EXPECT_TRUE (reason.isNotEmpty()) << k.line;
             continue;
-        }
         EXPECT_EQ (path, k.path) << k.line;
         EXPECT_EQ (b.key, k.key) << k.line;
         EXPECT_EQ (b.alias, k.alias) << k.line;
@@ -118,14 +129,20 @@ TEST_F (CommandBindings, BadLinesAreReportedAndGoodLinesKept)
                "this line has no equals sign\n"
                "\n"
                "No/Such/Command=5\n"
-               "Machine/Start=12x\n"
-               "Machine/Stop=27/\"halt\"\n");
+               "Machine/Start=x12\n"
+               "Machine/Stop=28/\"halt\"\n"
+               "Machine/Emergency Stop=27 \n"
+               "Machine/Pause=19\t/\"\"/0x1001\n");
     auto& c = Build();
     c.RebuildCommandMaps();
 
     EXPECT_EQ (c.FindCommandByKey (0x100000C4), 268);
     EXPECT_EQ (c.FindCommandByMdi (std::string ("HALT")), CommandIds::stop);
     EXPECT_EQ (Record (CommandIds::start).keyCode.load(), 0);
+    // A trailing blank or a written "0x" keeps the key and the flags.
+    EXPECT_EQ (c.FindCommandByKey (27), CommandIds::emergencyStop);
+    EXPECT_EQ (Record (CommandIds::pause).keyCode.load(), 19);
+    EXPECT_EQ (Record (CommandIds::pause).inputFlags.load(), 0x1001);
     // The file exists, so no default applies.
     EXPECT_EQ (c.FindCommandByKey (f5), 0);
 
@@ -182,6 +199,53 @@ TEST_F (CommandBindings, UnreadableKeysTxtGivesNoBindings)
     EXPECT_EQ (c.FindCommandByKey (27), 0);
     EXPECT_EQ (host.CountLog ("could not be read"), 1);
     chmod (file.getFullPathName().toRawUTF8(), 0600);
+}
+
+TEST_F (CommandBindings, KeysTxtThatIsNoRegularFileIsRefusedWithALogLine)
+{
+    const auto file = profile.File ("Keys.txt");
+    const auto path = file.getFullPathName().toStdString();
+    const auto big = profile.File ("big.txt");
+    juce::String filler ("Machine/Pause=8\n");
+    while (filler.length() <= KeysFile::maxFileBytes)
+        filler += filler;
+    ASSERT_TRUE (big.replaceWithText (filler));
+    const auto binding = profile.File ("bindings.txt");
+    ASSERT_TRUE (binding.replaceWithText ("Machine/Pause=8\n"));
+
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> make;
+        const char* reason;     // null: read
+    };
+    const Case cases[] = {
+        { "a FIFO", [&] { return ::mkfifo (path.c_str(), 0600) == 0; }, "not a regular file" },
+        { "a link to a device", [&] { return ::symlink ("/dev/zero", path.c_str()) == 0; }, "not a regular file" },
+        { "a folder", [&] { return file.createDirectory().wasOk(); }, "not a regular file" },
+        { "a file over the limit", [&] { return big.copyFileTo (file); }, "larger than" },
+        { "a link to a regular file", [&] { return ::symlink (binding.getFullPathName().toRawUTF8(), path.c_str()) == 0; }, nullptr },
+    };
+    for (const auto& k : cases)
+    {
+        ::unlink (path.c_str());
+        ::rmdir (path.c_str());
+        ASSERT_TRUE (k.make()) << k.what;
+        const int before = host.CountLog ("could not be read");
+        auto& c = Build();      // returns: nothing in its place blocks or grows the start-up
+        c.RebuildCommandMaps();
+        EXPECT_EQ (c.FindCommandByKey (27), 0) << k.what << ": the file exists, so no default applies";
+        if (k.reason == nullptr)
+        {
+            EXPECT_EQ (c.FindCommandByKey (8), CommandIds::pause) << k.what;
+            EXPECT_EQ (host.CountLog ("could not be read"), before) << k.what;
+            continue;
+        }
+        EXPECT_EQ (c.FindCommandByKey (8), 0) << k.what;
+        EXPECT_EQ (host.CountLog ("could not be read"), before + 1) << k.what;
+        EXPECT_TRUE (host.GetLog()[host.GetLog().size() - 1].contains (k.reason)) << k.what;
+    }
+    ::unlink (path.c_str());
 }
 
 TEST_F (CommandBindings, RoundTripThroughKeysTxt)

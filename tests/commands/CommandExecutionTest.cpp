@@ -70,6 +70,9 @@ TEST_F (CommandExecution, MissingHandlerAnswersNotAvailable)
         EXPECT_FALSE (commands->ExecuteCommand (id, nullptr)) << id;
     EXPECT_EQ (host.CountLog ("Command not available"), 4);
     EXPECT_TRUE (host.GetLog()[0].contains ("File/Close")) << host.GetLog()[0];
+    // The operator sees it too, not only the log.
+    ASSERT_EQ (host.statusTexts.size(), 4u);
+    EXPECT_EQ (host.statusTexts[0], "Command not available: Close (File/Close)");
 }
 
 TEST_F (CommandExecution, FailingHandlerIsReportedAndAnswersFalse)

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -132,6 +133,9 @@ public:
         return n;
     }
 
+    std::vector<juce::String> statusTexts;
+    void ShowStatusText (const juce::String& text) override { statusTexts.push_back (text); }
+
     int toolbarRefreshes = 0;
     void RefreshToolbars() override { ++toolbarRefreshes; }
     std::vector<CommandID> editorShownFor;
@@ -140,9 +144,16 @@ public:
     juce::String GetBuiltInScript (const CommandInfo&) override { return builtInScript; }
     bool engineTakesCode = true;
     std::vector<juce::String> startedCode;
-    bool StartCode (const juce::String& code, Corvantix::SignalCallback*) override
+    /** What a run does before it ends (a script that writes settings), if anything. */
+    std::function<void()> runDoes;
+    /** A run the engine takes ends at once: its completion is told before the answer. */
+    bool StartCode (const juce::String& code, Corvantix::SignalCallback* completion) override
     {
         startedCode.push_back (code);
+        if (engineTakesCode && runDoes)
+            runDoes();
+        if (engineTakesCode && completion != nullptr)
+            completion->Signal (0);
         return engineTakesCode;
     }
     std::vector<juce::File> openedDocuments;

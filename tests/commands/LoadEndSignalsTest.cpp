@@ -7,6 +7,7 @@
 #include "support/TempFolder.h"
 #include "commands/CommandThreadHandler.h"
 #include "commands/CommandsCls.h"
+#include "commands/FileKinds.h"
 #include "commands/ImportSignal.h"
 #include "commands/LoadEndHost.h"
 #include "commands/OpenSignal.h"
@@ -19,6 +20,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -327,11 +329,160 @@ TEST_F (LoadEndSignals, OpeningAFileLoadsItAsTheProgramOrReportsWhyNot)
     host.ends = 0;
     EXPECT_TRUE (commands.OpenFile (programFile, {}));
     WaitForEnd();
-    EXPECT_EQ (host.steps, (Steps { "recent:" + programFile.getFullPathName().toStdString(), "changed:1", "timer",
-                                    "refresh", "open:3" }));
+    // The toolpath and the program before go first.
+    EXPECT_EQ (host.steps, (Steps { "clear", "close", "recent:" + programFile.getFullPathName().toStdString(), "changed:1",
+                                    "timer", "refresh", "open:3" }));
     EXPECT_EQ (program.lines.GetLineCount(), 3);
     commands.SetLoadEndHost (nullptr);
     EXPECT_FALSE (commands.OpenFile (programFile, {})) << "without a host nothing is opened";
+}
+
+TEST_F (LoadEndSignals, TheLoadsOfTheTableRefuseReleaseOrStart)
+{
+    CorvantixTest::FakeCommandHost facts;
+    CommandsCls commands (facts, facts);
+    commands.SetLoadEndHost (&host);
+    Interpreter::LineListCls empty;
+    const std::string text = "G0 X1\n";
+
+    // Before start-up has completed and while a program runs nothing is touched.
+    for (bool running : { false, true })
+    {
+        facts.started = running;
+        host.controllerRunning = running;
+        EXPECT_FALSE (commands.OpenCode ("G0 X1"));
+        EXPECT_FALSE (commands.OpenLineList (empty));
+        EXPECT_FALSE (commands.OpenProgramFromMemory (text.data(), (int) text.size(), L"a.nc", true));
+        EXPECT_FALSE (commands.OpenProgramFile (juce::File ("/nonexistent/a.nc")));
+        if (running)
+            EXPECT_TRUE (commands.CloseProgram()) << "closing while busy answers true";
+        EXPECT_TRUE (host.steps.empty()) << running;
+    }
+    host.controllerRunning = false;
+
+    // Nothing to load: the program is released and the views follow.
+    const Steps released { "clear", "close", "changed:1", "refresh" };
+    struct Refusal { const char* name; std::function<bool()> open; };
+    const Refusal refusals[] = {
+        { "empty text", [&] { return commands.OpenCode (""); } },
+        { "only line ends and tabs", [&] { return commands.OpenCode ("\r\n\t\n\n"); } },
+        { "empty line list", [&] { return commands.OpenLineList (empty); } },
+        { "no bytes", [&] { return commands.OpenProgramFromMemory (text.data(), 0, L"a.nc", true); } },
+        { "missing file", [&] { return commands.OpenProgramFile (juce::File ("/nonexistent/a.nc")); } },
+    };
+    for (const auto& r : refusals)
+    {
+        host.steps.clear();
+        EXPECT_FALSE (r.open()) << r.name;
+        EXPECT_EQ (host.steps, released) << r.name;
+    }
+
+    // While another worker (an import, an export) runs, an open also releases.
+    std::thread::id worker;
+    std::thread ([&worker] { worker = std::this_thread::get_id(); }).join();
+    commands.GetThreadHandler().AddThread (worker);
+    host.steps.clear();
+    EXPECT_FALSE (commands.OpenCode ("G0 X1"));
+    EXPECT_EQ (host.steps, released);
+    commands.GetThreadHandler().RemoveThread (worker);
+
+    // A text is cut at its line feeds; carriage returns and tabs go, a line of blanks stays.
+    host.steps.clear();
+    host.ends = 0;
+    EXPECT_TRUE (commands.OpenCode ("G0 X1\r\n\n\t  \t\nG1 X2 F100\n"));
+    WaitForEnd();
+    EXPECT_EQ (program.lines.GetLineCount(), 3);
+    EXPECT_EQ (host.steps.front(), "clear");
+    EXPECT_EQ (host.steps[1], "close");
+    EXPECT_EQ (host.steps.back(), "open:3");
+
+    host.steps.clear();
+    EXPECT_TRUE (commands.CloseProgram());
+    EXPECT_EQ (host.steps, (Steps { "clear", "close", "changed:1", "refresh", "open:0" }));
+    commands.SetLoadEndHost (nullptr);
+}
+
+TEST_F (LoadEndSignals, ARedrawSimulatesTheLinesAgainOrOnlyRefreshesTheViews)
+{
+    CorvantixTest::FakeCommandHost facts;
+    CommandsCls commands (facts, facts);
+    commands.SetLoadEndHost (&host);
+    facts.started = true;
+    const Steps viewsOnly { "clear", "changed:1", "refresh" };
+
+    // Nothing loaded, a locked interface, a worker running: the program stays, the views refresh.
+    EXPECT_FALSE (commands.RedrawProgram());
+    EXPECT_EQ (host.steps, viewsOnly);
+
+    const std::string text = "G0 X1\nG1 X2 F100\n";
+    program.LoadMemory (nullptr, nullptr, nullptr, true, text.data(), (int) text.size(), L"p.nc", true);
+    ASSERT_TRUE (program.WaitForLoad (deliveryLimitMs));
+    facts.uiLocked = true;
+    host.steps.clear();
+    EXPECT_FALSE (commands.RedrawProgram());
+    EXPECT_EQ (host.steps, viewsOnly);
+    facts.uiLocked = false;
+
+    // A redraw is no new program: the host program is not told.
+    host.steps.clear();
+    host.ends = 0;
+    EXPECT_TRUE (commands.RedrawProgram());
+    WaitForEnd();
+    EXPECT_EQ (host.steps.front(), "clear");
+    for (const auto& step : host.steps)
+        EXPECT_NE (step.rfind ("open:", 0), 0u) << step;
+    EXPECT_EQ (program.lines.GetLineCount(), 2) << "the program stays loaded";
+    commands.SetLoadEndHost (nullptr);
+}
+
+TEST_F (LoadEndSignals, OpeningByKindAppliesSettingsImportsOrLoadsAProgram)
+{
+    CorvantixTest::FakeCommandHost facts;
+    CommandsCls commands (facts, facts);
+    commands.SetLoadEndHost (&host);
+    facts.started = true;
+    CorvantixTest::TempFolder folder;
+    auto file = [&folder] (const char* name, const char* text) {
+        const auto f = folder.Folder().getChildFile (name);
+        EXPECT_TRUE (f.replaceWithText (text));
+        return f;
+    };
+
+    // A drawing without an importer: the operator reads that the command is not there.
+    EXPECT_FALSE (commands.OpenFile (file ("part.DXF", "0\nEOF\n"), {}));
+    ASSERT_EQ (facts.statusTexts.size(), 1u);
+    EXPECT_TRUE (facts.statusTexts[0].contains ("File/Import DXF")) << facts.statusTexts[0];
+
+    std::vector<std::pair<int, juce::String>> imported;
+    commands.SetFileImporter ([&imported] (int kind, const juce::File& f, const juce::String& note) {
+        imported.emplace_back (kind, f.getFileName() + "|" + note);
+        return true;
+    });
+    EXPECT_TRUE (commands.OpenFile (file ("cut.py", "print(1)\n"), "argument"));
+    EXPECT_TRUE (commands.OpenFile (file ("board.gbl", "G04*\n"), {}));
+    ASSERT_EQ (imported.size(), 2u);
+    EXPECT_EQ (imported[0], (std::pair<int, juce::String> (FileKinds::kindPython, "cut.py|argument")));
+    EXPECT_EQ (imported[1].first, FileKinds::kindGerber);
+
+    // A zip archive is opened as a G-code program.
+    host.steps.clear();
+    host.ends = 0;
+    EXPECT_TRUE (commands.OpenFile (file ("job.zip", "G0 X1\nG0 X2\n"), {}));
+    WaitForEnd();
+    EXPECT_EQ (host.steps.back(), "open:2");
+    EXPECT_TRUE (imported.size() == 2u);
+
+    // A settings file is applied and marked as not to be saved over the profile's.
+    facts.settings.readOnly = 0;
+    EXPECT_TRUE (commands.OpenFile (file ("Other.settings", "<?xml version=\"1.0\"?>\n<Settings/>\n"), {}));
+    EXPECT_EQ (facts.settings.readOnly, 1);
+
+    // Only a file that exists is opened through OpenFileIfExists, and never while busy.
+    EXPECT_FALSE (commands.OpenFileIfExists (folder.Folder().getChildFile ("gone.nc")));
+    host.controllerRunning = true;
+    EXPECT_FALSE (commands.OpenFileIfExists (file ("idle.nc", "G0 X1\n")));
+    host.controllerRunning = false;
+    commands.SetLoadEndHost (nullptr);
 }
 
 TEST (QuitRequestTest, RunsOnTheMessageThreadAndOutlivesTheCallersWait)
@@ -373,7 +524,8 @@ TEST (ProfileExportTaskTest, RunsTheRoutineOnceOnItsOwnThreadAndKeepsItsExceptio
     std::atomic<int> runs { 0 };
     std::atomic<bool> elsewhere { false };
     juce::String seen;
-    auto done = ProfileExportTask::Start ([&] (const juce::File& f) {
+    ProfileExportTask task;
+    auto done = task.Start ([&] (const juce::File& f) {
         seen = f.getFullPathName();
         elsewhere = std::this_thread::get_id() != caller;
         ++runs;
@@ -384,7 +536,7 @@ TEST (ProfileExportTaskTest, RunsTheRoutineOnceOnItsOwnThreadAndKeepsItsExceptio
     EXPECT_TRUE (elsewhere.load());
     EXPECT_EQ (seen, target.getFullPathName());
 
-    auto failed = ProfileExportTask::Start ([] (const juce::File&) { throw std::runtime_error ("disk full"); }, target);
+    auto failed = task.Start ([] (const juce::File&) { throw std::runtime_error ("disk full"); }, target);
     ASSERT_EQ (failed.wait_for (std::chrono::milliseconds (deliveryLimitMs)), std::future_status::ready);
     EXPECT_THROW (failed.get(), std::runtime_error);
 }

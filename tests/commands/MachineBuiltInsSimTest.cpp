@@ -3,7 +3,7 @@
 // of the global object, and program lines run by the motion engine as an
 // MDI line runs them.
 #include "../globals/SettingsTestSupport.h"
-#include "../motion/engine/EngineRig.h"
+#include "controllers/engine/EngineRig.h"
 #include "ApiFixture.h"
 
 #include "commands/CommandMachineServices.h"
@@ -72,9 +72,10 @@ protected:
         // The engine's first pass takes note of the connection.
         std::this_thread::sleep_for (std::chrono::milliseconds (50));
         commands.UpdateCommandStates (0, 0);
-        MySettings.jogSpeedCurrent = 10.0;
-        MySettings.jogStepCurrent = 0.5;
-        MySettings.jogRoundCurrent = 0.01;
+        globals.settingsRecord->jogSpeedCurrent = 10.0;
+        globals.settingsRecord->jogStepCurrent = 0.5;
+        globals.settingsRecord->jogRoundCurrent = 0.01;
+        globals.PublishLiveSettings();
     }
 
     void TearDown() override

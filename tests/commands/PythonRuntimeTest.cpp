@@ -143,7 +143,7 @@ struct HeadlessSystem
         explicit Refresh (HeadlessSystem& s) : system (s) {}
         void timerCallback() override
         {
-            MyGlobals.machineState.UpdatePositions (&MyGlobals.program.modalState);
+            MyGlobals.machineState.UpdatePositions (&MyGlobals.program.modalState, MySettings.units == 1);
             if (system.commands != nullptr)
                 system.commands->UpdateCommandStates (0, 0);
         }

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -61,6 +63,28 @@ public:
         fd = -1;
     }
     bool Send (const std::string& bytes) { return LocalChannel::WriteAll (fd, bytes.data(), bytes.size(), 2000); }
+    /** Sends bytes until the channel takes no more for idleMs (or is closed);
+        how many it took. */
+    size_t SendWhileTaken (const std::string& bytes, int idleMs)
+    {
+        size_t sent = 0;
+        while (sent < bytes.size())
+        {
+            pollfd entry { fd, POLLOUT, 0 };
+            if (::poll (&entry, 1, idleMs) <= 0 || (entry.revents & (POLLERR | POLLHUP)) != 0)
+                break;
+            const auto n = ::send (fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && errno != EAGAIN && errno != EINTR)
+                break;
+            sent += n > 0 ? static_cast<size_t> (n) : 0u;
+        }
+        return sent;
+    }
+    /** A text as one request (framed when it holds line feeds) and its reply. */
+    std::string AskText (const std::string& text, int timeoutMs = 10000)
+    {
+        return Send (LocalChannel::FormRequest (text)) ? Read (timeoutMs) : "<not sent>";
+    }
     /** One reply without its terminator; "<none>" when none came in time. */
     std::string Read (int timeoutMs = 10000)
     {
@@ -89,16 +113,29 @@ private:
 };
 
 /** corvantix-headless started for one test in its runtime directory with a
-    fresh profile; "exit" ends it, and one that does not end in time is
+    fresh profile (or, without ownProfiles, with the profile where the tool
+    keeps it by itself); "exit" ends it, and one that does not end in time is
     ended by its process. */
 class HeadlessInstance
 {
 public:
-    explicit HeadlessInstance (const ScopedRuntimeDir& dir) : socketPath (dir.SocketPath())
+    /** display, when given, is the instance's DISPLAY ("" for none at all);
+        ownProfiles false leaves the profile folder to the tool's default. */
+    explicit HeadlessInstance (const ScopedRuntimeDir& dir, const char* display = nullptr, bool ownProfiles = true)
+        : socketPath (dir.SocketPath())
     {
-        started = child.start (juce::StringArray { BuiltTool ("corvantix-headless").getFullPathName(), "--profiles",
-                                                   profiles.Folder().getFullPathName() },
-                               juce::ChildProcess::wantStdOut);
+        juce::StringArray command { BuiltTool ("corvantix-headless").getFullPathName() };
+        if (ownProfiles)
+            command.addArray ({ "--profiles", profiles.Folder().getFullPathName() });
+        const char* ownDisplay = std::getenv ("DISPLAY");
+        const std::string previousDisplay = ownDisplay != nullptr ? ownDisplay : "";
+        if (display != nullptr)
+            ::setenv ("DISPLAY", display, 1);
+        started = child.start (command, juce::ChildProcess::wantStdOut);
+        if (display != nullptr && ownDisplay != nullptr)
+            ::setenv ("DISPLAY", previousDisplay.c_str(), 1);
+        else if (display != nullptr)
+            ::unsetenv ("DISPLAY");
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (60);
         while (started && std::chrono::steady_clock::now() < end)
         {

@@ -1,9 +1,13 @@
 // The text-command server against a headless instance started for the test:
 // replies on the channel, clients in turn, a client that goes away in the
-// middle of a request, requests that are too long or come in pieces, and
-// the per-user channel's checks.
+// middle of a request or never reads its replies, requests that are too long,
+// come in pieces or carry program texts with line feeds, and the per-user
+// channel's checks.
 #include "RemoteFixture.h"
 
+#include "commands/api/CorvantixApi.h"
+
+#include <cmath>
 #include <fcntl.h>
 #include <sys/un.h>
 
@@ -48,6 +52,7 @@ TEST_F (RemoteServer, RepliesOnTheChannel)
         { "param remoteValue", "2.500000" },
         { "param =1", "NAN" },
         { "evaluate 2*21", "42.000000" },
+        { "evaluate 5+sound_play(3)", "6.000000" },     // the sound slots as in the window program
         { "profname", "Headless" },
         { "isuiready", "1" },
         { "iscontrollerready", "1" },
@@ -144,6 +149,71 @@ TEST_F (RemoteServer, TooLongRequestsAreRefusedWhole)
     ASSERT_TRUE (c.Send (value.substr (600) + "\nisidle\n"));
     EXPECT_EQ (c.Read(), "<too long>");
     EXPECT_EQ (c.Read().size(), 1u);
+}
+
+TEST_F (RemoteServer, AProgramTextWithLineFeedsIsOneRequestWithOneReply)
+{
+    RawClient c (instance->socketPath);
+    EXPECT_EQ (c.AskText ("opencode G21 G90\nG0 X1\nG0 Y1"), "1");
+    EXPECT_EQ (c.Ask ("linecount"), "3");
+    EXPECT_EQ (c.Ask ("line 2"), "G0 Y1");
+
+    // A line of the program that is a verb stays program text.
+    const auto verdict = c.AskText ("testcode G0 X1\nestop_enable");
+    EXPECT_TRUE (verdict == "0" || verdict == "1") << verdict;
+    EXPECT_EQ (c.Ask ("isestop"), "0");
+    EXPECT_EQ (c.Ask ("getcmdcount"), "1057") << "no reply of a cut-up text is left over";
+
+    // Both lines of a started text run.
+    EXPECT_EQ (c.AskText ("startcode G21 G90 G0 X3\nG0 Y4"), "1");
+    bool there = false;
+    for (int i = 0; i < 1000 && ! there; ++i, std::this_thread::sleep_for (std::chrono::milliseconds (20)))
+        there = c.Ask ("posmotory") == "4.000000" && c.Ask ("isidle") == "1";
+    EXPECT_TRUE (there);
+    EXPECT_EQ (c.Ask ("posmotorx"), "3.000000");
+
+    // A framed text over the limit is refused whole, as a line is.
+    EXPECT_EQ (c.AskText ("param framed=" + std::string (1100, '7') + "\n"), "<too long>");
+    EXPECT_EQ (c.Ask ("param framed"), "NAN");
+}
+
+TEST_F (RemoteServer, ExportsOverThePipeKeepEachTextOneRequest)
+{
+    // This process has not started the system: the exports reach the instance.
+    EXPECT_EQ (OpenCode ("G21 G90\nG0 X1\nG0 Y1"), 1);
+    EXPECT_EQ (GetLineCount(), 3);
+    EXPECT_TRUE (std::isnan (GetParam ("x\nestop_enable")));
+    EXPECT_EQ (CmdExecStr (7, "G0 X2\nG0 Y2"), 1) << "File/Open Code with a two-line text";
+    EXPECT_EQ (GetLineCount(), 2);
+    CmdExecStr (7, "G0 X2\nestop");
+    EXPECT_EQ (IsEStop(), 0) << "no second line became a request";
+    EXPECT_EQ (TestCode ("G0 X1\nG0 Y1"), 0);
+
+    // Refused requests are failures, not successes.
+    const std::string longName (1100, 'n');
+    EXPECT_EQ (SetParam (longName.c_str(), 1.0), 0);
+    EXPECT_EQ (TestCode (("G0 X1 (" + std::string (1100, 'c') + ")").c_str()), -1) << "no verdict, never a pass";
+    EXPECT_EQ (SetParam ("shortName", 1.5), 1);
+    EXPECT_DOUBLE_EQ (GetParam ("shortName"), 1.5);
+}
+
+TEST_F (RemoteServer, AClientThatNeverReadsHoldsUpNoOneAndIsNotBuffered)
+{
+    RawClient flooding (instance->socketPath), other (instance->socketPath);
+    ASSERT_TRUE (flooding.IsOpen() && other.IsOpen());
+    std::string lines;
+    while (lines.size() < 8u * 1024u * 1024u)
+        lines += "version\n";
+    // The server takes a request only after the one before was answered, so
+    // what this client may push is what the channel holds, not 8 MB.
+    const auto taken = flooding.SendWhileTaken (lines, 1000);
+    EXPECT_LT (taken, 4u * 1024u * 1024u);
+
+    EXPECT_EQ (other.Ask ("version"), "Corvantix Vexo 21.11.15");
+    EXPECT_EQ (other.Ask ("estop_enable"), "1");
+    EXPECT_EQ (other.Ask ("isestop"), "1");
+    EXPECT_EQ (other.Ask ("estop_disable"), "1");
+    EXPECT_EQ (other.Ask ("isestop"), "0");
 }
 
 TEST_F (RemoteServer, ASecondServerLeavesTheFirstAlone)

@@ -4,6 +4,7 @@
 #include "commands/SettingsChange.h"
 #include "core/WorkerReport.h"
 #include "settings/SettingsStruct.h"
+#include "support/RecordingAppServices.h"
 
 #include <gtest/gtest.h>
 
@@ -363,6 +364,68 @@ TEST (NamedTasks, FailingTaskEndsAloneAndLateTaskIsLoggedNotKilled)
         EXPECT_TRUE (group.JoinAll (5000));
     }
     EXPECT_EQ (done.load(), 2);
+}
+
+TEST (NamedTasks, DestroyingTheGroupJoinsALateTaskInsteadOfLeavingIt)
+{
+    CorvantixTest::RecordingAppServices services;
+    std::atomic<bool> release { false }, ended { false }, endedBeforeGone { false };
+    auto group = std::make_unique<NamedTaskGroup> (20);
+    group->Start ("thrLate", [&release, &ended] {
+        eventually ([&release] { return release.load(); });
+        ended.store (true);
+    });
+    std::thread destroying ([&] {
+        group.reset();
+        endedBeforeGone.store (ended.load());
+    });
+    // Round after round the task is logged as late, and the group waits on.
+    EXPECT_TRUE (eventually ([&services] { return services.Count ("thrLate") >= 2; }));
+    EXPECT_FALSE (ended.load());
+    release.store (true);
+    destroying.join();
+    EXPECT_TRUE (endedBeforeGone.load());
+}
+
+namespace
+{
+/** The expression task runs until the test lets it end. */
+struct LateTaskHost : RecordingApplyHost
+{
+    std::atomic<bool> release { false }, ended { false };
+    void LoadExpressions (const StopFlag&) override
+    {
+        task ("Expressions");
+        eventually ([this] { return release.load(); });
+        ended.store (true);
+    }
+};
+}
+
+TEST_F (SettingsApplication, ATaskThatOutlastsTheWaitIsJoinedBeforeTheApplicationEnds)
+{
+    LateTaskHost late;
+    commands->SetSettingsHost (&late);
+    commands->SetSettingsTasksWait (20);
+    std::atomic<bool> returned { false }, endedBeforeReturn { false };
+    std::thread applying ([&] {
+        commands->SetMainSettings (nullptr);
+        endedBeforeReturn.store (late.ended.load());
+        returned.store (true);
+    });
+    const auto waitsLogged = [this] {
+        int n = 0;
+        for (const auto& line : host.GetLog())
+            n += line.contains ("still waiting") ? 1 : 0;
+        return n;
+    };
+    // Each wait that runs out is logged, and the application waits on.
+    EXPECT_TRUE (eventually ([&] { return waitsLogged() >= 3; }));
+    EXPECT_FALSE (returned.load());
+    late.release.store (true);
+    applying.join();
+    EXPECT_TRUE (endedBeforeReturn.load());
+    EXPECT_EQ (late.mainSteps().back(), "StartHid 4");
 }
 
 //==============================================================================

@@ -3,7 +3,9 @@
 // line of the verbs that move the machine or change its safety state.
 #include "ApiFixture.h"
 
+#include "commands/api/ApiOperations.h"
 #include "commands/remote/TextCommandTable.h"
+#include "motion/MotionControlBlock.h"
 
 #include <future>
 #include <set>
@@ -190,7 +192,6 @@ TEST_F (TextCommand, CommandExecutionsCarryTheirArguments)
         { "cmdexecintval 399|2", "0", 0, 0, 0, 0.0, "" },
         { "opencode G0 X1", "1", 7, CommandArgsStruct::typeText, 0, 0.0, "G0 X1" },
         { "opencode \"G0 X2\"", "1", 7, CommandArgsStruct::typeText, 0, 0.0, "G0 X2" },
-        { "openfile a b.nc", "1", 6, CommandArgsStruct::typeText, 0, 0.0, "a b.nc" },
         { "startcode G0 X3", "1", 356, CommandArgsStruct::typeText, 0, 0.0, "G0 X3" },
         { "startfile p.nc", "1", 355, CommandArgsStruct::typeText, 0, 0.0, "p.nc" },
         { "open", "1", 4, 0, 0, 0.0, "" },
@@ -217,6 +218,72 @@ TEST_F (TextCommand, CommandExecutionsCarryTheirArguments)
     // A handler that refuses answers as a failure.
     handlerResult = false;
     EXPECT_EQ (Reply ("cmdexec 7"), "0");
+}
+
+TEST_F (TextCommand, StopAndPauseOnAnIdleMachineAnswerFalseAndLatchNothing)
+{
+    auto& engine = MyGlobals.motionEngine;
+    auto& control = engine.GetControlBlock();
+    ASSERT_TRUE (engine.IsIdle());
+    for (const char* verb : { "stop", "pause", "pause_enable", "pause_disable" })
+        EXPECT_EQ (Reply (verb), "0") << verb;
+    EXPECT_EQ (API_Stop(), 0);
+    EXPECT_EQ (API_Pause (1), 0);
+    EXPECT_EQ (API_PauseToggle(), 0);
+    EXPECT_EQ (engine.GetControlRequest(), MotionControlBlock::requestNone) << "nothing waits for the next run";
+
+    // While a run is on they act, by the control request word.
+    control.SetState (MotionControlBlock::stateRunning);
+    EXPECT_EQ (Reply ("pause"), "1");
+    EXPECT_EQ (engine.GetControlRequest(), MotionControlBlock::requestPause);
+    EXPECT_EQ (Reply ("pause"), "0") << "a pause still on its way is neither paused nor running";
+    ASSERT_TRUE (control.AcknowledgePause());
+    EXPECT_EQ (Reply ("pause"), "1");
+    EXPECT_EQ (engine.GetControlRequest(), MotionControlBlock::requestResume);
+    EXPECT_EQ (Reply ("stop"), "1");
+    EXPECT_EQ (engine.GetControlRequest(), MotionControlBlock::requestStop);
+    EXPECT_EQ (Reply ("stop"), "0") << "a stop is already requested";
+    control.SetControlRequest (MotionControlBlock::requestNone);
+    control.SetState (MotionControlBlock::stateIdle);
+}
+
+TEST_F (TextCommand, OpenFileOpensOnlyAFileThatExists)
+{
+    // The profile folder of the global object, for the relative names.
+    const auto oldFolder = MyGlobals.profilesFolder;
+    const auto oldName = MyGlobals.profileName;
+    MyGlobals.profilesFolder = profile.Folder().getParentDirectory().getFullPathName() + "/";
+    MyGlobals.profileName = profile.Folder().getFileName();
+    ASSERT_TRUE (profile.File ("in profile.nc").replaceWithText ("G0 X1\n"));
+    const auto absolute = profile.File ("absolute.nc");
+    ASSERT_TRUE (absolute.replaceWithText ("G0 X1\n"));
+
+    const std::pair<juce::String, juce::String> opened[] = {
+        { "openfile in profile.nc", profile.File ("in profile.nc").getFullPathName() },
+        { "openfile \"" + absolute.getFullPathName() + "\"", absolute.getFullPathName() },
+    };
+    for (const auto& [text, path] : opened)
+    {
+        ClearExecuted();
+        EXPECT_EQ (Reply (text), "1") << text;
+        ASSERT_EQ (Executed().size(), 1u) << text;
+        EXPECT_EQ (Executed()[0].id, CommandIds::fileOpenFile);
+        EXPECT_EQ (Executed()[0].text, path.toStdString()) << "the command gets the full path";
+    }
+
+    // A name that names nothing runs nothing, so no box waits for an operator.
+    ClearExecuted();
+    for (const char* text : { "openfile missing.nc", "openfile /no/such/folder/x.nc", "openfile  " })
+        EXPECT_EQ (Reply (text), "0") << text;
+    profile.File ("a folder.nc").createDirectory();
+    EXPECT_EQ (Reply ("openfile a folder.nc"), "0");
+    EXPECT_EQ (API_OpenFn ("missing.nc"), 0);
+    EXPECT_EQ (API_OpenFnW (L"missing.nc"), 0);
+    EXPECT_TRUE (Executed().empty());
+    EXPECT_EQ (API_IsUIReady(), 1);
+
+    MyGlobals.profilesFolder = oldFolder;
+    MyGlobals.profileName = oldName;
 }
 
 TEST_F (TextCommand, RejectedTextsGetNoReply)

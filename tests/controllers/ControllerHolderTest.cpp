@@ -149,8 +149,8 @@ TEST_F (MachineState, ConnectOpensTheFactorysControllerAndKeepsItsIdentity)
 {
     CountingConnectListener listener;
     machine.SetConnectListener (&listener);
-    MySettings.firmware = 0;
-    MySettings.serial = 0;
+    int32_t firmware = -1, serial = -1;
+    EXPECT_FALSE (machine.GetLastControllerIdentity (firmware, serial));
 
     EXPECT_TRUE (machine.Connect (1, 49, 4711, 0x0100A8C0, 4357));
     ASSERT_EQ (factoryCalls.size(), 1u);
@@ -160,8 +160,14 @@ TEST_F (MachineState, ConnectOpensTheFactorysControllerAndKeepsItsIdentity)
     EXPECT_EQ (factoryCalls[0].ip, 0x0100A8C0);
     EXPECT_EQ (factoryCalls[0].port, 4357);
     EXPECT_EQ (listener.calls, 1);
-    EXPECT_EQ (MySettings.firmware, kRequiredFirmwareVersion);
-    EXPECT_EQ (MySettings.serial, 4711);
+    // The identity is kept for the settings, which take it on their own thread.
+    EXPECT_TRUE (machine.GetLastControllerIdentity (firmware, serial));
+    EXPECT_EQ (firmware, kRequiredFirmwareVersion);
+    EXPECT_EQ (serial, 4711);
+    SettingsStruct record {};
+    machine.CopyControllerFacts (record);
+    EXPECT_EQ (record.firmware, kRequiredFirmwareVersion);
+    EXPECT_EQ (record.serial, 4711);
     EXPECT_TRUE (machine.IsInit());
     EXPECT_TRUE (machine.IsVersionOk());
     EXPECT_EQ (machine.GetDeviceType(), 1);
@@ -188,16 +194,18 @@ TEST_F (MachineState, AFailedOpenLeavesTheDummyAndTheSettingsAsTheyWere)
 {
     CountingConnectListener listener;
     machine.SetConnectListener (&listener);
-    MySettings.firmware = 111;
-    MySettings.serial = 222;
     MachineStatus.outputs = 0xff;
 
     nextOpenResult = false;
     EXPECT_FALSE (machine.Connect (0, 0, 0, 0, 0));
     EXPECT_EQ (destroyedControllers.load(), 1);
     EXPECT_EQ (listener.calls, 1);
-    EXPECT_EQ (MySettings.firmware, 111);
-    EXPECT_EQ (MySettings.serial, 222);
+    SettingsStruct record {};
+    record.firmware = 111;
+    record.serial = 222;
+    machine.CopyControllerFacts (record);
+    EXPECT_EQ (record.firmware, 111);
+    EXPECT_EQ (record.serial, 222);
     EXPECT_FALSE (machine.IsInit());
     EXPECT_EQ (machine.GetOutput(), 0u);
     EXPECT_EQ (machine.Synchronize (1, 1), 0);

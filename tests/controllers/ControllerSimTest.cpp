@@ -1,12 +1,12 @@
 // The simulator controller: ring and buffer accounting, real-time cycles,
 // the backlash model, spindle, outputs, dwell, emergency stop, I/O groups.
 
-#include "../motion/engine/EngineRig.h"
+#include "controllers/engine/EngineRig.h"
 
 #include "controllers/ControllerSim.h"
 #include "controllers/MachineStatusData.h"
 #include "controllers/SimCycleClock.h"
-#include "globals/MyGlobalsCls.h"
+#include "settings/SettingsDefaults.h"
 #include "settings/SettingsStruct.h"
 #include "motion/MotionControlBlock.h"
 
@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -30,8 +31,7 @@ namespace
     protected:
         void SetUp() override
         {
-            MyGlobals.ReadSettings();
-            settings = std::make_unique<SettingsStruct> (MySettings);
+            settings = CorvantixTest::SettingsFrom();
             settings->cycleTime = 0.001;
             for (int i = 0; i < 9; ++i)
             {
@@ -86,6 +86,47 @@ TEST_F (Sim, BufferAccountingAndAFullRing)
     EXPECT_EQ (sim->GetQueuedCount(), 9);
     EXPECT_EQ (sim->Synchronize (9, 1), 0) << "a tenth command is refused";
     EXPECT_EQ (sim->GetQueuedCount(), 9);
+}
+
+TEST_F (Sim, EveryCommandTakenFreesItsPlaceForTheEngineAtOnce)
+{
+    // The engine tops up the buffer from the free places the simulator
+    // publishes: a place must show the moment its command is taken, not at
+    // the next Update, and a wait for space ends then.
+    ASSERT_TRUE (sim->Open());
+    for (int i = 0; i < 7; ++i)
+        ASSERT_EQ (sim->Synchronize (i, 1), 1);
+    EXPECT_EQ (MachineStatus.buffAvail.load(), 0);
+    EXPECT_TRUE (sim->WaitForBufferSpace (5000));
+    ASSERT_TRUE (WaitFor ([this] { return sim->GetExecutedCount() >= 3; }));
+    const int64_t taken = sim->GetExecutedCount();
+    EXPECT_GE (MachineStatus.buffAvail.load(), (int32_t) taken - 1);
+    Drain();
+    EXPECT_EQ (MachineStatus.buffAvail.load(), 7);
+    // The empty buffer shows with the position its last command reached.
+    EXPECT_EQ (MachineStatus.buffEmpty.load(), 0);
+    sim->Update (0);
+    EXPECT_EQ (MachineStatus.buffEmpty.load(), 1);
+}
+
+TEST_F (Sim, AnEmptyBufferIsCountedWithTheTimeItWasFound)
+{
+    // A benchmark lays the moments beside the times the machine was held up,
+    // so each one comes with when it was found; a reset forgets both.
+    ASSERT_TRUE (sim->Open());
+    const double before = juce::Time::getMillisecondCounterHiRes();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ (sim->Synchronize (i, 1), 1);
+    ASSERT_TRUE (WaitFor ([this] { return sim->GetEmptyBufferCount() == 1; }));
+    const double after = juce::Time::getMillisecondCounterHiRes();
+    const std::vector<double> times = sim->GetEmptyBufferTimes();
+    ASSERT_EQ (times.size(), 1u);
+    EXPECT_GE (times[0], before);
+    EXPECT_LE (times[0], after);
+
+    sim->ResetCounters();
+    EXPECT_EQ (sim->GetEmptyBufferCount(), 0);
+    EXPECT_TRUE (sim->GetEmptyBufferTimes().empty());
 }
 
 TEST_F (Sim, BacklashIsTakenUpBeforeTheMotorMoves)

@@ -33,9 +33,10 @@ struct NetworkRig
     {
         if (c == nullptr || ! c->Open())
             return false;
-        // A lost datagram is sent again after 20 ms instead of 100, so that a
-        // run with many losses stays short.
-        c->GetDeviceLink()->NetReplyTimeout = 20;
+        // Each receive attempt waits 5 ms instead of 100, so that a lost
+        // datagram is sent again after twelve of them (60 ms) and a run with
+        // many losses stays short.
+        c->GetDeviceLink()->NetReplyTimeout = 5;
         return true;
     }
 };
@@ -151,7 +152,7 @@ TEST (ControllerStream, ADeviceThatFallsSilentEndsTheRun)
     EXPECT_EQ (n.c->GetIOGroupCount(), 12);     // the tables stay; the holder asks IsReady first
 }
 
-TEST (ControllerStream, AnAnswerOfTheWrongLengthEndsTheExchangeWithALoggedError)
+TEST (ControllerStream, AnswersOfTheWrongLengthAreReadPastAndLogged)
 {
     RecordingLog log;
     NetworkRig n;
@@ -160,17 +161,46 @@ TEST (ControllerStream, AnAnswerOfTheWrongLengthEndsTheExchangeWithALoggedError)
     n.rig.device->faults.wrongLengthEveryNth = 25;
     n.rig.device->faults.wrongLengthBytes = 300;
 
-    const MoveRun run (200, 5);
-    int accepted = 0;
-    for (size_t i = 0; i < run.targets.size(); ++i)
-    {
-        if (n.c->Move (run.indexes[i], (int32_t) i, run.targets[i].data(), 10.0f, 100.0f, nullptr, 0) == 0)
-            break;
-        ++accepted;
-    }
-    EXPECT_LT (accepted, 25);
-    EXPECT_FALSE (n.c->IsReady());
+    // A cut reply is not an answer: the link reads on, sends the request
+    // again once its receive attempts are used up, and takes the device's
+    // "duplicate" for the request it executed.
+    const MoveRun run (150, 5);
+    Stream (*n.c, run);
+    ExpectEveryMoveOnce (*n.rig.device, run);
+    EXPECT_TRUE (n.c->IsReady());
+    DeviceLinkCls* link = n.c->GetDeviceLink();
+    ASSERT_NE (link, nullptr);
+    EXPECT_GT (link->MalformedCnt, 0);
+    EXPECT_GT (n.rig.device->GetDuplicatesAnswered(), 0);
     EXPECT_TRUE (log.Lines().joinIntoString ("\n").contains ("had 300 bytes instead of 512")) << log.Lines().joinIntoString ("\n");
+
+    // Overlong replies are read past the same way.
+    n.rig.device->faults.wrongLengthBytes = 600;
+    const MoveRun more (60, 6);
+    Stream (*n.c, more);
+    EXPECT_TRUE (n.c->IsReady());
+    EXPECT_EQ (n.rig.device->GetMoves().size(), run.targets.size() + more.targets.size());
+    EXPECT_TRUE (log.Lines().joinIntoString ("\n").contains ("had 600 bytes instead of 512"));
+}
+
+TEST (ControllerStream, ALateAnswerIsTakenWithoutSendingTheRequestAgain)
+{
+    NetworkRig n;
+    ASSERT_TRUE (n.Open());
+    DeviceLinkCls* link = n.c->GetDeviceLink();
+    ASSERT_NE (link, nullptr);
+    // Every reply comes after three receive attempts' waits: within the
+    // twelve attempts of one send, so the request never goes out twice.
+    link->NetReplyTimeout = 20;
+    n.rig.device->faults.lateReplyEveryNth = 1;
+    n.rig.device->faults.lateReplyMs = 50;
+    const int sendsBefore = link->RetriesSendCnt;
+    const int requestsBefore = n.rig.device->GetRequestCount();
+    EXPECT_EQ (n.c->Synchronize (1, 1), 1);
+    EXPECT_TRUE (n.c->IsReady());
+    EXPECT_EQ (link->RetriesSendCnt, sendsBefore);
+    EXPECT_EQ (n.rig.device->GetDuplicatesAnswered(), 0);
+    EXPECT_GT (n.rig.device->GetRequestCount(), requestsBefore);
 }
 
 TEST (ControllerStream, AnswersFromAnotherPortAreNeverTaken)

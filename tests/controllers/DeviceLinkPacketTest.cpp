@@ -226,17 +226,24 @@ TEST (DeviceLinkExchange, OnlyTheRequestsOwnAnswerIsTaken)
     EXPECT_EQ (s.link->CommCnt, 1);
 }
 
+TEST (DeviceLinkExchange, AReplyOfTheWrongLengthIsReadPast)
+{
+    // This request's sequence number and a good header, but not the whole
+    // packet (or more than it): counted, then the next read is the answer.
+    for (const int length : { 300, 8, 511 })
+    {
+        ScriptedLink s;
+        s.usb.Answer (1, replyAck, length);
+        s.usb.Answer (1);
+        EXPECT_EQ (s.Exchange(), resultOk) << length;
+        EXPECT_EQ (s.link->MalformedCnt, 1) << length;
+        EXPECT_EQ (s.link->RetriesReadCnt, 1) << length;
+        EXPECT_EQ (s.usb.writes.size(), 1u) << length;
+    }
+}
+
 TEST (DeviceLinkExchange, FailuresEndTheExchange)
 {
-    {
-        // This request's answer with a wrong length ends it at once.
-        ScriptedLink s;
-        s.usb.Answer (1, replyAck, 300);
-        s.usb.Answer (1);
-        EXPECT_EQ (s.Exchange(), errNoReply);
-        EXPECT_EQ (s.link->MalformedCnt, 1);
-        EXPECT_EQ (s.usb.reads.size(), 1u);
-    }
     {
         // Nothing but time-outs: four writes of twelve reads each.
         ScriptedLink s;

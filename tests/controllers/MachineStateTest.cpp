@@ -210,9 +210,11 @@ TEST_F (MachineState, SpindleShownFollowsTheSetting)
     MachineStatus.ctrlSpindleDir = -1;
 
     const struct { int setting; double shown; } cases[] = { { 0, 1000 }, { 1, 990 }, { 2, -980 }, { 3, 1000 } };
+    SettingsStruct settings {};
     for (const auto& c : cases)
     {
-        MySettings.uiSpindleRPM = c.setting;
+        settings.uiSpindleRPM = c.setting;
+        machine.ApplySettings (settings);
         EXPECT_EQ (machine.GetSpindleUi(), c.shown) << c.setting;
     }
 }
@@ -331,7 +333,13 @@ TEST_F (MachineState, UpdateModalStateCopiesTheMachineIntoTheState)
     MachineStatus.outputs = 0x5;
     MachineStatus.pwm[0].freq = 10000;
     MachineStatus.pwm[31].duty = 50000;
-    MySettings.softLimitsIgnore = 3;
+    // The soft limits come from the live values of the engine's control block
+    // where one is linked, else from the settings applied last.
+    SettingsStruct applied {};
+    applied.softLimitsIgnore = 3;
+    machine.ApplySettings (applied);
+    if (auto* block = machine.GetControlBlock())
+        block->SetSoftLimitsIgnore (3);
     state.motorsEnabled = false;
     state.limitsHardEnabled = true;
 
@@ -354,7 +362,10 @@ TEST_F (MachineState, UpdateModalStateCopiesTheMachineIntoTheState)
     // Unmoved machine: false. Warp switched off: no correction.
     EXPECT_FALSE (machine.UpdateModalState (&state));
     state.warpEnabled = false;
-    MySettings.softLimitsIgnore = 0;
+    applied.softLimitsIgnore = 0;
+    machine.ApplySettings (applied);
+    if (auto* block = machine.GetControlBlock())
+        block->SetSoftLimitsIgnore (0);
     MachineStatus.motorPos[8] = 1e-10;          // below the equality tolerance
     EXPECT_FALSE (machine.UpdateModalState (&state));
     EXPECT_FALSE (state.warpValid);
@@ -402,8 +413,7 @@ TEST_F (MachineStatePositions, WorkOperatorAndDisplayUnitPositions)
     main.operatorOffset = POSITION (0, 0, 0, 90, 0, 0, 0, 0, 0);
     SetMotor (POSITION (25.4, 50.8, 3, 10, 0, 0, 254, 0, 0));
 
-    MySettings.units = 1;
-    machine.UpdatePositions (&main);
+    machine.UpdatePositions (&main, true);
 
     const POSITION work = machine.GetWorkPosition();
     EXPECT_NEAR (work[0], 24.4, 1e-12);
@@ -418,12 +428,11 @@ TEST_F (MachineStatePositions, WorkOperatorAndDisplayUnitPositions)
     EXPECT_NEAR (machine.GetWorkUnitsPosition()[0], 24.4 / 25.4, 1e-12);
     EXPECT_NEAR (machine.GetOperatorUnitsPosition()[3], 100.0, 1e-12);
 
-    MySettings.units = 0;
-    machine.UpdatePositions (&main);
+    machine.UpdatePositions (&main, false);
     EXPECT_NEAR (machine.GetMotorUnitsPosition()[0], 25.4, 1e-12);
 
     // Without a modal state the work position is the motor position.
-    machine.UpdatePositions (nullptr);
+    machine.UpdatePositions (nullptr, false);
     EXPECT_NEAR (machine.GetWorkPosition()[0], 25.4, 1e-12);
 }
 
@@ -436,16 +445,16 @@ TEST_F (MachineStatePositions, WarpCorrectionIsReusedForAQuarterSecond)
     main.warpPoints.Add (POSITION (10, 10, 30));
 
     SetMotor (POSITION (5, 5, 100));
-    machine.UpdatePositions (&main);
+    machine.UpdatePositions (&main, false);
     EXPECT_NEAR (machine.GetWorkPosition()[2], 85.0, 1e-12);
 
     SetMotor (POSITION (10, 10, 100));
     nowMs += 250;
-    machine.UpdatePositions (&main);
+    machine.UpdatePositions (&main, false);
     EXPECT_NEAR (machine.GetWorkPosition()[2], 85.0, 1e-12);    // cached value
 
     nowMs += 1;
-    machine.UpdatePositions (&main);
+    machine.UpdatePositions (&main, false);
     EXPECT_NEAR (machine.GetWorkPosition()[2], 70.0, 1e-12);    // recomputed at X10 Y10
 }
 
@@ -458,17 +467,17 @@ TEST_F (MachineStatePositions, DistanceToGoWaitsAfterEveryClear)
 
     // Idle: zero.
     MachineStatus.buffEmpty = 1;
-    machine.UpdatePositions (nullptr);
+    machine.UpdatePositions (nullptr, false);
     EXPECT_EQ (machine.GetDistance(), POSITION());
 
     // A run starts: zero for the first 100 ms, then target minus motor.
     MachineStatus.buffEmpty = 0;
     block.SetState (MotionControlBlock::stateRunning);
     nowMs += 100;
-    machine.UpdatePositions (nullptr);
+    machine.UpdatePositions (nullptr, false);
     EXPECT_EQ (machine.GetDistance(), POSITION());
     nowMs += 1;
-    machine.UpdatePositions (nullptr);
+    machine.UpdatePositions (nullptr, false);
     EXPECT_NEAR (machine.GetDistance()[0], 6.0, 1e-12);
     EXPECT_NEAR (machine.GetDistance()[2], -5.0, 1e-12);
     const VECTOR lengths = machine.GetDistanceGroupLengths();
@@ -478,29 +487,29 @@ TEST_F (MachineStatePositions, DistanceToGoWaitsAfterEveryClear)
     // A stop request: zero from then on, even after the word is back to 0,
     // until the machine is idle.
     block.SetControlRequest (MotionControlBlock::requestStop);
-    machine.UpdatePositions (nullptr);
+    machine.UpdatePositions (nullptr, false);
     EXPECT_EQ (machine.GetDistance(), POSITION());
     block.SetControlRequest (MotionControlBlock::requestNone);
     nowMs += 1000;
-    machine.UpdatePositions (nullptr);
+    machine.UpdatePositions (nullptr, false);
     EXPECT_EQ (machine.GetDistance(), POSITION());
 
     // Idle again, then a jog: zero throughout.
     MachineStatus.buffEmpty = 1;
     block.SetState (MotionControlBlock::stateIdle);
-    machine.UpdatePositions (nullptr);
+    machine.UpdatePositions (nullptr, false);
     MachineStatus.buffEmpty = 0;
     block.SetState (MotionControlBlock::stateJogging);
     nowMs += 1000;
-    machine.UpdatePositions (nullptr);
+    machine.UpdatePositions (nullptr, false);
     EXPECT_EQ (machine.GetDistance(), POSITION());
 
     // The jog has ended and a run goes on: again only after 100 ms.
     block.SetState (MotionControlBlock::stateRunning);
     nowMs += 50;
-    machine.UpdatePositions (nullptr);
+    machine.UpdatePositions (nullptr, false);
     EXPECT_EQ (machine.GetDistance(), POSITION());
     nowMs += 51;
-    machine.UpdatePositions (nullptr);
+    machine.UpdatePositions (nullptr, false);
     EXPECT_NEAR (machine.GetDistance()[0], 6.0, 1e-12);
 }

@@ -1,7 +1,6 @@
 #include "core/PolyList.h"
 
 #include "core/ShapeNesting.h"
-#include "import/other/DxfWriterCls.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -122,8 +121,6 @@ TEST (PolyList, PointFiles)
     EXPECT_EQ (arcList.GetPoly (0)->GetVertex (1)->direction, 1);
 
     EXPECT_EQ (list.SaveToFile (dir.Path ("missing/l.txt")), 0);
-    DxfWriterCls dxf;
-    EXPECT_EQ (list.SaveToDxf (dir.Path ("missing/l.dxf"), dxf), 0);
 }
 
 TEST (PolyShapes, NestedSquaresBecomeOutlineAndHole)

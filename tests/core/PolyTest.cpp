@@ -1,6 +1,5 @@
 #include "core/Poly.h"
 
-#include "import/other/DxfWriterCls.h"
 #include "support/ScopedLocale.h"
 #include "support/TempFolder.h"
 
@@ -331,8 +330,6 @@ TEST (PolyPointFile, FailedSavesReportZeroAndKeepTheOldFile)
 
     EXPECT_EQ (p.SaveToFile (dir.Path ("no/such/folder/p.txt")), 0);
     EXPECT_EQ (p.SaveToStl (dir.Path ("no/such/folder/p.stl")), 0);
-    DxfWriterCls dxf;
-    EXPECT_EQ (p.SaveToDxf (dir.Path ("no/such/folder/p.dxf"), dxf), 0);
 
     // A folder in the way cannot be replaced by a file.
     dir.File ("taken").createDirectory();

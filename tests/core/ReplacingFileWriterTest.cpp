@@ -1,5 +1,4 @@
 #include "core/ReplacingFileWriter.h"
-#include "interpreter/state/TableFileCls.h"
 
 #include "support/TempFolder.h"
 
@@ -10,8 +9,9 @@
 
 using Corvantix::ReplacingFileWriter;
 
-// The tables put the writer's error text into their log lines, so each failure
-// must name its own reason and a success must leave none.
+// The tables put the writer's error text into their log lines (see the table
+// file tests), so each failure must name its own reason and a success must
+// leave none.
 TEST (ReplacingFileWriter, SaysWhyAWriteFailedAndKeepsTheTarget)
 {
     CorvantixTest::TempFolder dir;
@@ -49,10 +49,6 @@ TEST (ReplacingFileWriter, SaysWhyAWriteFailedAndKeepsTheTarget)
         EXPECT_FALSE (writer.Commit());
         // The first failure is the reason, not the writes refused after it.
         EXPECT_EQ (writer.GetErrorText(), c.reason);
-
-        std::string tableError;
-        EXPECT_FALSE (TableFileCls::WriteReplacing (c.path, "abc", tableError));
-        EXPECT_EQ (tableError, c.reason);
     }
 
     EXPECT_EQ (dir.File ("taken").getChildFile ("keep").loadFileAsString(), "x");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using Corvantix::SplineCls;
@@ -52,6 +53,41 @@ VECTOR DeBoor (const SplineCls& s, const std::vector<double>& t, double u)
                 d[size_t (j)][size_t (c)] = (1 - a) * d[size_t (j - 1)][size_t (c)] + a * d[size_t (j)][size_t (c)];
         }
     return { d[size_t (p)][0] / d[size_t (p)][2], d[size_t (p)][1] / d[size_t (p)][2], 0.0 };
+}
+
+/** The Cox-de Boor recursion as written in the textbooks (closed intervals),
+    over the spline's evaluation knots, and the weighted sum of all points. */
+double CoxDeBoor (const std::vector<double>& t, int i, int p, double u)
+{
+    if (p == 0)
+        return (t[size_t (i)] <= u && u <= t[size_t (i + 1)]) ? 1.0 : 0.0;
+    double value = 0.0;
+    const double d1 = t[size_t (i + p)] - t[size_t (i)];
+    if (d1 != 0.0 && u != t[size_t (i)])
+        value += (u - t[size_t (i)]) * CoxDeBoor (t, i, p - 1, u) / d1;
+    const double d2 = t[size_t (i + p + 1)] - t[size_t (i + 1)];
+    if (d2 != 0.0 && u != t[size_t (i + p + 1)])
+        value += (t[size_t (i + p + 1)] - u) * CoxDeBoor (t, i + 1, p - 1, u) / d2;
+    return value;
+}
+
+bool RecursiveSum (const SplineCls& s, double u, VECTOR& point)
+{
+    double sx = 0.0, sy = 0.0, sw = 0.0;
+    for (int i = 0; i < s.GetCount(); ++i)
+    {
+        const auto* c = s.GetPoint (i);
+        if (c->weight == 0.0)
+            continue;
+        const double b = CoxDeBoor (s.GetEvalKnots(), i, s.degree, u) * c->weight;
+        sx += c->x * b;
+        sy += c->y * b;
+        sw += b;
+    }
+    if (sw == 0.0)
+        return false;
+    point = VECTOR (sx / sw, sy / sw, 0.0);
+    return true;
 }
 
 double DistanceToCurve (SplineCls& s, const VECTOR& p, double uMax)
@@ -120,6 +156,59 @@ TEST (Spline, RationalEvaluationMatchesDeBoor)
         VECTOR c;
         ASSERT_TRUE (s.Evaluate (u, 0.0, c));
         EXPECT_TRUE (c.IsEqual (DeBoor (s, t, u), 1e-9)) << "knot " << k;
+    }
+}
+
+TEST (Spline, EvaluationIsTheRecursion)
+{
+    // A Bezier piece (spans of exactly 1), repeated interior knots, knots
+    // supplied out of order (every point takes part) and a span wider than
+    // the evaluation's own buffer: the values are those of the textbook
+    // recursion over every point, up to rounding.
+    struct Case
+    {
+        const char* name;
+        int degree;
+        int points;
+        std::vector<double> knots;
+    };
+    std::vector<double> shuffled;
+    for (int i = 0; i < 74; ++i)
+        shuffled.push_back ((i * 37) % 74 * 0.25);
+    const Case cases[] = {
+        { "cubic piece", 3, 4, {} },
+        { "quadratic piece", 2, 3, {} },
+        { "repeated knots", 3, 8, { 0, 0, 0, 0, 0.3, 0.3, 0.7, 0.7, 1, 1, 1, 1 } },
+        { "degree 5 uniform", 5, 9, {} },
+        { "knots out of order, wide", 3, 70, shuffled },
+    };
+    for (const Case& c : cases)
+    {
+        SplineCls s;
+        s.degree = c.degree;
+        for (int i = 0; i < c.points; ++i)
+        {
+            auto* p = s.AddPoint();
+            p->x = std::sin (i * 1.7) * 10.0 + i;
+            p->y = std::cos (i * 0.9) * 7.0;
+            p->weight = i % 3 == 0 ? 1.0 : 0.5 + 0.1 * i;
+        }
+        for (double k : c.knots)
+            s.AddKnot (k);
+        ASSERT_TRUE (s.BuildEvalKnots()) << c.name;
+        const double uMax = *std::max_element (s.GetEvalKnots().begin(), s.GetEvalKnots().end());
+        for (int i = 0; i <= 97; ++i)
+        {
+            const double u = uMax * i / 97.0;
+            for (const double at : { u, u + s.epsilon, u - s.epsilon })
+            {
+                VECTOR got, expected;
+                const bool evaluated = s.Evaluate (at, 0.0, got);
+                ASSERT_EQ (evaluated, RecursiveSum (s, at, expected)) << c.name << " u " << at;
+                if (evaluated)
+                    EXPECT_LT (got.DistanceXY (expected), 1e-12) << c.name << " u " << at;
+            }
+        }
     }
 }
 

@@ -70,9 +70,8 @@ TEST (SettingsFile, WellReadFileIsWrittenBackWithItsOwnKeyOrderAndUnknownKeys)
 
 TEST (SettingsFile, UnreadableFileIsKeptAsideAndNeverOverwrittenUntilTheOperatorSaves)
 {
-    juce::String tooDeep = "<Settings><speedFeed>999</speedFeed><k>";
-    for (int i = 0; i < 50000; ++i)
-        tooDeep << "<a>";
+    // Built in one piece: appending "<a>" 50,000 times copies the growing text each time.
+    const juce::String tooDeep = "<Settings><speedFeed>999</speedFeed><k>" + juce::String::repeatedString ("<a>", 50000);
 
     const juce::String contents[] = {
         "<?xml version=\"1.0\"?>\n<Settings>\n  <speedFeed>999</speedFeed>\n  <motorStepsPerUnit0>800",

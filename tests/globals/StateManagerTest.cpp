@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -113,6 +116,47 @@ TEST_F (EventExpressionLists, ThreadsFailingTogetherNeitherBlocksNorRemovesTwice
     for (auto& t : threads)
         t.join();
     EXPECT_EQ (list (ExprEventListCls::onStop), (Strings { "1", "2" }));
+}
+
+namespace
+{
+/** Counts the errors, and holds each failing evaluation until the other
+    thread's has failed too, so that both runs are inside their lists at the
+    same moment (a bounded wait: a failure, not a hang). */
+struct MeetingOnError : Corvantix::ExpressionUtils::Callback
+{
+    std::mutex lock;
+    std::condition_variable met;
+    int errors = 0;
+
+    void OnResult (const std::string&, const std::string&, double) override {}
+    void OnError (const std::string&, const std::string&) override
+    {
+        std::unique_lock<std::mutex> g (lock);
+        ++errors;
+        met.notify_all();
+        met.wait_for (g, std::chrono::seconds (5), [this] { return errors >= 2; });
+    }
+};
+}
+
+TEST_F (EventExpressionLists, FailuresInTwoListsAtTheSameMomentAreBothDropped)
+{
+    MeetingOnError meeting;
+    evaluator.SetCallback (&meeting);
+    lists().LoadText ("nosuchfunction(1)\n1\n#OnJog\nnosuchfunction(2)\n2\n");
+    std::thread loopRun ([this] { lists().RunLoop(); });
+    std::thread jogRun ([this] { lists().RunOnJog(); });
+    loopRun.join();
+    jogRun.join();
+    EXPECT_EQ (list (ExprEventListCls::loop), (Strings { "1" }));
+    EXPECT_EQ (list (ExprEventListCls::onJog), (Strings { "2" }));
+
+    // Reported once: the next runs find nothing to report.
+    EXPECT_DOUBLE_EQ (lists().RunLoop(), 1.0);
+    EXPECT_DOUBLE_EQ (lists().RunOnJog(), 2.0);
+    const std::lock_guard<std::mutex> g (meeting.lock);
+    EXPECT_EQ (meeting.errors, 2);
 }
 
 TEST_F (EventExpressionLists, NumberedFilesWithGapsAndUnderscoreNames)

@@ -1,6 +1,6 @@
 #include "motion/MotionCmdRing.h"
 
-#include "globals/MyGlobalsCls.h"
+#include "support/RecordingAppServices.h"
 
 #include <gtest/gtest.h>
 
@@ -23,26 +23,16 @@ MotionCmd::Data MoveRecord (int32_t line)
     return r;
 }
 
-bool LogContains (const juce::String& text)
+bool LogContains (const CorvantixTest::RecordingAppServices& log, const juce::String& text)
 {
-    for (int i = 0; i < MyGlobals.GetLogLineCount(); ++i)
-    {
-        juce::String line;
-        if (MyGlobals.GetLogLine (i, line) && line == text)
-            return true;
-    }
-    return false;
+    return log.GetLines().contains (text);
 }
 
-int CountLogLines (const juce::String& text)
+int CountLogLines (const CorvantixTest::RecordingAppServices& log, const juce::String& text)
 {
     int count = 0;
-    for (int i = 0; i < MyGlobals.GetLogLineCount(); ++i)
-    {
-        juce::String line;
-        if (MyGlobals.GetLogLine (i, line) && line == text)
-            ++count;
-    }
+    for (const auto& line : log.GetLines())
+        count += line == text ? 1 : 0;
     return count;
 }
 
@@ -229,7 +219,7 @@ TEST (MotionCmdRing, FullRingRefusesAndWarns)
 {
     MotionCmdRing ring;
     ring.Init (32);
-    MyGlobals.LogClear();
+    CorvantixTest::RecordingAppServices log;
 
     // The sink's rule: refused while three or fewer slots are free.
     int accepted = 0;
@@ -238,14 +228,14 @@ TEST (MotionCmdRing, FullRingRefusesAndWarns)
     EXPECT_EQ (accepted, 31 - 3);
     EXPECT_EQ (ring.GetFreeCount(), 3);
     EXPECT_TRUE (ring.IsNearlyFull());
-    EXPECT_FALSE (LogContains ("|!|bWARNING!!! --- WRITE BUFFER FAILURE ---"));
+    EXPECT_FALSE (LogContains (log, "|!|bWARNING!!! --- WRITE BUFFER FAILURE ---"));
 
     // Plain pushes fill the last free slots; the one slot that always stays
     // empty is refused with the warning, and nothing is lost.
     PushLines (ring, accepted, 3);
     EXPECT_EQ (ring.GetFreeCount(), 0);
     EXPECT_FALSE (ring.Push (MoveRecord (1000)));
-    EXPECT_TRUE (LogContains ("|!|bWARNING!!! --- WRITE BUFFER FAILURE ---"));
+    EXPECT_TRUE (LogContains (log, "|!|bWARNING!!! --- WRITE BUFFER FAILURE ---"));
     EXPECT_EQ (ring.GetUsedCount(), 31);
     for (int i = 0; i < 31; ++i)
         EXPECT_EQ (ring.Read()->line, i);
@@ -312,10 +302,10 @@ TEST (MotionCmdRing, WaitForFreeSlots)
     EXPECT_EQ (ring.GetFreeCount(), 10);
 
     // Nobody releases: the log line once, then the give-up.
-    MyGlobals.LogClear();
+    CorvantixTest::RecordingAppServices log;
     ring.SetWaitLimits (20, 80);
     EXPECT_FALSE (ring.WaitForFreeSlots (20));
-    EXPECT_EQ (CountLogLines ("|!|bWAITING FOR BUFFER"), 1);
+    EXPECT_EQ (CountLogLines (log, "|!|bWAITING FOR BUFFER"), 1);
 
     // A thread asked to exit stops waiting.
     ring.SetWaitLimits (15000, 600000);

@@ -197,3 +197,66 @@ TEST (PlannerBlend, LineArcAndArcArcCornersOnTheStream)
                         EXPECT_NEAR (sim.GetPlanner().position[k], p.pos[k], 1e-9);
                 }
 }
+
+TEST (PlannerBlend, CornersAtTheJoinAngleKeepEveryAxisWithinItsLimit)
+{
+    // Rows of short moves bent a little at every joint, as the rows of a 3D
+    // surfacing program are: a joint at or below the join angle is run through
+    // without a blend and turns the direction within one sample, one above it
+    // is blended. On both, with the axes' limits binding, no axis may be asked
+    // for more than its acceleration, and the row still runs without stopping.
+    struct Case
+    {
+        const char* name;
+        std::vector<double> bends;      ///< radians per joint, repeated
+        double feed;                    ///< mm/min
+        bool diagonal;                  ///< in XY at 45 degrees, else in XZ
+    };
+    const Case cases[] = {
+        { "XZ, 0.5 mrad", { 0.0005 }, 1500.0, false },
+        { "XZ, just below the join angle", { 0.00099 }, 1500.0, false },
+        { "XZ, below and above the join angle", { 0.0005, 0.00099, 0.0005, 0.0012, 0.0 }, 1500.0, false },
+        { "XY diagonal, just below, fast", { 0.00099, 0.0009 }, 2400.0, true },
+    };
+    for (const Case& c : cases)
+    {
+        SettingsStruct s = MakeSettings();
+        for (int k = 0; k < 9; ++k)
+            s.motorMaxAcceleration[k] = s.motorMaxDeceleration[k] = 25.0;
+
+        Program p;
+        double heading = 0.08;
+        const double length = 0.2;
+        for (int i = 0; i < 400; ++i)
+        {
+            const double a = c.diagonal ? PlannerMath::pi / 4.0 + heading : heading;
+            if (c.diagonal)
+                p.LineTo (p.pos[0] + length * std::cos (a), p.pos[1] + length * std::sin (a), 0.0, c.feed);
+            else
+                p.LineTo (p.pos[0] + length * std::cos (a), 0.0, p.pos[2] + length * std::sin (a), c.feed);
+            heading += c.bends[(size_t) i % c.bends.size()];
+        }
+
+        PlanSimulatorCls sim (s);
+        struct Watch : PlanSummaryCls
+        {
+            using PlanSummaryCls::PlanSummaryCls;
+            std::vector<double> speeds;
+            double last[9] = {};
+            void PlanSampleDone (PlanSimulatorCls& sm, const PlanSample& smp) override
+            {
+                speeds.push_back (Dist3 (smp.position, last) / sm.GetSettings().cycleTime);
+                std::memcpy (last, smp.position, sizeof (last));
+                PlanSummaryCls::PlanSampleDone (sm, smp);
+            }
+        } summary (sim.GetRing().GetCapacity());
+        const auto result = sim.Run (p.Finish(), &summary);
+        ASSERT_EQ (result.state, MotionInterp::stateEnd) << c.name;
+        EXPECT_EQ (result.endSpeedCorrections, 0) << c.name;
+        EXPECT_LE (summary.maxAccelRatio, 1.0 + 1e-6) << c.name << ": axis " << summary.maxAccelAxis;
+        double slowest = 1e9;
+        for (size_t i = summary.speeds.size() / 4; i < 3 * summary.speeds.size() / 4; ++i)
+            slowest = std::min (slowest, summary.speeds[i]);
+        EXPECT_GT (slowest, 0.25 * c.feed / 60.0) << c.name << ": the joints are passed without stopping";
+    }
+}

@@ -134,3 +134,57 @@ TEST (PlannerStream, SlowRecordReadLastStillLeavesRoomToStop)
     EXPECT_EQ (watch.audit.Result (end), "");
     EXPECT_LE (watch.worstStopSpeed, 2.0 * s.motionMaxDeceleration * s.cycleTime);
 }
+
+TEST (PlannerStream, PlanningWhatIsReadWhenTheSupplyLagsKeepsTheLimits)
+{
+    // The engine plans what the look-ahead has read when the program cannot be
+    // read as fast as the machine runs it. Done at every chance, or now and
+    // then, the path stays the program's, within every limit, and ends where
+    // the program ends; only the speed gives way.
+    struct Starving : StopWatcher
+    {
+        using StopWatcher::StopWatcher;
+        int every = 1, chances = 0, plans = 0;
+        void PlanStep (PlanSimulatorCls& sim) override
+        {
+            Interpolator_v1& p = sim.GetPlanner();
+            if (p.GetState() != MotionInterp::statePlanning)
+                return;
+            if (++chances % every == 0 && p.PlanWhatIsRead())
+                ++plans;
+        }
+    };
+
+    SettingsStruct s = MakeSettings();
+    for (double& t : s.motionBlendTolerance)
+        t = 0.05;
+    const std::vector<Data> program = MakeCamProgram (11, 700);
+    int64_t fedSamples = 0;
+    {
+        PlanSimulatorCls sim (s);
+        StopWatcher watch (sim.GetRing().GetCapacity(), s, program.front().begin.startPos.values);
+        ASSERT_EQ (sim.Run (program, &watch).state, MotionInterp::stateEnd);
+        fedSamples = watch.samples;
+    }
+    for (const int every : { 1, 7 })
+    {
+        SCOPED_TRACE (testing::Message() << "planned at every " << every << ". chance");
+        PlanSimulatorCls sim (s);
+        Starving watch (sim.GetRing().GetCapacity(), s, program.front().begin.startPos.values);
+        watch.every = every;
+        const auto result = sim.Run (program, &watch);
+        ASSERT_EQ (result.state, MotionInterp::stateEnd);
+        EXPECT_GT (watch.plans, 10);
+        EXPECT_EQ (result.endSpeedCorrections, 0);
+        EXPECT_GE (watch.samples, fedSamples) << "a shorter look-ahead is never faster";
+        EXPECT_LE (watch.audit.maxAccelRatio, 1.0 + 1e-6);
+        EXPECT_LE (watch.maxDeviation, 0.05 + 1e-9);
+        EXPECT_LE (watch.worstStopSpeed, 2.0 * s.motionMaxDeceleration * s.cycleTime);
+        EXPECT_EQ (watch.audit.Result (sim.GetPlanner().position), "");
+        EXPECT_EQ (watch.audit.Result (LastEndPoint (program)), "");
+    }
+
+    // Nothing to plan: not while the look-ahead is not reading for a horizon.
+    PlanSimulatorCls idle (s);
+    EXPECT_FALSE (idle.GetPlanner().PlanWhatIsRead());
+}

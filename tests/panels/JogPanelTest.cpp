@@ -2,7 +2,7 @@
 // direction bits of the arrows, the strip's columns in the order of the
 // position rows, and the step, rounding and speed entries of the panel.
 #include "SimulatedMachine.h"
-#include "motion/engine/JogDeviceCls.h"
+#include "engine/JogDeviceCls.h"
 #include "panels/Comp_JogButtonV.h"
 #include "panels/Comp_JogButtonXY.h"
 #include "panels/Comp_JogButtons.h"
@@ -134,6 +134,7 @@ TEST_F (JogPanel, StripThatGoesAwayStopsItsJog)
 {
     SimulatedMachine machine;
     MySettings.jogSpeedCurrent = 5;
+    MyGlobals.PublishLiveSettings();
     auto strip = std::make_unique<Comp_JogButtons>();
     strip->Rebuild();
     auto* arrow = strip->FindArrow ("X+");

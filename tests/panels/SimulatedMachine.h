@@ -8,7 +8,7 @@
 #include "expression/Evaluator.h"
 #include "globals/MyGlobalsCls.h"
 #include "interpreter/source/GMCodeTables.h"
-#include "support/FormStandIn.h"
+#include "globals/FormStandIn.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -70,7 +70,7 @@ public:
     }
 
     /** What the state refresh does before the panels read: the derived positions. */
-    static void Tick() { MyGlobals.machineState.UpdatePositions (&MyGlobals.program.modalState); }
+    static void Tick() { MyGlobals.machineState.UpdatePositions (&MyGlobals.program.modalState, MySettings.units == 1); }
 
     /** Starts a G-code text once the machine is idle and the controller's
         buffer has drained (the engine refuses a start before). */

@@ -228,6 +228,9 @@ TEST_F (LanguageTest, TranslateNeverSeesALanguageBeingLoaded)
             }
         });
 
+    // The switches begin once the readers are looking up.
+    while (lookups.load() < 3)
+        std::this_thread::yield();
     for (int i = 0; i < 200; ++i)
         language.LoadLanguageFile (i % 2 == 0 ? "b.txt" : "a.txt");
     switching = false;

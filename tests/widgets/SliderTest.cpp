@@ -66,6 +66,18 @@ TEST_F (Sliders, SnapAndClamp)
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ (slider.SnapValue (c.in), c.out) << c.in;
 
+    // The grid counts from zero, whatever the minimum, and a decimal step
+    // gives back the decimal value typed.
+    slider.SetRange (0.001, 100000, 0.001, 0, 0);
+    const struct { double in, out; } fromZero[] = {
+        { 750, 750 }, { 750.0004, 750 }, { 123.5, 123.5 }, { 0.0001, 0.001 }, { 88, 88 }, { 333.3336, 333.334 },
+    };
+    for (const auto& c : fromZero)
+        EXPECT_EQ (slider.SnapValue (c.in), c.out) << c.in;
+    slider.SetRange (1, 10, 2, 0, 0);
+    EXPECT_EQ (slider.SnapValue (4.9), 4) << "multiples of the step, not of the step after the minimum";
+    EXPECT_EQ (slider.SnapValue (0.4), 1) << "clamped to the minimum";
+
     slider.SetRange (5, 5, 1, 1, 0);
     EXPECT_EQ (slider.SnapValue (9), 5) << "an empty range gives its minimum";
 }

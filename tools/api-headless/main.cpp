@@ -1,20 +1,22 @@
-// corvantix-headless [--profiles FOLDER]: see CMakeLists.txt.
+// corvantix-headless [-p FOLDER]: see CMakeLists.txt and Headless::Usage.
 #include "HeadlessHandlers.h"
 #include "ApiHostStandIn.h"
 #include "FormStandIn.h"
+#include "HeadlessOptions.h"
 
 #include "commands/CommandsCls.h"
 #include "commands/GlobalCommandHost.h"
 #include "commands/api/ApiContext.h"
 #include "expression/Evaluator.h"
 #include "globals/MyGlobalsCls.h"
+#include "handlers/scripts/BuiltInScripts.h"
 #include "interpreter/source/GMCodeTables.h"
 
 #include <juce_events/juce_events.h>
 
 #include <csignal>
 #include <cstdio>
-#include <cstring>
+#include <string>
 
 /** Set by SIGTERM or SIGINT; the dispatch loop polls it. */
 volatile std::sig_atomic_t headlessStopRequested = 0;
@@ -26,17 +28,11 @@ void stopOnSignal (int)
     headlessStopRequested = 1;
 }
 
-juce::File profilesFolderFrom (int argc, char** argv)
-{
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp (argv[i], "--profiles") == 0)
-            return juce::File::getCurrentWorkingDirectory().getChildFile (argv[i + 1]);
-    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("corvantix-headless");
-}
-
-void prepareProgram (Corvantix::ExpressionUtils::Evaluator& evaluator)
+void prepareProgram (Corvantix::ExpressionUtils::Evaluator& evaluator, Corvantix::BuiltInScriptSource& scripts)
 {
     auto& program = MyGlobals.program;
+    // M2 to M6 and the measuring subroutines find their built-in texts, as in the window program.
+    program.SetBuiltInScripts (&scripts);
     // First: the modal state starts from the settings record it is linked to.
     program.ApplySettings (MyGlobals.GetProfileFolder().getFullPathName().toWideCharPointer(), MySettings);
     program.modalState.Reset (true, true, true);
@@ -55,23 +51,38 @@ public:
 
     void timerCallback() override
     {
-        MyGlobals.machineState.UpdatePositions (&MyGlobals.program.modalState);
-        if (++ticks % 5 == 0)
-            commands.UpdateCommandStates (0, 0);
+        MyGlobals.machineState.UpdatePositions (&MyGlobals.program.modalState, MySettings.units == 1);
+        commands.UpdateCommandStates (0, 0);
         if (headlessStopRequested != 0)
             juce::MessageManager::getInstance()->stopDispatchLoop();
     }
 
 private:
     CommandsCls& commands;
-    int ticks = 0;
 };
 } // namespace
 
 int main (int argc, char** argv)
 {
-    const auto profiles = profilesFolderFrom (argc, argv);
-    profiles.getChildFile ("Headless").createDirectory();
+    const Headless::Options options = Headless::ParseOptions (argc, argv);
+    if (options.help)
+    {
+        std::fputs (Headless::Usage(), stdout);
+        return 0;
+    }
+    if (options.error.isNotEmpty())
+    {
+        std::fprintf (stderr, "corvantix-headless: %s\n\n%s", options.error.toRawUTF8(), Headless::Usage());
+        return 2;
+    }
+    std::string folderError;
+    const juce::File profiles = Headless::ProfilesFolder (options, folderError);
+    if (profiles == juce::File() || ! profiles.getChildFile ("Headless").createDirectory())
+    {
+        std::fprintf (stderr, "corvantix-headless: no profiles folder: %s\n",
+                      folderError.empty() ? profiles.getFullPathName().toRawUTF8() : folderError.c_str());
+        return 1;
+    }
     MyGlobals.profilesFolder = profiles.getFullPathName() + juce::File::getSeparatorString();
     MyGlobals.profileName = "Headless";
     MyGlobals.ReadSettings();
@@ -81,7 +92,13 @@ int main (int argc, char** argv)
     messages->setCurrentThreadAsMessageThread();
 
     Corvantix::ExpressionUtils::Evaluator evaluator;
-    prepareProgram (evaluator);
+    Corvantix::BuiltInScriptSource scripts;
+    prepareProgram (evaluator, scripts);
+    // The built-ins reach sound, MIDI and the jog device through the global
+    // object's device services, as in the window program.
+    evaluator.SetDeviceServices (&MyGlobals.devices);
+    MyGlobals.devices.SetJog (&MyGlobals.jogDevice);
+    MyGlobals.devices.Open();
     Headless::FormStandIn form;
     Headless::ApiHostStandIn apiHost;
     MyGlobals.SetUIHost (&form);
@@ -105,7 +122,8 @@ int main (int argc, char** argv)
         std::signal (SIGINT, stopOnSignal);
         commands.UpdateCommandStates (0, 0);
         Refresh refresh (commands);
-        refresh.startTimer (20);
+        // At the main form's rate: an idle instance wakes a few times a second.
+        refresh.startTimer (juce::jlimit (25, 1000, MySettings.uiRefreshRate));
         std::printf ("ready\n");
         std::fflush (stdout);
         messages->runDispatchLoop();
@@ -119,6 +137,9 @@ int main (int argc, char** argv)
             code = 3;
     }
     MyGlobals.StopMotionEngine();
+    MyGlobals.program.SetBuiltInScripts (nullptr);
+    MyGlobals.devices.Close();
+    evaluator.SetDeviceServices (nullptr);
     MyGlobals.SetUIHost (nullptr);
     MyGlobals.running.store (false);
     juce::MessageManager::deleteInstance();

@@ -33,7 +33,7 @@ LETTER_LIMITS = {
     "U": (1e-5, 2e7), "D": (0, 30), "O": (0, 10), "T": (-10, 10), "R": (0, 5), "E": (0.001, 2500),
 }
 INT_LIMITS = ("F", "flag", "int", "sat", "trunc", "toolnumber", "code", "code10")
-AFTER = {"-", "recompute", "clearname", "tooldirty"}
+AFTER = {"-", "recompute", "clearname", "tooldirty", "live"}
 OBJECTS = ("tool", "csys", "provider", "machine")
 
 
@@ -143,6 +143,9 @@ class Row:
             raise TableError("%s: a write helper does its own after" % self.name)
         if self.after == "tooldirty" and not self.uses("tool"):
             raise TableError("%s: tooldirty without a tool" % self.name)
+        if self.after == "live" and (self.access != "s" or len(self.targets) != 1
+                                     or not self.targets[0].startswith("settings.")):
+            raise TableError("%s: live only for one settings field" % self.name)
 
     def uses(self, word):
         return re.search(r"\b%s\b" % word, self.source + " " + self.write) is not None
@@ -246,6 +249,10 @@ def read_case(r):
     expression = cpp_expression(r.source.split(";")[0].strip())
     if r.limit.codes:
         body.append("return limit_%s.CodeToValue (static_cast<int32_t> (%s));" % (r.ident, expression))
+    elif r.after == "live":
+        # The value in force is the engine's, which the host answers.
+        body.append("return GetHostInfo().GetLiveSetting (%d, *settingsRecord, static_cast<double> (%s));"
+                    % (r.id, expression))
     else:
         body.append("return static_cast<double> (%s);" % expression)
     return body
@@ -299,6 +306,9 @@ def write_case(r):
             body.append("toolChangeName.clear();")
         elif r.after == "tooldirty":
             body.append("MarkToolTableChanged (*this);")
+        elif r.after == "live":
+            body.append("GetHostInfo().SetLiveSetting (%d, *settingsRecord, static_cast<double> (%s));"
+                        % (r.id, targets[0]))
     body.append("return 1;")
     return body
 

@@ -74,6 +74,8 @@ FakeLarchDevice::Outcome FakeLarchDevice::Handle (const uint8_t* request, int le
         out.reply.clear();
     out.fromWrongPort = due (faults.wrongPortEveryNth);
     out.copies = faults.duplicateReplies.load() ? 2 : 1;
+    if (due (faults.lateReplyEveryNth))
+        out.delayMs = std::max (0, faults.lateReplyMs.load());
     if (! out.reply.empty() && due (faults.unknownStatusEveryNth))
     {
         out.reply[offMark] = unknownStatus;

@@ -23,6 +23,8 @@ struct FakeFaults
     std::atomic<int> wrongLengthEveryNth { 0 };  ///< the reply has wrongLengthBytes bytes
     std::atomic<int> wrongLengthBytes { 300 };
     std::atomic<int> unknownStatusEveryNth { 0 }; ///< the reply's status code is one the link does not know
+    std::atomic<int> lateReplyEveryNth { 0 };    ///< executed, the reply goes out lateReplyMs late
+    std::atomic<int> lateReplyMs { 150 };
     std::atomic<int> silentAfter { -1 };         ///< after this many requests nothing is answered (a pulled cable)
 };
 
@@ -77,6 +79,7 @@ public:
         std::vector<uint8_t> reply;         ///< empty: nothing is sent
         int copies = 1;
         bool fromWrongPort = false;
+        int delayMs = 0;                    ///< how long the transport holds the reply back
     };
 
     FakeLarchDevice();

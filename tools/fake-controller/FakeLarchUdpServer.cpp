@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
@@ -102,6 +103,10 @@ void FakeLarchUdpServer::run()
         const auto out = device.Handle (buffer, (int) n);
         if (out.reply.empty())
             continue;
+        // A late reply holds this thread: the requests sent meanwhile queue up
+        // on the socket, as they would in front of a busy device.
+        if (out.delayMs > 0)
+            std::this_thread::sleep_for (std::chrono::milliseconds (out.delayMs));
         const int from = out.fromWrongPort ? strayPortSocket : mainSocket;
         for (int i = 0; i < out.copies; ++i)
             ::sendto (from, out.reply.data(), out.reply.size(), 0, reinterpret_cast<const sockaddr*> (&sender), length);

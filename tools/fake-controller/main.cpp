@@ -4,7 +4,8 @@
 //
 //   fake-controller [--port N] [--subtype 6..9] [--serial N] [--drop N]
 //                   [--drop-reply N] [--duplicate] [--wrong-port N]
-//                   [--stall N LEN] [--wrong-length N BYTES] [--seconds N]
+//                   [--stall N LEN] [--wrong-length N BYTES] [--late N MS]
+//                   [--seconds N]
 
 #include "FakeLarchUdpServer.h"
 
@@ -31,7 +32,7 @@ int main (int argc, char** argv)
 {
     FakeController::FakeLarchDevice::Config config;
     int port = 0, seconds = 60;
-    int drop = 0, dropReply = 0, wrongPort = 0, stall = 0, stallLength = 0, wrongLength = 0, wrongBytes = 300;
+    int drop = 0, dropReply = 0, wrongPort = 0, stall = 0, stallLength = 0, wrongLength = 0, wrongBytes = 300, late = 0, lateMs = 150;
     bool duplicate = false;
     for (int i = 1; i < argc; ++i)
     {
@@ -45,6 +46,7 @@ int main (int argc, char** argv)
         else if (! std::strcmp (a, "--wrong-port")) wrongPort = number (argc, argv, i);
         else if (! std::strcmp (a, "--stall")) { stall = number (argc, argv, i); stallLength = number (argc, argv, i); }
         else if (! std::strcmp (a, "--wrong-length")) { wrongLength = number (argc, argv, i); wrongBytes = number (argc, argv, i); }
+        else if (! std::strcmp (a, "--late")) { late = number (argc, argv, i); lateMs = number (argc, argv, i); }
         else if (! std::strcmp (a, "--seconds")) seconds = number (argc, argv, i);
         else
         {
@@ -62,6 +64,8 @@ int main (int argc, char** argv)
     device.faults.stallLength = stallLength;
     device.faults.wrongLengthEveryNth = wrongLength;
     device.faults.wrongLengthBytes = wrongBytes;
+    device.faults.lateReplyEveryNth = late;
+    device.faults.lateReplyMs = lateMs;
 
     FakeController::FakeLarchUdpServer server (device);
     if (! server.Start (port))

@@ -12,6 +12,10 @@
 //       summary line (planned seconds, samples, largest speed and acceleration as
 //       a fraction of the axis limit, largest deviation from the programmed path).
 //
+// With --scripts the M-codes M2 to M6 and the measuring subroutines G65 P100
+// to P192 run their built-in texts, as in the application; without it they
+// are the interpreter's plain codes and unknown subroutines.
+//
 // On the first error the system's error text goes to standard error and the
 // exit code is 1. Nothing is written to disk: the tool table is read without
 // remembering its file and no parameters file is attached.
@@ -25,7 +29,8 @@
 #include "core/TextEncoding.h"
 #include "expression/Evaluator.h"
 #include "globals/MyGlobalsCls.h"
-#include "interpreter/exec/PositionCollectorCls.h"
+#include "toolpath/GCode_Vertices.h"
+#include "handlers/scripts/BuiltInScripts.h"
 #include "interpreter/source/GMCodeTables.h"
 #include "interpreter/source/ProgramCls.h"
 
@@ -40,7 +45,7 @@ namespace
 {
     int usage()
     {
-        std::fputs ("usage: gcode-sim [--settings FILE] [--tools FILE] [--plan] [--quiet] PROGRAM\n", stderr);
+        std::fputs ("usage: gcode-sim [--settings FILE] [--tools FILE] [--scripts] [--plan] [--quiet] PROGRAM\n", stderr);
         return 2;
     }
 
@@ -64,6 +69,7 @@ int main (int argc, char** argv)
     std::string settingsPath, toolsPath, programPath;
     bool quiet = false;
     bool plan = false;
+    bool scripts = false;
 
     for (int i = 1; i < argc; ++i)
     {
@@ -76,6 +82,8 @@ int main (int argc, char** argv)
             quiet = true;
         else if (a == "--plan")
             plan = true;
+        else if (a == "--scripts")
+            scripts = true;
         else if (! a.empty() && a[0] == '-')
             return usage();
         else if (programPath.empty())
@@ -117,6 +125,9 @@ int main (int argc, char** argv)
     program.modalState.RegisterSystemParameters();
     evaluator.AddSymbolProvider (&program.modalState);
     program.SetExpressionEvaluator (&evaluator);
+    Corvantix::BuiltInScriptSource builtInScripts;
+    if (scripts)
+        program.SetBuiltInScripts (&builtInScripts);
 
     if (! toolsPath.empty())
     {
@@ -133,17 +144,24 @@ int main (int argc, char** argv)
 
     if (quiet && ! plan)
     {
-        Interpreter::PositionCollectorCls collector;
+        // The program's own toolpath store, as a load in the program fills it.
+        GCode_Vertices toolpath;
+        toolpath.SetViewSettings (ToolpathViewSettings::FromRecord (MySettings));
+        toolpath.SetDepthRange ([&program] (double& zMin, double& zMax) {
+            zMin = program.extents[6][2];
+            zMax = program.extents[7][2];
+            return true;
+        });
         const auto start = std::chrono::steady_clock::now();
-        program.LoadFromFile (nullptr, nullptr, &collector, true, wide);
+        program.LoadFromFile (nullptr, nullptr, &toolpath, true, wide);
         program.WaitForLoad();
         const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
 
         if (! program.success)
             return reportError (program.messages);
 
-        std::printf ("%d lines, %d records, %zu points, %s seconds\n", program.lineCount, program.recordCount,
-                     collector.GetPoints().size(), formatSeconds (seconds).c_str());
+        std::printf ("%d lines, %d records, %d vertices, %s seconds\n", program.lineCount, program.recordCount,
+                     toolpath.GetVertexCount(), formatSeconds (seconds).c_str());
         if (program.stopLine != 0 || program.loopCutoffs != 0)
             std::fprintf (stderr, "stopped by a limit: line limit %d, loop cut-offs %d\n", program.stopLine, program.loopCutoffs);
         return 0;

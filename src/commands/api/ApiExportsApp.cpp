@@ -6,12 +6,14 @@
 #include "commands/api/ApiOperations.h"
 #include "commands/api/ApiPipeClient.h"
 #include "commands/api/ApplicationFactory.h"
+#include "commands/remote/LocalChannel.h"
 #include "core/CrashHandler.h"
 #include "core/StringUtils.h"
 #include "core/TextEncoding.h"
 #include "globals/MyGlobalsCls.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -229,11 +231,12 @@ int PrintW (const wchar_t* text) { return API_PrintW (text); }
 double GetParam (const char* name) { return started() ? API_GetParam (name) : MyApiPipe.PipeQueryDoubleArg ("param", name); }
 double GetParamW (const wchar_t* name) { return started() ? API_GetParamW (name) : MyApiPipe.PipeQueryDoubleArgW ("param", name); }
 
-// Only a reply that carries the value counts as stored: no instance, no success.
+// Only a reply that carries the value counts as stored: no instance, "NAN"
+// and every refusal ("<too long>", "<unknown>") are no success.
 static int setParamOverPipe (const std::string& utf8Name, double value)
 {
-    const auto reply = MyApiPipe.PipeTransact ("param " + utf8Name + "=" + ApiContext::FormatFixed (value) + "\n", true);
-    return ! reply.empty() && reply[0] != 'N' ? 1 : 0;
+    const auto request = LocalChannel::FormRequest ("param " + utf8Name + "=" + ApiContext::FormatFixed (value));
+    return std::isfinite (ApiPipeClient::ReadNumberOrNaN (MyApiPipe.PipeTransact (request, true))) ? 1 : 0;
 }
 
 int SetParam (const char* name, double value)

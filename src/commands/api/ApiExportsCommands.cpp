@@ -18,6 +18,14 @@ std::string idArgument (int id, const std::string& rest)
     return std::to_string (id) + "|" + rest;
 }
 
+// The server's verdict on a program test: "1" failed, "0" passed. Any other
+// reply (no instance, a refused request) is no verdict, never a pass: -1, as
+// for a program that could not be tested.
+int testVerdict (const std::string& reply)
+{
+    return reply == "0" ? 0 : (reply == "1" ? 1 : -1);
+}
+
 char* ownedReply (const std::string& reply) { return API_AllocString (reply); }
 wchar_t* ownedReplyW (const std::string& reply) { return API_AllocStringW (Corvantix::Utf8ToWide (reply)); }
 } // namespace
@@ -132,10 +140,10 @@ int StartFn (const char* path) { return started() ? API_StartFn (path) : truthOf
 int StartFnW (const wchar_t* path) { return started() ? API_StartFnW (path) : truthOf (MyApiPipe.PipeCallTextW ("startfile", path)); }
 int StartCode (const char* code) { return started() ? API_StartCode (code) : truthOf (MyApiPipe.PipeCallText ("startcode", code)); }
 int StartCodeW (const wchar_t* code) { return started() ? API_StartCodeW (code) : truthOf (MyApiPipe.PipeCallTextW ("startcode", code)); }
-int TestFn (const char* path) { return started() ? API_TestFn (path) : truthOf (MyApiPipe.PipeCallText ("testfile", path)); }
-int TestFnW (const wchar_t* path) { return started() ? API_TestFnW (path) : truthOf (MyApiPipe.PipeCallTextW ("testfile", path)); }
-int TestCode (const char* code) { return started() ? API_TestCode (code) : MyApiPipe.PipeQueryIntArg ("testcode", code); }
-int TestCodeW (const wchar_t* code) { return started() ? API_TestCodeW (code) : MyApiPipe.PipeQueryIntArgW ("testcode", code); }
+int TestFn (const char* path) { return started() ? API_TestFn (path) : testVerdict (MyApiPipe.PipeCallText ("testfile", path)); }
+int TestFnW (const wchar_t* path) { return started() ? API_TestFnW (path) : testVerdict (MyApiPipe.PipeCallTextW ("testfile", path)); }
+int TestCode (const char* code) { return started() ? API_TestCode (code) : testVerdict (MyApiPipe.PipeCallText ("testcode", code)); }
+int TestCodeW (const wchar_t* code) { return started() ? API_TestCodeW (code) : testVerdict (MyApiPipe.PipeCallTextW ("testcode", code)); }
 char* GetFn (void) { return started() ? API_GetFn() : nullptr; }
 wchar_t* GetFnW (void) { return started() ? API_GetFnW() : nullptr; }
 int GetLineCount (void) { return started() ? API_GetLineCount() : MyApiPipe.PipeQueryInt ("linecount"); }

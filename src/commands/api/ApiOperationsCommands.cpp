@@ -153,6 +153,27 @@ int commandFromText (const char* text, bool byAlias)
     return id != CommandIds::none ? INT_CmdExecArgs (id, pieces) : 0;
 }
 
+/** File/Open File for the file a caller names (absolute, or in the profile
+    folder), only when that file exists: a name that names nothing is
+    refused here, so that no message box waits for an operator that a hidden
+    instance does not have, and the interface stays ready. The command gets
+    the full path. */
+int openNamedFile (const std::string& utf8Path)
+{
+    if (! started())
+        return 0;
+    const auto name = juce::String::fromUTF8 (utf8Path.c_str()).trim();
+    if (name.isEmpty())
+        return 0;
+    const auto profile = MyGlobals.GetProfileFolder();
+    if (! juce::File::isAbsolutePath (name) && profile == juce::File())
+        return 0;
+    const auto file = juce::File::isAbsolutePath (name) ? juce::File (name) : profile.getChildFile (name);
+    if (! file.existsAsFile())
+        return 0;
+    return execute (CommandIds::fileOpenFile, textArgument (file.getFullPathName().toStdString()));
+}
+
 // The program test's result: 0 passed, the error line, or -1.
 int testResult (bool passed, int line)
 {
@@ -209,27 +230,44 @@ int API_EStopToggle()
     return API_EStop (MyGlobals.machineState.IsEStop() ? 0 : 1);
 }
 
+// Stop and pause act only on something running (the engine's state word is
+// not idle): a request made on an idle engine would answer "done" for
+// nothing, and the engine drops such a request when the next run or jog
+// starts, so that it never acts there.
+
 int API_Stop()
 {
     if (! started())
         return 0;
-    return MyGlobals.motionEngine.RequestStop() ? 1 : 0;
+    auto& engine = MyGlobals.motionEngine;
+    if (engine.IsIdle() || engine.GetControlRequest() > MotionControlBlock::requestResume)
+        return 0;
+    return engine.RequestStop() ? 1 : 0;
 }
 
 int API_Pause (int on)
 {
     if (! started())
         return 0;
-    return (on != 0 ? MyGlobals.motionEngine.RequestPause() : MyGlobals.motionEngine.RequestResume()) ? 1 : 0;
+    auto& engine = MyGlobals.motionEngine;
+    if (engine.IsIdle())
+        return 0;
+    return (on != 0 ? engine.RequestPause() : engine.RequestResume()) ? 1 : 0;
 }
 
 int API_PauseToggle()
 {
     if (! started())
         return 0;
-    const int request = MyGlobals.motionEngine.GetControlRequest();
-    const bool paused = request == MotionControlBlock::requestPause || request == MotionControlBlock::requestPaused;
-    return API_Pause (paused ? 0 : 1);
+    auto& engine = MyGlobals.motionEngine;
+    if (engine.IsIdle())
+        return 0;
+    switch (engine.GetControlRequest())
+    {
+        case MotionControlBlock::requestNone:   return engine.RequestPause() ? 1 : 0;
+        case MotionControlBlock::requestPaused: return engine.RequestResume() ? 1 : 0;
+        default:                                return 0;
+    }
 }
 
 int API_Start()
@@ -323,8 +361,8 @@ int INT_Cmd (const char* text) { return commandFromText (text, false); }
 int INT_Mdi (const char* text) { return commandFromText (text, true); }
 
 //==============================================================================
-int API_OpenFn (const char* path) { return execute (CommandIds::fileOpenFile, textArgument (path != nullptr ? path : "")); }
-int API_OpenFnW (const wchar_t* path) { return execute (CommandIds::fileOpenFile, textArgument (utf8Of (path))); }
+int API_OpenFn (const char* path) { return openNamedFile (path != nullptr ? path : ""); }
+int API_OpenFnW (const wchar_t* path) { return openNamedFile (utf8Of (path)); }
 int API_OpenCode (const char* code) { return execute (CommandIds::fileOpenCode, textArgument (code != nullptr ? code : "")); }
 int API_OpenCodeW (const wchar_t* code) { return execute (CommandIds::fileOpenCode, textArgument (utf8Of (code))); }
 int API_StartFn (const char* path) { return execute (CommandIds::startFile, textArgument (path != nullptr ? path : "")); }

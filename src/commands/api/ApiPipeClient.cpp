@@ -20,9 +20,10 @@ constexpr const char* productText = "Corvantix Vexo";
 constexpr const char* buildVersion = "21.11.15";
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
+// An argument holding a line feed goes out framed, so that it stays one request.
 std::string withArgument (const std::string& verb, const std::string& argument)
 {
-    return verb + " " + argument + "\n";
+    return LocalChannel::FormRequest (verb + " " + argument);
 }
 
 std::string utf8Of (const wchar_t* text)

@@ -27,11 +27,13 @@ public:
     ApiPipeClient (const ApiPipeClient&) = delete;
     ApiPipeClient& operator= (const ApiPipeClient&) = delete;
 
-    /** Sends request (ending in "\n") and, with awaitReply, returns the reply
+    /** Sends request (a line ending in "\n", or a framed request:
+        LocalChannel::FormRequest) and, with awaitReply, returns the reply
         without its terminator; the empty text on any failure. */
     std::string PipeTransact (const std::string& request, bool awaitReply);
 
-    // Request builders: the verb, optionally a blank and one argument, "\n".
+    // Request builders: the verb, optionally a blank and one argument, as one
+    // request (framed when the argument holds a line feed).
     int PipeQueryInt (const std::string& verb);
     double PipeQueryDouble (const std::string& verb);
     int PipeQueryIntArg (const std::string& verb, const char* text);

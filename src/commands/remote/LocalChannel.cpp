@@ -38,6 +38,18 @@ bool isOwnSocketFile (const std::string& path)
 }
 } // namespace
 
+std::string LocalChannel::FormRequest (const std::string& text)
+{
+    if (text.find ('\n') == std::string::npos)
+        return text + "\n";
+    std::string framed;
+    framed.reserve (text.size() + 2);
+    framed.push_back (frameStart);
+    framed.append (text);
+    framed.push_back (frameEnd);
+    return framed;
+}
+
 bool LocalChannel::IsTrustedDirectory (const std::string& path, std::string& error)
 {
     struct stat info {};

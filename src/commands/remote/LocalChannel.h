@@ -13,8 +13,21 @@
     owned by this user and not writable by group or others; the socket has
     mode 0600. Server and client find the path the same way.
 
-    Requests are lines ending in a line feed, at most maxRequestBytes long;
-    each reply is the reply text followed by one zero byte (a reply may span
+    A request comes in one of two forms, and each is one request with one
+    reply (or none, for "exit"):
+    - a plain request is a line: its text and a line feed, which ends it;
+    - a framed request carries a text that holds line feeds (a program text,
+      or an argument a caller passed with one): the byte frameStart, the
+      text, and the byte frameEnd (a zero byte, which no text holds). The
+      line feeds inside are part of the text, so a program's second line
+      never becomes a request of its own. No plain request begins with
+      frameStart.
+    Clients frame a request only when its text holds a line feed
+    (FormRequest), so one-line requests stay the plain lines that scripts and
+    other peers send. The text of either form is at most maxRequestBytes
+    long (its line feed, or the frame's two bytes, not counted).
+
+    Each reply is the reply text followed by one zero byte (a reply may span
     several lines, and no reply text holds a zero byte). */
 class LocalChannel
 {
@@ -23,6 +36,12 @@ public:
     /** The longest request line, its line feed not counted. */
     static constexpr int maxRequestBytes = 1024;
     static constexpr char replyEnd = '\0';
+    static constexpr char frameStart = '\x01';
+    static constexpr char frameEnd = '\0';
+
+    /** The request that carries text: the plain line when text holds no line
+        feed, else the framed form. */
+    static std::string FormRequest (const std::string& text);
 
     /** The checked per-user directory (created when needed); empty with the
         reason in error when there is none that may be trusted. */

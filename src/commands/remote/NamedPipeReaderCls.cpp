@@ -7,7 +7,10 @@
 #include "core/StopJuceThread.h"
 #include "core/TextEncoding.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdarg>
 #include <cstdio>
 #include <chrono>
@@ -67,58 +70,18 @@ void NamedPipeReaderCls::run()
         path = socketPath;
     }
     listening.store (true);
+    serverId.store (std::this_thread::get_id());
     ::pipe2 (wakePipe, O_CLOEXEC | O_NONBLOCK);
     {
         std::lock_guard<std::mutex> lock (jobLock);
         workerStop = false;
-        workerBusy = false;
+        job = {};
     }
     std::thread worker ([this] { workerLoop(); });
 
     std::vector<std::unique_ptr<Client>> clients;
     while (! threadShouldExit())
-    {
-        std::vector<pollfd> entries;
-        entries.push_back ({ listenFd, POLLIN, 0 });
-        entries.push_back ({ wakePipe[0], POLLIN, 0 });
-        for (const auto& c : clients)
-            entries.push_back ({ c->fd, static_cast<short> (c->gone ? 0 : POLLIN), 0 });
-        ::poll (entries.data(), static_cast<nfds_t> (entries.size()), 100);
-
-        char drained[64];
-        while (::read (wakePipe[0], drained, sizeof (drained)) > 0) {}
-
-        for (size_t i = 0; i < clients.size(); ++i)
-            if (entries[i + 2].revents != 0 && ! readClient (*clients[i]))
-                clients[i]->gone = true;
-
-        // Every client in turn; lines left waiting for the worker are tried again.
-        for (auto& c : clients)
-            if (! c->gone && ! c->busy.load())
-                processLines (*c);
-
-        for (size_t i = clients.size(); i > 0; --i)
-        {
-            auto& c = clients[i - 1];
-            if (c->gone && ! c->busy.load())
-            {
-                ::close (c->fd);
-                clients.erase (clients.begin() + static_cast<std::ptrdiff_t> (i - 1));
-            }
-        }
-
-        if ((entries[0].revents & POLLIN) != 0)
-        {
-            const int fd = ::accept4 (listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd >= 0 && (static_cast<int> (clients.size()) >= maxClients || ! LocalChannel::IsPeerSameUser (fd)))
-                ::close (fd);
-            else if (fd >= 0)
-            {
-                clients.push_back (std::make_unique<Client>());
-                clients.back()->fd = fd;
-            }
-        }
-    }
+        serveClients (clients, listenFd);
 
     {
         std::lock_guard<std::mutex> lock (jobLock);
@@ -133,6 +96,7 @@ void NamedPipeReaderCls::run()
         ::close (c->fd);
     ::close (wakePipe[0]);
     ::close (wakePipe[1]);
+    serverId.store (std::thread::id());
     listening.store (false);
     ::close (listenFd);
     ::unlink (socketPath.c_str());
@@ -140,77 +104,214 @@ void NamedPipeReaderCls::run()
     path.clear();
 }
 
+/** One pass of the server: wait for the channel, then take what arrived,
+    hand the next request to the worker and write what replies can go. */
+void NamedPipeReaderCls::serveClients (std::vector<std::unique_ptr<Client>>& clients, int listenFd)
+{
+    std::vector<pollfd> entries;
+    entries.push_back ({ listenFd, POLLIN, 0 });
+    entries.push_back ({ wakePipe[0], POLLIN, 0 });
+    // A client whose request waits or runs is not looked at: what it sends
+    // meanwhile, even its hang-up, is seen once its reply has gone.
+    for (const auto& c : clients)
+    {
+        const bool reading = ! c->gone && c->stage == Stage::reading;
+        const bool replying = ! c->gone && c->stage == Stage::replying;
+        entries.push_back ({ reading || replying ? c->fd : -1, static_cast<short> (reading ? POLLIN : POLLOUT), 0 });
+    }
+    ::poll (entries.data(), static_cast<nfds_t> (entries.size()), pollTimeoutMs (clients));
+
+    char drained[64];
+    while (::read (wakePipe[0], drained, sizeof (drained)) > 0) {}
+    takeFinishedJob();
+
+    for (size_t i = 0; i < clients.size(); ++i)
+    {
+        auto& c = *clients[i];
+        const auto revents = entries[i + 2].revents;
+        if (c.gone)
+            continue;
+        if (c.stage == Stage::reading && revents != 0 && ! readClient (c))
+            c.gone = true;
+        else if (c.stage == Stage::replying)
+            writeReply (c);
+    }
+
+    dispatch (clients);
+
+    for (size_t i = clients.size(); i > 0; --i)
+    {
+        auto& c = clients[i - 1];
+        if (c->gone && c->stage != Stage::running)
+        {
+            ::close (c->fd);
+            clients.erase (clients.begin() + static_cast<std::ptrdiff_t> (i - 1));
+        }
+    }
+
+    if ((entries[0].revents & POLLIN) != 0)
+    {
+        const int fd = ::accept4 (listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd >= 0 && (static_cast<int> (clients.size()) >= maxClients || ! LocalChannel::IsPeerSameUser (fd)))
+            ::close (fd);
+        else if (fd >= 0)
+        {
+            clients.push_back (std::make_unique<Client>());
+            clients.back()->fd = fd;
+        }
+    }
+}
+
+int NamedPipeReaderCls::pollTimeoutMs (const std::vector<std::unique_ptr<Client>>& clients) const
+{
+    using namespace std::chrono;
+    auto wait = milliseconds (100);     // the exit flag is looked at this often
+    const auto now = steady_clock::now();
+    for (const auto& c : clients)
+        if (! c->gone && c->stage == Stage::replying)
+            wait = std::min (wait, duration_cast<milliseconds> (c->replyDeadline - now) + milliseconds (1));
+    return static_cast<int> (std::max (wait, milliseconds (0)).count());
+}
+
+/** Takes the next bytes of the client's request: at most readBytes, and no
+    byte past the end of the request, which is looked for in the channel
+    before anything is taken. False when the client has gone. */
 bool NamedPipeReaderCls::readClient (Client& client)
 {
-    char buffer[LocalChannel::maxRequestBytes];
-    const auto n = ::recv (client.fd, buffer, sizeof (buffer), MSG_DONTWAIT);
-    if (n == 0)
+    char buffer[readBytes];
+    const auto peeked = ::recv (client.fd, buffer, sizeof (buffer), MSG_PEEK | MSG_DONTWAIT);
+    if (peeked == 0)
         return false;
-    if (n < 0)
+    if (peeked < 0)
         return errno == EAGAIN || errno == EINTR;
-    client.pending.append (buffer, static_cast<size_t> (n));
+
+    size_t begin = 0;
+    if (! client.inRequest)
+    {
+        client.inRequest = true;
+        client.framed = buffer[0] == LocalChannel::frameStart;
+        begin = client.framed ? 1 : 0;
+    }
+    const char end = client.framed ? LocalChannel::frameEnd : '\n';
+    const auto* found = static_cast<const char*> (std::memchr (buffer + begin, end, static_cast<size_t> (peeked) - begin));
+    const size_t take = found != nullptr ? static_cast<size_t> (found - buffer) + 1 : static_cast<size_t> (peeked);
+
+    const auto got = ::recv (client.fd, buffer, take, MSG_DONTWAIT);
+    if (got <= 0)
+        return got < 0 && (errno == EAGAIN || errno == EINTR);
+    const bool complete = found != nullptr && static_cast<size_t> (got) == take;
+    const size_t textEnd = complete ? take - 1 : static_cast<size_t> (got);
+
+    if (! client.tooLong && begin < textEnd)
+    {
+        if (client.request.size() + (textEnd - begin) > static_cast<size_t> (LocalChannel::maxRequestBytes))
+        {
+            client.tooLong = true;
+            std::string().swap (client.request);
+        }
+        else
+            client.request.append (buffer + begin, textEnd - begin);
+    }
+    if (complete)
+        requestComplete (client);
     return true;
 }
 
-void NamedPipeReaderCls::processLines (Client& client)
+void NamedPipeReaderCls::requestComplete (Client& client)
 {
-    for (;;)
-    {
-        const auto end = client.pending.find ('\n');
-        if (end == std::string::npos)
-            break;
-        auto line = client.pending.substr (0, end);
-        if (client.discarding)
-        {
-            client.discarding = false;      // the rest of the refused line
-            client.pending.erase (0, end + 1);
-            continue;
-        }
-        if (line.size() > static_cast<size_t> (LocalChannel::maxRequestBytes)
-            || TextCommandTable::Get().IsImmediate (line))
-        {
-            client.pending.erase (0, end + 1);
-            runNow (client, line);
-            continue;
-        }
-        if (! handToWorker (client, std::move (line)))
-            return;                         // the worker is busy: the line waits
-        client.pending.erase (0, end + 1);
-        return;                             // the client's next line after this reply
-    }
-    if (! client.discarding && client.pending.size() > static_cast<size_t> (LocalChannel::maxRequestBytes))
-    {
-        runNow (client, std::string (client.pending));
-        client.discarding = true;
-        client.pending.clear();
-    }
-    else if (client.discarding)
-        client.pending.clear();
-}
-
-void NamedPipeReaderCls::runNow (Client& client, const std::string& line)
-{
-    currentClient = client.fd;
-    if (line.size() > static_cast<size_t> (LocalChannel::maxRequestBytes))
-        WriteText (true, 250, "%s", tooLongReply);
+    client.inRequest = false;
+    if (client.tooLong || TextCommandTable::Get().IsImmediate (client.request))
+        runNow (client);
     else
-        commands.ProcessTextCommand (Corvantix::StdToJuceString (line), true);
-    currentClient = -1;
+        client.stage = Stage::queued;
 }
 
-bool NamedPipeReaderCls::handToWorker (Client& client, std::string line)
+void NamedPipeReaderCls::runNow (Client& client)
 {
+    client.reply.clear();
+    serverReply = &client.reply;
+    if (client.tooLong)
+        WriteText (true, replyTimeoutMs, "%s", tooLongReply);
+    else
+        commands.ProcessTextCommand (Corvantix::StdToJuceString (client.request), true);
+    serverReply = nullptr;
+    client.tooLong = false;
+    client.request.clear();
+    beginReply (client);
+}
+
+/** Hands the next waiting request to the worker when it is free, taking the
+    clients in turn so that none is served twice while another waits. */
+void NamedPipeReaderCls::dispatch (std::vector<std::unique_ptr<Client>>& clients)
+{
+    if (clients.empty())
+        return;
+    std::lock_guard<std::mutex> lock (jobLock);
+    if (job.client != nullptr)
+        return;
+    for (size_t n = 0; n < clients.size(); ++n)
+    {
+        const size_t i = (nextTurn + n) % clients.size();
+        auto& c = *clients[i];
+        if (c.gone || c.stage != Stage::queued)
+            continue;
+        c.stage = Stage::running;
+        job.client = &c;
+        job.request.swap (c.request);
+        c.request.clear();
+        job.done = false;
+        nextTurn = i + 1;
+        jobReady.notify_one();
+        return;
+    }
+}
+
+void NamedPipeReaderCls::takeFinishedJob()
+{
+    Client* client = nullptr;
     {
         std::lock_guard<std::mutex> lock (jobLock);
-        if (workerBusy)
-            return false;
-        workerBusy = true;
-        client.busy.store (true);
-        job.client = &client;
-        job.line = std::move (line);
+        if (job.client == nullptr || ! job.done)
+            return;
+        client = job.client;
+        client->reply.swap (job.reply);
+        job = {};
     }
-    jobReady.notify_one();
-    return true;
+    beginReply (*client);
+}
+
+void NamedPipeReaderCls::beginReply (Client& client)
+{
+    client.replySent = 0;
+    client.replyDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (replyTimeoutMs);
+    client.stage = Stage::replying;
+    writeReply (client);
+}
+
+/** Writes what the channel takes now; the rest waits for room until the
+    reply's deadline, after which the client is dropped: it no longer reads,
+    and a reply cut short would leave it no way to tell replies apart. */
+void NamedPipeReaderCls::writeReply (Client& client)
+{
+    while (client.replySent < client.reply.size())
+    {
+        const auto n = ::send (client.fd, client.reply.data() + client.replySent, client.reply.size() - client.replySent,
+                               MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0)
+        {
+            client.replySent += static_cast<size_t> (n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno == EAGAIN && std::chrono::steady_clock::now() < client.replyDeadline)
+            return;
+        client.gone = true;
+        break;
+    }
+    std::string().swap (client.reply);
+    client.replySent = 0;
+    client.stage = Stage::reading;
 }
 
 void NamedPipeReaderCls::workerLoop()
@@ -219,25 +320,21 @@ void NamedPipeReaderCls::workerLoop()
     std::unique_lock<std::mutex> lock (jobLock);
     for (;;)
     {
-        jobReady.wait_for (lock, std::chrono::milliseconds (100), [this] { return workerStop || job.client != nullptr; });
-        if (job.client == nullptr)
-        {
-            if (workerStop)
-                break;
-            continue;
-        }
-        Client* client = job.client;
-        const std::string line = std::move (job.line);
+        // Woken by each hand-off and by the stop; neither is ever missed, as
+        // both are made under the lock.
+        jobReady.wait (lock, [this] { return workerStop || (job.client != nullptr && ! job.done); });
+        if (job.client == nullptr || job.done)
+            break;
+        const std::string request = std::move (job.request);
         lock.unlock();
 
-        workerClient = client->fd;
-        commands.ProcessTextCommand (Corvantix::StdToJuceString (line), true);
-        workerClient = -1;
+        workerReply.clear();
+        commands.ProcessTextCommand (Corvantix::StdToJuceString (request), true);
 
         lock.lock();
-        job.client = nullptr;
-        workerBusy = false;
-        client->busy.store (false);
+        job.reply.swap (workerReply);
+        workerReply.clear();
+        job.done = true;
         const char wake = 1;
         [[maybe_unused]] const auto written = ::write (wakePipe[1], &wake, 1);
     }
@@ -289,12 +386,16 @@ bool NamedPipeReaderCls::send (const std::string& text, bool pipe, int timeoutMs
             return true;
         }
     }
-    const int target = std::this_thread::get_id() == workerId.load() ? workerClient : currentClient;
-    if (target < 0)
+    // The reply is written once the request has run (see writeReply), within
+    // replyTimeoutMs; timeoutMs is the protocol's same limit.
+    juce::ignoreUnused (timeoutMs);
+    const auto self = std::this_thread::get_id();
+    std::string* target = self == workerId.load() ? &workerReply : self == serverId.load() ? serverReply : nullptr;
+    if (target == nullptr)
         return false;
-    std::string framed (text);
-    framed.push_back (LocalChannel::replyEnd);
-    return LocalChannel::WriteAll (target, framed.data(), framed.size(), timeoutMs);
+    target->append (text);
+    target->push_back (LocalChannel::replyEnd);
+    return true;
 }
 
 bool NamedPipeReaderCls::Write (const void* data, int size, bool pipe, int timeoutMs)

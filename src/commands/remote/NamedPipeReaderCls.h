@@ -3,8 +3,10 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -13,23 +15,31 @@
 class CommandsCls;
 
 /** The server of the remote text-command protocol: the thread "NamedPipes"
-    that listens on the per-user local channel (LocalChannel), reads request
-    lines from every connected client and hands each complete line to
+    that listens on the per-user local channel (LocalChannel), reads the
+    requests of every connected client and hands each to
     CommandsCls::ProcessTextCommand, which answers through the reply writers.
 
-    Requests are framed here, not by the transport: each client has a
-    carry-over buffer, so a line that arrives in pieces is still one request
-    and two lines in one read are two requests. A line longer than
-    LocalChannel::maxRequestBytes is answered with tooLongReply and dropped
-    whole, never run in parts. Clients are served in turn, one request at a
-    time; a client that disconnects, even in the middle of a line, is simply
-    forgotten. Only clients running as the same user are accepted.
+    Requests are framed here, not by the transport (LocalChannel describes
+    the two forms): a request that arrives in pieces is still one request,
+    and two in one write are two. Each read takes at most readBytes bytes and
+    never more than the rest of the request being read, so what a client
+    sends beyond its current request stays in the channel until that request
+    is answered: a client that sends and never reads holds up only itself,
+    and the server keeps no more than one request and one reply of it. A
+    request longer than LocalChannel::maxRequestBytes is answered with
+    tooLongReply once it has ended and is never run, not even in part.
 
-    The requests run on a worker thread of the server, one at a time, so
-    that a request waiting for the message thread never holds up the
-    emergency stop, stop and pause verbs of another client: those run at
-    once on the server thread (they act on the calling thread and never
-    wait). A client's own requests are answered in the order it sent them.
+    The requests run on a worker thread of the server, one at a time and
+    the clients in turn, so that a request waiting for the message thread
+    never holds up the emergency stop, stop and pause verbs of another
+    client: those run at once on the server thread (they act on the calling
+    thread and never wait). A client's own requests are answered in the order
+    it sent them. Replies are collected while the request runs and then
+    written by the server thread without blocking; a reply that cannot be
+    written within replyTimeoutMs (its client leaves its replies unread)
+    ends that client's connection. A client that disconnects, even in the
+    middle of a request, is simply forgotten. Only clients running as the
+    same user are accepted.
 
     The reply writers take a flag: set, the reply goes to the client whose
     request is being processed (followed by the reply terminator); clear, it
@@ -42,6 +52,10 @@ public:
     /** Just below normal (4 of the old 0 to 10 scale). */
     static constexpr juce::Thread::Priority threadPriority = juce::Thread::Priority::low;
     static constexpr int maxClients = 16;
+    /** The most one read takes from a client. */
+    static constexpr int readBytes = 1024;
+    /** How long a reply may take to be written. */
+    static constexpr int replyTimeoutMs = 250;
 
     explicit NamedPipeReaderCls (CommandsCls& commands);
     ~NamedPipeReaderCls() override;
@@ -86,26 +100,42 @@ public:
     void run() override;
 
 private:
+    /** Where a client stands: reading a request, its request waiting for
+        the worker or running there, or its reply being written. */
+    enum class Stage { reading, queued, running, replying };
+
     struct Client
     {
         int fd = -1;
-        std::string pending;
-        bool discarding = false;            // inside a line that was too long
-        bool gone = false;                  // the peer closed; freed once not busy
-        std::atomic<bool> busy { false };   // a request of it is on the worker
+        Stage stage = Stage::reading;
+        bool inRequest = false;             // a first byte of the request was read
+        bool framed = false;                // the request began with the frame start
+        bool tooLong = false;               // over the limit: the rest is dropped
+        std::string request;                // the text read so far (at most the limit)
+        std::string reply;                  // replies of the request, each with its terminator
+        size_t replySent = 0;
+        std::chrono::steady_clock::time_point replyDeadline;
+        bool gone = false;                  // the peer closed or stalled; freed once not running
     };
 
     /** The one request the worker runs; guarded by jobLock. */
     struct Job
     {
         Client* client = nullptr;
-        std::string line;
+        std::string request;
+        std::string reply;
+        bool done = false;
     };
 
+    void serveClients (std::vector<std::unique_ptr<Client>>& clients, int listenFd);
     bool readClient (Client& client);
-    void processLines (Client& client);
-    void runNow (Client& client, const std::string& line);
-    bool handToWorker (Client& client, std::string line);
+    void requestComplete (Client& client);
+    void runNow (Client& client);
+    void dispatch (std::vector<std::unique_ptr<Client>>& clients);
+    void takeFinishedJob();
+    void beginReply (Client& client);
+    void writeReply (Client& client);
+    int pollTimeoutMs (const std::vector<std::unique_ptr<Client>>& clients) const;
     void workerLoop();
     bool send (const std::string& text, bool pipe, int timeoutMs);
 
@@ -114,16 +144,18 @@ private:
     mutable std::mutex pathLock;
     std::string path;
 
-    // The client a reply goes to: currentClient on the server thread,
-    // workerClient on the worker (each touched only by its own thread).
-    int currentClient = -1;
-    int workerClient = -1;
+    // Where the replies of a request go while it runs: serverReply on the
+    // server thread, workerReply on the worker (each touched only by its own
+    // thread; null between requests).
+    std::string* serverReply = nullptr;
+    std::string workerReply;
+    std::atomic<std::thread::id> serverId {};
     std::atomic<std::thread::id> workerId {};
+    size_t nextTurn = 0;                    // the client the worker serves next (server thread)
 
     std::mutex jobLock;
     std::condition_variable jobReady;
     Job job;
-    bool workerBusy = false;
     bool workerStop = false;
     int wakePipe[2] { -1, -1 };     // the worker wakes the server's poll when done
     std::mutex captureLock;

@@ -8,6 +8,7 @@ namespace
 {
 constexpr int readTimeoutMs = 10;
 constexpr int stopWaitMs = 1000;
+constexpr int noDeviceWaitMs = 1000;
 /** Far beyond any hand-written device file: a larger file is refused whole. */
 constexpr juce::int64 maxFileBytes = 1 << 20;
 
@@ -30,18 +31,34 @@ HidManager::~HidManager()
 
 void HidManager::Start()
 {
+    started.store (true);
+    arrivalReported = false;
     // The old priority 4 of 0..10 is just below normal.
     startThread (juce::Thread::Priority::low);
 }
 
 bool HidManager::StopThread()
 {
+    if (backend != nullptr && isThreadRunning())
+    {
+        signalThreadShouldExit();
+        backend->InterruptArrivalWait();
+    }
     return Corvantix::StopJuceThread (*this, stopWaitMs);
+}
+
+void HidManager::ReloadDevices()
+{
+    if (! started.load())
+        return;
+    LoadDevices();
+    Start();
 }
 
 void HidManager::deleteDevices()
 {
     pendant = nullptr;
+    devicesOpen.store (false);
     for (std::unique_ptr<HidDeviceCls>& d : devices)
         d->Close();
     devices.clear();
@@ -49,6 +66,7 @@ void HidManager::deleteDevices()
 
 void HidManager::Stop()
 {
+    started.store (false);
     // A thread that would not stop may still use the devices: leave them to it.
     if (StopThread())
         deleteDevices();
@@ -78,6 +96,7 @@ bool HidManager::LoadDevices()
 
 void HidManager::LoadDevicesFromLines (const std::vector<std::string>& lines)
 {
+    const std::lock_guard<std::mutex> hold (loadLock);
     if (! StopThread())
     {
         Corvantix::GetAppServices().LogAddLine ("HID devices not reloaded: the HID thread is still running", true);
@@ -101,10 +120,12 @@ void HidManager::LoadDevicesFromLines (const std::vector<std::string>& lines)
 
     UsbTxtLoader loader (*backend, genericShared, evaluator, devices);
     loader.Load (lines);
+    devicesOpen.store (anyDeviceOpen());
 }
 
 void HidManager::UsePendant (PendantHost& host, const SettingsStruct& settings)
 {
+    lookForPendant.store (true);
     pendantFinder = [this, &host, &settings] (HidBackend& b) -> std::unique_ptr<HidDeviceCls> {
         return HidMpg_HB04B::Create (b, host, settings, pendantShared, Corvantix::GetAppServices().GetProfileFolder());
     };
@@ -143,6 +164,7 @@ void HidManager::deviceLost (HidDeviceCls& device)
     // pendant ends its jog there) instead of polling it until the next load.
     Corvantix::GetAppServices().LogAddLine ("HID device lost and closed: " + idText (device), true);
     device.Close();
+    devicesOpen.store (anyDeviceOpen());
 }
 
 void HidManager::PollOnce()
@@ -153,10 +175,7 @@ void HidManager::PollOnce()
         if (threadShouldExit())
             break;
         if (! d->IsOpen())
-        {
-            juce::Thread::sleep (1);
             continue;
-        }
         std::vector<std::string> commands;
         TakeCommands (d->GetName(), commands);
         if (d->UpdateWithCommands (readTimeoutMs, commands) < 0)
@@ -168,12 +187,58 @@ void HidManager::PollOnce()
     stopwatch.Stop();
 }
 
+bool HidManager::anyDeviceOpen() const
+{
+    for (const std::unique_ptr<HidDeviceCls>& d : devices)
+        if (d->IsOpen())
+            return true;
+    return false;
+}
+
+void HidManager::waitForArrival()
+{
+    // Without an open device there is nothing to read, and the list only
+    // changes while the thread is stopped: the thread waits for the system to
+    // add a HID interface (or for its stop, which interrupts the wait) instead
+    // of polling nothing every millisecond. The wait is bounded only so that
+    // the loop is plainly alive.
+    if (backend == nullptr)
+    {
+        wait (noDeviceWaitMs);
+        return;
+    }
+    if (! backend->WaitForArrival (noDeviceWaitMs) || threadShouldExit())
+        return;
+    if (! lookForPendant.load() || arrivalReported)
+        return;
+    if (backend->Enumerate (HidMpg_HB04B::vendorIdHB04B, HidMpg_HB04B::productIdHB04B).empty())
+        return;
+    const std::lock_guard<std::mutex> hold (arrivalLock);
+    if (arrivalHandler)
+    {
+        arrivalReported = true;
+        arrivalHandler();
+    }
+}
+
+void HidManager::SetArrivalHandler (std::function<void()> handler)
+{
+    const std::lock_guard<std::mutex> hold (arrivalLock);
+    arrivalHandler = std::move (handler);
+}
+
 void HidManager::run()
 {
     for (std::unique_ptr<HidDeviceCls>& d : devices)
         d->ClearBuffers();
     while (! threadShouldExit())
     {
+        if (! anyDeviceOpen())
+        {
+            waitForArrival();
+            continue;
+        }
+        // An open device's read waits for its input itself.
         PollOnce();
         juce::Thread::sleep (1);
     }

@@ -7,8 +7,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,7 +19,9 @@
     polls them one after the other on its thread "USBHID". Other threads post
     command texts for the scripted devices by device name; the thread hands
     each device the texts queued for it. The device list changes only while
-    the thread is stopped. */
+    the thread is stopped. With no device open the thread waits for the
+    system to add a HID interface, and tells its owner when the pendant has
+    arrived. */
 class HidManager : private juce::Thread
 {
 public:
@@ -58,29 +62,54 @@ public:
     double GetAveragePassMicroseconds() const { return stopwatch.GetAverage(); }
 
     void SetEvaluator (Corvantix::ExpressionUtils::Evaluator* e) noexcept { evaluator = e; }
-    void SetPendantFinder (PendantFinder finder) { pendantFinder = std::move (finder); }
+    void SetPendantFinder (PendantFinder finder)
+    {
+        lookForPendant.store (finder != nullptr);
+        pendantFinder = std::move (finder);
+    }
     /** Looks for the HB04B pendant at every load, working through host and
         reading the settings record. */
     void UsePendant (PendantHost& host, const SettingsStruct& settings);
+    /** Called on the HID thread when, with no device open, the pendant has
+        appeared on the system; the handler has the list reloaded from another
+        thread (ReloadDevices), since the list changes only with the thread
+        stopped. Set before Start. */
+    void SetArrivalHandler (std::function<void()> handler);
+    /** Not on the HID thread: LoadDevices and Start, unless the manager has
+        not been started or was stopped (Stop). */
+    void ReloadDevices();
     /** Tests: the clock and the state the pendant keeps across loads. */
     PendantSharedState& GetPendantShared() noexcept { return pendantShared; }
     /** Tests: the clock of the scripted devices. */
     HidGenericShared& GetGenericShared() noexcept { return genericShared; }
     bool IsPolling() const { return isThreadRunning(); }
+    /** Any thread: whether a device of the list is open (the thread polls it). */
+    bool AnyDeviceOpen() const noexcept { return devicesOpen.load(); }
 
     /** One polling pass over the devices (the thread's loop body). */
     void PollOnce();
 
 private:
     void run() override;
+    bool anyDeviceOpen() const;
     void deleteDevices();
     void deviceLost (HidDeviceCls& device);
+    /** With no device open: waits for an interface to appear and reports the pendant's arrival. */
+    void waitForArrival();
 
     std::unique_ptr<HidBackend> backend;
+    std::atomic<bool> devicesOpen { false };
     HidGenericShared genericShared;
     PendantSharedState pendantShared;
     Corvantix::ExpressionUtils::Evaluator* evaluator = nullptr;
     PendantFinder pendantFinder;
+    std::mutex arrivalLock;                 ///< guards arrivalHandler
+    std::function<void()> arrivalHandler;
+    std::atomic<bool> lookForPendant { false };
+    bool arrivalReported = false;           ///< HID thread
+    std::atomic<bool> started { false };
+    /** Serialises the rebuilds of the list (a settings application, a reload on arrival). */
+    std::mutex loadLock;
     Corvantix::Stopwatch stopwatch;
     std::vector<std::unique_ptr<HidDeviceCls>> devices;
     HidDeviceCls* pendant = nullptr;

@@ -62,6 +62,14 @@ int32_t wheelModeOf (uint8_t axisSelector)
     }
 }
 
+/** The wheel total runs on past the ends of its 32 bits like an odometer:
+    the unsigned reading of it (the named parameter "_hw_mpg_value") moves by
+    exactly the counts turned, also where the signed total would overflow. */
+int32_t addWheelCounts (int32_t total, int32_t counts) noexcept
+{
+    return (int32_t) ((uint32_t) total + (uint32_t) counts);
+}
+
 /** The built-in command of key 4, 5, 6 or 8 under the work button mode (0 none). */
 int workKeyCommand (uint16_t code, int mode)
 {
@@ -247,7 +255,7 @@ void HidMpg_HB04B::handleWheel (int8_t w)
         case wheelJog:
         {
             lastWheelDelta = w;
-            wheelTotal += w;
+            wheelTotal = addWheelCounts (wheelTotal, w);
             const int axis = axisSelector + (axisBank == 0 ? -1 : (axisBank == 1 ? 2 : 5));
             // Selector positions 4 to 6 kept in jog mode would reach past W: no axis.
             jogAxis = axisSelector == 0 || axis > 8 ? (int8_t) -1 : (int8_t) axis;
@@ -366,6 +374,13 @@ void HidMpg_HB04B::sampleVelocity (double now, int8_t w)
     const double elapsed = now - shared.lastSampleTime;
     if (elapsed > 1e-6)
     {
+        // A wheel that has stood still for as long as the ring reaches back
+        // (a pass that came late, the thread held up by a command) must not
+        // move the machine with counts from before: they are forgotten.
+        if (w == 0 && now - shared.lastTurnTime >= shared.secondSum)
+            shared.ForgetCounts();
+        if (w != 0)
+            shared.lastTurnTime = now;
         shared.ringIndex = (shared.ringIndex + 1) % PendantSharedState::ringSize;
         const int i = shared.ringIndex;
         shared.countSum += w - shared.ringCounts[i];
@@ -376,6 +391,15 @@ void HidMpg_HB04B::sampleVelocity (double now, int8_t w)
         wheelVelocity = shared.secondSum > 0.0 ? shared.countSum / shared.secondSum : 0.0;
     }
     host.SetMpgVelocity (wheelVelocity);
+}
+
+void HidMpg_HB04B::restartVelocity (double now)
+{
+    shared.ForgetCounts();
+    // The time the wheel jogged nothing is no sample of the new axis.
+    shared.lastSampleTime = now;
+    wheelVelocity = 0.0;
+    host.SetMpgVelocity (0.0);
 }
 
 int HidMpg_HB04B::Update (int timeoutMs)
@@ -389,6 +413,7 @@ int HidMpg_HB04B::Update (int timeoutMs)
     }
 
     const int result = ReadReport (reportBytes, timeoutMs);
+    const int8_t axisBefore = jogAxis;
     int8_t w = 0;
     if (result >= 1)
     {
@@ -412,6 +437,8 @@ int HidMpg_HB04B::Update (int timeoutMs)
         shared.previousAxisSelector = axisSelector;
     }
 
+    if (jogAxis != axisBefore)
+        restartVelocity (now);
     if (jogAxis >= 0)
         sampleVelocity (now, w);
 

@@ -32,6 +32,17 @@ struct PendantSharedState
     double ringSeconds[ringSize] {};
     double countSum = 0.0;
     double secondSum = 0.0;
+    /** When the last sample with counts was taken (s). */
+    double lastTurnTime = 0.0;
+
+    /** The samples keep their times but count as still ones: the velocity is
+        0 until the wheel turns again. */
+    void ForgetCounts() noexcept
+    {
+        for (double& c : ringCounts)
+            c = 0.0;
+        countSum = 0.0;
+    }
 };
 
 /** The wireless handwheel pendant HB04B: a receiver with a jog wheel, an axis
@@ -88,6 +99,9 @@ private:
     void builtInAction (uint16_t code);
     void itemAction (const ButtonDefinition& item);
     void sampleVelocity (double now, int8_t w);
+    /** The wheel jogs another axis, or none: what it did so far says nothing
+        about the new one, so the velocity starts again from 0. */
+    void restartVelocity (double now);
     bool sendFeature (const uint8_t* report, int size);
 
     PendantHost& host;

@@ -195,9 +195,10 @@ void DeviceLinkCls::stamp() noexcept
 
 DeviceLinkCls::Verdict DeviceLinkCls::judge (int length)
 {
-    // Only a reply that carries this request's sequence number and a correct
-    // header checksum is this request's answer; anything else (a late or
-    // repeated answer to an earlier request, noise) is read past.
+    // Only a whole reply that carries this request's sequence number and a
+    // correct header checksum is this request's answer; anything else (a late
+    // or repeated answer to an earlier request, a cut or overlong packet,
+    // noise) is read past, and the device's real answer may still follow.
     if (length < headerSize || reply[offSequence] != sequence
         || reply[offChecksum] != PacketBytes::HeaderChecksum (reply))
         return Verdict::ignored;
@@ -207,8 +208,8 @@ DeviceLinkCls::Verdict DeviceLinkCls::judge (int length)
     {
         ++MalformedCnt;
         logLink ("a reply to command " + juce::String (request[offCommand]) + " had " + juce::String (length)
-                 + " bytes instead of " + juce::String (inLength));
-        return Verdict::malformed;
+                 + " bytes instead of " + juce::String (inLength) + "; reading on");
+        return Verdict::ignored;
     }
     switch (status)
     {
@@ -269,8 +270,6 @@ int DeviceLinkCls::UsbTransfer (DeviceLinkCls* link)
             const Verdict v = link->judge (got);
             if (v == Verdict::accepted || v == Verdict::duplicate)
                 return link->answered (v, write, extraReads);
-            if (v == Verdict::malformed)
-                return errNoReply;
             if (v == Verdict::refused)
                 break;
         }
@@ -309,15 +308,17 @@ int DeviceLinkCls::NetTransfer (DeviceLinkCls* link)
                 ++extraReads;
             std::memset (link->reply, 0, sizeof (link->reply));
             const int n = s.Receive (link->reply, sizeof (link->reply), link->NetReplyTimeout);
-            // Nothing within the wait, or a socket error (the device's port
-            // closed): the request is sent again at once.
-            if (n <= 0)
+            // Nothing within the wait is one attempt used: a slow answer is
+            // still taken by a later attempt, so the request goes out again
+            // only when all twelve passed. A socket error (the device's port
+            // closed) sends it again at once.
+            if (n == 0)
+                continue;
+            if (n < 0)
                 break;
             const Verdict v = link->judge (n);
             if (v == Verdict::accepted || v == Verdict::duplicate)
                 return link->answered (v, send, extraReads);
-            if (v == Verdict::malformed)
-                return errNoReply;
             if (v == Verdict::refused)
                 break;
         }

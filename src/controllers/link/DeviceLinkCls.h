@@ -70,8 +70,8 @@ public:
     uint8_t reply[LinkProtocol::packetSize] {};
     int32_t RequestTimeout = 10;                ///< USB write time-out, ms
     int32_t ResponseTimeout = 10;               ///< USB read time-out, ms
-    /** How long a network exchange waits for a datagram before it sends the
-        request again, ms. */
+    /** How long each of a network exchange's twelve receive attempts per send
+        waits for a reply, ms. */
     int32_t NetReplyTimeout = 100;
 
     std::atomic<int32_t> CommCnt { 0 };         ///< exchanges that got an answer
@@ -79,9 +79,9 @@ public:
     std::atomic<int32_t> RetriesReadCnt { 0 };
     std::atomic<int32_t> ErrorTransferCnt { 0 };
     std::atomic<int32_t> DuplicateCnt { 0 };
-    /** Answers that carried the request's sequence number but could not be
-        used (wrong length, a status that does not fit): each ended its
-        exchange. */
+    /** Replies that could not be used: a reply of the wrong length (read
+        past, the exchange reads on) or a status with a free-slot count the
+        device cannot have (which ends the exchange). */
     std::atomic<int32_t> MalformedCnt { 0 };
 
     //==============================================================================
@@ -186,8 +186,7 @@ private:
         accepted,
         duplicate,
         refused,        ///< send the request again
-        ignored,        ///< not this request's answer, or an unknown status: read on
-        malformed       ///< this request's answer, but unusable: the exchange ends
+        ignored         ///< not this request's answer, not whole, or an unknown status: read on
     };
 
     /** Writes the next sequence number and the checksum. */

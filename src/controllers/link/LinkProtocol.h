@@ -41,7 +41,7 @@ constexpr int resultDuplicate = 1;
 constexpr int errNullLink = -1;             ///< also an unknown link type or a failed network send
 constexpr int errArgument = -2;             ///< command number too large, or a network link of a foreign sub-type
 constexpr int errNoLink = -5;
-constexpr int errNoReply = -10;             ///< no valid reply after every retry, or a malformed answer
+constexpr int errNoReply = -10;             ///< no valid reply after every retry, or an unusable status
 constexpr int errNoTransport = -101;
 constexpr int errRange = -151;              ///< arguments out of range, or the setup forbids motion
 

@@ -12,7 +12,6 @@
 #include "expression/midi/MidiInDeviceCls.h"
 #include "expression/midi/MidiOutDeviceCls.h"
 #include "expression/sound/SoundCls.h"
-#include "settings/SettingsStruct.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -260,8 +259,11 @@ double fnJog (BuiltInCall& call)
     const bool step = call.Number (0) > 0.0;
     auto* s = services (call);
     if (auto* jog = s != nullptr ? s->GetJog() : nullptr)
-        jog->SetScriptJog (step ? 1 : 0, direction, MySettings.jogSpeedCurrent,
-                           step ? MySettings.jogStepCurrent : MySettings.jogRoundCurrent);
+    {
+        double speed = 0.0, stepSize = 0.0, round = 0.0;
+        jog->GetCurrentJog (speed, stepSize, round);
+        jog->SetScriptJog (step ? 1 : 0, direction, speed, step ? stepSize : round);
+    }
     return 0.0;
 }
 

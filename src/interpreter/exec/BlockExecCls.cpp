@@ -68,6 +68,25 @@ void BlockExecCls::clearAxisWords()
         clearWord (w);
 }
 
+int BlockExecCls::doneG (int group, std::initializer_list<Word> used, bool axes)
+{
+    for (Word w : used)
+        clearWord (w);
+    if (axes)
+        clearAxisWords();
+    Blk.G[group] = -1;
+    return 0;
+}
+
+int BlockExecCls::doneM (int group, std::initializer_list<Word> used)
+{
+    for (Word w : used)
+        clearWord (w);
+    Blk.M[group] = -1;
+    --Blk.MCount;
+    return 0;
+}
+
 bool BlockExecCls::takeG53()
 {
     if (Blk.G[GGroup::nonModal] != GCode::G53)
@@ -293,11 +312,8 @@ int BlockExecCls::execNonModal()
     const int g = Blk.G[GGroup::nonModal];
     if (g == GCode::G28_1 || g == GCode::G30_1)
     {
-        if (Handlers.Set_HomePosition (g == GCode::G28_1 ? 1 : 2, axisWordsMM()) != 0)
-            return execFail();
-        clearAxisWords();
-        Blk.G[GGroup::nonModal] = -1;
-        return 0;
+        return finishG (Handlers.Set_HomePosition (g == GCode::G28_1 ? 1 : 2, axisWordsMM()), GGroup::nonModal,
+                        {}, true);
     }
     if (g == GCode::G10)
         return execG10();
@@ -311,13 +327,7 @@ int BlockExecCls::execG10()
 
     const int form = Blk.Has (wL) ? RoundInt32 (Blk.Value (wL)) : 0;
 
-    auto clearAll = [this]
-    {
-        for (Word w : { wL, wP, wD, wR, wI, wJ, wK, wQ, wH, wE })
-            clearWord (w);
-        clearAxisWords();
-        Blk.G[GGroup::nonModal] = -1;
-    };
+    auto clearAll = [this] { return doneG (GGroup::nonModal, { wL, wP, wD, wR, wI, wJ, wK, wQ, wH, wE }, true); };
 
     if (form == 3)
     {
@@ -336,8 +346,7 @@ int BlockExecCls::execG10()
                                     Blk.Value (wI), Blk.Value (wJ), Blk.Value (wK) };
         if (Handlers.Set_Transformation (values) != 0)
             return execFail();
-        clearAll();
-        return 0;
+        return clearAll();
     }
 
     if (execAxisByNumber() != 0)
@@ -403,8 +412,7 @@ int BlockExecCls::execG10()
             return execFail ("Settings number is not valid");
     }
 
-    clearAll();
-    return 0;
+    return clearAll();
 }
 
 //==============================================================================
@@ -453,9 +461,7 @@ int BlockExecCls::execToolWords()
 
     if (machineRun())
         Output.CountCommand();
-    Blk.M[MGroup::toolChange] = -1;
-    --Blk.MCount;
-    return 0;
+    return doneM (MGroup::toolChange);
 }
 
 int BlockExecCls::execMachineGroup3()
@@ -470,9 +476,7 @@ int BlockExecCls::execMachineGroup3()
         return execFail();
     if (machineRun())
         Output.CountCommand();
-    Blk.M[MGroup::spindle] = -1;
-    --Blk.MCount;
-    return 0;
+    return doneM (MGroup::spindle);
 }
 
 int BlockExecCls::execCoolantSwitch (int group, int onCode, int byPCode, bool pOn, bool& any)
@@ -488,10 +492,8 @@ int BlockExecCls::execCoolantSwitch (int group, int onCode, int byPCode, bool pO
         return execFail();
     if (m == byPCode)
         clearWord (wP);
-    Blk.M[group] = -1;
-    --Blk.MCount;
     any = true;
-    return 0;
+    return doneM (group);
 }
 
 int BlockExecCls::execCoolant()
@@ -505,8 +507,7 @@ int BlockExecCls::execCoolant()
             return execFail ("Unexpected");
         if (Handlers.Cmd_CoolantMist (0) != 0 || Handlers.Cmd_CoolantFlood (0) != 0)
             return execFail();
-        Blk.M[MGroup::coolantOff] = -1;
-        --Blk.MCount;
+        doneM (MGroup::coolantOff);
         any = true;
     }
     if (execCoolantSwitch (MGroup::mist, MCode::M7, MCode::M17, pOn, any) != 0)
@@ -672,10 +673,7 @@ int BlockExecCls::execGroup7()
         return execFail();
     if (m != MCode::M59 && machineRun())
         Output.CountCommand();
-    clearWord (wP);
-    Blk.M[MGroup::outputs] = -1;
-    --Blk.MCount;
-    return 0;
+    return doneM (MGroup::outputs, { wP });
 }
 
 int BlockExecCls::execUserM()
@@ -684,11 +682,7 @@ int BlockExecCls::execUserM()
         return 0;
 
     // The code and its words are dropped: nothing of the block moves on them.
-    for (Word w : { wX, wY, wZ, wA, wB, wC, wU, wV, wW, wI, wJ, wK, wP, wQ, wR, wD, wE, wH, wL })
-        clearWord (w);
-    Blk.M[MGroup::userM] = -1;
-    --Blk.MCount;
-    return 0;
+    return doneM (MGroup::userM, { wX, wY, wZ, wA, wB, wC, wU, wV, wW, wI, wJ, wK, wP, wQ, wR, wD, wE, wH, wL });
 }
 
 int BlockExecCls::execEnables()
@@ -717,12 +711,7 @@ int BlockExecCls::execEnables()
         case MCode::M58: r = Handlers.Cmd_MetaEnable (enable); break;
         default: return execFail ("Unexpected");
     }
-    if (r != 0)
-        return execFail();
-    clearWord (wP);
-    Blk.M[MGroup::enables] = -1;
-    --Blk.MCount;
-    return 0;
+    return finishM (r, MGroup::enables, { wP });
 }
 
 int BlockExecCls::execPauses()
@@ -747,9 +736,7 @@ int BlockExecCls::execPauses()
         return execFail ("Unexpected");
     }
 
-    Blk.M[MGroup::flow] = -1;
-    --Blk.MCount;
-    return 0;
+    return doneM (MGroup::flow);
 }
 
 //==============================================================================
@@ -773,11 +760,7 @@ int BlockExecCls::execG9()
         return execFail();
     }
 
-    clearAxisWords();
-    clearWord (wE);
-    clearWord (wH);
-    Blk.G[GGroup::nonModal] = -1;
-    return 0;
+    return doneG (GGroup::nonModal, { wE, wH }, true);
 }
 
 int BlockExecCls::execBlend()
@@ -798,8 +781,7 @@ int BlockExecCls::execBlend()
         return execFail();
     if (g == GCode::G64)
         clearWord (wP);
-    Blk.G[GGroup::pathMode] = -1;
-    return 0;
+    return doneG (GGroup::pathMode);
 }
 
 int BlockExecCls::execToolLengthOffset()
@@ -851,8 +833,7 @@ int BlockExecCls::execToolLengthOffset()
         return execFail ("Unexpected");
     }
 
-    Blk.G[GGroup::toolLength] = -1;
-    return 0;
+    return doneG (GGroup::toolLength);
 }
 
 int BlockExecCls::execCutterComp()
@@ -891,10 +872,7 @@ int BlockExecCls::execCutterComp()
         return execFail ("Unexpected");
     }
 
-    if (r != 0)
-        return execFail();
-    Blk.G[GGroup::cutterComp] = -1;
-    return 0;
+    return finishG (r, GGroup::cutterComp);
 }
 
 int BlockExecCls::execWorkOffset()
@@ -925,14 +903,7 @@ int BlockExecCls::execWorkOffset()
         r = Handlers.Set_WorkOffsetFromPosition (p);
     else
         r = Handlers.Set_WorkOffset (given ? p : POSITION());
-    if (r != 0)
-        return execFail();
-
-    clearAxisWords();
-    clearWord (wH);
-    clearWord (wE);
-    Blk.G[GGroup::offsetG92] = -1;
-    return 0;
+    return finishG (r, GGroup::offsetG92, { wH, wE }, true);
 }
 
 int BlockExecCls::execAxisOffset()
@@ -948,11 +919,7 @@ int BlockExecCls::execAxisOffset()
         r = Handlers.Set_LocalOffset (POSITION());
     else
         return execFail ("Unexpected");
-    if (r != 0)
-        return execFail();
-    clearAxisWords();
-    Blk.G[GGroup::offsetG52] = -1;
-    return 0;
+    return finishG (r, GGroup::offsetG52, {}, true);
 }
 
 int BlockExecCls::execScale()
@@ -999,8 +966,7 @@ int BlockExecCls::execScale()
         return execFail ("Unexpected");
     }
 
-    Blk.G[GGroup::scale] = -1;
-    return 0;
+    return doneG (GGroup::scale);
 }
 
 int BlockExecCls::execRotation()
@@ -1034,8 +1000,7 @@ int BlockExecCls::execRotation()
         return execFail ("Unexpected");
     }
 
-    Blk.G[GGroup::rotation] = -1;
-    return 0;
+    return doneG (GGroup::rotation);
 }
 
 int BlockExecCls::execCoordinateSystem()
@@ -1082,10 +1047,8 @@ int BlockExecCls::execCoordinateSystem()
             return execFail ("Unexpected");
     }
 
-    if (number > 0 && Handlers.Set_CoordinateSystemSelected ((uint32_t) number) != 0)
-        return execFail();
-    Blk.G[GGroup::coordinateSystem] = -1;
-    return 0;
+    return finishG (number > 0 ? Handlers.Set_CoordinateSystemSelected ((uint32_t) number) : 0,
+                    GGroup::coordinateSystem);
 }
 
 } // namespace Interpreter

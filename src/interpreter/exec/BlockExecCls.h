@@ -4,6 +4,7 @@
 #include "core/Vector.h"
 #include "interpreter/source/LineParseTypes.h"
 
+#include <initializer_list>
 
 namespace Interpreter
 {
@@ -138,6 +139,23 @@ private:
     POSITION axisWordsMM() const;
     void clearAxisWords();
     void clearWord (Word w) { Blk.Words[w] = { false, 0.0 }; }
+
+    /** The end of a step that has carried out the code of its G group: the
+        words it used are cleared (and the axis words with axes), the group
+        is marked done. Gives 0. */
+    int doneG (int group, std::initializer_list<Word> used = {}, bool axes = false);
+    /** The same for an M group; the block has one M code less to carry out. */
+    int doneM (int group, std::initializer_list<Word> used = {});
+    /** A step's end after its handlers answered r: a failure ends the block
+        (the handler has said why), otherwise doneG or doneM. */
+    int finishG (int r, int group, std::initializer_list<Word> used = {}, bool axes = false)
+    {
+        return r != 0 ? execFail() : doneG (group, used, axes);
+    }
+    int finishM (int r, int group, std::initializer_list<Word> used = {})
+    {
+        return r != 0 ? execFail() : doneM (group, used);
+    }
     double wordOr (Word w, double otherwise) const { return Blk.Words[w].present ? Blk.Words[w].value : otherwise; }
     bool machineRun() const { return CmdSink != nullptr; }
 };

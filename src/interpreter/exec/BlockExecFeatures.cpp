@@ -26,6 +26,7 @@ public:
     Block& FeatureBlock() override { return p.Blk; }
     BlockErrorSite FeatureErrorSite() override { return p.host.ExecErrorSite(); }
     int FeatureLine() override { return p.host.ExecLine(); }
+    int FeatureFrameLine() override { return p.host.ExecFrameLine(); }
     bool FeatureHasCmdSink() override { return p.CmdSink != nullptr; }
     bool FeatureHasPosSink() override { return p.PosSink != nullptr; }
     void FeatureEmit (const MotionCmd::Data& record) override { p.Output.Emit (record); }

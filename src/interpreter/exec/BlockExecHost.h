@@ -30,8 +30,12 @@ public:
 
     /** Where failures of the current line are reported. */
     virtual BlockErrorSite ExecErrorSite() = 0;
-    /** The program line records carry (zero-based; 0 before the first line). */
+    /** The program line records carry (zero-based; 0 before the first line):
+        the line of the block in the outermost frame. */
     virtual int ExecLine() = 0;
+    /** The line being read in the current frame (zero-based), which tells the
+        blocks of one call apart. */
+    virtual int ExecFrameLine() { return ExecLine(); }
     /** The lines of a shape subroutine are being read: blocks are captured, not run. */
     virtual bool ExecInDataCall() = 0;
     /** A stored state is restored in the modal state without commands (the

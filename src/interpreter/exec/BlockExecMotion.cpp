@@ -105,11 +105,7 @@ int BlockExecCls::execStraight (int code)
         return execFail();
 
     State->motionMode = code;
-    Blk.G[GGroup::motion] = -1;
-    clearAxisWords();
-    for (Word w : { wPolarDist, wPolarAngle, wE, wH })
-        clearWord (w);
-    return 0;
+    return doneG (GGroup::motion, { wPolarDist, wPolarAngle, wE, wH }, true);
 }
 
 int BlockExecCls::execArc (int code)
@@ -163,11 +159,7 @@ int BlockExecCls::execArc (int code)
     }
 
     State->motionMode = code;
-    Blk.G[GGroup::motion] = -1;
-    clearAxisWords();
-    for (Word w : { wPolarDist, wPolarAngle, wI, wJ, wK, wR, wP })
-        clearWord (w);
-    return 0;
+    return doneG (GGroup::motion, { wPolarDist, wPolarAngle, wI, wJ, wK, wR, wP }, true);
 }
 
 int BlockExecCls::execHome (int code)
@@ -198,9 +190,7 @@ int BlockExecCls::execHome (int code)
         return execFail();
 
     State->motionMode = code;
-    Blk.G[GGroup::motion] = -1;
-    clearAxisWords();
-    return 0;
+    return doneG (GGroup::motion, {}, true);
 }
 
 int BlockExecCls::execProbe (int code)
@@ -237,14 +227,8 @@ int BlockExecCls::execProbe (int code)
     }
 
     const int kind = code == GCode::G31 ? 2 : code - GCode::G38_1 + 1;
-    if (Handlers.Cmd_MotionProbe (machineCoords, programEnd, machineEnd, kind) != 0)
-        return execFail();
-
-    Blk.G[GGroup::motion] = -1;
-    clearAxisWords();
-    for (Word w : { wPolarDist, wPolarAngle, wE, wH })
-        clearWord (w);
-    return 0;
+    return finishG (Handlers.Cmd_MotionProbe (machineCoords, programEnd, machineEnd, kind), GGroup::motion,
+                    { wPolarDist, wPolarAngle, wE, wH }, true);
 }
 
 int BlockExecCls::execSync (int code)
@@ -282,16 +266,9 @@ int BlockExecCls::execSync (int code)
         return execFail();
 
     State->motionMode = code;
-    Blk.G[GGroup::motion] = -1;
-    for (Word w : { wX, wY, wZ, wE, wH })
-        clearWord (w);
-    if (code == GCode::G32)
-        clearWord (wF);
-    else
-        clearWord (wK);
     if (rigid)
         clearWord (wP);
-    return 0;
+    return doneG (GGroup::motion, { wX, wY, wZ, wE, wH, code == GCode::G32 ? wF : wK });
 }
 
 //==============================================================================

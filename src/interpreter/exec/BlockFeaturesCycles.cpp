@@ -392,7 +392,7 @@ int BlockFeaturesCls::cycleParameters (FeatureHostCls& host, int code)
 
 int BlockFeaturesCls::queueCycle (FeatureHostCls& host, const char* prefix, int code, const std::string& text)
 {
-    const std::string name = CycleSubroutineName (prefix, code, host.FeatureCallDepth(), host.FeatureLine());
+    const std::string name = CycleSubroutineName (prefix, code, host.FeatureCallDepth(), host.FeatureFrameLine());
     return host.FeatureQueueSubroutine (name, text);
 }
 

@@ -45,8 +45,12 @@ public:
     virtual LineParseTypes::Block& FeatureBlock() = 0;
     /** Where failures of this block are reported. */
     virtual BlockErrorSite FeatureErrorSite() = 0;
-    /** The program line that records carry (zero-based). */
+    /** The program line that records carry (zero-based): the line of the
+        block in the outermost frame. */
     virtual int FeatureLine() = 0;
+    /** The line being read in the current frame (zero-based), which tells the
+        blocks of one call apart. */
+    virtual int FeatureFrameLine() { return FeatureLine(); }
 
     /** A command sink (the motion engine) is attached: queued records are wanted. */
     virtual bool FeatureHasCmdSink() = 0;

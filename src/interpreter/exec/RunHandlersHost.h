@@ -18,7 +18,8 @@ class RunHandlersHost
 public:
     virtual ~RunHandlersHost() = default;
 
-    /** The program line records carry (zero-based; 0 before the first line). */
+    /** The program line records carry (zero-based; 0 before the first line):
+        the line of the block in the outermost frame. */
     virtual int RunLine() = 0;
     /** Where failures of the block being executed are reported. */
     virtual BlockErrorSite RunErrorSite() = 0;

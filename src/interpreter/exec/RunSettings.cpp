@@ -1,39 +1,46 @@
 #include "interpreter/exec/RunSettings.h"
 
+#include "core/FieldCopy.h"
 #include "core/TextEncoding.h"
 #include "settings/SettingsStruct.h"
 
 namespace Interpreter
 {
 
+namespace
+{
+using Copy = Corvantix::FieldCopy<RunSettings, SettingsStruct>;
+
+// Fields that keep their name and value; the flags become bools.
+constexpr auto runFields = std::make_tuple (
+    Copy::Field (&RunSettings::speedTraverse, &SettingsStruct::speedTraverse),
+    Copy::Field (&RunSettings::speedTraverseABC, &SettingsStruct::speedTraverseABC),
+    Copy::Field (&RunSettings::spindleSync, &SettingsStruct::spindleSync),
+    Copy::Field (&RunSettings::warpResolution, &SettingsStruct::warpResolution),
+    Copy::Field (&RunSettings::curveTolerance, &SettingsStruct::curveTolerance),
+    Copy::Field (&RunSettings::ui3DResolution, &SettingsStruct::ui3DResolution),
+    Copy::Field (&RunSettings::ui3DToolOff, &SettingsStruct::ui3DToolOff),
+    Copy::Field (&RunSettings::ui3DHideSubLevel, &SettingsStruct::ui3DHideSubLevel),
+    Copy::Field (&RunSettings::ui3DHideExternalSubs, &SettingsStruct::ui3DHideExternalSubs),
+    Copy::Field (&RunSettings::ui3DHideExternalMCode, &SettingsStruct::ui3DHideExternalMCode),
+    Copy::Field (&RunSettings::motionMaxAcceleration, &SettingsStruct::motionMaxAcceleration),
+    Copy::Field (&RunSettings::motionMaxDeceleration, &SettingsStruct::motionMaxDeceleration),
+    Copy::Field (&RunSettings::motorMaxAcceleration, &SettingsStruct::motorMaxAcceleration),
+    Copy::Field (&RunSettings::motorMaxDeceleration, &SettingsStruct::motorMaxDeceleration),
+    Copy::Field (&RunSettings::spindleRCLo, &SettingsStruct::spindleRCLo),
+    Copy::Field (&RunSettings::spindleRCHi, &SettingsStruct::spindleRCHi),
+    Copy::Field (&RunSettings::eventStartFromState, &SettingsStruct::eventStartFromState),
+    Copy::Field (&RunSettings::eventStartFromMist, &SettingsStruct::eventStartFromMist),
+    Copy::Field (&RunSettings::eventStartFromFlood, &SettingsStruct::eventStartFromFlood),
+    Copy::Field (&RunSettings::eventStartFromSpindle, &SettingsStruct::eventStartFromSpindle),
+    Copy::Field (&RunSettings::eventStartFromPosition, &SettingsStruct::eventStartFromPosition));
+} // namespace
+
 RunSettings RunSettings::FromRecord (const SettingsStruct& record)
 {
     RunSettings s;
-    s.speedTraverse = record.speedTraverse;
-    s.speedTraverseABC = record.speedTraverseABC;
-    s.spindleSync = record.spindleSync;
-    s.warpResolution = record.warpResolution;
-    s.curveTolerance = record.curveTolerance;
-    s.ui3DResolution = record.ui3DResolution;
-    s.ui3DToolOff = record.ui3DToolOff != 0;
-    s.ui3DHideSubLevel = record.ui3DHideSubLevel;
-    s.ui3DHideExternalSubs = record.ui3DHideExternalSubs != 0;
-    s.ui3DHideExternalMCode = record.ui3DHideExternalMCode != 0;
-    s.motionMaxAcceleration = record.motionMaxAcceleration;
-    s.motionMaxDeceleration = record.motionMaxDeceleration;
-    for (int i = 0; i < 9; ++i)
-    {
-        s.motorMaxAcceleration[i] = record.motorMaxAcceleration[i];
-        s.motorMaxDeceleration[i] = record.motorMaxDeceleration[i];
-    }
-    s.spindleRCLo = record.spindleRCLo;
-    s.spindleRCHi = record.spindleRCHi;
+    Copy::Apply (s, record, runFields);
     s.displayUnitsInch = record.units == 1;
-    s.eventStartFromState = record.eventStartFromState != 0;
-    s.eventStartFromMist = record.eventStartFromMist != 0;
-    s.eventStartFromFlood = record.eventStartFromFlood != 0;
-    s.eventStartFromSpindle = record.eventStartFromSpindle != 0;
-    s.eventStartFromPosition = record.eventStartFromPosition != 0;
     s.eventOnStart = Corvantix::WideToUtf8 (record.eventOnStart);
     s.eventOnEnd = Corvantix::WideToUtf8 (record.eventOnEnd);
     s.programDefaults = ProgramDefaults::FromRecord (record);

@@ -11,13 +11,25 @@
 #include "interpreter/source/LineParseFormat.h"
 #include "interpreter/source/LineReaderCls.h"
 #include "interpreter/state/ModalStateCls.h"
+#include "settings/ScriptFileName.h"
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+
+namespace
+{
+/** An aborted start ends the run as stopped (2), or with its error (1) when
+    it was refused with one (a script name it may not use). */
+int abortedStartResult (const Interpreter::ErrorInfoCls* errors)
+{
+    return errors != nullptr && errors->HasError() ? 1 : 2;
+}
+}
 
 namespace Interpreter
 {
@@ -136,20 +148,6 @@ int LineParseCls::failChar (const char* tag)
 bool LineParseCls::strictApplies() const
 {
     return Live && CmdSink != nullptr && ! Opts.AllowNonFinite;
-}
-
-bool LineParseCls::SetLineText (const std::string& text, int lineIndex)
-{
-    const bool fits = text.size() < (size_t) lineBufferSize;
-    const size_t n = fits ? text.size() : (size_t) lineBufferSize - 1;
-    std::memcpy (Line.Buffer(), text.data(), n);
-    Line.Buffer()[n] = 0;
-    Line.SetLength ((int) n);
-    Line.SetIndex (lineIndex);
-    Line.SetPos (0);
-    Reader->StartLine();
-    Flow.SetIfFlag (false);
-    return fits;
 }
 
 void LineParseCls::ClearBlock()
@@ -297,6 +295,7 @@ void LineParseCls::Reset (bool full)
     EndPending = false;
     LineOfBlock = 0;
     PreviousLineOfBlock = 0;
+    StartCallsLine = -1;
     PauseNextLine = false;
     RestorePending = false;
     InjectedMotion = 0;
@@ -380,11 +379,22 @@ int LineParseCls::BeginWithState (ModalStateCls* state, InterpreterCmdCls* cmdSi
     {
         bool abort = false;
         StartLivePhase (true, abort);
-        return abort ? 2 : 0;
+        return abort ? abortedStartResult (Errors) : 0;
     }
 
     makeRunUpState();
     return 0;
+}
+
+int LineParseCls::RunLine()
+{
+    // A record carries the line of its block in the outermost frame, so that
+    // the moves of a call show the line that called it. Between blocks (the
+    // end of a call, the start) it is the line of the last block, or the
+    // start line while the start's own calls run.
+    if (Blk.BlockLine >= 0)
+        return Blk.BlockLine;
+    return std::max (StartCallsLine >= 0 ? StartCallsLine : LineOfBlock, 0);
 }
 
 void LineParseCls::StartLivePhase (bool start, bool& abort)
@@ -413,6 +423,8 @@ void LineParseCls::StartLivePhase (bool start, bool& abort)
 
     // Prepare the executor for the start: the position from the machine and,
     // on a machine run, the Begin record.
+    if (Calls.GetFirst() != nullptr)
+        StartCallsLine = Calls.GetFirst()->Line;
     ResyncFromMachine();
     handlers().StartStateDone = true;
 
@@ -462,6 +474,12 @@ void LineParseCls::StartLivePhase (bool start, bool& abort)
     if (Opts.EventScripts && Subs != nullptr)
     {
         const std::string& name = Opts.Settings.eventOnStart;
+        if (! ScriptFileName::IsAllowed (name))
+        {
+            fail ("StartLivePhase", "The start script \"%s\" is no file name in the profile's Scripts folder", name.c_str());
+            abort = true;
+            return;
+        }
         SubsCls::Data* script = name.empty() ? nullptr : Subs->FindOrLoad (name, {}, {});
         if (script != nullptr && script->IsRunnable())
         {
@@ -587,6 +605,8 @@ int LineParseCls::endOfProgram()
     {
         EndScriptPending = false;
         const std::string& name = Opts.Settings.eventOnEnd;
+        if (! ScriptFileName::IsAllowed (name))
+            return fail ("ParseLine", "The end script \"%s\" is no file name in the profile's Scripts folder", name.c_str());
         SubsCls::Data* script = name.empty() ? nullptr : Subs->FindOrLoad (name, {}, {});
         if (script != nullptr && script->IsRunnable())
         {
@@ -827,7 +847,7 @@ bool LineParseCls::enterStartLine (int& result)
     StartLivePhase (true, abort);
     if (! abort)
         FirstLine = 0;
-    result = abort ? 2 : 0;
+    result = abort ? abortedStartResult (Errors) : 0;
     return true;
 }
 
@@ -884,8 +904,10 @@ bool LineParseCls::readLine (LineListCls& lines, int& result)
         return true;
     }
 
+    if (Calls.GetCount() == 1)
+        StartCallsLine = -1;
     PreviousLineOfBlock = LineOfBlock;
-    LineOfBlock = Calls.GetFirst()->Line;
+    LineOfBlock = StartCallsLine >= 0 ? StartCallsLine : Calls.GetFirst()->Line;
     Blk.BlockLine = LineOfBlock;
     Progress.CountLine (LineOfBlock);
     return false;

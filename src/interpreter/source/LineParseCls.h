@@ -174,8 +174,6 @@ public:
     // Output.
     /** Offers the head record to the command sink in use; 1 when a record was waiting. */
     int HandOutRecord();
-    /** The head record, completed, moved out of the queue (null when empty). */
-    CmdQueueCls::RecordPtr TakeFrontRecord (uint64_t* generation = nullptr);
     /** Counts and completes a record taken out of the output queue. */
     void CompleteTakenRecord (MotionCmd::Data* record);
     /** Refreshes the positions from the machine; with a command sink queues a Begin record. */
@@ -189,10 +187,6 @@ public:
     //==============================================================================
     // Block word operations.
     POSITION GetAxisWords (double defaultValue) const;
-    VECTOR GetXYZWords (double defaultValue) const;
-    VECTOR GetUVWWords (double defaultValue) const;
-    VECTOR GetIJKWords (double defaultValue) const;
-    bool HasAxisWord() const;
     /** The letters of all present words in the order M F S T X Y Z A B C U V W I J K P Q R D E H L @ ^ N. */
     std::string WordLetters() const;
 
@@ -213,8 +207,6 @@ public:
     /** The reader of the line text into the block: words, values, parameters, comments. */
     LineReaderCls& GetReader() noexcept { return *Reader; }
 
-    /** Sets the current line directly (tests and tools): the text is bounded to 511 characters. */
-    bool SetLineText (const std::string& text, int lineIndex);
     /** Clears the record as a new line does. */
     void ClearBlock();
 
@@ -262,7 +254,7 @@ public:
 
 private:
     // What the handlers and block execution read of this run.
-    int RunLine() override { return Line.Index() < 0 ? 0 : Line.Index(); }
+    int RunLine() override;
     BlockErrorSite RunErrorSite() override { return MakeErrorSite(); }
     void RunAxisFlags (uint8_t flags[9]) override;
     double RunNumberedParameter (int n) override { return GetNumberedParameterRaw (n); }
@@ -274,6 +266,7 @@ private:
     }
     BlockErrorSite ExecErrorSite() override { return MakeErrorSite(); }
     int ExecLine() override { return RunLine(); }
+    int ExecFrameLine() override { return Line.Index() < 0 ? 0 : Line.Index(); }
     bool ExecInDataCall() override;
     void ExecRestoreFromSaved (const ModalStateCls& saved) override { restoreFromSaved (saved); }
     ModalStateCls& ExecMainState() override { return BaseState != nullptr ? *BaseState : *State; }
@@ -313,6 +306,11 @@ private:
     int LastLine = 0;
     int LineOfBlock = 0;
     int PreviousLineOfBlock = 0;
+    /** While the start's own calls run (the start script, the preamble of a
+        ranged start) the outermost frame stands one line back for each, so
+        that their returns land on the start line: their blocks belong to
+        that line, which this holds (-1 once the outermost frame reads again). */
+    int StartCallsLine = -1;
     RunProgressCls Progress;
     /** Skipping, GOTO, the IF flag and a pending end of call. */
     LineFlowCls Flow;

@@ -16,19 +16,10 @@ namespace Interpreter
 // Block word operations.
 
 POSITION LineParseCls::GetAxisWords (double d) const { return WordsToPosition (Blk, d); }
-VECTOR LineParseCls::GetXYZWords (double d) const { return WordsToXYZ (Blk, d); }
-VECTOR LineParseCls::GetUVWWords (double d) const { return WordsToUVW (Blk, d); }
-VECTOR LineParseCls::GetIJKWords (double d) const { return WordsToIJK (Blk, d); }
-bool LineParseCls::HasAxisWord() const { return AnyAxisWord (Blk); }
 std::string LineParseCls::WordLetters() const { return Interpreter::WordLetters (Blk); }
 
 //==============================================================================
 // Hand-off.
-
-CmdQueueCls::RecordPtr LineParseCls::TakeFrontRecord (uint64_t* generation)
-{
-    return Output.TakeFront (machineProvider(), Opts.Settings, generation);
-}
 
 void LineParseCls::CompleteTakenRecord (MotionCmd::Data* record)
 {

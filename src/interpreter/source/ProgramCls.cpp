@@ -10,6 +10,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace Interpreter
@@ -264,6 +265,23 @@ void ProgramCls::Close()
     lines.Clear();
     bindRunner();
     modalState.UpdatePositionFromMachine();
+}
+
+bool ProgramCls::SetImportedText (const char* data, size_t size, const std::wstring& name)
+{
+    if (size > (size_t) std::numeric_limits<int>::max())
+        return false;
+    std::lock_guard<std::mutex> guard (workerLock);
+    if (! stopForChange())
+        return false;
+    bindRunner();
+    if (size == 0)
+    {
+        lines.Clear();
+        lines.SetFileName (name);
+        return true;
+    }
+    return lines.LoadFromMemory (data, (int) size, name, true) > 0;
 }
 
 void ProgramCls::Reset()

@@ -76,6 +76,15 @@ public:
 
     /** Back to no program; the runner is bound again to the text, path, state and run options. */
     void Close();
+
+    /** An import's finished program replaces the text in one step (a running
+        load is stopped first; the swap happens under the lines' lock), named
+        after the imported file; nothing is simulated. False when the text
+        could not be stored. */
+    bool SetImportedText (const char* data, size_t size, const std::wstring& name);
+    /** An import is writing the program: runs are refused until it has ended. */
+    void SetImporting (bool on) noexcept { importing.store (on); }
+    bool IsImporting() const noexcept { return importing.load(); }
     /** At shut-down: Close without binding, and the tables, parameters and points emptied. */
     void Reset();
 
@@ -160,6 +169,7 @@ private:
     std::mutex workerLock;           ///< guards worker against two callers starting loads at once
     std::atomic<bool> loading { false };
     std::atomic<bool> cancelRequested { false };
+    std::atomic<bool> importing { false };
     Corvantix::ExpressionUtils::Evaluator* evaluator = nullptr;
     BuiltInScriptsCls* scripts = nullptr;
     std::atomic<RunEventLists*> eventLists { nullptr };

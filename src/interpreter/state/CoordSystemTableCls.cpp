@@ -17,7 +17,7 @@ namespace
     }
 }
 
-std::string CoordSystemTableCls::Data::ToLine() const
+std::string CoordSystemEntry::ToLine() const
 {
     static const char* const letters[9] = { " X", " Y", " Z", " A", " B", " C", " U", " V", " W" };
 
@@ -32,9 +32,9 @@ std::string CoordSystemTableCls::Data::ToLine() const
     return line;
 }
 
-bool CoordSystemTableCls::Data::Parse (const std::string& lineIn)
+bool CoordSystemEntry::Parse (const std::string& lineIn)
 {
-    *this = Data();
+    *this = CoordSystemEntry();
 
     std::string line = TableFileCls::SplitComment (lineIn, comment);
 
@@ -78,54 +78,12 @@ bool CoordSystemTableCls::Data::Parse (const std::string& lineIn)
 //==============================================================================
 void CoordSystemTableCls::Clear()
 {
-    entries.clear();
-    keptLines.clear();
-    path.clear();
+    clearAll();
 }
 
 void CoordSystemTableCls::CopyFrom (const CoordSystemTableCls& source)
 {
-    if (&source == this)
-        return;
-
-    entries.clear();
-    for (const auto& item : source.entries)
-        entries[item.first] = std::make_unique<Data> (*item.second);
-}
-
-CoordSystemTableCls::Data* CoordSystemTableCls::Find (int32_t number) const
-{
-    const auto it = entries.find (number);
-    return it != entries.end() ? it->second.get() : nullptr;
-}
-
-CoordSystemTableCls::Data* CoordSystemTableCls::Add (int32_t number)
-{
-    if (entries.count (number) != 0)
-        return nullptr;
-
-    auto entry = std::make_unique<Data>();
-    entry->number = number;
-    Data* result = entry.get();
-    entries[number] = std::move (entry);
-    return result;
-}
-
-int CoordSystemTableCls::Erase (int32_t number)
-{
-    return (int) entries.erase (number);
-}
-
-bool CoordSystemTableCls::GetNext (IteratorPos& pos, Data*& entry) const noexcept
-{
-    if (pos == entries.end())
-    {
-        entry = nullptr;
-        return false;
-    }
-    entry = pos->second.get();
-    ++pos;
-    return true;
+    copyEntries (source);
 }
 
 POSITION CoordSystemTableCls::GetOffset (int32_t number) const
@@ -148,27 +106,15 @@ std::string CoordSystemTableCls::FileLabel() const
 
 int CoordSystemTableCls::Load (const std::wstring& filePath)
 {
-    path = filePath;
-    FILE* file = TableFileCls::OpenForReading (filePath);
-    if (file == nullptr)
-        return -1;
-    const int result = LoadFromFile (file);
-    // A file refused as too large is no table of ours: a later save must not
-    // replace it with the empty table.
-    if (result == TableFileCls::refusedFile)
-        path.clear();
-    return result;
+    return loadPath (filePath, [this] (FILE* file) { return LoadFromFile (file); });
 }
 
 int CoordSystemTableCls::LoadFromFile (FILE* file)
 {
     const TableFileCls::RecordRules rules { FileLabel(), maxLineLength, 1,
                                             "has no coordinate-system number of 1 or more", "coordinate system" };
-    return TableFileCls::ReadRecords<Data> (file, rules, keptLines, [this] (std::unique_ptr<Data> entry)
-    {
-        const int32_t number = entry->number;
-        entries[number] = std::move (entry);
-    });
+    return TableFileCls::ReadRecords<Data> (file, rules, keptLines,
+                                            [this] (std::unique_ptr<Data> entry) { insert (std::move (entry)); });
 }
 
 std::string CoordSystemTableCls::FileText() const

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+struct SettingsStruct;
+
 namespace Interpreter
 {
 
@@ -40,8 +42,9 @@ struct LoadedProgramInfo
 
 /** What the interpreter reads of the application around it: the application's
     machine state, the loaded program, the motion engine's command ring and
-    line, the command layer's tool number and pending Move-To values, and the
-    user interface (main form, main window, program listing).
+    line, the command layer's tool number and pending Move-To values, the
+    engine's live settings, and the user interface (main form, main window,
+    program listing).
 
     Those parts are built on top of the interpreter, so they come to it through
     this one interface: the application installs an implementation on its modal
@@ -92,6 +95,23 @@ public:
     /** Pending Move-To value: axis 0 to 8 (mm, degrees), 9 the rotation. */
     virtual double GetMoveToValue (int index) const { (void) index; return 0.0; }
     virtual bool GetMoveToFlag (int index) const { (void) index; return false; }
+
+    //==============================================================================
+    // The settings fields that the motion engine holds while the machine moves
+    // (the override factors, the current jog speed, step and rounding), by the
+    // id of their named parameter. The modal state's record holds a copy:
+    // a write has been stored there and is handed on here, so that it takes
+    // effect on the running machine; a read answers the value in force, or
+    // stored (the record's) where the record is not the application's.
+    virtual double GetLiveSetting (int32_t id, const SettingsStruct& record, double stored) const
+    {
+        (void) id; (void) record;
+        return stored;
+    }
+    virtual void SetLiveSetting (int32_t id, const SettingsStruct& record, double value) const
+    {
+        (void) id; (void) record; (void) value;
+    }
 
     //==============================================================================
     // The user interface. Before IsStarted the named parameters read 0 for all of

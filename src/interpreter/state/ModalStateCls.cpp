@@ -160,90 +160,14 @@ void ModalStateCls::CopyFrom (const ModalStateCls* source, bool withParameters)
         return;
 
     const ModalStateCls& s = *source;
-
-    programPos = s.programPos;
-    machinePos = s.machinePos;
-    measureValid = s.measureValid;
-    measurePos = s.measurePos;
-    measureSize = s.measureSize;
-    measureRot = s.measureRot;
-    units = s.units;
-    plane = s.plane;
-    distanceMode = s.distanceMode;
-    distanceModeIJK = s.distanceModeIJK;
-    distanceModeABC = s.distanceModeABC;
-    latheMode = s.latheMode;
-    cycleReturnMode = s.cycleReturnMode;
-    polarMode = s.polarMode;
+    static_cast<ModalStateValues&> (*this) = s;
 
     toolTable.CopyFrom (s.toolTable);
     toolTableDirty = false;
-
-    selectedTool = s.selectedTool;
-    currentTool = s.currentTool;
-    toolChangeName = s.toolChangeName;
-    toolOffsetActive = s.toolOffsetActive;
-    toolOffset = s.toolOffset;
-    toolCompMode = s.toolCompMode;
-    toolCompDiameter = s.toolCompDiameter;
-    workOffset = s.workOffset;
-    localOffset = s.localOffset;
-    scaleCentre = s.scaleCentre;
-    scaleFactor = s.scaleFactor;
-    scaleCentreUVW = s.scaleCentreUVW;
-    scaleFactorUVW = s.scaleFactorUVW;
-    rotationCentre = s.rotationCentre;
-    rotationAngle = s.rotationAngle;
-    rotationCentreUVW = s.rotationCentreUVW;
-    rotationAngleUVW = s.rotationAngleUVW;
-
     coordSystemTable.CopyFrom (s.coordSystemTable);
     coordSystemTableDirty = false;
-
-    coordSystem = s.coordSystem;
-    coordSystemOffset = s.coordSystemOffset;
-    coordSystemRotation = s.coordSystemRotation;
-    home1 = s.home1;
-    home2 = s.home2;
-    blendMode = s.blendMode;
-    blendTolerance = s.blendTolerance;
-    feedMode = s.feedMode;
-    feedPerMinute = s.feedPerMinute;
-    feedInverseTime = s.feedInverseTime;
-    feedPerRev = s.feedPerRev;
-    spindleMode = s.spindleMode;
-    spindleRpm = s.spindleRpm;
-    spindleSurfaceSpeed = s.spindleSurfaceSpeed;
-    spindleMaxRpm = s.spindleMaxRpm;
-    spindleState = s.spindleState;
-    mist = s.mist;
-    flood = s.flood;
-    motorsEnabled = s.motorsEnabled;
-    limitsHardEnabled = s.limitsHardEnabled;
-    limitsSoftEnabled = s.limitsSoftEnabled;
-    outputs = s.outputs;
-    std::copy (std::begin (s.outputPwmDuty), std::end (s.outputPwmDuty), std::begin (outputPwmDuty));
-    std::copy (std::begin (s.outputPwmFrequency), std::end (s.outputPwmFrequency), std::begin (outputPwmFrequency));
-    feedOverrideEnabled = s.feedOverrideEnabled;
-    spindleOverrideEnabled = s.spindleOverrideEnabled;
-    pauseEnabled = s.pauseEnabled;
-    thcEnabled = s.thcEnabled;
-    thcSpeed = s.thcSpeed;
-    thcOption = s.thcOption;
-    transformationEnabled = s.transformationEnabled;
     transformation.CopyFrom (s.transformation);
-    transformationApplied = s.transformationApplied;
-    metaEnabled = s.metaEnabled;
-    metaApplied = s.metaApplied;
-    warpEnabled = s.warpEnabled;
     warpPoints.CopyFrom (s.warpPoints);
-    warpValid = s.warpValid;
-    warpZ = s.warpZ;
-    axisMapEnabled = s.axisMapEnabled;
-    axisMapMode = s.axisMapMode;
-    motionMode = s.motionMode;
-    motionBlockCount = s.motionBlockCount;
-    inBlockGroup = s.inBlockGroup;
 
     parameters.Clear();
     if (withParameters)
@@ -259,12 +183,9 @@ void ModalStateCls::CopyFrom (const ModalStateCls* source, bool withParameters)
         storedValues.clear();
     }
 
-    operatorOffset = s.operatorOffset;
     hostInfo = s.hostInfo;
     settingsRecord = s.settingsRecord;
     ClearShapes();
-    name = s.name;
-    desc = s.desc;
 }
 
 //==============================================================================

@@ -14,6 +14,7 @@
 #include "interpreter/state/TransformationCls.h"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <unordered_map>
 
@@ -42,44 +43,16 @@ enum SpindleStateCode : int32_t { spindleStopped = 0, spindleClockwise = 1, spin
 enum ToolCompCode : int32_t { toolCompOff = 0, toolCompLeft = 1, toolCompRight = 2 };
 enum AxisMapCode : int32_t { axisMapNone = 0, axisMapCopyXYZToUVW = 1, axisMapCopyUVWToXYZ = 2, axisMapSwap = 3 };
 
-/** The whole state a running G-code program carries from block to block.
-
-    It holds the program and machine positions, every modal group, the offsets
-    between machine and program coordinates (tool offset, G92 work offset, G52
-    local offset, coordinate system with its rotation), scaling and rotation about
-    centres, the program transformation and the warp points, the tool and
-    coordinate-system tables, the outputs and enables last commanded, the
-    named-parameter store, stored values and texts, and the program's name.
-
-    A plain value object without a lock: one interpreter works on it at a time.
-    The program object owns two; the first is the main modal state, the only one
-    linked to the machine through a borrowed MachineStateProviderCls. Call frames,
-    macro calls and private interpreters keep copies (CopyFrom).
-
-    Lengths are millimetres, angles degrees, counter-clockwise positive; modal
-    groups are stored as the small codes above, never as G-code numbers. The
-    members are public: block execution reads and writes them directly, and the
-    conversions keep programPos in step with machinePos (ToWork after every
-    change of an offset).
-
-    The named parameters reach the system values through ReadValue and
-    WriteValue by id; the expression evaluator reaches them through HasSymbol,
-    GetSymbol and SetSymbol. */
-class ModalStateCls : public Corvantix::NameValueCls::LookupCls,
-                      public Corvantix::ExpressionUtils::SymbolProvider
+/** The plain values of a modal state, in the order of the state they
+    describe: positions and measurement, the modal groups, tool and offsets,
+    scaling and rotation, the coordinate system, homes, path, feed and spindle
+    modes, the outputs and enables last commanded, the axis mapping, the motion
+    code and the program's name. A modal state copies them as a whole
+    (ModalStateCls::CopyFrom); what it does not copy that way (tables, the
+    transformation, the parameter store, the shapes) is its own. */
+struct ModalStateValues
 {
-public:
-    ModalStateCls();
-    /** Empties the store, the texts and values and the shape list; saves nothing. */
-    ~ModalStateCls();
-
-    ModalStateCls (const ModalStateCls&) = delete;
-    ModalStateCls& operator= (const ModalStateCls&) = delete;
-
-    //==============================================================================
-    // Members, in the order of the state they describe.
-
-    bool valid = true;                  ///< usable; M71 clears it on a call frame's saved copy
+    static constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
     POSITION programPos;                ///< current position, program coordinates (_x ..)
     POSITION machinePos;                ///< current position, machine coordinates (_machine_x ..)
@@ -98,8 +71,6 @@ public:
     int32_t cycleReturnMode = cycleReturnToR;   ///< G99 / G98
     int32_t polarMode = 0;                  ///< G15 / G16
 
-    ToolTableCls toolTable;
-    bool toolTableDirty = false;        ///< save the tool table at the end of the run
     int32_t selectedTool = 0;           ///< selected by T, 0 to 999
     int32_t currentTool = 0;            ///< in the spindle, 0 to 999
     std::string toolChangeName;
@@ -120,8 +91,6 @@ public:
     VECTOR rotationCentreUVW;
     double rotationAngleUVW = 0.0;
 
-    CoordSystemTableCls coordSystemTable;
-    bool coordSystemTableDirty = false;
     int32_t coordSystem = 1;            ///< 1 to 999
     POSITION coordSystemOffset;
     double coordSystemRotation = 0.0;   ///< about Z
@@ -160,15 +129,12 @@ public:
     bool thcOption = false;             ///< M54 R
 
     bool transformationEnabled = true;  ///< M55
-    TransformationCls transformation;
     bool transformationApplied = false; ///< the last move went through the transformation
 
     bool metaEnabled = false;           ///< M58
-    MetaCls meta;
     bool metaApplied = false;
 
     bool warpEnabled = true;            ///< M56
-    PointListCls warpPoints;
     bool warpValid = false;             ///< warpZ holds a correction in force
     double warpZ = 0.0;                 ///< mm, at the current XY
 
@@ -179,10 +145,65 @@ public:
     int32_t motionBlockCount = 0;       ///< blocks executed with a motion code other than G80
     bool inBlockGroup = false;          ///< between "block_begin" and "block_end"
 
+    POSITION operatorOffset;            ///< added to the machine position for the operator display
+
+    std::string name;                   ///< program name ("name," and "$<name>")
+    std::string desc;                   ///< program description
+};
+
+/** The whole state a running G-code program carries from block to block.
+
+    It holds the program and machine positions, every modal group, the offsets
+    between machine and program coordinates (tool offset, G92 work offset, G52
+    local offset, coordinate system with its rotation), scaling and rotation about
+    centres, the program transformation and the warp points, the tool and
+    coordinate-system tables, the outputs and enables last commanded, the
+    named-parameter store, stored values and texts, and the program's name.
+
+    A plain value object without a lock: one interpreter works on it at a time.
+    The program object owns two; the first is the main modal state, the only one
+    linked to the machine through a borrowed MachineStateProviderCls. Call frames,
+    macro calls and private interpreters keep copies (CopyFrom).
+
+    Lengths are millimetres, angles degrees, counter-clockwise positive; modal
+    groups are stored as the small codes above, never as G-code numbers. The
+    members are public: block execution reads and writes them directly, and the
+    conversions keep programPos in step with machinePos (ToWork after every
+    change of an offset).
+
+    The named parameters reach the system values through ReadValue and
+    WriteValue by id; the expression evaluator reaches them through HasSymbol,
+    GetSymbol and SetSymbol. */
+class ModalStateCls : public ModalStateValues,
+                      public Corvantix::NameValueCls::LookupCls,
+                      public Corvantix::ExpressionUtils::SymbolProvider
+{
+public:
+    ModalStateCls();
+    /** Empties the store, the texts and values and the shape list; saves nothing. */
+    ~ModalStateCls();
+
+    ModalStateCls (const ModalStateCls&) = delete;
+    ModalStateCls& operator= (const ModalStateCls&) = delete;
+
+    //==============================================================================
+    // Members besides the values (ModalStateValues): what is not copied as a
+    // plain value, in the order of the state they describe.
+
+    bool valid = true;                  ///< usable; M71 clears it on a call frame's saved copy
+
+    ToolTableCls toolTable;
+    bool toolTableDirty = false;        ///< save the tool table at the end of the run
+    CoordSystemTableCls coordSystemTable;
+    bool coordSystemTableDirty = false;
+
+    TransformationCls transformation;   ///< in force while transformationEnabled
+    MetaCls meta;                       ///< in force while metaEnabled
+    PointListCls warpPoints;            ///< in force while warpEnabled
+
     Corvantix::NameValueCls parameters; ///< the named-parameter store
     std::unordered_map<std::string, std::string> namedTexts; ///< by exact name ("txt,")
     std::unordered_map<std::string, double> storedValues;    ///< by exact key (script dialogs)
-    POSITION operatorOffset;            ///< added to the machine position for the operator display
 
     /** The shapes captured by G6.2 and followed by G6. The 3D view reads them
         from its own thread, so every access holds the list's lock. */
@@ -195,8 +216,6 @@ public:
     int32_t captureDistanceModeIJK = distanceIncremental;
     int32_t captureDistanceModeABC = distanceAbsolute;
 
-    std::string name;                   ///< program name ("name," and "$<name>")
-    std::string desc;                   ///< program description
     std::wstring parametersPath;        ///< the parameter file; empty when none
 
     //==============================================================================
@@ -387,8 +406,6 @@ public:
 
     /** Rounds a repeated placeholder step takes at most. */
     static constexpr int maxPlaceholderRounds = 32;
-
-    static constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
 private:
     MachineStateProviderCls* machineStateProvider = nullptr;

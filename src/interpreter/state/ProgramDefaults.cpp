@@ -1,26 +1,34 @@
 #include "interpreter/state/ProgramDefaults.h"
 
+#include "core/FieldCopy.h"
 #include "settings/SettingsStruct.h"
 
 namespace Interpreter
 {
 
+namespace
+{
+using Copy = Corvantix::FieldCopy<ProgramDefaults, SettingsStruct>;
+
+// The settings store the modal groups in the modal state's own codes, so
+// every field is taken as it is.
+constexpr auto defaultFields = std::make_tuple (
+    Copy::Field (&ProgramDefaults::programUnits, &SettingsStruct::programUnits),
+    Copy::Field (&ProgramDefaults::programPlane, &SettingsStruct::programPlane),
+    Copy::Field (&ProgramDefaults::programDistanceMode, &SettingsStruct::programDistanceMode),
+    Copy::Field (&ProgramDefaults::programDistanceModeIJK, &SettingsStruct::programDistanceModeIJK),
+    Copy::Field (&ProgramDefaults::programDistanceModeABC, &SettingsStruct::programDistanceModeABC),
+    Copy::Field (&ProgramDefaults::programLatheMode, &SettingsStruct::programLatheMode),
+    Copy::Field (&ProgramDefaults::programCycleReturnMode, &SettingsStruct::programCycleReturnMode),
+    Copy::Field (&ProgramDefaults::motionBlendTolerance, &SettingsStruct::motionBlendTolerance),
+    Copy::Field (&ProgramDefaults::speedFeed, &SettingsStruct::speedFeed),
+    Copy::Field (&ProgramDefaults::speedSpindle, &SettingsStruct::speedSpindle));
+} // namespace
+
 ProgramDefaults ProgramDefaults::FromRecord (const SettingsStruct& s)
 {
-    // The settings store these in the modal state's own codes.
-
     ProgramDefaults d;
-    d.programUnits = s.programUnits;
-    d.programPlane = s.programPlane;
-    d.programDistanceMode = s.programDistanceMode;
-    d.programDistanceModeIJK = s.programDistanceModeIJK;
-    d.programDistanceModeABC = s.programDistanceModeABC;
-    d.programLatheMode = s.programLatheMode;
-    d.programCycleReturnMode = s.programCycleReturnMode;
-    for (int i = 0; i < 3; ++i)
-        d.motionBlendTolerance[i] = s.motionBlendTolerance[i];
-    d.speedFeed = s.speedFeed;
-    d.speedSpindle = s.speedSpindle;
+    Copy::Apply (d, s, defaultFields);
     return d;
 }
 

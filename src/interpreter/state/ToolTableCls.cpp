@@ -12,62 +12,13 @@ namespace
 //==============================================================================
 void ToolTableCls::Clear()
 {
-    tools.clear();
-    keptLines.clear();
-    path.clear();
+    clearAll();
     modified = true;
 }
 
 void ToolTableCls::CopyFrom (const ToolTableCls& source)
 {
-    if (&source == this)
-        return;
-
-    tools.clear();
-    for (const auto& item : source.tools)
-        tools[item.first] = std::make_unique<ToolEntry> (*item.second);
-}
-
-ToolEntry* ToolTableCls::Find (int32_t number) const
-{
-    const auto it = tools.find (number);
-    return it != tools.end() ? it->second.get() : nullptr;
-}
-
-ToolEntry* ToolTableCls::Add (int32_t number)
-{
-    if (tools.count (number) != 0)
-        return nullptr;
-
-    auto record = std::make_unique<ToolEntry>();
-    record->number = number;
-    ToolEntry* result = record.get();
-    tools[number] = std::move (record);
-    return result;
-}
-
-int ToolTableCls::Erase (int32_t number)
-{
-    return (int) tools.erase (number);
-}
-
-bool ToolTableCls::GetNext (IteratorPos& pos, ToolEntry*& record) const noexcept
-{
-    if (pos == tools.end())
-    {
-        record = nullptr;
-        return false;
-    }
-
-    record = pos->second.get();
-    ++pos;
-    return true;
-}
-
-void ToolTableCls::Insert (std::unique_ptr<ToolEntry> record)
-{
-    const int32_t number = record->number;
-    tools[number] = std::move (record);
+    copyEntries (source);
 }
 
 //==============================================================================
@@ -78,23 +29,14 @@ std::string ToolTableCls::FileLabel() const
 
 int ToolTableCls::Load (const std::wstring& filePath)
 {
-    path = filePath;
-    FILE* file = TableFileCls::OpenForReading (filePath);
-    if (file == nullptr)
-        return -1;
-    const int result = LoadFromFile (file);
-    // A file refused as too large is no table of ours: a later save must not
-    // replace it with the empty table.
-    if (result == TableFileCls::refusedFile)
-        path.clear();
-    return result;
+    return loadPath (filePath, [this] (FILE* file) { return LoadFromFile (file); });
 }
 
 int ToolTableCls::LoadFromFile (FILE* file)
 {
     const TableFileCls::RecordRules rules { FileLabel(), maxLineLength, 0, "has no tool number", "tool" };
     return TableFileCls::ReadRecords<ToolEntry> (file, rules, keptLines,
-                                                 [this] (std::unique_ptr<ToolEntry> record) { Insert (std::move (record)); });
+                                                 [this] (std::unique_ptr<ToolEntry> record) { insert (std::move (record)); });
 }
 
 std::string ToolTableCls::FileText() const
@@ -102,7 +44,7 @@ std::string ToolTableCls::FileText() const
     std::string text;
     char line[maxLineLength + 2];
 
-    for (const auto& item : tools)
+    for (const auto& item : entries)
     {
         if (item.second->number < 0)
             continue;

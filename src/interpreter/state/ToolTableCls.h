@@ -1,5 +1,6 @@
 #pragma once
 
+#include "interpreter/state/KeyedTableCls.h"
 #include "interpreter/state/ToolEntry.h"
 #include "interpreter/state/TableFileCls.h"
 
@@ -24,21 +25,11 @@
     old file; the failure is reported in the log and answered as false.
 
     The table has no lock: one thread uses it at a time. */
-class ToolTableCls
+class ToolTableCls : public KeyedTableCls<ToolEntry>
 {
 public:
-    using Data = ToolEntry;
-    using Map = std::map<int32_t, std::unique_ptr<ToolEntry>>;
-    using IteratorPos = Map::const_iterator;
-
-    /** A line of the file that is not written back as a record. */
-    using KeptLine = TableFileCls::KeptLine;
-
     ToolTableCls() = default;
     ~ToolTableCls() = default;
-
-    ToolTableCls (const ToolTableCls&) = delete;
-    ToolTableCls& operator= (const ToolTableCls&) = delete;
 
     //==============================================================================
     /** Deletes every record and kept line, empties the path, sets modified. */
@@ -48,27 +39,10 @@ public:
         modified flag and kept lines are not copied. */
     void CopyFrom (const ToolTableCls& source);
 
-    ToolEntry* Find (int32_t number) const;
-    /** A new record in the default state with that number; null when the number exists. */
-    ToolEntry* Add (int32_t number);
-    /** Deletes the record; answers the count removed (0 or 1). */
-    int Erase (int32_t number);
-    int Count() const noexcept { return (int) tools.size(); }
-
-    /** Iteration in number order: GetNext gives the record at pos and advances;
-        false (and a null record) at the end. */
-    IteratorPos GetStartPos() const noexcept { return tools.begin(); }
-    bool GetNext (IteratorPos& pos, ToolEntry*& record) const noexcept;
-
     //==============================================================================
-    bool HasFile() const noexcept { return ! path.empty(); }
-    const std::wstring& GetPath() const noexcept { return path; }
     void SetModified (bool m) noexcept { modified = m; }
     /** Answers the modified flag and clears it. */
     bool TakeModified() noexcept { const bool m = modified; modified = false; return m; }
-
-    /** The lines of the last loads that are written back as they were. */
-    const std::vector<KeptLine>& GetKeptLines() const noexcept { return keptLines; }
 
     //==============================================================================
     /** Stores the path (also when the file does not exist, so that a later Save
@@ -99,6 +73,12 @@ public:
     bool ExportCsv (const std::wstring& filePath) const;
     /** The CSV export as text. */
     std::string ToCsv() const;
+
+    /** Writes the tool list as the TSV import reads it (number, description,
+        unit, diameter, overall length, in millimetres); nothing for an empty
+        path (answers true). False, with a log line, when it cannot be written. */
+    bool ExportTsv (const std::wstring& filePath) const;
+    std::string ToTsv() const;
 
     /** Imports a CSV or TSV tool list into the table (no clearing, no path): an
         imported record replaces one with the same number. -1 when the file cannot
@@ -156,13 +136,8 @@ public:
     static constexpr int maxLineLength = 1022;
 
 private:
-    /** Inserts a record under its number, replacing a record with the same number. */
-    void Insert (std::unique_ptr<ToolEntry> record);
     std::string FileText() const;
     std::string FileLabel() const;
 
-    Map tools;
-    std::wstring path;
     bool modified = true;
-    std::vector<KeptLine> keptLines;
 };

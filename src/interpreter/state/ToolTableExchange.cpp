@@ -220,7 +220,7 @@ std::string ToolTableCls::ToCsv() const
         text.append (column).append (",");
     text.append ("\n");
 
-    for (const auto& item : tools)
+    for (const auto& item : entries)
     {
         const ToolEntry& t = *item.second;
         if (t.number < 0)
@@ -265,6 +265,40 @@ bool ToolTableCls::ExportCsv (const std::wstring& filePath) const
 
     std::string error;
     if (! TableFileCls::WriteReplacing (filePath, ToCsv(), error))
+    {
+        TableFileCls::LogAttention ("Tool list not exported to " + TableFileCls::PathText (filePath) + ": " + error);
+        return false;
+    }
+    return true;
+}
+
+//==============================================================================
+std::string ToolTableCls::ToTsv() const
+{
+    std::string text = "number\tdescription\tunit\tdiameter\toverall-length\n";
+    for (const auto& item : entries)
+    {
+        const ToolEntry& t = *item.second;
+        if (t.number < 0)
+            continue;
+        // A tab or line end would end the cell or the row.
+        std::string description = t.comment.substr (0, t.comment.find_first_of ("\r\n"));
+        for (char& c : description)
+            if (c == '\t')
+                c = ' ';
+        text.append (Int (t.number)).append ("\t").append (description).append ("\tmillimeters\t")
+            .append (Num (t.diameter)).append ("\t").append (Num (t.totalLength)).append ("\n");
+    }
+    return text;
+}
+
+bool ToolTableCls::ExportTsv (const std::wstring& filePath) const
+{
+    if (filePath.empty())
+        return true;
+
+    std::string error;
+    if (! TableFileCls::WriteReplacing (filePath, ToTsv(), error))
     {
         TableFileCls::LogAttention ("Tool list not exported to " + TableFileCls::PathText (filePath) + ": " + error);
         return false;
@@ -426,7 +460,7 @@ int ToolTableCls::ImportCsvFromFile (FILE* file)
             }
         }
 
-        Insert (std::move (record));
+        insert (std::move (record));
         ++count;
     }
 
@@ -491,8 +525,9 @@ int ToolTableCls::ImportTsvFromFile (FILE* file)
         const double factor = *unit == "millimeters" ? 1.0 : (*unit == "inches" ? 25.4 : 0.0);
         record->comment = Corvantix::StrTrimCopy (*description);
         record->diameter = dia * factor;
+        record->totalLength = overall * factor;
 
-        Insert (std::move (record));
+        insert (std::move (record));
         ++count;
     }
 

@@ -12,8 +12,10 @@ PluginEntry::~PluginEntry()
 
 bool PluginEntry::Open (const juce::File& file)
 {
-    // An empty name would open the program itself, so only a full path is passed on.
-    if (! juce::File::isAbsolutePath (file.getFullPathName()))
+    // An empty name would open the program itself and a bare name would be
+    // searched for, so only a full path from the root is passed on ("~"
+    // counts as absolute to the framework, but not to the loader).
+    if (! file.getFullPathName().startsWithChar (juce::File::getSeparatorChar()))
         return false;
     return library.open (file.getFullPathName());
 }

@@ -1,6 +1,7 @@
 #include "motion/plugins/PluginListCls.h"
 
 #include "core/AppServices.h"
+#include "core/FileUtils.h"
 #include "expression/Evaluator.h"
 
 #include <cmath>
@@ -75,9 +76,18 @@ int PluginListCls::Load (const juce::File& profileFolder)
     if (! list.existsAsFile())
         return 0;
 
+    // Only a regular file of a sensible size is read: a FIFO or a device in
+    // its place would hold up the start-up for ever.
+    juce::MemoryBlock bytes;
+    juce::String error;
+    if (! Corvantix::ReadRegularFile (list.getFullPathName(), maxListBytes, bytes, error))
+    {
+        LogLine (Corvantix::Translate ("Plug-in list not read:") + " " + list.getFullPathName() + " (" + error + ")", true);
+        return 0;
+    }
     const auto folder = profileFolder.getChildFile (pluginFolderName);
     juce::StringArray lines;
-    lines.addLines (list.loadFileAsString());
+    lines.addLines (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()));
 
     int loaded = 0;
     for (int i = 0; i < lines.size(); ++i)
@@ -100,7 +110,10 @@ void PluginListCls::loadLine (const juce::String& line, int lineNumber, const ju
     }
 
     auto entry = std::make_unique<PluginEntry> (fileName);
-    const auto file = folder.getChildFile (fileName);
+    // Joined by hand: the framework reads a name that begins with "~" as a
+    // path of its own (a home folder, or a bare name for the system's
+    // library search), never as a file in the folder.
+    const juce::File file (folder.getFullPathName() + juce::File::getSeparatorString() + fileName);
     if (! entry->Open (file))
     {
         const auto reason = LastLoadError();

@@ -38,6 +38,8 @@ class PluginListCls
 public:
     /** The text file in the profile folder. */
     static constexpr const char* listFileName = "Plugin.txt";
+    /** The longest list that is read. */
+    static constexpr int64_t maxListBytes = 1 << 20;
     /** The folder inside the profile folder that the libraries are loaded from. */
     static constexpr const char* pluginFolderName = "Plugins";
 

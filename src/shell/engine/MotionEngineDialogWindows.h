@@ -1,6 +1,6 @@
 #pragma once
 
-#include "motion/engine/MotionEngineDialogs.h"
+#include "engine/MotionEngineDialogs.h"
 #include "shell/engine/MotionEngineDlg.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -89,3 +89,24 @@ void MyDocumentWindow::closeButtonPressed()
             inner->OnWindowCloseButton();
     CloseWithResult (0);
 }
+
+bool MyDocumentWindow::keyPressed (const juce::KeyPress& key)
+{
+    if (! key.isKeyCode (juce::KeyPress::escapeKey))
+        return juce::DocumentWindow::keyPressed (key);
+    CloseWithResult (1);
+    return true;
+}
+
+void MyDocumentWindow::activeWindowStatusChanged()
+{
+    juce::DocumentWindow::activeWindowStatusChanged();
+    KeepTitleBarButtonsEnabled (*this);
+}
+
+void MyDocumentWindow::KeepTitleBarButtonsEnabled (juce::DocumentWindow& window)
+{
+    for (auto* button : { window.getCloseButton(), window.getMinimiseButton(), window.getMaximiseButton() })
+        if (button != nullptr)
+            button->setEnabled (true);
+}

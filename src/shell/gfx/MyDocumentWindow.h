@@ -13,8 +13,9 @@
 
     The constructor builds the window on the desktop without showing it; the
     caller makes it visible and usually enters the modal state. The window
-    ends by CloseWithResult or its close button, both of which delete it with
-    its content. Message thread only. */
+    ends by CloseWithResult, its close button or Escape, all of which delete
+    it with its content; the close button works whether the window has the
+    focus or not. Message thread only. */
 class MyDocumentWindow : public juce::DocumentWindow
 {
 public:
@@ -31,6 +32,14 @@ public:
     void CloseWithResult (int result);
 
     void closeButtonPressed() override;
+    /** Escape closes the window as Cancel does (result 1) when its content did not take the key. */
+    bool keyPressed (const juce::KeyPress& key) override;
+    void activeWindowStatusChanged() override;
+
+    /** Enables the window's title-bar buttons again after the framework
+        disabled them for an inactive window: a window's close button works
+        whether it has the focus or not. */
+    static void KeepTitleBarButtonsEnabled (juce::DocumentWindow& window);
 
     juce::Component* GetContent() const noexcept { return content.get(); }
 

@@ -2,6 +2,7 @@
 
 #include "controllers/hid/HidBackend.h"
 
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -48,6 +49,7 @@ class FakeHidBackend final : public HidBackend
 public:
     FakeHidInterface& Add (uint16_t vendor, uint16_t product, const std::string& path, uint16_t usagePage = 0)
     {
+        const std::lock_guard<std::mutex> hold (listLock);
         interfaces.push_back (std::make_unique<FakeHidInterface>());
         FakeHidInterface& i = *interfaces.back();
         i.vendorId = vendor;
@@ -59,6 +61,7 @@ public:
 
     std::vector<HidInterfaceInfo> Enumerate (uint16_t vendor, uint16_t product) override
     {
+        const std::lock_guard<std::mutex> hold (listLock);
         std::vector<HidInterfaceInfo> found;
         for (const auto& i : interfaces)
             if ((vendor == 0 || i->vendorId == vendor) && (product == 0 || i->productId == product) && ! i->unplugged)
@@ -68,15 +71,43 @@ public:
 
     std::unique_ptr<HidHandle> Open (const std::string& path) override
     {
+        const std::lock_guard<std::mutex> hold (listLock);
         for (const auto& i : interfaces)
             if (i->path == path && i->opens && ! i->unplugged)
                 return std::make_unique<Handle> (*i);
         return nullptr;
     }
 
+    /** An interface plugged in: a waiting WaitForArrival answers true. */
+    FakeHidInterface& Arrive (uint16_t vendor, uint16_t product, const std::string& path)
+    {
+        FakeHidInterface& i = Add (vendor, product, path);
+        arrivals.fetch_add (1);
+        arrived.signal();
+        return i;
+    }
+
+    bool WaitForArrival (int timeoutMs) override
+    {
+        waits.fetch_add (1);
+        const int seen = arrivalsTaken;
+        if (arrivals.load() == seen)
+            arrived.wait (timeoutMs);
+        arrivalsTaken = arrivals.load();
+        return arrivalsTaken != seen;
+    }
+    void InterruptArrivalWait() override { arrived.signal(); }
+
     std::vector<std::unique_ptr<FakeHidInterface>> interfaces;
+    /** Waits for an arrival begun so far (the HID thread's laps). */
+    std::atomic<int> waits { 0 };
 
 private:
+    std::mutex listLock;
+    std::atomic<int> arrivals { 0 };
+    int arrivalsTaken = 0;
+    juce::WaitableEvent arrived;
+
     class Handle final : public HidHandle
     {
     public:

@@ -349,3 +349,46 @@ TEST_F (HidFixture, ThreadPollsAndStopsWithoutBeingKilled)
     EXPECT_EQ (manager->GetDeviceCount(), 0);
     EXPECT_EQ (d.openHandles, 0);
 }
+
+TEST_F (HidFixture, WithNoDeviceOpenThePendantsArrivalIsReported)
+{
+    // Loads look for a pendant; none is there yet, so the thread has nothing
+    // to read and waits for the system to add an interface.
+    std::atomic<int> looks { 0 }, reported { 0 };
+    manager->SetPendantFinder ([&looks] (HidBackend&) { ++looks; return std::unique_ptr<HidDeviceCls>(); });
+    manager->SetArrivalHandler ([&reported] { ++reported; });
+    Load ({});
+    ASSERT_EQ (looks.load(), 1);
+    manager->Start();
+    auto lapsFrom = [this] (int from) {
+        for (int i = 0; i < 5000 && backend->waits.load() < from + 2; ++i)
+            juce::Thread::sleep (2);
+        return backend->waits.load() >= from + 2;
+    };
+
+    // Another device: not the pendant, nothing to report.
+    int laps = backend->waits.load();
+    backend->Arrive (0x1, 0x2, "/dev/hidraw3");
+    ASSERT_TRUE (lapsFrom (laps));
+    EXPECT_EQ (reported.load(), 0);
+
+    // The pendant: reported once, however often the system speaks of it.
+    backend->Arrive (HidMpg_HB04B::vendorIdHB04B, HidMpg_HB04B::productIdHB04B, "/dev/hidraw4");
+    for (int i = 0; i < 5000 && reported.load() == 0; ++i)
+        juce::Thread::sleep (2);
+    EXPECT_EQ (reported.load(), 1);
+    laps = backend->waits.load();
+    backend->Arrive (HidMpg_HB04B::vendorIdHB04B, HidMpg_HB04B::productIdHB04B, "/dev/hidraw5");
+    ASSERT_TRUE (lapsFrom (laps));
+    EXPECT_EQ (reported.load(), 1);
+
+    // The handler's reload looks again and starts the thread anew.
+    manager->ReloadDevices();
+    EXPECT_EQ (looks.load(), 2);
+    EXPECT_TRUE (manager->IsPolling());
+    // A stop interrupts the wait: no time-out, no kill.
+    EXPECT_TRUE (manager->StopThread());
+    manager->Stop();
+    manager->ReloadDevices();
+    EXPECT_EQ (looks.load(), 2) << "a stopped manager stays stopped";
+}

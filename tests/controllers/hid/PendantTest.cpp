@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 
 using CorvantixTest::FakeHidBackend;
@@ -294,6 +295,86 @@ TEST_F (PendantFixture, VelocityIsTheRingAverageAndDecays)
         pendant->Update (10);   // no report: zero samples replace the old ones
     }
     EXPECT_NEAR (host.velocity, 0.0, 1e-9);
+}
+
+TEST_F (PendantFixture, AWheelThatStandsStillGivesNoVelocity)
+{
+    Create();
+    struct Row
+    {
+        const char* what;
+        uint8_t axis;           ///< the selector after the turning
+        double stillSeconds;    ///< then no report for this long
+        uint8_t again;          ///< then this selector, the wheel not turned
+    };
+    const Row rows[] = {
+        { "selector off for 5 s, back to X", 0x00, 5.0, axisX },
+        { "straight from X to Y", axisY, 0.0, axisY },
+        { "X kept, the passes held up for 5 s", axisX, 5.0, axisX },
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE (r.what);
+        // 1000 counts/s on X fill the ring.
+        for (int i = 0; i < 25; ++i)
+            Send (report (0, 0, step1, axisX, 10));
+        ASSERT_NEAR (host.velocity, 1000.0, 1e-6);
+
+        Send (report (0, 0, step1, r.axis, 0));
+        if (r.axis != axisX)
+        {
+            EXPECT_EQ (host.velocity, 0.0) << "a change of axis starts from rest";
+        }
+        now += r.stillSeconds;
+        Send (report (0, 0, step1, r.again, 0));
+        EXPECT_EQ (host.velocity, 0.0);
+        EXPECT_EQ (pendant->GetWheelVelocity(), 0.0);
+    }
+
+    // Turning again: the velocity comes from the new counts alone.
+    Send (report (0, 0, step1, axisX, 10));
+    EXPECT_GT (host.velocity, 0.0);
+    EXPECT_LE (host.velocity, 1000.0 + 1e-6);
+}
+
+namespace
+{
+/** A pendant whose wheel has turned a long way already: the test sets its
+    total (some 2^31 counts would take days to turn). */
+class LongServedPendant : public HidMpg_HB04B
+{
+public:
+    using HidMpg_HB04B::HidMpg_HB04B;
+    void OpenWheel (const std::string& wheelPath)
+    {
+        input = backend.Open (wheelPath);
+        input->SetNonBlocking (true);
+    }
+    void SetWheelTotal (int32_t total) { wheelTotal = total; }
+};
+}
+
+TEST_F (PendantFixture, TheWheelTotalRunsOnPastItsThirtyTwoBits)
+{
+    LongServedPendant served (backend, host, settings, shared);
+    served.OpenWheel ("/dev/hidraw0");
+    const int32_t start = std::numeric_limits<int32_t>::max() - 100;
+    served.SetWheelTotal (start);
+    // What "_hw_mpg_value" reads: the machine state's unsigned view of the total.
+    const auto value = [this] { return (uint32_t) host.state.value; };
+
+    uint32_t expected = (uint32_t) start;
+    const int8_t turns[] = { 120, 120, -127, 5, -127, -127, 127 };
+    for (const int8_t w : turns)
+    {
+        wheel->Queue (report (0, 0, step1, axisX, w));
+        now += 0.01;
+        served.Update (10);
+        expected += (uint32_t) (int32_t) w;
+        EXPECT_EQ (value(), expected) << (int) w;
+    }
+    // Over the top of the signed range and back, without a jump.
+    EXPECT_EQ (served.GetWheelTotal(), (int32_t) expected);
 }
 
 TEST_F (PendantFixture, DisplayFrameOfTheJogScreen)

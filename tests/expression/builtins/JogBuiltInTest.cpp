@@ -2,7 +2,6 @@
 #include "../sound/TestDeviceServices.h"
 #include "expression/Evaluator.h"
 #include "expression/ScriptJogSink.h"
-#include "settings/SettingsStruct.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +23,12 @@ struct RecordingJog final : Corvantix::ExpressionUtils::ScriptJogSink
     {
         calls.push_back ({ step, { direction, direction + 9 }, speed, value });
     }
+    void GetCurrentJog (double& speed, double& step, double& round) const override
+    {
+        speed = 7.0;
+        step = 0.25;
+        round = 0.5;
+    }
     std::vector<Call> calls;
 };
 
@@ -42,15 +47,9 @@ class JogBuiltIn : public ::testing::Test
 protected:
     void SetUp() override
     {
-        saved = std::make_unique<SettingsStruct> (MySettings);
-        MySettings.jogSpeedCurrent = 7.0;
-        MySettings.jogStepCurrent = 0.25;
-        MySettings.jogRoundCurrent = 0.5;
         evaluator.SetDeviceServices (&services);
     }
-    void TearDown() override { MySettings = *saved; }
 
-    std::unique_ptr<SettingsStruct> saved;
     JogServices services;
     Corvantix::ExpressionUtils::Evaluator evaluator;
 };

@@ -3,8 +3,6 @@
 // what they hand the running system.
 #include "FakeMachineServices.h"
 
-#include "../../interpreter/source/ParserFixture.h"
-
 #include "expression/Evaluator.h"
 #include "settings/SettingsStruct.h"
 #include "support/ScopedLocale.h"
@@ -372,26 +370,4 @@ TEST_F (MachineBuiltIns, WithoutServicesNothingRunsAndNothingFails)
     EXPECT_TRUE (std::isnan (Eval ("py('x')")));
     EXPECT_TRUE (std::isnan (Eval ("pythr('x')")));
     EXPECT_EQ (Eval ("0 + setparam('p', 2) + getparam('p')"), 4);
-}
-
-// The same built-ins as a G-code line hands them to the evaluator.
-TEST (MachineBuiltInsInProgramLines, ValuesAndMessagesReachTheLine)
-{
-    FakeMachineServices machine;
-    machine.inches = true;
-    ParserTest::Parser p;
-    p.evaluator.SetMachineServices (&machine);
-
-    ASSERT_EQ (p.line ("[EXPR[mmtounit(25.4)]]"), 0) << p.message();
-    EXPECT_NEAR (p.global ("_expr"), 1.0, 1e-12);
-    ASSERT_EQ (p.line ("[EXPR[0 + out(3, 1) + tomachine(1, 1)]]"), 0) << p.message();
-    EXPECT_EQ (p.global ("_expr"), 1 + 201);
-    ASSERT_EQ (machine.outputs.size(), 1u);
-    EXPECT_EQ (machine.outputs[0].index, 3);
-
-    EXPECT_EQ (p.line ("[EXPR[out(3)]]"), 1);
-    EXPECT_EQ (p.message(), "Function 'out' expects 2 parameters.");
-    EXPECT_EQ (p.line ("[EXPR[jog(1, 2, 3)]]"), 1);
-    EXPECT_EQ (p.message(), "Function 'jog' expects 4 or 10 parameters.");
-    EXPECT_EQ (machine.outputs.size(), 1u);
 }

@@ -209,4 +209,16 @@ TEST (DxfWriter, FailuresAreReportedAndLeaveNoHalfFile)
     }
     EXPECT_EQ (dir.File ("keep.dxf").loadFileAsString(), "keep");
     EXPECT_EQ (dir.Folder().getNumberOfChildFiles (juce::File::findFiles), 1);
+
+    // A polyline and a list saved into a missing folder report no vertex written.
+    Poly p;
+    p.AddVertex (new Vertex (1, 2, 0));
+    p.AddVertex (new Vertex (3, 4, 0));
+    EXPECT_EQ (p.SaveToDxf (dir.Path ("missing/p.dxf"), w), 0);
+    PolyList list;
+    auto* line = new Poly();
+    line->AddVertex (new Vertex (1, 2, 0));
+    line->AddVertex (new Vertex (3, 4, 0));
+    list.AddPoly (line);
+    EXPECT_EQ (list.SaveToDxf (dir.Path ("missing/l.dxf"), w), 0);
 }

@@ -204,6 +204,43 @@ TEST (InterpFlow, SubroutineFilesAndUserMCodes)
     ASSERT_NE (t.runner.GetSubs().Find ("probe", Interpreter::SubsCls::kindText), nullptr);
 }
 
+TEST (InterpFlow, MovesOfACallCarryTheLineThatCalledIt)
+{
+    // Every record of a call carries the line of the block in the main
+    // program that made the call, whatever line of the subroutine (a file,
+    // an O-word sub of the program, a nested call, a user M code) made it.
+    SubFolder files;
+    files.Write ("edge.sub", "O<edge> sub\nG1 X#1 F600\nG1 Y#1\nO<inner> call [#1]\nO<edge> endsub\n");
+    files.Write ("m150.gcode", "G0 Z#<pvalue>\nG0 Z0\n");
+
+    Runner t;
+    files.Attach (t);
+    ASSERT_EQ (t.Machine ({ "G21 G90",                 // 0
+                            "O<inner> sub",            // 1
+                            "G0 X[#1 + 1]",            // 2
+                            "G2 X#1 I-0.5 J0",          // 3
+                            "O<inner> endsub",         // 4
+                            "O<edge> call [5]",        // 5
+                            "G0 X0 Y0",                // 6
+                            "O<inner> call [2]",       // 7
+                            "M150 P4",                 // 8
+                            "M30" }), -1) << t.Message();
+    std::vector<std::pair<int, int>> moves;     // type, line
+    for (const Data& r : t.sink.records)
+        if (r.IsMove())
+            moves.emplace_back (r.type, r.line);
+    const int line = MotionCmd::typeMoveLine, rapid = MotionCmd::typeMoveTraverse, arc = MotionCmd::typeMoveArc;
+    const std::vector<std::pair<int, int>> expected = {
+        { line, 5 }, { line, 5 }, { rapid, 5 }, { arc, 5 },     // edge.sub and its nested inner call
+        { rapid, 6 },
+        { rapid, 7 }, { arc, 7 },
+        { rapid, 8 }, { rapid, 8 },                              // the user M code
+    };
+    EXPECT_EQ (moves, expected);
+    EXPECT_EQ (t.sink.records.back().type, MotionCmd::typeEnd);
+    EXPECT_EQ (t.sink.records.back().line, 9);
+}
+
 TEST (InterpFlow, CallsBeyondTheDepthLimitAndTheirArguments)
 {
     // 101 levels below the main program work; one more is refused.

@@ -3,7 +3,6 @@
 #include "../state/FakeMachineStateProvider.h"
 
 #include "expression/Evaluator.h"
-#include "globals/MyGlobalsCls.h"
 #include "interpreter/exec/ErrorInfoCls.h"
 #include "interpreter/exec/InterpreterCls.h"
 #include "interpreter/exec/InterpreterCmdCls.h"
@@ -12,6 +11,7 @@
 #include "interpreter/source/LineListCls.h"
 #include "interpreter/state/ModalStateCls.h"
 #include "motioncmd/MotionCmd.h"
+#include "settings/SettingsDefaults.h"
 
 #include <atomic>
 #include <mutex>
@@ -26,7 +26,7 @@ namespace RunTest
 inline void DefaultSettings()
 {
     static std::once_flag once;
-    std::call_once (once, [] { MyGlobals.ReadSettings(); });
+    std::call_once (once, [] { CorvantixTest::ReadSettingsInto (MySettings); });
 }
 
 /** A command sink that keeps copies of what it takes and can refuse offers. */

@@ -104,6 +104,30 @@ TEST (InterpRunner, RunRangesAndLoops)
         if (d.IsMove())
             xs.push_back (d.move.end[0]);
     EXPECT_EQ (xs, (std::vector<double> { 2, 3, 4 }));
+
+    // The approach move of the start's preamble carries the range's first
+    // line, the moves of the range their own.
+    std::vector<int> lines;
+    for (const Data& d : r.sink.records)
+        if (d.IsMove())
+            lines.push_back (d.line);
+    EXPECT_EQ (lines, (std::vector<int> { 2, 2, 3 }));
+
+    // The same for a range that starts in the middle of a longer program.
+    Runner late;
+    late.runner.SetRunRange (1, 6, 7);
+    std::vector<std::string> program;
+    for (int i = 0; i < 10; ++i)
+        program.push_back ("G0 X" + std::to_string (i + 1));
+    EXPECT_EQ (late.Machine (program), 2);
+    lines.clear();
+    for (const Data& d : late.sink.records)
+        if (d.IsMove())
+            lines.push_back (d.line);
+    EXPECT_EQ (lines, (std::vector<int> { 6, 6, 7 }));
+    ASSERT_FALSE (late.sink.records.empty());
+    EXPECT_EQ (late.sink.records.front().type, MotionCmd::typeBegin);
+    EXPECT_EQ (late.sink.records.front().line, 6);
 }
 
 TEST (InterpRunner, RunToEndDrawsOnlyWithADrawOption)

@@ -1,6 +1,5 @@
 #include "FeatureFixture.h"
 
-#include "globals/MyGlobalsCls.h"
 #include "interpreter/exec/CommentCommandTable.h"
 #include "interpreter/exec/ProfileFileNameCls.h"
 #include "support/TempFolder.h"

@@ -1,10 +1,11 @@
 #include "FeatureFixture.h"
 
-#include "globals/MyGlobalsCls.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "core/AppServices.h"
+#include "core/OutlinePath.h"
+#include "support/RecordingAppServices.h"
 
 #include <cmath>
+#include <vector>
 
 using FeatureTest::Host;
 using namespace Interpreter;
@@ -108,20 +109,19 @@ TEST (FeatShapes, CaptureRefusesWhatItCannotRecord)
 TEST (FeatShapes, CaptureCommentsPrintAtOnceWithACommandSink)
 {
     Host h;
-    MyGlobals.LogClear();
+    CorvantixTest::RecordingAppServices log;
     BlockFeaturesCls::StartShapeCapture (h.state(), POSITION (0, 0, 0));
     EXPECT_EQ (h.capture ("(print,not yet) (msg,x)"), 0);
-    EXPECT_EQ (MyGlobals.GetLogLineCount(), 0);
+    EXPECT_TRUE (log.GetLines().isEmpty());
 
     h.handlers.cmdSink = true;
     h.state().name = "Bracket";
     EXPECT_EQ (h.capture ("(print,hello $<name>) (msg,x) (status,y)"), 0);
-    juce::String line;
-    ASSERT_TRUE (MyGlobals.GetLogLine (0, line));
-    EXPECT_EQ (line, "hello Bracket");
+    ASSERT_FALSE (log.GetLines().isEmpty());
+    EXPECT_EQ (log.GetLines()[0], "hello Bracket");
     EXPECT_TRUE (h.records().empty());
     EXPECT_EQ (h.capture ("(CLEAR)"), 0);
-    EXPECT_EQ (MyGlobals.GetLogLineCount(), 0);
+    EXPECT_TRUE (log.GetLines().isEmpty());
 }
 
 TEST (FeatShapes, FollowShiftsEveryShape)
@@ -166,30 +166,55 @@ TEST (FeatShapes, WrongCodesAndWords)
     EXPECT_EQ (h.message(), "Command 'G06.2 H2' without required 'Q' word");
 }
 
-TEST (FeatShapes, TextOutlinesBecomeShapes)
+TEST (FeatShapes, TextOutlinesOfTheServicesBecomeShapesAtTheGivenPlace)
 {
-    juce::ScopedJuceInitialiser_GUI gui;
+    // A font engine whose every text is one box 5 wide and 10 high above the
+    // baseline (y grows downwards in the engine's outline).
+    struct BoxOutlines final : Corvantix::AppServices
+    {
+        void LogAppend (const juce::String&, bool) override {}
+        void LogAddLine (const juce::String&, bool) override {}
+        void LogClear() override {}
+        juce::File GetProfileFolder() const override { return {}; }
+        juce::String Translate (const juce::String& english) const override { return english; }
+        Corvantix::OutlinePath MakeTextOutline (const juce::String& text, const juce::String&, double height,
+                                                bool, bool) override
+        {
+            asked.push_back (text);
+            askedHeight = height;
+            Corvantix::OutlinePath box;
+            box.StartNewSubPath (0.0f, 0.0f);
+            box.LineTo (5.0f, 0.0f);
+            box.LineTo (5.0f, -10.0f);
+            box.LineTo (0.0f, -10.0f);
+            box.CloseSubPath();
+            return box;
+        }
+        std::vector<juce::String> asked;
+        double askedHeight = 0.0;
+    } outlines;
+    Corvantix::AppServices& previous = Corvantix::GetAppServices();
+    Corvantix::SetAppServices (&outlines);
+
     Host h;
     h.exec ("(arrchr,100,LO)");
-    ASSERT_EQ (h.exec ("G6.2 H2 P100 Q10 X50 Y5 D1"), 0) << h.message();
-    EXPECT_EQ (h.unused(), "");
-    EXPECT_EQ (h.state().motionMode, 62);
-    // The L and the two outlines of the O.
-    ASSERT_GE (h.state().shapeList.GetCount(), 3);
-    double minX = 1e9, maxY = -1e9;
-    for (int s = 0; s < h.state().shapeList.GetCount(); ++s)
+    const int result = h.exec ("G6.2 H2 P100 Q10 X50 Y5 D1");
+    Corvantix::SetAppServices (&previous);
+    ASSERT_EQ (result, 0) << h.message();
+    ASSERT_EQ (outlines.asked, std::vector<juce::String> ({ "LO" }));
+    ASSERT_EQ (Shapes (h).size(), 1u);
+    double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+    const Corvantix::Poly& p = *h.state().shapeList.GetPoly (0);
+    for (int i = 0; i < p.GetCount(); ++i)
     {
-        const Corvantix::Poly& p = *h.state().shapeList.GetPoly (s);
-        ASSERT_GT (p.GetCount(), 1);
-        for (int i = 0; i < p.GetCount(); ++i)
-        {
-            minX = std::min (minX, p.GetPosition (i)[0]);
-            maxY = std::max (maxY, p.GetPosition (i)[1]);
-            EXPECT_EQ (p.GetPosition (i)[2], 0.0);                  // at the origin's height
-            EXPECT_FALSE (std::isfinite (p.GetPosition (i)[3]));   // A to W are not given
-        }
+        minX = std::min (minX, p.GetPosition (i)[0]);
+        maxX = std::max (maxX, p.GetPosition (i)[0]);
+        minY = std::min (minY, p.GetPosition (i)[1]);
+        maxY = std::max (maxY, p.GetPosition (i)[1]);
     }
-    EXPECT_GE (minX, 49.0);
-    EXPECT_GT (maxY, 10.0);     // capitals above the baseline at Y5, below the text height
-    EXPECT_LT (maxY, 15.0);
+    // From X50 on the baseline at Y5, upwards.
+    EXPECT_NEAR (minX, 50.0, 1e-6);
+    EXPECT_NEAR (minY, 5.0, 1e-6);
+    EXPECT_GT (maxX, minX);
+    EXPECT_NEAR ((maxY - minY) / (maxX - minX), 2.0, 1e-6);
 }

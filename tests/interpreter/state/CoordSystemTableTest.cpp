@@ -13,7 +13,7 @@ using CorvantixTest::TempFolder;
 
 TEST (InterpStateCoordTable, FixtureLoadsSavesAndLoadsAgain)
 {
-    MyGlobals.LogClear();
+    CorvantixTest::RecordingAppServices logged;
     const std::string expected = ReadBytes (DataPath ("CoordinateSystem_expected.txt"));
     ASSERT_FALSE (expected.empty());
 
@@ -33,7 +33,7 @@ TEST (InterpStateCoordTable, FixtureLoadsSavesAndLoadsAgain)
     EXPECT_FALSE (table.GetOffset (5).IsAnyDefined());
     EXPECT_TRUE (std::isnan (table.GetRotation (5)));
 
-    const std::string log = CorvantixTest::LogText();
+    const std::string log = CorvantixTest::LogText (logged);
     for (const char* part : { "line 5 is not valid", "line 6 is not valid", "line 7 is not valid",
                               "line 8 has no coordinate-system number", "line 9 has no coordinate-system number",
                               "line 10 gives coordinate system 2 again and replaces line 2",
@@ -136,10 +136,10 @@ TEST (InterpStateCoordTable, LineParsingAndWriting)
     EXPECT_TRUE (t.Save());                                          // no path: nothing to do
     EXPECT_EQ (t.LoadFromFile (nullptr), -1);
 
-    MyGlobals.LogClear();
+    CorvantixTest::RecordingAppServices logged;
     CoordSystemTableCls bad;
     bad.Load (temp.Path ("no-such-folder/CoordinateSystem.txt"));
     bad.Add (1);
     EXPECT_FALSE (bad.Save());
-    EXPECT_NE (CorvantixTest::LogText().find ("Coordinate-system table not saved"), std::string::npos);
+    EXPECT_NE (CorvantixTest::LogText (logged).find ("Coordinate-system table not saved"), std::string::npos);
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
 #include <vector>
 
 namespace CorvantixTest
@@ -124,6 +125,15 @@ public:
     int GetUiHeight() const override { return height; }
     int GetSelectedRow() const override { return selectedRow; }
     POSITION GetSelectedLinePosition() const override { return selectedPosition; }
+
+    /** The engine's copy of the live settings, by named-parameter id: what was handed on. */
+    mutable std::map<int32_t, double> live;
+    double GetLiveSetting (int32_t id, const SettingsStruct&, double stored) const override
+    {
+        const auto found = live.find (id);
+        return found != live.end() ? found->second : stored;
+    }
+    void SetLiveSetting (int32_t id, const SettingsStruct&, double value) const override { live[id] = value; }
 };
 
 /** A modal state with the named system parameters registered, a machine-state

@@ -1,6 +1,7 @@
 // Writing named system parameters: what each write changes, how values are
 // limited, what is refused, and that the modal state stays consistent.
 #include "interpreter/state/NamedParamFixture.h"
+#include "interpreter/state/NamedParamRegistry.h"
 
 #include <cmath>
 
@@ -145,6 +146,39 @@ TEST_F (WriteNamedParam, SettingsBoundNamesChangeTheRecord)
     EXPECT_DOUBLE_EQ (s.motorStepsPerUnit[4], 2540);
     EXPECT_EQ (state.parameters.SetValue ("_speed_spindle", false, true, 12000, -1, 1, 0, 0), 1);
     EXPECT_EQ (s.speedSpindle, 12000);
+}
+
+TEST_F (WriteNamedParam, SettingsTheEngineHoldsAreHandedOnAndReadBackFromIt)
+{
+    // The override factors and the current jog values act on the running
+    // machine only through the engine's copy, which the host keeps.
+    struct Case { const char* name; NamedParamId named; double written, stored; double SettingsStruct::*field; };
+    const Case cases[] = {
+        { "_ovrd_speedfeed", NamedParamId::ovrd_speedfeed, 0.5, 0.5, &SettingsStruct::speedFeedOverride },
+        { "_ovrd_speedtraverse", NamedParamId::ovrd_speedtraverse, 0.25, 0.25, &SettingsStruct::speedTraverseOverride },
+        { "_ovrd_spindle", NamedParamId::ovrd_spindle, 12.0, 10.0, &SettingsStruct::speedSpindleOverride },
+        { "_jog_speed", NamedParamId::jog_speed, 40.0, 40.0, &SettingsStruct::jogSpeedCurrent },
+        { "_jog_step", NamedParamId::jog_step, 0.1, 0.1, &SettingsStruct::jogStepCurrent },
+        { "_jog_round", NamedParamId::jog_round, 9.0, 5.0, &SettingsStruct::jogRoundCurrent },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto id = static_cast<int32_t> (c.named);
+        EXPECT_EQ (Write (c.name, c.written, -1, 0), 1);
+        EXPECT_EQ (host.live.count (id), 0u) << "without the settings flag nothing changes";
+        EXPECT_EQ (Write (c.name, c.written), 1);
+        EXPECT_DOUBLE_EQ (settings.*c.field, c.stored);
+        ASSERT_EQ (host.live.count (id), 1u);
+        EXPECT_DOUBLE_EQ (host.live[id], c.stored);
+        // The panel or the pendant changed the engine's value: a read answers it.
+        host.live[id] = 0.75;
+        EXPECT_DOUBLE_EQ (Read (c.name), 0.75);
+    }
+
+    // Without host information the record answers.
+    state.SetHostInfo (nullptr);
+    EXPECT_DOUBLE_EQ (Read ("_ovrd_speedfeed"), 0.5);
 }
 
 TEST_F (WriteNamedParam, IndexedNamesRoundTrip)

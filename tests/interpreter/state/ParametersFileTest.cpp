@@ -2,8 +2,8 @@
 // back, and doing both the same way under a locale with a decimal comma.
 #include "interpreter/state/NamedParamFixture.h"
 
-#include "globals/MyGlobalsCls.h"
 #include "interpreter/state/ParametersFileCls.h"
+#include "support/RecordingAppServices.h"
 #include "support/ScopedLocale.h"
 #include "support/TempFolder.h"
 
@@ -173,17 +173,10 @@ TEST_F (ParametersFile, CopiesAndFailuresWriteNothing)
     const juce::File blocked = folder.getChildFile ("Blocked.txt");
     ASSERT_TRUE (blocked.createDirectory());
     state.LoadParameters (WidePath (blocked));
-    const int linesBefore = MyGlobals.GetLogLineCount();
+    CorvantixTest::RecordingAppServices log;
     EXPECT_FALSE (state.SaveParameters());
     EXPECT_TRUE (blocked.isDirectory());
-    bool reported = false;
-    for (int n = std::max (0, linesBefore - 1); n < MyGlobals.GetLogLineCount(); ++n)
-    {
-        juce::String line;
-        MyGlobals.GetLogLine (n, line);
-        reported = reported || line.contains ("Parameters file can not be written");
-    }
-    EXPECT_TRUE (reported);
+    EXPECT_EQ (log.Count ("Parameters file can not be written"), 1);
 }
 
 TEST (ParametersFileText, LinesThatAreSkipped)

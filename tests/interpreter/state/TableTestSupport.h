@@ -1,6 +1,6 @@
 #pragma once
 
-#include "globals/MyGlobalsCls.h"
+#include "support/RecordingAppServices.h"
 #include "support/TempFolder.h"
 
 #include <juce_core/juce_core.h>
@@ -38,16 +38,12 @@ inline std::wstring DataPath (const char* name)
                .getFullPathName().toWideCharPointer();
 }
 
-/** The whole log as one text, lines ended by line feeds. */
-inline std::string LogText()
+/** What was logged while log was installed, as one text, lines ended by line feeds. */
+inline std::string LogText (const RecordingAppServices& log)
 {
     std::string text;
-    for (int i = 0; i < MyGlobals.GetLogLineCount(); ++i)
-    {
-        juce::String line;
-        MyGlobals.GetLogLine (i, line);
+    for (const auto& line : log.GetLines())
         text += line.toStdString() + "\n";
-    }
     return text;
 }
 

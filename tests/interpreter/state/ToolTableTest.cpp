@@ -26,7 +26,7 @@ namespace
 
 TEST (InterpStateToolTable, FixtureLoadsSavesAndLoadsAgain)
 {
-    MyGlobals.LogClear();
+    CorvantixTest::RecordingAppServices logged;
     const std::string expected = ReadBytes (DataPath ("ToolTable_expected.txt"));
     ASSERT_FALSE (expected.empty());
 
@@ -73,7 +73,7 @@ TEST (InterpStateToolTable, FixtureLoadsSavesAndLoadsAgain)
     EXPECT_EQ (table.GetKeptLines()[4].text, "T12 D1 X0.5 tcx=1 tcy=nan;a tool-change axis that is no number");
 
     // Every line not taken as a record is reported with its line number.
-    const std::string log = CorvantixTest::LogText();
+    const std::string log = CorvantixTest::LogText (logged);
     for (const char* part : { "line 6 is not valid", "line 7 is not valid", "line 8 has no tool number",
                               "line 9 is not valid", "line 10 gives tool 7 again and replaces line 5",
                               "line 14 is not valid" })
@@ -297,9 +297,9 @@ TEST (InterpStateToolTable, AFailedSaveIsReportedAndKeepsTheOldFile)
     ToolTableCls t;
     t.Add (1)->diameter = 2;
 
-    MyGlobals.LogClear();
+    CorvantixTest::RecordingAppServices logged;
     EXPECT_FALSE (t.SaveToFile (temp.Path ("missing-folder/ToolTable.txt")));
-    EXPECT_NE (CorvantixTest::LogText().find ("Tool table not saved to"), std::string::npos);
+    EXPECT_NE (CorvantixTest::LogText (logged).find ("Tool table not saved to"), std::string::npos);
 
     // A folder in the file's place stays as it is.
     ASSERT_TRUE (temp.File ("ToolTable.txt").createDirectory());

@@ -1,31 +1,11 @@
-#include "globals/MyGlobalsCls.h"
 #include "motion/kinematics/KinematicsHolder.h"
 #include "motion/kinematics/KinematicsItem.h"
 #include "motion/kinematics/Kinematics_Bipod.h"
+#include "motion/kinematics/RegistryValuesGuard.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
-
-namespace
-{
-/** Restores every registered entry's values after a test that reads settings. */
-struct RegistryValuesGuard
-{
-    std::map<KinematicsItem*, KinematicsBase::Parameters> saved;
-    RegistryValuesGuard()
-    {
-        for (auto* e : KinematicsItem::GetRegistry())
-            saved[e] = e->GetParameters();
-    }
-    ~RegistryValuesGuard()
-    {
-        for (auto& s : saved)
-            for (int i = 0; i < (int) s.second.size(); ++i)
-                s.first->SetParameter (i, s.second[(size_t) i]);
-    }
-};
-}
 
 TEST (KinematicsRegistry, LookUpsByIdAndName)
 {
@@ -71,7 +51,7 @@ TEST (KinematicsRegistry, ParameterIndicesOutOfRange)
     trivial->SetParameter (0, 5.0);
     EXPECT_TRUE (trivial->GetParameters().empty());
 
-    RegistryValuesGuard guard;
+    KinematicsTest::RegistryValuesGuard guard;
     auto* bipod = KinematicsItem::FindByName ("Bipod");
     ASSERT_NE (bipod, nullptr);
     EXPECT_EQ (bipod->GetParameterName (0), "distance");
@@ -82,35 +62,9 @@ TEST (KinematicsRegistry, ParameterIndicesOutOfRange)
     EXPECT_EQ (bipod->GetParameter (1), 0.0);
 }
 
-TEST (KinematicsRegistry, SettingsReadEveryKindsParametersWithTheKindsDefaults)
-{
-    RegistryValuesGuard guard;
-    // The settings reader reaches the registry through the global object.
-    ASSERT_NE (MyGlobals.GetKinematicsSettings(), nullptr);
-    KinematicsSettings& bridge = *MyGlobals.GetKinematicsSettings();
-    EXPECT_EQ (bridge.FindKindId ("Tripod"), 300);
-    EXPECT_EQ (bridge.FindKindId ("nothing"), 0);
-
-    std::map<juce::String, double> file { { "motionKinematics_Tripod_hingeLength", 45.5 },
-                                          { "motionKinematics_Bipod_distance", 812.5 } };
-    std::map<juce::String, double> defaultsAsked;
-    bridge.ReadParameters ([&] (const juce::String& key, double fallback) {
-        defaultsAsked[key] = fallback;
-        auto it = file.find (key);
-        return it != file.end() ? it->second : fallback;
-    });
-
-    EXPECT_EQ (KinematicsItem::FindByName ("Tripod")->GetParameters(), KinematicsBase::Parameters ({ 150.0, 70.0, 170.0, 45.5 }));
-    EXPECT_EQ (KinematicsItem::FindByName ("Bipod")->GetParameters(), KinematicsBase::Parameters ({ 812.5 }));
-    EXPECT_EQ (KinematicsItem::FindByName ("TripodLinear")->GetParameters(), KinematicsBase::Parameters ({ 200.0, 20.0, 110.0 }));
-    EXPECT_EQ (defaultsAsked.at ("motionKinematics_TripodLinear_radius"), 110.0);
-    EXPECT_EQ (defaultsAsked.count ("motionKinematics_Trivial_"), 0u);
-    EXPECT_EQ (MyGlobalsCls::KinematicsParameterKey ("Bipod", "distance"), "motionKinematics_Bipod_distance");
-}
-
 TEST (KinematicsRegistry, ApplyingSettingsReplacesTheObjectOnlyWhenTheKindChanges)
 {
-    RegistryValuesGuard guard;
+    KinematicsTest::RegistryValuesGuard guard;
     auto* bipodEntry = KinematicsItem::FindByName ("Bipod");
     bipodEntry->SetParameter (0, 120.0);
 

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -84,6 +87,27 @@ TEST (PluginList, LoadsListedLibrariesFromThePluginFolderAndSkipsTheRest)
     EXPECT_EQ (e, nullptr);
 }
 
+TEST (PluginList, ANameBeginningWithATildeIsAFileOfThePluginFolder)
+{
+    // The framework reads such a name as a home folder or a bare library
+    // name for the system's search; here it is a file of the folder, or nothing.
+    PluginFixture fx;
+    const juce::File renamed (fx.plugins.getFullPathName() + "/~PluginA.so");
+    ASSERT_TRUE (fx.plugins.getChildFile ("PluginA.so").moveFileTo (renamed));
+    fx.WriteList ("~PluginA.so\n~\n~root\n~libc.so.6\n");
+
+    PluginListCls list;
+    EXPECT_EQ (list.Load(), 1);
+    EXPECT_NE (list.GetPlugin ("~PluginA.so"), nullptr);
+    EXPECT_EQ (fx.Journal(), "init PluginA 0");
+    const auto folder = fx.plugins.getFullPathName() + "/~";
+    EXPECT_EQ (fx.services.LinesWith ({ "Plug-in loaded:", (folder + "PluginA.so").toRawUTF8() }).size(), 1);
+    // Every other line was looked for in the folder only, and is not there.
+    EXPECT_EQ (fx.services.LinesWith ({ "could not be opened:", folder.toRawUTF8() }).size(), 3)
+        << fx.services.GetLines().joinIntoString ("\n");
+    EXPECT_EQ (fx.services.Count ("could not be opened"), 3);
+}
+
 TEST (PluginList, NothingToLoad)
 {
     {
@@ -103,6 +127,29 @@ TEST (PluginList, NothingToLoad)
         RecordingAppServices noProfile;
         PluginListCls list;
         EXPECT_EQ (list.Load(), 0);
+    }
+}
+
+TEST (PluginList, AListThatIsNoRegularFileIsRefusedWithoutHoldingUpTheStart)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<bool (const std::string&)> make;
+    };
+    const Case cases[] = {
+        { "a FIFO", [] (const std::string& path) { return ::mkfifo (path.c_str(), 0600) == 0; } },
+        { "a link to a device", [] (const std::string& path) { return ::symlink ("/dev/zero", path.c_str()) == 0; } },
+    };
+    for (const auto& k : cases)
+    {
+        PluginFixture fx;
+        const auto path = fx.profile.getChildFile (PluginListCls::listFileName).getFullPathName().toStdString();
+        ASSERT_TRUE (k.make (path)) << k.what;
+        PluginListCls list;
+        EXPECT_EQ (list.Load(), 0) << k.what;     // returns: neither blocks nor grows
+        EXPECT_EQ (fx.services.Count ("Plug-in list not read:"), 1) << k.what;
+        EXPECT_EQ (fx.services.Count ("not a regular file"), 1) << k.what;
     }
 }
 

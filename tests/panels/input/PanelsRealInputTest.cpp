@@ -5,10 +5,10 @@
 // override strip's buttons change the override the planner reads.
 #include "SimulatedMachine.h"
 #include "input/XDo.h"
-#include "motion/engine/JogDeviceCls.h"
+#include "engine/JogDeviceCls.h"
 #include "panels/SafetyKeys.h"
 #include "text/KeyCodes.h"
-#include "shell/app/ShellLifecycle.h"
+#include "app/ShellLifecycle.h"
 #include "support/gui/LookFixture.h"
 
 using PanelsTest::SimulatedMachine;
@@ -189,19 +189,45 @@ TEST_F (PanelsRealInput, EmergencyStopAndPauseKeysActWhileAPopUpIsOpen)
     EXPECT_EQ (estops, 1) << "Escape is the emergency stop, also inside the pop-up";
     EXPECT_EQ (modalCount(), 0) << "and it closes the pop-up";
 
-    // The speed editor: the pause key acts and is not typed into the field.
+    // The speed editor: the pause key BackSpace edits the text there (the
+    // field needs it), Escape still stops the machine.
     auto& panel = jogPanel();
     ASSERT_TRUE (XDo::Run ({ "mousemove", juce::String (panel.getScreenBounds().getCentreX() + 60),
                              juce::String (panel.getScreenBounds().getCentreY()), "click", "--repeat", "2", "1" }));
     XDo::Pump (400);
     ASSERT_GE (modalCount(), 1) << "the speed editor did not open";
+    auto* field = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
+    ASSERT_NE (field, nullptr) << "the editor's field has the focus";
+    ASSERT_TRUE (XDo::Key ("End"));
+    const auto before = field->getText();
+    ASSERT_TRUE (before.isNotEmpty());
     ASSERT_TRUE (XDo::Key ("BackSpace"));
-    XDo::Pump (200);
-    EXPECT_EQ (pauses, 1);
+    EXPECT_EQ (field->getText(), before.dropLastCharacters (1)) << "BackSpace deletes in the editor";
+    EXPECT_EQ (pauses, 0);
     ASSERT_TRUE (XDo::Key ("Escape"));
     XDo::Pump (300);
     EXPECT_EQ (estops, 2);
     EXPECT_EQ (modalCount(), 0);
+}
+
+TEST_F (PanelsRealInput, AHeldStepJogKeyMovesOneStep)
+{
+    // Step Jog X+ on F5; a 1 mm step at 20 mm/s ends well within the hold.
+    constexpr int stepJogXPlus = 1028;
+    MySettings.jogStepCurrent = 1.0;
+    MySettings.jogSpeedCurrent = 20.0;
+    MySettings.jogRoundCurrent = 0.0;
+    MyGlobals.PublishLiveSettings();
+    auto& commands = shell->GetCommands();
+    commands.GetCommand (stepJogXPlus)->SetBinding (KeyCodes::MakeShortcut (juce::KeyPress::F5Key, 0), {}, 0);
+    commands.RebuildCommandMaps();
+    window().grabKeyboardFocus();
+    XDo::Pump (100);
+    const double start = x();
+    // Held for 1.5 s: the X server repeats the key many times meanwhile.
+    ASSERT_TRUE (XDo::Run ({ "keydown", "F5", "sleep", "1.5", "keyup", "F5" }));
+    ASSERT_TRUE (standsStill());
+    EXPECT_NEAR (x() - start, 1.0, 1e-6) << "one press, one step";
 }
 
 TEST_F (PanelsRealInput, OverrideButtonsChangeTheOverrideThePlannerReads)

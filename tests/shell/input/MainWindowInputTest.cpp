@@ -3,7 +3,7 @@
 // menus, the close button runs File/Exit, and a snapshot of the window is
 // written as a test artefact.
 #include "input/XDo.h"
-#include "shell/app/ShellLifecycle.h"
+#include "app/ShellLifecycle.h"
 #include "support/gui/LookFixture.h"
 #include "text/KeyCodes.h"
 
@@ -30,7 +30,9 @@ protected:
         window().setBounds (40, 40, 1000, 700);
         window().UpdateSettings();
         window().toFront (true);
-        XDo::Pump (400);
+        // The window takes clicks once it is mapped and has the focus.
+        XDo::PumpUntil ([this] { return window().isShowing() && window().getPeer() != nullptr && window().getPeer()->isFocused(); });
+        XDo::Pump (200);
     }
 
     void TearDown() override
@@ -102,11 +104,11 @@ TEST_F (MainWindowInput, ClickOnTheMenuBarOpensTheMenu)
     ASSERT_EQ (openPopups(), 0);
     auto& bar = menuBar();
     ASSERT_TRUE (XDo::Click (bar, { 20, bar.getHeight() / 2 }));
-    XDo::Pump (400);
+    XDo::PumpUntil ([] { return openPopups() >= 1; });
     EXPECT_GE (openPopups(), 1);
     EXPECT_TRUE (window().IsMenuBarActive());
     ASSERT_TRUE (XDo::Key ("Escape"));
-    XDo::Pump (300);
+    XDo::PumpUntil ([] { return openPopups() == 0; });
     EXPECT_EQ (openPopups(), 0);
 }
 
@@ -121,9 +123,41 @@ TEST_F (MainWindowInput, CloseButtonRunsFileExit)
     auto* close = window().getCloseButton();
     ASSERT_NE (close, nullptr);
     ASSERT_TRUE (XDo::ClickCentre (*close));
-    XDo::Pump (300);
+    XDo::PumpUntil ([&exits] { return exits > 0; });
+    XDo::Pump (100);
     EXPECT_EQ (exits, 1);
     EXPECT_TRUE (window().isShowing()) << "the window closes only through File/Exit";
+}
+
+TEST_F (MainWindowInput, ToolbarButtonsFollowTheirCommandsAtEveryCommandRefresh)
+{
+    auto& layout = shell->GetMainForm()->GetLayout();
+    auto* top = layout.GetToolbar (0);
+    ASSERT_NE (top, nullptr);
+    constexpr int topView = 264;
+    int runs = 0;
+    shell->GetCommands().GetHandlers().Set (topView, [&runs] (const CommandCall&) {
+        ++runs;
+        return true;
+    });
+    juce::Component* button = nullptr;
+    for (int i = 0; i < top->getNumItems(); ++i)
+        if (top->getItemId (i) == topView)
+            button = top->getItemComponent (i);
+    ASSERT_NE (button, nullptr);
+    // The button as a state change of its command left it (a load, a run);
+    // the command refresh that follows the change must bring it back.
+    auto* record = shell->GetCommands().GetCommand (topView);
+    record->enabled.store (false);
+    layout.RefreshToolbars (0);
+    ASSERT_FALSE (button->isEnabled());
+    shell->GetCommands().GetRefreshTimer().Fire();
+    XDo::Pump (50);
+    ASSERT_TRUE (record->enabled.load());
+    EXPECT_TRUE (button->isEnabled()) << "the toolbar kept the state of before the refresh";
+    ASSERT_TRUE (XDo::ClickCentre (*button));
+    XDo::PumpUntil ([&runs] { return runs > 0; });
+    EXPECT_EQ (runs, 1);
 }
 
 TEST_F (MainWindowInput, ToolbarsHoldTheBuiltInButtonsAndAClickRunsTheCommand)
@@ -153,7 +187,8 @@ TEST_F (MainWindowInput, ToolbarsHoldTheBuiltInButtonsAndAClickRunsTheCommand)
     ASSERT_NE (button, nullptr);
     ASSERT_TRUE (button->isEnabled());
     ASSERT_TRUE (XDo::ClickCentre (*button));
-    XDo::Pump (300);
+    XDo::PumpUntil ([&runs] { return runs > 0; });
+    XDo::Pump (100);
     EXPECT_EQ (runs, 1);
 }
 
@@ -175,12 +210,14 @@ TEST_F (MainWindowInput, HoveringAToolbarButtonShowsItsHintBesideIt)
     }
     ASSERT_TRUE (start != nullptr && stop != nullptr);
     ASSERT_TRUE (start->isEnabled());
+    // From off the toolbar (an earlier test may have left the pointer on the button).
+    ASSERT_TRUE (XDo::MoveTo (window(), window().getLocalBounds().getCentre()));
     ASSERT_TRUE (XDo::MoveTo (*start, start->getLocalBounds().getCentre()));
-    XDo::Pump (200);
+    XDo::PumpUntil ([&] { return form.GetBubbleText() == start->getTooltip(); });
     EXPECT_EQ (form.GetBubbleText(), start->getTooltip());
     EXPECT_TRUE (start->getTooltip().isNotEmpty());
     ASSERT_TRUE (XDo::MoveTo (*stop, stop->getLocalBounds().getCentre()));
-    XDo::Pump (200);
+    XDo::PumpUntil ([&] { return form.GetBubbleText() == stop->getTooltip(); });
     EXPECT_EQ (form.GetBubbleText(), stop->getTooltip());
 }
 
@@ -197,12 +234,13 @@ TEST_F (MainWindowInput, PanelButtonHidesTheLeftColumnAndKeepsTheSetting)
     ASSERT_NE (panelLeft, nullptr);
     const int rightWidth = layout.GetRight().getWidth();
     ASSERT_TRUE (XDo::ClickCentre (*panelLeft));
-    XDo::Pump (300);
+    XDo::PumpUntil ([] { return MySettings.displayPanelLeft == 0; });
+    XDo::Pump (100);
     EXPECT_EQ (MySettings.displayPanelLeft, 0);
     EXPECT_FALSE (layout.GetLeft().isVisible());
     EXPECT_GT (layout.GetRight().getWidth(), rightWidth) << "the right part takes the room";
     ASSERT_TRUE (XDo::ClickCentre (*panelLeft));
-    XDo::Pump (300);
+    XDo::PumpUntil ([] { return MySettings.displayPanelLeft == 1; });
     EXPECT_EQ (MySettings.displayPanelLeft, 1);
     EXPECT_TRUE (layout.GetLeft().isVisible());
 }
@@ -236,6 +274,8 @@ TEST_F (MainWindowInput, UnderTheLockOnlyEmergencyStopStopAndPauseTakeClicks)
         ASSERT_TRUE (XDo::ClickCentre (*button));
         XDo::Pump (200);
     }
+    XDo::PumpUntil ([&runs] { return runs[349] > 0 && runs[351] > 0 && runs[352] > 0; });
+    XDo::Pump (200);
     EXPECT_EQ (runs[350], 0) << "Start is covered";
     EXPECT_EQ (runs[264], 0) << "Top View is covered";
     for (int id : { 349, 351, 352 })
@@ -243,13 +283,40 @@ TEST_F (MainWindowInput, UnderTheLockOnlyEmergencyStopStopAndPauseTakeClicks)
     shell->GetMainForm()->SetLock (false);
 }
 
-TEST_F (MainWindowInput, ConnectionLedMarksTheSimulator)
+TEST_F (MainWindowInput, ConnectionLedMarksTheSimulatorInTheColoursOfTheSettings)
 {
     auto* form = shell->GetMainForm();
+    auto& led = const_cast<Comp_LED&> (form->GetConnectionLed());
+    // The lamp's colours: on dark green, partial and off red, warning orange.
+    // The on colour is drawn as a shaded lamp: compared with a lamp given it.
+    auto onColourDrawn = [] (Comp_LED& lamp) {
+        const double value = lamp.GetValue();
+        const auto size = lamp.getBounds();
+        lamp.setSize (24, 24);
+        lamp.SetState (true);
+        const auto image = lamp.createComponentSnapshot (lamp.getLocalBounds());
+        lamp.SetValue (value);
+        lamp.setBounds (size);
+        return image.getPixelAt (image.getWidth() / 2, image.getHeight() / 2);
+    };
+    auto lampOn = [&onColourDrawn] (juce::Colour on) {
+        Comp_LED lamp;
+        lamp.SetColours (on, on, on, on, on);
+        return onColourDrawn (lamp);
+    };
+    EXPECT_EQ (onColourDrawn (led), lampOn (juce::Colour (MySettings.uiLEDColorDarkGreen)));
+    EXPECT_EQ (led.GetBackgroundColour (0.5), juce::Colour (MySettings.uiLEDColorRed)) << "partial";
+    EXPECT_EQ (led.GetBackgroundColour (0.0), juce::Colour (MySettings.uiLEDColorRed)) << "off";
+    EXPECT_EQ (led.GetBackgroundColour (Comp_LED::valueWarning), juce::Colour (MySettings.uiLEDColorOrange));
+    const auto savedGreen = MySettings.uiLEDColorDarkGreen;
+    MySettings.uiLEDColorDarkGreen = 0xff2040c0u;
+    form->UpdateSettings();
+    EXPECT_EQ (onColourDrawn (led), lampOn (juce::Colour (0xff2040c0u))) << "a changed setting reaches the lamp";
+    MySettings.uiLEDColorDarkGreen = savedGreen;
+    form->UpdateSettings();
     MyGlobals.settingsWritable.store (true);   // no start-up message box
     for (int tick = 0; tick < 10; ++tick)      // the form waits ten ticks
         form->RefreshUI();
-    const auto& led = form->GetConnectionLed();
     EXPECT_TRUE (led.isShowing());
     if (MyGlobals.machineState.GetDeviceType() < 2)
     {
@@ -318,7 +385,14 @@ TEST_F (MainWindowInput, AtIdleTheRefreshTicksRepaintNothing)
     MyGlobals.stateManager.Register (form);
     for (int tick = 0; tick < 12; ++tick)   // past the start-up checks and the first lamp state
         MyGlobals.stateManager.Tick();
-    XDo::Pump (300);
+    // What the start-up left to paint is painted first: a quiet moment without paints.
+    for (int quiet = 0; quiet < 50; ++quiet)
+    {
+        counter.paints = 0;
+        XDo::Pump (300);
+        if (counter.paints == 0)
+            break;
+    }
     counter.paints = 0;
     for (int tick = 0; tick < 20; ++tick)
     {

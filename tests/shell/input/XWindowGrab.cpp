@@ -28,3 +28,32 @@ bool XWindowGrab::Grab (unsigned long window, Pixels& out)
     XCloseDisplay (display);
     return ok;
 }
+
+bool XWindowRequest::SendCloseRequest (unsigned long window)
+{
+    Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return false;
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = (Window) window;
+    event.xclient.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = (long) XInternAtom (display, "WM_DELETE_WINDOW", False);
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent (display, (Window) window, False, NoEventMask, &event) != 0;
+    XSync (display, False);
+    XCloseDisplay (display);
+    return sent;
+}
+
+bool XWindowRequest::Destroy (unsigned long window)
+{
+    Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return false;
+    XDestroyWindow (display, (Window) window);
+    XSync (display, False);
+    XCloseDisplay (display);
+    return true;
+}

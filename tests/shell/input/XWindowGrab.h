@@ -17,3 +17,12 @@ struct Pixels
 /** False when the display or the window cannot be read. */
 bool Grab (unsigned long window, Pixels& out);
 } // namespace XWindowGrab
+
+/** Requests to a window of another process, on the display of $DISPLAY. */
+namespace XWindowRequest
+{
+/** The window manager's close request (WM_DELETE_WINDOW), as a window manager sends it. */
+bool SendCloseRequest (unsigned long window);
+/** Destroys the window, as a client that took it over may. */
+bool Destroy (unsigned long window);
+} // namespace XWindowRequest

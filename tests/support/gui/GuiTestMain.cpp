@@ -5,7 +5,11 @@
 // tests run under xvfb-run).
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "shell/x11/XEventQueueKeeper.h"
+
 #include <clocale>
+#include <cstdlib>
+#include <memory>
 #include <gtest/gtest.h>
 
 /** Defined in WindowManagerAtoms.cpp, apart from the X headers' macros. */
@@ -20,6 +24,11 @@ int main (int argc, char** argv)
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI gui;
+        // As in the application: events that a round trip outside the
+        // framework's handler pulled into Xlib's queue are dispatched at once.
+        std::unique_ptr<XEventQueueKeeper> xEventQueue;
+        if (const char* display = std::getenv ("DISPLAY"); display != nullptr && *display != 0)
+            xEventQueue = std::make_unique<XEventQueueKeeper>();
         result = RUN_ALL_TESTS();
     }
     ReleaseWindowManagerAtoms (atoms);

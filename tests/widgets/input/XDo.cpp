@@ -54,17 +54,67 @@ void XDo::Pump (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
+bool XDo::PumpUntil (const std::function<bool()>& done, int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return done();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+    return true;
+}
+
+namespace
+{
+// The pointer's arrival is waited for until the framework has seen it, so
+// that on a loaded machine a click is taken where the pointer now is.
+constexpr int eventWaitMs = 5000;
+
+bool pointerAt (juce::Point<int> p)
+{
+    return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt() == p;
+}
+
+/** A point inside a scrolled view that lies outside its visible part is
+    scrolled into the middle of it first, as the operator scrolls before
+    clicking; a visible point never scrolls anything. */
+void scrollPointIntoView (juce::Component& component, juce::Point<int> local)
+{
+    for (auto* viewport = component.findParentComponentOfClass<juce::Viewport>(); viewport != nullptr;
+         viewport = viewport->findParentComponentOfClass<juce::Viewport>())
+    {
+        auto* viewed = viewport->getViewedComponent();
+        if (viewed == nullptr || (viewed != &component && ! viewed->isParentOf (&component)))
+            continue;
+        const auto point = viewed->getLocalPoint (&component, local);
+        const auto view = viewport->getViewArea();
+        if (view.contains (point))
+            continue;
+        viewport->setViewPosition (juce::jmax (0, point.x - view.getWidth() / 2), juce::jmax (0, point.y - view.getHeight() / 2));
+        XDo::Pump (150);
+    }
+}
+}
+
 bool XDo::MoveTo (juce::Component& component, juce::Point<int> local)
 {
+    scrollPointIntoView (component, local);
     const auto p = onScreen (component, local);
-    return Run (args ({ "mousemove", juce::String (p.x), juce::String (p.y), "sleep", settle }));
+    if (! Run (args ({ "mousemove", juce::String (p.x), juce::String (p.y), "sleep", settle })))
+        return false;
+    PumpUntil ([p] { return pointerAt (p); }, eventWaitMs);
+    return true;
 }
 
 bool XDo::Click (juce::Component& component, juce::Point<int> local, int button)
 {
-    const auto p = onScreen (component, local);
-    return Run (args ({ "mousemove", juce::String (p.x), juce::String (p.y), "sleep", settle, "click",
-                        juce::String (button) }));
+    if (! MoveTo (component, local))
+        return false;
+    // Press and release go together: a handler that opens a modal window on
+    // the release runs its loop inside this call, as with a real click.
+    return Run (args ({ "click", juce::String (button) }));
 }
 
 bool XDo::ClickWith (const juce::String& keys, juce::Component& component, juce::Point<int> local)
@@ -97,6 +147,10 @@ bool XDo::Drag (juce::Component& component, juce::Point<int> local, int dx, int 
 
 bool XDo::Type (const juce::String& text)
 {
+    // A text that starts with a minus would be read as an option: "--" ends
+    // them (only then: xdotool also types some of what follows it otherwise).
+    if (text.startsWithChar ('-'))
+        return Run (args ({ "type", "--delay", juce::String (typeDelayMs), "--", text }));
     return Run (args ({ "type", "--delay", juce::String (typeDelayMs), text }));
 }
 

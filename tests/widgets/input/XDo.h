@@ -28,4 +28,7 @@ public:
 
     /** Runs the message loop for a while. */
     static void Pump (int milliseconds = 120);
+    /** Runs the message loop until done() holds or the time is up; done()'s
+        last answer. A loaded machine may take a while to handle the input. */
+    static bool PumpUntil (const std::function<bool()>& done, int timeoutMs = 5000);
 };

@@ -1,0 +1,114 @@
+// What the idle program costs: the headless instance (tools/api-headless) is
+// started in a private runtime directory with a fresh profile on the
+// simulator, left to settle, and the CPU time and wake-ups of each of its
+// threads are read from /proc over ten seconds with nothing to do: no device
+// open, no motion queued, no command. Every thread should be waiting for its
+// event.
+#include "ThreadTimes.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_core/juce_core.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace
+{
+/** The instance, its private directory and its output pipe. */
+class IdleInstance
+{
+public:
+    IdleInstance()
+    {
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("corvantix_idle", "", false);
+        folder.getChildFile ("run").createDirectory();
+        ::chmod (folder.getChildFile ("run").getFullPathName().toRawUTF8(), 0700);
+        ::setenv ("XDG_RUNTIME_DIR", folder.getChildFile ("run").getFullPathName().toRawUTF8(), 1);
+
+        const std::string tool = juce::File (CORVANTIX_BINARY_DIR).getChildFile ("bin").getChildFile ("corvantix-headless")
+                                     .getFullPathName().toStdString();
+        const std::string profiles = folder.getChildFile ("profiles").getFullPathName().toStdString();
+        int out[2];
+        if (::pipe (out) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_adddup2 (&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose (&actions, out[0]);
+        char* argv[] = { const_cast<char*> (tool.c_str()), const_cast<char*> ("--profiles"),
+                         const_cast<char*> (profiles.c_str()), nullptr };
+        if (posix_spawn (&pid, tool.c_str(), &actions, nullptr, argv, environ) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy (&actions);
+        ::close (out[1]);
+
+        // The instance prints "ready" once its start-up is done.
+        std::string text;
+        char c = 0;
+        while (pid > 0 && text.find ("ready") == std::string::npos && ::read (out[0], &c, 1) == 1)
+            text += c;
+        ::close (out[0]);
+        ready = pid > 0 && text.find ("ready") != std::string::npos;
+    }
+
+    ~IdleInstance()
+    {
+        if (pid > 0)
+        {
+            ::kill (pid, SIGTERM);
+            int status = 0;
+            bool ended = false;
+            for (int i = 0; i < 200 && ! ended; ++i)
+            {
+                ended = ::waitpid (pid, &status, WNOHANG) == pid;
+                if (! ended)
+                    std::this_thread::sleep_for (std::chrono::milliseconds (100));
+            }
+            if (! ended)
+            {
+                ::kill (pid, SIGKILL);
+                ::waitpid (pid, &status, 0);
+            }
+        }
+        folder.deleteRecursively();
+    }
+
+    pid_t pid = -1;
+    bool ready = false;
+
+private:
+    juce::File folder;
+};
+
+void BM_HeadlessIdleCpu (benchmark::State& state)
+{
+    IdleInstance instance;
+    if (! instance.ready)
+    {
+        state.SkipWithError ("the headless instance did not start");
+        return;
+    }
+    // Start-up work (the first refreshes, the settings written) settles first.
+    std::this_thread::sleep_for (std::chrono::seconds (2));
+    for (auto _ : state)
+    {
+        const ThreadTimes before = ThreadTimes::Read (instance.pid);
+        const auto start = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for (std::chrono::seconds (10));
+        const ThreadTimes after = ThreadTimes::Read (instance.pid);
+        const double wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        ThreadTimes::AddCounters (state, ThreadTimes::Difference (before, after), wall);
+        state.SetIterationTime (wall);
+    }
+}
+BENCHMARK (BM_HeadlessIdleCpu)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
+} // namespace

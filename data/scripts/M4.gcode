@@ -1,0 +1,5 @@
+(print,Start spindle CCW)
+M4
+O<Corvantix> if [#<_spindle_delay_start> GT 0]
+  G04 P#<_spindle_delay_start>
+O<Corvantix> endif

@@ -1,0 +1,1 @@
+T#<_toolnumber> M6

@@ -1,0 +1,2 @@
+M61 Q#<_toolnumber>
+G43

@@ -1,0 +1,3 @@
+(name,Measure Current Tool)
+G65 P122 Q#<_current_tool> R2
+M2

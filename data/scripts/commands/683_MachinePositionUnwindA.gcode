@@ -1,0 +1,1 @@
+G10 L9 A[#<_machine_a> MOD 360]

@@ -1,0 +1,3 @@
+(name,Measure Work Height)
+G65 P120 R1
+M2

@@ -1,0 +1,1 @@
+G10 L20 P#<_coordsys> U0

@@ -1,0 +1,1 @@
+G10 L2 P#<_coordsys> V0

@@ -1,0 +1,3 @@
+(name,Measure Tool Length)
+G65 P122 R1
+M2

@@ -1,0 +1,4 @@
+(name,Cycle Mill Pocket)
+
+
+M2

@@ -1,0 +1,4 @@
+(name,Cycle Turn RoughingX)
+
+
+M2

@@ -1,0 +1,4 @@
+(name,Cycle Turn RoughingZ)
+
+
+M2

@@ -1,0 +1,16 @@
+(name,Measure Hole)
+(dlgname,Measure Hole)
+(dlg,data::MeasureHole, typ=image, x=75)
+(dlgshow)
+
+M73
+G17 G90 G91.1 G90.2 G08 G15 G94
+M50P0
+M55P0
+M56P0
+M57P0
+M10P1
+M11P1
+
+G65 P150
+M2

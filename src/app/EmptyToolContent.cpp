@@ -1,0 +1,14 @@
+#include "app/EmptyToolContent.h"
+
+#include "globals/MyGlobalsCls.h"
+
+EmptyToolContent::EmptyToolContent (const juce::String& t, int width, int height) : title (t)
+{
+    setName (t);
+    setSize (width, height);
+}
+
+void EmptyToolContent::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (MySettings.uiColorBack));
+}

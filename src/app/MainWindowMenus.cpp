@@ -1,0 +1,190 @@
+// MainWindow: the menus, built from the command table at every opening.
+#include "app/MainWindow.h"
+
+#include "commands/CommandsCls.h"
+#include "commands/CommandStateRules.h"
+#include "globals/MyGlobalsCls.h"
+#include "app/ToolMenuEntries.h"
+#include "handlers/user/UserDefinedCls.h"
+
+namespace
+{
+constexpr int firstRecentFile = 9;
+constexpr int firstLanguage = 228, maxLanguages = 32;
+constexpr int firstOutput = 403, maxOutputs = 32;
+constexpr int spindleHeader = 396;
+constexpr int firstToolChange = 439, firstToolSelect = 540;
+constexpr int firstGenerator = 120, firstUserCommand = 837, maxUserItems = 100;
+constexpr int currentTool = 437, currentCoordinateSystem = 727;
+constexpr int overrideTraverse = 366, overrideFeed = 371, overrideSpindle = 377;
+
+juce::String overrideText (double ratio)
+{
+    return MyGlobals.Translate ("Current") + ": " + juce::String (ratio * 100.0, 1) + "%";
+}
+} // namespace
+
+juce::StringArray MainWindow::getMenuBarNames()
+{
+    juce::StringArray names;
+    for (int i = 0; i < MenuLayout::menuCount; ++i)
+        names.add (MyGlobals.Translate (MenuLayout::MenuName (i)));
+    return names;
+}
+
+juce::PopupMenu MainWindow::getMenuForIndex (int index, const juce::String&)
+{
+    juce::PopupMenu menu;
+    if (MyGlobals.IsLocked())
+        return menu;
+    int first = 0, last = 0;
+    MenuLayout::MenuCommandRange (index, first, last);
+    if (first > 0)
+        commands.UpdateCommandStates (first, last);
+
+    commands.SetCommandName (overrideTraverse, overrideText (MySettings.speedTraverseOverride));
+    commands.SetCommandName (overrideFeed, overrideText (MySettings.speedFeedOverride));
+    commands.SetCommandName (overrideSpindle, overrideText (MySettings.speedSpindleOverride));
+
+    const auto& modal = MyGlobals.program.modalState;
+    commands.SetCommandName (currentTool, MyGlobals.Translate ("Current Tool") + ": "
+                                              + (modal.currentTool < 0 ? juce::String ("---") : juce::String (modal.currentTool)));
+    commands.SetCommandName (currentCoordinateSystem,
+                             MyGlobals.Translate ("Current Coordinate System") + ": " + juce::String (modal.coordSystem));
+
+    addNodes (menu, MenuLayout::ForMenu (index, MySettings.checkForUpdates != 0));
+    return menu;
+}
+
+void MainWindow::addNodes (juce::PopupMenu& menu, const std::vector<MenuLayout::Node>& nodes)
+{
+    for (const auto& node : nodes)
+    {
+        switch (node.kind)
+        {
+            case MenuLayout::Node::Kind::command: addCommandItem (menu, node.id); break;
+            case MenuLayout::Node::Kind::separator: menu.addSeparator(); break;
+            case MenuLayout::Node::Kind::list: addList (menu, node.listName); break;
+            case MenuLayout::Node::Kind::submenu:
+            {
+                const auto* header = commands.GetCommand (node.id);
+                if (header == nullptr || header->id < 1)
+                    break;
+                juce::PopupMenu sub;
+                addNodes (sub, node.children);
+                menu.addSubMenu (header->GetDisplayName(), sub, header->enabled.load(), nullptr,
+                                 header->checked.load(), node.id == spindleHeader ? spindleHeader : 0);
+                break;
+            }
+        }
+    }
+}
+
+void MainWindow::addCommandItem (juce::PopupMenu& menu, int commandId)
+{
+    const auto* command = commands.GetCommand (commandId);
+    if (command == nullptr || command->id < 1)
+        return;
+    juce::PopupMenu::Item item (command->GetDisplayName());
+    item.itemID = commandId;
+    item.isEnabled = command->enabled.load();
+    item.isTicked = command->checked.load();
+    item.shortcutKeyDescription = command->GetShortcutText();
+    menu.addItem (std::move (item));
+}
+
+void MainWindow::addList (juce::PopupMenu& menu, const juce::String& listName)
+{
+    if (listName == "recent")
+    {
+        const auto entries = commands.GetRecentFiles().GetEntries();
+        for (int i = 0; i < entries.size(); ++i)
+        {
+            commands.SetCommandName (firstRecentFile + i, entries[i]);
+            addCommandItem (menu, firstRecentFile + i);
+        }
+    }
+    else if (listName == "languages")
+    {
+        const int count = juce::jmin (maxLanguages, MyGlobals.language.GetLanguageCount());
+        for (int i = 0; i < count; ++i)
+            if (auto entry = MyGlobals.language.GetLanguage (i))
+            {
+                commands.SetCommandName (firstLanguage + i, entry->name);
+                addCommandItem (menu, firstLanguage + i);
+            }
+    }
+    else if (listName == "outputs")
+    {
+        const int count = juce::jmin (maxOutputs, MyGlobals.machineState.GetOutputCount());
+        for (int i = 0; i < count; ++i)
+            addCommandItem (menu, firstOutput + i);
+    }
+    else if (listName == "toolsChange")
+        addTools (menu, firstToolChange);
+    else if (listName == "toolsSelect")
+        addTools (menu, firstToolSelect);
+    else if (listName == "generators" || listName == "userCommands")
+        addUserList (menu, listName == "generators" ? userGenerators : userCommands,
+                     listName == "generators" ? firstGenerator : firstUserCommand);
+}
+
+void MainWindow::addUserList (juce::PopupMenu& menu, const UserDefinedCls* list, int firstCommand)
+{
+    if (list == nullptr)
+        return;
+    // Only the first hundred files have a command; a separator before every tenth.
+    const int count = juce::jmin (list->GetCount(), maxUserItems);
+    for (int i = 0; i < count; ++i)
+        if (const auto item = list->GetItem (i))
+        {
+            if (i % 10 == 0)
+                menu.addSeparator();
+            commands.SetCommandName (firstCommand + i, item->name);
+            addCommandItem (menu, firstCommand + i);
+        }
+}
+
+void MainWindow::addTools (juce::PopupMenu& menu, int firstCommand)
+{
+    // The tool table has no lock of its own and a running program may change
+    // it (G10 L1), so the lists are read only while no program runs.
+    if (IsControllerRunning (facts))
+        return;
+    const auto entries = ToolMenuEntries::Build (MyGlobals.program.modalState.toolTable,
+                                                 [] (const char* word) { return MyGlobals.Translate (word); });
+    if (firstCommand == firstToolChange)
+        commands.GetToolEntries().Clear();
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        const int slot = (int) i + 1;
+        if (entries[i].separatorBefore)
+            menu.addSeparator();
+        commands.GetToolEntries().Set (slot, entries[i].toolNumber);
+        commands.SetCommandName (firstCommand + (int) i, entries[i].text);
+        addCommandItem (menu, firstCommand + (int) i);
+    }
+}
+
+bool MainWindow::MenuHistoryEntry (int commandId, int& recordedId)
+{
+    constexpr int firstMdi = 319, lastMdi = 322, firstJog = 994, lastJog = 1053;
+    constexpr int firstRecent = 8, lastRecent = 108, openLastFile = 5;
+    if ((commandId >= firstMdi && commandId <= lastMdi) || (commandId >= firstJog && commandId <= lastJog))
+        return false;
+    recordedId = commandId >= firstRecent && commandId <= lastRecent ? openLastFile : commandId;
+    return true;
+}
+
+void MainWindow::menuItemSelected (int menuItemID, int)
+{
+    if (menuItemID <= 0)
+        return;
+    const bool ran = RunMenuCommand (menuItemID);
+    int recorded = 0;
+    if (ran && menuRecorder && MenuHistoryEntry (menuItemID, recorded))
+        if (const auto* command = commands.GetCommand (recorded))
+            menuRecorder ("//" + command->GetDisplayName(), recorded);
+}
+
+void MainWindow::menuBarActivated (bool isActive) { menuBarActive = isActive; }

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "interpreter/source/LineParseCls.h"
+#include "interpreter/source/SubsPathCls.h"
+
+#include <string>
+
+namespace Corvantix::ExpressionUtils
+{
+class Evaluator;
+}
+
+namespace Interpreter
+{
+class BuiltInScriptsCls;
+class InterpreterPosCls;
+class LineListCls;
+class ModalStateCls;
+}
+
+/** What an export runs the loaded program with. The exporters never touch
+    the program's own modal state, the machine or the program: they run a
+    private interpreter over a copy of the modal state (with its parameters)
+    and hand every position to their sink. The links must outlive the run. */
+struct ProgramExportSetup
+{
+    Interpreter::LineListCls* lines = nullptr;
+    /** The program's modal state: copied with its parameters when the run begins. */
+    const Interpreter::ModalStateCls* modalState = nullptr;
+    Interpreter::SubsPathCls subsPath;
+    /** The interpreter options of the program's simulation; the run switches
+        on the hand-over of moves to the sink and off the probe arrows. */
+    Interpreter::LineParseCls::Options options;
+    Corvantix::ExpressionUtils::Evaluator* evaluator = nullptr;
+    Interpreter::BuiltInScriptsCls* scripts = nullptr;
+};
+
+/** How an export ended. */
+struct ProgramExportResult
+{
+    enum class Outcome
+    {
+        nothing,     ///< empty program: no file written
+        notWritten,  ///< the file could not be created or written
+        written      ///< the file replaced the target
+    };
+
+    Outcome outcome = Outcome::nothing;
+    /** The program ran to its end (when false and written, an error stopped
+        it: the file holds the path up to the error). */
+    bool complete = false;
+    /** The G-code error that stopped the run, with its line; empty otherwise. */
+    std::string error;
+    /** Why the file could not be written; empty otherwise. */
+    std::string writeError;
+
+    bool IsWritten() const noexcept { return outcome == Outcome::written; }
+};
+
+namespace ProgramExport
+{
+/** True when the setup has a program with lines. */
+bool HasLines (const ProgramExportSetup& setup);
+
+/** Runs the whole program into sink. The copied modal state starts at zero,
+    or, with fromMachine, where the program's machine-state provider says the
+    machine is (at zero when any axis is not known). Fills complete and error
+    of result. */
+void Run (const ProgramExportSetup& setup, Interpreter::InterpreterPosCls& sink, bool fromMachine,
+          ProgramExportResult& result);
+}

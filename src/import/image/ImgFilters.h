@@ -1,0 +1,93 @@
+#pragma once
+
+#include "import/image/ImgImage.h"
+
+#include <functional>
+#include <vector>
+
+namespace ImgMath
+{
+/** The base of every step of the image pipeline that rewrites or reads a
+    whole picture: one Process call per filter object. Progress goes to the
+    callback (the fraction done); the filter stops, returning 0, when the
+    calling juce::Thread is told to exit or the stop test answers true. Both
+    are asked once per row and every 4096 pixels within a row, so a stop
+    request acts within a few thousand pixels on any picture. */
+class ImgProcessCls
+{
+public:
+    virtual ~ImgProcessCls() = default;
+    /** Non-zero on success; 0 on failure or when stopped. Source and
+        destination may be one image. */
+    virtual int Process (ImageCls* source, ImageCls* destination) = 0;
+
+    std::function<void (double)> progress;
+    /** Asked besides the thread's exit flag; true stops the filter. */
+    std::function<bool()> shouldStop;
+
+protected:
+    void report (double fraction) const { if (progress) progress (fraction); }
+    /** True when the work is to stop now. */
+    bool stopRequested() const;
+    /** The destination made a copy of a valid source (nothing when they are one
+        image); false for a missing or invalid image. */
+    static bool copyToDestination (const ImageCls* source, ImageCls* destination);
+    /** stopRequested, asked only every 4096 calls (counter is the caller's). */
+    bool stopRequestedEvery (uint32_t& counter) const { return (++counter & 4095u) == 0 && stopRequested(); }
+};
+
+/** Each pixel becomes the gray 0.59 G + 0.3 R + 0.11 B rounded. */
+class ImgProcessGray : public ImgProcessCls
+{
+public:
+    int Process (ImageCls* source, ImageCls* destination) override;
+};
+
+/** Each byte becomes 255 minus itself. */
+class ImgProcessNegative : public ImgProcessCls
+{
+public:
+    int Process (ImageCls* source, ImageCls* destination) override;
+};
+
+/** Two levels: a pixel whose gray (rounded) is below level becomes black,
+    any other white. The destination becomes a copy of the source first. */
+class ImgProcessThreshold : public ImgProcessCls
+{
+public:
+    int level = 128;
+    int Process (ImageCls* source, ImageCls* destination) override;
+};
+
+/** Merges small 4-connected regions of one exact colour into the most
+    similar colour on their border, in level passes of growing size limit
+    (2^pass pixels) and shrinking tolerance (256 / (1 + tightness x pass)).
+    The region walks are row-span flood fills on an explicit stack, never
+    recursion, so no picture can overflow the call stack. */
+class ImgProcessDespeckle : public ImgProcessCls
+{
+public:
+    double tightness = 2.0;
+    int32_t level = 8;
+
+    int Process (ImageCls* source, ImageCls* destination) override;
+
+private:
+    struct Frame { int x1, x2, y, column, phase; };
+    template <typename Accept, typename Reject, typename Span>
+    void walk (int x, int y, Accept&& accept, Reject&& reject, Span&& span);
+
+    bool iterate (int pass);
+    uint32_t colourAt (int x, int y) const noexcept;
+    void setColour (int x, int y, uint32_t c) noexcept;
+    int64_t difference (uint32_t a, uint32_t b) const noexcept;
+    int64_t findSize (uint32_t colour, int x, int y);
+    void recolor (uint32_t colour, int x, int y, int tolerance);
+    void ignore (int x, int y);
+
+    ImageCls* work = nullptr;
+    int w = 0, h = 0, ch = 0;
+    std::vector<uint8_t> marks;
+    std::vector<Frame> stack;
+};
+}

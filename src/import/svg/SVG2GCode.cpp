@@ -1,0 +1,42 @@
+#include "import/svg/SVG2GCode.h"
+
+#include "core/PolyList.h"
+#include "import/svg/SvgModel.h"
+#include "import/writer/StandardImportRun.h"
+
+SVG2GCode::SVG2GCode (const ImportCADData& o, const ImportSettings& s)
+    : options (o), settings (s), writer (s.OutputUnits)
+{
+}
+
+ImportResult SVG2GCode::Convert (ImportJob& job)
+{
+    ImportResult r = ReadDocument (job);
+    if (r.IsSuccess())
+        WriteStandardImport (writer, job.GetOutput(), options, settings, false);
+    return r;
+}
+
+ImportResult SVG2GCode::ReadDocument (ImportJob& job)
+{
+    writer.GetOptions().Units = options.Units == 1 ? 1 : 0;
+    writer.GetOptions().Scale = options.Scale > 0.0 ? options.Scale : 1.0;
+
+    auto document = std::make_unique<SVGCls> (options.File);
+    if (document->documentXml == nullptr)
+        return ImportResult::Failed (document->GetError().empty() ? juce::String ("the file cannot be read as an SVG document")
+                                                                : juce::String::fromUTF8 (document->GetError().c_str()));
+    job.BeginOutput();
+
+    if (! job.Progress (0.5))
+        return ImportResult::Cancelled();
+
+    // Every polyline goes, in document order, into the one layer.
+    ShapeLayer* layer = writer.GetLayer ("Layer");
+    document->ToPolyList (layer->GetPolys(), VECTOR(), mmPerPx);
+    if (! document->GetError().empty())
+        return ImportResult::Failed (juce::String::fromUTF8 (document->GetError().c_str()));
+    if (! job.Progress (1.0))
+        return ImportResult::Cancelled();
+    return ImportResult::Success();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+struct ImportCADData;
+struct ImportSettings;
+class GCodeText;
+class Shapes;
+
+/** The run that ends the DXF, HPGL and SVG imports once their file has been
+    read into the writer's layers: it copies the options into the writer,
+    transforms and prepares the geometry and writes the whole program into
+    out, pass by pass (the depth steps of a 2D import), loop by loop and layer
+    by layer, the layers ordered by tool number and then by name. The program
+    is "%", the preamble, the passes, the outputs-off lines and "%"; a drawing
+    without polylines gives "%", "(no elements)", "%".
+
+    The DXF importer (dxfRules) also replaces arcs by segments for the planes
+    ZXY and YZX and smooths only in 2D; the others smooth whenever asked. */
+void WriteStandardImport (Shapes& shapes, GCodeText& out, const ImportCADData& options,
+                          const ImportSettings& settings, bool dxfRules);
+
+/** The writer's options from an import record and the program settings
+    (everything WriteStandardImport copies before it transforms). */
+void CopyImportOptions (Shapes& shapes, const ImportCADData& options, const ImportSettings& settings);

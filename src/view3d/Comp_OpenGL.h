@@ -1,0 +1,144 @@
+#pragma once
+
+#include "core/Position.h"
+#include "core/Stopwatch.h"
+#include "view3d/SceneInputs.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <memory>
+
+class GCode_Vertices;
+class OpenGL_Context;
+struct SettingsStruct;
+struct ViewCamera;
+
+/** The 3D view: it hosts the renderer and its OpenGL context, turns mouse
+    gestures into camera changes (right drag rotates, left drag pans, the
+    wheel zooms, a double click selects the line under the mouse in the
+    listing) and decides when a frame is drawn: at once or at the next timer
+    tick after a change ("ui3DRefreshFast"), whenever the machine moves, and
+    at least every 2.5 s while the timer runs. The camera accessors are what
+    the view commands use; each setter also writes its settings, so the view
+    comes back at the next start. Message thread. */
+class Comp_OpenGL : public juce::Component,
+                    private juce::Timer
+{
+public:
+    /** What a double click asks of the program listing. */
+    class Host
+    {
+    public:
+        virtual ~Host() = default;
+        /** The listing selects the line (0-based). */
+        virtual void SelectLine (int line) { juce::ignoreUnused (line); }
+        /** The listing forgets its line position (the simulation marker goes). */
+        virtual void ClearLinePosition() {}
+        /** The view is centred on the selected line (the View menu's centring). */
+        virtual void CenterViewOnPosition() {}
+    };
+
+    Comp_OpenGL (GCode_Vertices& store, SettingsStruct& settings, ViewSceneSource* source);
+    ~Comp_OpenGL() override;
+
+    void SetHost (Host* h) noexcept { host = h; }
+
+    void paint (juce::Graphics&) override {}
+    void resized() override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void mouseMagnify (const juce::MouseEvent&, float scaleFactor) override;
+
+    //==============================================================================
+    // Repaints.
+    /** A frame now with "ui3DRefreshFast", else at the next timer tick. */
+    void RequestRepaint();
+    /** A frame now. */
+    void TriggerRepaint();
+    /** A frame at the next timer tick. */
+    void MarkRepaint() noexcept { repaintPending = true; }
+
+    //==============================================================================
+    // The camera (radians, scene units).
+    float GetFieldOfView() const;
+    void SetFieldOfView (float radians);
+    std::array<float, 3> GetPan() const;
+    void SetPan (float x, float y);
+    std::array<float, 3> GetRotation() const;
+    void SetRotation (float x, float y, float z);
+    /** The eye; its z is the viewing distance. */
+    std::array<float, 3> GetCameraPosition() const;
+    std::array<float, 3> GetCameraTarget() const;
+    std::array<float, 3> GetViewCenter() const;
+    void SetViewCenter (float x, float y, float z);
+    std::array<float, 3> GetModelRotation() const;
+    void SetModelRotation (float x, float y, float z);
+    std::array<float, 3> GetModelScale() const;
+    void SetModelScale (float x, float y, float z);
+
+    /** The view angles of the fixed directions of the View menu (radians). */
+    static constexpr std::array<float, 3> topView { 0.0f, 0.0f, 0.0f };
+    static constexpr std::array<float, 3> sideView { -1.5707964f, -1.5707964f, 0.0f };
+    static constexpr std::array<float, 3> frontView { -1.5707964f, 0.0f, 0.0f };
+    static constexpr std::array<float, 3> perspectiveView { -1.3089969f, -0.39269908f, 0.0f };
+
+    //==============================================================================
+    OpenGL_Context& GetRenderer() noexcept { return *renderer; }
+    /** Brings the renderer's positions up to date (before centring the view on them). */
+    void UpdatePositions();
+    /** Non-zero when the shown machine objects move with the axis (0 X, 1 Y, 2 Z). */
+    double GetAxisLink (int axis) const noexcept { juce::ignoreUnused (axis); return 0.0; }
+    void SetSimPosition (bool show, const POSITION& p);
+    /** The scene is built again from the settings. */
+    void Recreate();
+    /** The trail of recent machine positions starts anew. */
+    void ResetTrail();
+    void ResetToolpathHistory() { ResetTrail(); }
+    void StartTimer (int milliseconds) { startTimer (milliseconds); }
+    void StopTimer() { stopTimer(); }
+    bool IsRepaintPending() const noexcept { return repaintPending; }
+
+    /** Runs the timer's check once (tests). */
+    void RunTimerCheck() { timerCallback(); }
+
+private:
+    void timerCallback() override;
+    void repaintRule();
+    void storeCamera (const ViewCamera& c);
+    template <typename Change>
+    void changeCamera (Change&& change);
+
+    std::unique_ptr<OpenGL_Context> renderer;
+    SettingsStruct& settings;
+    Host noHost;
+    Host* host = &noHost;
+    Corvantix::Stopwatch stopwatch;
+    juce::Point<int> drag, up, move;
+    bool repaintPending = false;
+    int resizeCount = 0;
+    int seenResizeCount = 0;
+    POSITION lastMotor = POSITION::Undefined(), lastWork = POSITION::Undefined();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Comp_OpenGL)
+};
+
+/** The place of the 3D view in the main window: a rounded frame in the
+    view's background colour with the view inside it. */
+class Comp_OpenGComp : public juce::Component
+{
+public:
+    Comp_OpenGComp (Comp_OpenGL* view, const SettingsStruct& settings);
+    void AddView();
+    void RemoveView();
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+private:
+    Comp_OpenGL* view;
+    const SettingsStruct& settings;
+};

@@ -1,0 +1,173 @@
+// The CSV export: axis names, separators and the skip options, the number
+// form, arcs as points, a program stopped by an error, the temporary file
+// that replaces the target, and the file read back by the CSV importer.
+#include "ExportTestSupport.h"
+
+#include "../ImportTestSupport.h"
+#include "import/cad/CSV2GCode.h"
+#include "import/export/GCode2CSV.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <unistd.h>
+
+using namespace ExportTest;
+
+namespace
+{
+const GCode2CSV::AxisOrder xyz { 0, 1, 2, -1, -1, -1, -1, -1, -1 };
+
+ExportCSVData Options (const juce::File& file, bool names, char separator, bool skipUnused, bool skipSame)
+{
+    ExportCSVData o;
+    o.File = file;
+    o.UseAxisNames = names;
+    o.Separator = (uint8_t) separator;
+    o.SkipUnusedValue = skipUnused;
+    o.SkipSameValue = skipSame;
+    return o;
+}
+
+juce::StringArray Export (Program& p, const ExportCSVData& o, const GCode2CSV::AxisOrder& order = xyz,
+                          ProgramExportResult* result = nullptr)
+{
+    const ProgramExportResult r = GCode2CSV (o, order).Run (p.setup);
+    if (result != nullptr)
+        *result = r;
+    return juce::StringArray::fromLines (o.File.loadFileAsString().trimEnd());
+}
+}
+
+TEST (GCode2CSV, NamesSeparatorsAndSkips)
+{
+    CorvantixTest::TempFolder folder;
+    const juce::File file = folder.File ("path.csv");
+    Program p ({ "G21 G90 G17", "G0 X1 Y2 Z-1", "G1 X10 Y5 F100", "G1 X0.0000004", "M30" });
+
+    struct Case
+    {
+        bool names;
+        char separator;
+        bool skipUnused, skipSame;
+        juce::StringArray expected;
+    };
+    const Case cases[] = {
+        // The first position is never skipped by skip-same.
+        { true, '\t', false, true, { "X1.0\tY2.0\tZ-1.0", "X10.0\tY5.0", "X0.0" } },
+        { true, '\t', true, false, { "X1.0\tY2.0\tZ-1.0", "X10.0\tY5.0", "X0.0" } },
+        { true, ' ', false, false, { "X1.0 Y2.0 Z-1.0", "X10.0 Y5.0 Z-1.0", "X0.0 Y5.0 Z-1.0" } },
+        // Without names the skips do not act.
+        { false, ';', true, true, { "1.0;2.0;-1.0", "10.0;5.0;-1.0", "0.0;5.0;-1.0" } },
+        { false, ';', false, false, { "1.0;2.0;-1.0", "10.0;5.0;-1.0", "0.0;5.0;-1.0" } },
+        // Any separator code from the settings is written as it is.
+        { false, ',', false, false, { "1.0,2.0,-1.0", "10.0,5.0,-1.0", "0.0,5.0,-1.0" } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.expected.joinIntoString ("|"));
+        ProgramExportResult r;
+        EXPECT_EQ (Export (p, Options (file, c.names, c.separator, c.skipUnused, c.skipSame), xyz, &r), c.expected);
+        EXPECT_TRUE (r.IsWritten());
+        EXPECT_TRUE (r.complete);
+    }
+
+    // The columns follow the axis order; unused entries are left out.
+    const GCode2CSV::AxisOrder zx { 2, -1, 0, -1, -1, -1, -1, -1, -1 };
+    EXPECT_EQ (Export (p, Options (file, false, ';', false, false), zx)[0], "-1.0;1.0");
+}
+
+TEST (GCode2CSV, TheAxisOrderIsThatOfThePositionRows)
+{
+    auto s = std::make_unique<SettingsStruct> (MySettings);
+    s->uiPositionNoOfRows = 3;
+    for (int i = 0; i < 9; ++i)
+        s->uiPositionAxisOrder[i] = 8 - i;
+    EXPECT_EQ (GCode2CSV::AxisOrderOf (*s), (GCode2CSV::AxisOrder { 8, 7, 6, -1, -1, -1, -1, -1, -1 }));
+    s->uiPositionNoOfRows = 9;
+    s->uiPositionAxisOrder[1] = -1;
+    EXPECT_EQ (GCode2CSV::AxisOrderOf (*s), (GCode2CSV::AxisOrder { 8, -1, 6, 5, 4, 3, 2, 1, 0 }));
+}
+
+TEST (GCode2CSV, ReadsBackThroughTheCsvImportToTheSamePoints)
+{
+    CorvantixTest::TempFolder folder;
+    const juce::File file = folder.File ("path.csv");
+    Program p ({ "G21 G90 G17", "G0 X0 Y0 Z2", "G1 Z-1 F100", "G1 X10", "G2 X20 Y0 I5 J0", "G3 X10 Y0 I-5 J0",
+                 "G1 X10.125 Y-3.5 Z-0.25", "G0 Z5", "M30" });
+    const auto toolpath = p.Toolpath();
+    ASSERT_GT (toolpath.size(), 10u);
+
+    for (const bool names : { true, false })
+    {
+        SCOPED_TRACE (names);
+        const auto lines = Export (p, Options (file, names, names ? '\t' : ';', true, true));
+        // An arc is many lines, one per point along it.
+        EXPECT_EQ ((size_t) lines.size(), toolpath.size());
+
+        ImportJob job;
+        ASSERT_TRUE (CSV2GCode (file).Convert (job).IsSuccess());
+        std::vector<std::vector<double>> read;
+        double at[3] = { 0, 0, 0 };
+        for (const auto& line : CorvantixTest::LinesStarting (CorvantixTest::Lines (job), "G01"))
+        {
+            for (const auto& word : juce::StringArray::fromTokens (line, " ", ""))
+                for (int a = 0; a < 3; ++a)
+                    if (word[0] == "XYZ"[a])
+                        at[a] = word.substring (1).getDoubleValue();
+            read.push_back ({ at[0], at[1], at[2] });
+        }
+        // The importer writes a point only when it moves.
+        std::vector<std::vector<double>> expected;
+        for (const auto& point : toolpath)
+        {
+            std::vector<double> q { point.position[0], point.position[1], point.position[2] };
+            if (expected.empty() ? (q[0] != 0 || q[1] != 0 || q[2] != 0) : expected.back() != q)
+                expected.push_back (q);
+        }
+        ASSERT_EQ (read.size(), expected.size());
+        for (size_t i = 0; i < read.size(); ++i)
+            for (int a = 0; a < 3; ++a)
+                EXPECT_NEAR (read[i][(size_t) a], expected[i][(size_t) a], 5e-7) << i;
+    }
+}
+
+TEST (GCode2CSV, ErrorsEmptyProgramsAndTheReplacedFile)
+{
+    CorvantixTest::TempFolder folder;
+    const juce::File file = folder.File ("path.csv");
+
+    // A G-code error keeps the lines up to it; the result says the run stopped.
+    Program broken ({ "G21 G90", "G0 X1", "G1 X2 F100", "G1 X[1/0", "G1 X4", "M30" });
+    ProgramExportResult r;
+    EXPECT_EQ (Export (broken, Options (file, true, '\t', true, false), xyz, &r),
+               (juce::StringArray { "X1.0", "X2.0" }));
+    EXPECT_TRUE (r.IsWritten());
+    EXPECT_FALSE (r.complete);
+    EXPECT_NE (r.error.find ("Line 4"), std::string::npos) << r.error;
+
+    // An empty program writes no file.
+    Program empty;
+    const juce::File none = folder.File ("none.csv");
+    EXPECT_EQ (GCode2CSV (Options (none, true, '\t', true, false), xyz).Run (empty.setup).outcome,
+               ProgramExportResult::Outcome::nothing);
+    EXPECT_FALSE (none.exists());
+
+    // The export writes a new file and renames it over the target: a second
+    // name of the old file still holds the old text, never half a new one.
+    file.replaceWithText ("old\n");
+    const juce::File second = folder.File ("second-name.csv");
+    ASSERT_EQ (::link (file.getFullPathName().toRawUTF8(), second.getFullPathName().toRawUTF8()), 0);
+    Program good ({ "G0 X1", "M30" });
+    EXPECT_TRUE (GCode2CSV (Options (file, false, ';', false, false), xyz).Run (good.setup).IsWritten());
+    EXPECT_EQ (file.loadFileAsString(), "1.0;0.0;0.0\n");
+    EXPECT_EQ (second.loadFileAsString().trimEnd(), "old");
+    EXPECT_EQ (folder.File ("").getNumberOfChildFiles (juce::File::findFiles), 2)
+        << "no temporary file is left beside the target";
+
+    // A target that cannot be written leaves the old file in place.
+    const juce::File missing = folder.File ("no-such-folder/path.csv");
+    EXPECT_EQ (GCode2CSV (Options (missing, false, ';', false, false), xyz).Run (good.setup).outcome,
+               ProgramExportResult::Outcome::notWritten);
+}

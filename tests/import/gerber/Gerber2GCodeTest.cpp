@@ -1,0 +1,339 @@
+// The Gerber reader and converter: how blocks, formats, units, arcs and
+// aperture definitions are read, which errors fail the import, and the
+// program the passes make (marks, drills, isolation, clearing, mirroring,
+// headers, progress and cancellation).
+#include "../ImportTestSupport.h"
+#include "support/TempFolder.h"
+
+#include "import/gerber/Gerber2GCode.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+ImportGerberData defaults (const juce::File& file = {})
+{
+    return ImportGerberData::FromSettings (*CorvantixTest::SettingsFrom(), file);
+}
+
+/** A reader over text, its messages in job's output. */
+struct Reading
+{
+    explicit Reading (const std::string& text, double tolerance = 0.05)
+        : converter (defaults(), ImportSettings { 0, tolerance })
+    {
+        converter.GetWriter().SetLineList (&job.GetOutput());
+        result = converter.ReadText (text, job);
+    }
+    const GerberObject& Object (size_t i) const { return *converter.GetObjects().at (i); }
+    bool Says (const std::string& text) const { return job.GetOutput().GetText().find (text) != std::string::npos; }
+
+    ImportJob job;
+    Gerber2GCode converter;
+    ImportResult result;
+};
+
+/** A whole conversion of the text as a file. */
+struct Conversion
+{
+    Conversion (const std::string& text, const std::function<void (ImportGerberData&)>& adjust = {},
+                std::function<bool (double)> progress = {})
+        : job ([this, progress] (double f) { values.push_back (f); return ! progress || progress (f); })
+    {
+        const juce::File file = folder.File ("board.gbr");
+        file.replaceWithText (text);
+        ImportGerberData options = defaults (file);
+        if (adjust)
+            adjust (options);
+        Gerber2GCode converter (options, ImportSettings {});
+        result = converter.Convert (job);
+        lines = job.GetOutput().GetLines();
+    }
+    bool Has (const std::string& line) const { return std::find (lines.begin(), lines.end(), line) != lines.end(); }
+    int Count (const std::string& prefix) const
+    {
+        return (int) std::count_if (lines.begin(), lines.end(), [&] (const std::string& l) { return l.rfind (prefix, 0) == 0; });
+    }
+
+    CorvantixTest::TempFolder folder;
+    std::vector<double> values;
+    ImportJob job;
+    ImportResult result;
+    std::vector<std::string> lines;
+};
+
+const char* const twoPads = "%FSLAX33Y33*MOMM*%\n%ADD10C,1.000*%\nD10*\nX10000Y5000D03*\nX20000Y5000D03*\nM02*\n";
+}
+
+TEST (GerberReader, CoordinatesFormatsAndUnits)
+{
+    // Inch coordinates use the single-precision value of 25.4.
+    Reading inch ("%FSLAX24Y24*%\n%MOIN*%\n%ADD10C,0.01*%\nD10*\nX012345Y-0012D03*\n");
+    ASSERT_TRUE (inch.result.IsSuccess());
+    ASSERT_EQ (inch.converter.GetObjects().size(), 1u);
+    EXPECT_DOUBLE_EQ (inch.Object (0).points[0].x, 31.35629952907562);
+    EXPECT_DOUBLE_EQ (inch.Object (0).points[0].y, -0.030479999542236326);
+    // Aperture sizes use 25.4 itself.
+    EXPECT_DOUBLE_EQ (static_cast<const GerberApertureCircle&> (*inch.converter.GetApertures()[0]).diameter, 0.254);
+
+    // Trailing zeros omitted: the digits are padded to the format.
+    Reading trailing ("%FSTAX23Y23*%%MOMM*%%ADD10C,1*%D10*X15Y-15D03*");
+    ASSERT_EQ (trailing.converter.GetObjects().size(), 1u);
+    EXPECT_DOUBLE_EQ (trailing.Object (0).points[0].x, 15.0);
+    EXPECT_DOUBLE_EQ (trailing.Object (0).points[0].y, -15.0);
+
+    // Every command of one extended block acts: FS and MO both.
+    Reading joined ("%FSLAX24Y24*MOMM*%\n%ADD10C,1*%\nD10*\nX10000Y20000D03*\n");
+    EXPECT_TRUE (joined.converter.IsMetric());
+    EXPECT_DOUBLE_EQ (joined.Object (0).points[0].x, 1.0);
+    EXPECT_DOUBLE_EQ (joined.Object (0).points[0].y, 2.0);
+
+    // Incremental notation, modal D codes, and G54 with a selection.
+    Reading incremental ("%FSLIX33Y33*%%MOMM*%%ADD11C,1*%G54D11*X1000Y1000D03*X1000Y0*X0Y2000D03*");
+    ASSERT_EQ (incremental.converter.GetObjects().size(), 3u);
+    EXPECT_DOUBLE_EQ (incremental.Object (1).points[0].x, 2.0);
+    EXPECT_DOUBLE_EQ (incremental.Object (2).points[0].y, 3.0);
+
+    // A selection repeated by a later block without D code only moves.
+    Reading moves ("%FSLAX33Y33*%%MOMM*%%ADD10C,1*%D10*X100Y100*X200Y200*");
+    EXPECT_TRUE (moves.converter.GetObjects().empty());
+}
+
+TEST (GerberReader, ApertureDefinitions)
+{
+    struct Case
+    {
+        const char* definition;
+        bool ok;
+    };
+    for (const Case c : { Case { "%ADD10C*%", false }, Case { "%ADD10C,0.5*%", true }, Case { "%ADD11R,0.5*%", true },
+                          Case { "%ADD12O,1*%", false }, Case { "%ADD12O,1X0.5*%", true }, Case { "%ADD13P,1X2*%", false },
+                          Case { "%ADD13P,1X3X45X0.2*%", true }, Case { "%ADD14NOSUCHMACRO*%", false },
+                          Case { "%AMBAD*1,1,sin($1),0,0*%%ADD15BAD,1*%", false } })
+    {
+        Reading r (std::string ("%MOIN*%") + c.definition + "D10*X0Y0D03*");
+        EXPECT_EQ (r.result.IsSuccess(), c.ok) << c.definition;
+        if (! c.ok)
+        {
+            EXPECT_TRUE (r.Says (";ERROR: AD; line:1")) << c.definition << r.job.GetOutput().GetText();
+            EXPECT_TRUE (r.converter.GetObjects().empty());   // nothing after the error is read
+        }
+    }
+    // A square of 0.5 inch; the first definition of a number and of a macro wins.
+    Reading r ("%MOIN*%%ADD11R,0.5*%%ADD11C,0.1*%%AMM*1,1,1,0,0*%%AMM*1,1,2,0,0*%%ADD12M*%");
+    ASSERT_TRUE (r.result.IsSuccess());
+    ASSERT_EQ (r.converter.GetApertures().size(), 3u);
+    const auto& square = static_cast<const GerberApertureRectangle&> (*r.converter.GetApertures()[0]);
+    EXPECT_DOUBLE_EQ (square.sizeX, 12.7);
+    EXPECT_DOUBLE_EQ (square.sizeY, 12.7);
+    const auto& macro = static_cast<const GerberApertureMacro&> (*r.converter.GetApertures()[2]);
+    ASSERT_EQ (macro.polygons.size(), 1u);
+    EXPECT_DOUBLE_EQ (macro.polygons[0].points[0].x, 12.7);   // the first body, in inches as the file says
+    Reading selects ("%MOMM*%%FSLAX33Y33*%%ADD11R,2X2*%%ADD11C,1*%D11*X0Y0D03*");
+    ASSERT_EQ (selects.converter.GetObjects().size(), 1u);
+    EXPECT_EQ (selects.Object (0).aperture->GetType(), GerberAperture::rectangle);
+}
+
+TEST (GerberReader, ArcsAndZeroLengthDraws)
+{
+    // A clockwise quarter circle of radius 1 mm: 8 chords.
+    Reading quarter ("%FSLAX33Y33*%%MOMM*%%ADD10C,0.1*%D10*G75*X0Y1000D02*G02X1000Y0I0J-1000D01*");
+    ASSERT_TRUE (quarter.result.IsSuccess());
+    ASSERT_EQ (quarter.converter.GetObjects().size(), 1u);
+    const GerberObject& arc = quarter.Object (0);
+    ASSERT_EQ (arc.points.size(), 9u);
+    for (const auto& p : arc.points)
+        EXPECT_NEAR (std::hypot (p.x, p.y), 1.0, 1e-9);
+    EXPECT_DOUBLE_EQ (arc.points.back().x, 1.0);
+
+    // Single quadrant: the offsets are unsigned; the end quadrant signs them.
+    Reading single ("%FSLAX33Y33*%%MOMM*%%ADD10C,0.1*%D10*G74*X0Y1000D02*G02X1000Y0I0J1000D01*");
+    ASSERT_EQ (single.Object (0).points.size(), 9u);
+    EXPECT_NEAR (single.Object (0).points[4].x, std::sqrt (0.5), 1e-9);
+
+    // The same start and end: nothing in one quadrant, a full circle in many.
+    Reading none ("%FSLAX33Y33*%%MOMM*%%ADD10C,0.1*%D10*G74*X1000Y0D02*G03X1000Y0I1000J0D01*");
+    EXPECT_EQ (none.Object (0).points.size(), 1u);
+    Reading full ("%FSLAX33Y33*%%MOMM*%%ADD10C,0.1*%D10*G75*X1000Y0D02*G03X1000Y0I-1000J0D01*");
+    ASSERT_EQ (full.Object (0).points.size(), 36u);   // 10 degree chords
+    for (const auto& p : full.Object (0).points)
+        EXPECT_NEAR (std::hypot (p.x, p.y), 1.0, 1e-9);
+    EXPECT_DOUBLE_EQ (full.Object (0).points.back().x, 1.0);
+
+    // An arc without a centre is a point when it closes, else an error.
+    Reading point ("%FSLAX33Y33*%%MOMM*%%ADD10C,0.1*%D10*G75*X1000Y0D02*G03X1000Y0D01*");
+    ASSERT_TRUE (point.result.IsSuccess());
+    for (const auto& p : point.Object (0).points)
+        EXPECT_TRUE (std::isfinite (p.x) && std::isfinite (p.y));
+    Reading broken ("%FSLAX33Y33*%%MOMM*%%ADD10C,0.1*%D10*G75*X1000Y0D02*\nG03X2000Y0D01*");
+    EXPECT_TRUE (broken.result.IsFailed());
+    EXPECT_TRUE (broken.result.message.contains ("line:2")) << broken.result.message;
+
+    // A draw to the point itself keeps one point: the track flashes its aperture.
+    Reading dot ("%FSLAX33Y33*%%MOMM*%%ADD10C,1*%D10*X5000Y5000D02*X5000Y5000D01*");
+    ASSERT_EQ (dot.converter.GetObjects().size(), 1u);
+    ClipperLib::Paths copper;
+    ASSERT_TRUE (dot.converter.CopperPaths (copper, true, true, true, true, 0.0));
+    EXPECT_EQ (copper.size(), 1u);
+}
+
+TEST (GerberReader, ErrorsFailTheImportWarningsDoNot)
+{
+    struct Case
+    {
+        const char* text;
+        const char* message;
+        bool fails;
+    };
+    for (const Case c : {
+             Case { "G00X0Y0*", ";ERROR: G; line:1", true },
+             Case { "G*", ";ERROR: G; line:1", true },
+             Case { "%MOXX*%", ";ERROR: MO; line:1", true },
+             Case { "%LPX*%", ";ERROR: LP; line:1", true },
+             Case { "%IPXX*%", ";ERROR: IP; line:1", true },
+             Case { "%IPNEG*%", ";Unsupported & deprecated code IP; line:1", false },
+             Case { "%SRX2Y2I1J1*%", ";Unsupported code SR; line:1", false },
+             Case { "%IR90*%", ";Unsupported & deprecated code IR; line:1", false },
+             Case { "%MIA1B0*%", ";Unsupported & deprecated code MI; line:1", false },
+             Case { "%OFA1B0*%", ";Unsupported & deprecated code OF; line:1", false },
+             Case { "%SFA2B1*%", ";Unsupported & deprecated code SF", false },
+             Case { "%ASAYBX*%", ";Unsupported & deprecated code AS; line:1", false },
+             Case { "%KO*%", ";Unsupported & deprecated code KO", false },
+             Case { "\n\nQQ*", ";Unsupported & deprecated code QQ; line:3", false },
+             // A code from the file reaches the program only as letters and digits.
+             Case { "(M*", ";Unsupported & deprecated code ?M; line:1", false },
+         })
+    {
+        Reading r (c.text);
+        EXPECT_EQ (r.result.IsFailed(), c.fails) << c.text;
+        EXPECT_TRUE (r.Says (c.message)) << c.text << " wrote " << r.job.GetOutput().GetText();
+    }
+    // Comments, attributes, M codes and the usual G codes leave nothing.
+    Reading quiet ("G04 a comment (MSG, hello)*%TF.FileFunction,Copper,L1,Top*%%IPPOS*%%ASAXBY*%%IJALBL*%G70*G71*G90*M02*");
+    EXPECT_TRUE (quiet.result.IsSuccess());
+    EXPECT_EQ (quiet.job.GetOutput().GetLineCount(), 0);
+}
+
+TEST (GerberConverter, ProgramsOfTheTypicalOptions)
+{
+    // A missing file fails and writes nothing.
+    {
+        CorvantixTest::TempFolder folder;
+        ImportJob job;
+        Gerber2GCode converter (defaults (folder.File ("missing.gbr")), ImportSettings {});
+        EXPECT_TRUE (converter.Convert (job).IsFailed());
+        EXPECT_FALSE (job.HasBegun());
+        EXPECT_EQ (job.GetOutput().GetLineCount(), 0);
+    }
+
+    // Nothing chosen: no elements.
+    Conversion empty (twoPads, [] (ImportGerberData& d) { d.CutModeIsolation = false; });
+    ASSERT_TRUE (empty.result.IsSuccess());
+    EXPECT_EQ (empty.lines, (std::vector<std::string> { "%", "(no elements)", "%" }));
+
+    // Isolation of the default tool: one contour per pad, its header first.
+    Conversion isolation (twoPads);
+    ASSERT_TRUE (isolation.result.IsSuccess()) << isolation.result.message;
+    EXPECT_EQ (isolation.lines.front(), "%");
+    EXPECT_EQ (isolation.lines.back(), "%");
+    EXPECT_TRUE (isolation.Has (";  Isolation   : Tool: 3; Dia: 0.2000 mm"));
+    EXPECT_EQ (isolation.Count ("G00 X") + isolation.Count ("G0 X"), 2) << isolation.job.GetOutput().GetText();
+
+    // Overlapping pads give one contour; a clear pad in a region a hole in it.
+    Conversion overlapping ("%FSLAX33Y33*MOMM*%%ADD10C,2*%D10*X0Y0D03*X1000Y0D03*");
+    EXPECT_EQ (overlapping.Count ("G00 X") + overlapping.Count ("G0 X"), 1);
+    Conversion hole ("%FSLAX33Y33*MOMM*%%ADD10C,2*%G36*X-5000Y-5000D02*X5000Y-5000D01*X5000Y5000D01*X-5000Y5000D01*"
+                     "X-5000Y-5000D01*G37*D02*%LPC*%D10*X0Y0D03*");
+    EXPECT_EQ (hole.Count ("G00 X") + hole.Count ("G0 X"), 2);
+
+    // Marks and drills at the pads, mirrored about the board width.
+    Conversion marks (twoPads, [] (ImportGerberData& d)
+    {
+        d.CutModeIsolation = false;
+        d.MarkPadsCircle = true;
+        d.DrillPadsCircle = true;
+        d.Mirror = true;
+        d.PCBSizeX = 100.0;
+    });
+    EXPECT_TRUE (marks.Has (";  MarkPads    : Tool: 1"));
+    EXPECT_TRUE (marks.Has (";  DrillPads   : Tool: 2"));
+    const std::string text = marks.job.GetOutput().GetText();
+    EXPECT_NE (text.find ("G00 X80.0 Y5.0"), std::string::npos) << text;
+    EXPECT_NE (text.find ("G00 X90.0\n"), std::string::npos) << text;
+    EXPECT_NE (text.find ("Z-3.0"), std::string::npos) << text;
+
+    // Without a board width every layer mirrors about the file's own X zero.
+    Conversion zero (twoPads, [] (ImportGerberData& d)
+    {
+        d.CutModeIsolation = false;
+        d.MarkPadsCircle = true;
+        d.Mirror = true;
+    });
+    EXPECT_NE (zero.job.GetOutput().GetText().find ("X-10.0 Y5.0"), std::string::npos) << zero.job.GetOutput().GetText();
+
+    // A read error fails the import.
+    Conversion bad ("%FSLAX33Y33*MOMM*%%ADD10C,2*%D10*X0Y0D03*G00X1Y1*");
+    EXPECT_TRUE (bad.result.IsFailed());
+    EXPECT_TRUE (bad.result.message.contains ("ERROR: G")) << bad.result.message;
+}
+
+TEST (GerberConverter, PassesAndClearing)
+{
+    // Passes of 0 run one; three passes lie 0.8 tool radius apart.
+    for (const int passes : { -1, 0, 1, 3 })
+    {
+        Conversion c ("%FSLAX33Y33*MOMM*%%ADD10C,2*%D10*X0Y0D03*",
+                      [passes] (ImportGerberData& d) { d.CutModePasses = passes; });
+        EXPECT_EQ (c.Count ("G00 X") + c.Count ("G0 X"), std::max (1, passes)) << passes;
+    }
+
+    // Centre lines follow the tracks; the outline runs half a tool outside.
+    Conversion lines ("%FSLAX33Y33*MOMM*%%ADD10C,0.3*%D10*X0Y0D02*X10000Y0D01*", [] (ImportGerberData& d)
+    {
+        d.CutModeIsolation = false;
+        d.CutModeCenterline = true;
+    });
+    EXPECT_TRUE (lines.Has (";  Centerline  : Tool: 3; Dia: 0.2000 mm"));
+    EXPECT_NE (lines.job.GetOutput().GetText().find ("X10.0"), std::string::npos);
+
+    // Clearing: scan lines between the contours and the box of the board.
+    Conversion clearing ("%FSLAX33Y33*MOMM*%%ADD10C,2*%D10*X0Y0D03*X10000Y0D03*", [] (ImportGerberData& d)
+    {
+        d.CutModeIsolation = false;
+        d.ClearCopperOutline = false;
+        d.ClearCopperEnabled = true;
+        d.ClearCopperBorder = 2.0;
+        d.ClearCopperToolDiameter = 1.0;
+    });
+    ASSERT_TRUE (clearing.result.IsSuccess());
+    EXPECT_TRUE (clearing.Has (";  ClearCopper : Tool: 4; Dia: 1.0000 mm"));
+    // Every clearing move stays in the box and out of the copper (grown by
+    // the clearing distance and the inset).
+    const double reach = (0.2 / 2 + 1.0) / 2 + 1.0 + 0.4;
+    int inside = 0, moves = 0;
+    for (const auto& l : clearing.lines)
+    {
+        if (l.rfind ("G01 X", 0) != 0 && l.rfind ("G1 X", 0) != 0)
+            continue;
+        double x = 0, y = 0;
+        if (std::sscanf (l.c_str() + l.find ('X') + 1, "%lf Y%lf", &x, &y) != 2)
+            continue;
+        ++moves;
+        for (const double cx : { 0.0, 10.0 })
+            if (std::hypot (x - cx, y) < 1.0 + (0.2 / 2 + 1.0) / 2 - 1e-6 && std::hypot (x - cx, y) > 0.0)
+                ++inside;
+        EXPECT_LE (std::fabs (y), 1.0 + reach + 2.0);
+    }
+    EXPECT_GT (moves, 5);
+    EXPECT_EQ (inside, 0);
+
+    // The progress of an isolation-only import runs from 0.5 on; a false
+    // answer cancels and leaves no program.
+    Conversion progress (twoPads);
+    ASSERT_FALSE (progress.values.empty());
+    EXPECT_DOUBLE_EQ (progress.values.back(), 0.99);
+    Conversion cancelled (twoPads, {}, [] (double f) { return f < 0.5; });
+    EXPECT_TRUE (cancelled.result.IsCancelled());
+}

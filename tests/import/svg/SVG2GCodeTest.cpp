@@ -1,0 +1,226 @@
+// The SVG importer: what reaches the writer, the program it writes, and the
+// files it refuses.
+#include "import/svg/SVG2GCode.h"
+
+#include "import/ImportTestSupport.h"
+#include "import/worker/ImportFormats.h"
+#include "import/writer/GCodeText.h"
+#include "support/TempFolder.h"
+#include "support/ToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+struct Imported
+{
+    ImportResult result;
+    std::vector<std::string> lines;
+    int layers = 0;
+    std::vector<std::vector<std::pair<double, double>>> polys;   // mm, as handed to the writer
+    std::vector<double> progress;
+};
+
+Imported Import (const juce::File& file)
+{
+    auto settings = CorvantixTest::SettingsFrom();
+    ImportCADData options = ImportCADData::FromSettings (*settings, file, "SVG");
+    SVG2GCode reader (options, ImportSettings::From (*settings));
+    Imported out;
+    ImportJob job ([&out] (double f) { out.progress.push_back (f); return true; });
+    out.result = reader.ReadDocument (job);
+    out.layers = reader.GetWriter().GetLayerCount();
+    if (const ShapeLayer* layer = reader.GetWriter().GetLayerMap()["Layer"])
+        for (int i = 0; i < layer->GetPolyCount(); ++i)
+        {
+            std::vector<std::pair<double, double>> points;
+            const Corvantix::Poly* p = layer->GetPoly (i);
+            for (int k = 0; k < p->GetCount(); ++k)
+                points.push_back ({ p->GetVertex (k)->end[0], p->GetVertex (k)->end[1] });
+            out.polys.push_back (points);
+        }
+    SVG2GCode converter (options, ImportSettings::From (*settings));
+    ImportJob whole;
+    converter.Convert (whole);
+    out.lines = CorvantixTest::Lines (whole);
+    return out;
+}
+
+Imported ImportText (const std::string& text)
+{
+    CorvantixTest::TempFolder folder;
+    const juce::File file = folder.File ("drawing.svg");
+    file.replaceWithText (juce::String::fromUTF8 (text.c_str()));
+    return Import (file);
+}
+}
+
+TEST (SVG2GCode, PathsBecomeOneLayerInMillimetres)
+{
+    const Imported r = ImportText ("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"100\">"
+                                   "<rect x=\"0\" y=\"10\" width=\"96\" height=\"10\"/><path d=\"M0 0 L1 1\"/>"
+                                   "<g id=\"other\" fill=\"red\"><circle cx=\"50\" cy=\"50\" r=\"5\"/></g></svg>");
+    ASSERT_TRUE (r.result.IsSuccess()) << r.result.message;
+    EXPECT_EQ (r.layers, 1);
+    ASSERT_EQ (r.polys.size(), 3u);
+    // The rectangle's corner (0, 10 px) and its width of 96 px.
+    EXPECT_NEAR (r.polys[0][1].first, 0.0, 1e-9);
+    EXPECT_NEAR (r.polys[0][1].second, -2.6458333, 1e-6);
+    EXPECT_NEAR (r.polys[0][2].first - r.polys[0][1].first, 25.4, 1e-9);
+    EXPECT_FALSE (r.progress.empty());
+    EXPECT_EQ (r.progress.back(), 1.0);
+
+    EXPECT_EQ (r.lines.front(), "%");
+    EXPECT_EQ (r.lines.back(), "%");
+    EXPECT_FALSE (CorvantixTest::LinesStarting (r.lines, "G01").empty() && CorvantixTest::LinesStarting (r.lines, "G1").empty());
+}
+
+TEST (SVG2GCode, NothingToDraw)
+{
+    const Imported r = ImportText ("<svg xmlns=\"http://www.w3.org/2000/svg\"><defs><rect id=\"a\" width=\"5\" height=\"5\"/></defs>"
+                                   "<use href=\"#a\"/></svg>");
+    ASSERT_TRUE (r.result.IsSuccess());
+    EXPECT_EQ (r.lines, (std::vector<std::string> { "%", "(no elements)", "%" }));
+}
+
+TEST (SVG2GCode, RefusesWhatIsNoDrawing)
+{
+    std::string laughs = "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">";
+    for (char c = 'b'; c <= 'k'; ++c)
+    {
+        laughs += "<!ENTITY ";
+        laughs += c;
+        laughs += " \"";
+        for (int i = 0; i < 10; ++i)
+            laughs += std::string ("&") + (char) (c - 1) + ";";
+        laughs += "\">";
+    }
+    laughs += "]><svg xmlns=\"http://www.w3.org/2000/svg\"><text>&k;</text></svg>";
+
+    std::string deep = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
+    for (int i = 0; i < 100000; ++i)
+        deep += "<g>";
+    deep += "<rect width=\"1\" height=\"1\"/>";
+    for (int i = 0; i < 100000; ++i)
+        deep += "</g>";
+    deep += "</svg>";
+
+    struct Case
+    {
+        std::string text;
+        const char* reason;   // a part of the message
+    };
+    const Case cases[] = {
+        { laughs, "entities expand" },
+        { deep, "nested deeper" },
+        { "just some words", "not an SVG document" },
+        { std::string ("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "not an SVG document" },
+        { "", "not an SVG document" },
+        { "<html><body>no</body></html>", "outer element is <html>" },
+        { "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"1\"", "not closed" },
+        { "<svg xmlns=\"http://www.w3.org/2000/svg\"><g></svg>", "does not match" },
+        { "<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M0 0 L1e300 0\"/></svg>", "beyond" },
+        { "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"1e999\" height=\"1\"/></svg>", "beyond" },
+        { "<svg xmlns=\"http://www.w3.org/2000/svg\"><g transform=\"scale(1e200)\"><rect width=\"1\" height=\"1\"/></g></svg>",
+          "beyond" },
+        { "<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M0 0 C 0 5e7 5e7 5e7 5e7 0\"/></svg>",
+          "vertices" },
+    };
+    for (const Case& c : cases)
+    {
+        const Imported r = ImportText (c.text);
+        EXPECT_TRUE (r.result.IsFailed()) << c.reason;
+        EXPECT_TRUE (r.result.message.contains (c.reason)) << r.result.message;
+        EXPECT_TRUE (r.lines.empty()) << c.reason;
+    }
+}
+
+TEST (SVG2GCode, SafeReadingOfWhatTheTextRefersTo)
+{
+    // Internal entities (as some editors declare their namespaces) are
+    // expanded; an external one is never read, whatever it names.
+    CorvantixTest::TempFolder folder;
+    const juce::File secret = folder.File ("secret.txt");
+    secret.replaceWithText ("M0 0 L50 50");
+    const std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "
+                             "\"http://127.0.0.1:9/svg11.dtd\" [\n<!ENTITY ns_svg \"http://www.w3.org/2000/svg\">\n"
+                             "<!ENTITY d \"M0 0 L10 0\">\n<!ENTITY outside SYSTEM \"file://" + secret.getFullPathName().toStdString() + "\">\n]>\n"
+                             "<svg xmlns=\"&ns_svg;\"><path d=\"&d;\"/><path d=\"&outside;\"/></svg>";
+    const Imported r = ImportText (text);
+    ASSERT_TRUE (r.result.IsSuccess()) << r.result.message;
+    ASSERT_EQ (r.polys.size(), 2u);
+    EXPECT_EQ (r.polys[0].size(), 2u);
+    EXPECT_TRUE (r.polys[1].empty());
+}
+
+TEST (SVG2GCode, EncodingsAndCompression)
+{
+    const std::string body = "<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M0 0 L96 0\"/></svg>";
+    CorvantixTest::TempFolder folder;
+
+    // UTF-16 with its byte-order mark.
+    juce::MemoryBlock utf16;
+    utf16.append ("\xff\xfe", 2);
+    for (char c : body)
+    {
+        const char unit[2] = { c, 0 };
+        utf16.append (unit, 2);
+    }
+    folder.File ("utf16.svg").replaceWithData (utf16.getData(), utf16.getSize());
+
+    // Latin-1 named by the declaration, with a non-ASCII id.
+    const std::string latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
+                               "<svg xmlns=\"http://www.w3.org/2000/svg\"><path id=\"\xe9\" d=\"M0 0 L96 0\"/></svg>";
+    folder.File ("latin1.svg").replaceWithData (latin1.data(), latin1.size());
+
+    // Compressed.
+    {
+        juce::FileOutputStream out (folder.File ("packed.svgz"));
+        juce::GZIPCompressorOutputStream zip (out, 9, juce::GZIPCompressorOutputStream::windowBitsGZIP);
+        zip.write (body.data(), body.size());
+    }
+
+    for (const char* name : { "utf16.svg", "latin1.svg", "packed.svgz" })
+    {
+        const Imported r = Import (folder.File (name));
+        ASSERT_TRUE (r.result.IsSuccess()) << name << ": " << r.result.message;
+        ASSERT_EQ (r.polys.size(), 1u) << name;
+        ASSERT_EQ (r.polys[0].size(), 2u) << name;
+        EXPECT_NEAR (r.polys[0][1].first, 25.4, 1e-9) << name;
+    }
+}
+
+TEST (SVG2GCode, InTheFormatTable)
+{
+    const ImportFormat* byName = ImportFormats::FindByName ("svg");
+    ASSERT_NE (byName, nullptr);
+    EXPECT_EQ (ImportFormats::FindForFile (juce::File ("/tmp/x.SVG")), byName);
+    EXPECT_EQ (ImportFormats::FindForFile (juce::File ("/tmp/x.svgz")), byName);
+    auto settings = CorvantixTest::SettingsFrom();
+    const auto converter = byName->create (juce::File ("/tmp/x.svg"), *settings);
+    ASSERT_NE (converter, nullptr);
+    EXPECT_EQ (converter->GetFormatName(), "SVG");
+}
+
+TEST (SVG2GCode, ThroughTheCommandLineTool)
+{
+    CorvantixTest::TempFolder folder;
+    const juce::File drawing = folder.File ("line.svg");
+    drawing.replaceWithText ("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\">"
+                             "<path d=\"M10 20 h25.4\"/></svg>");
+    const juce::String tool = CorvantixTest::BuiltTool ("gcode-import").getFullPathName();
+    auto r = CorvantixTest::RunTool ({ tool, drawing.getFullPathName() }, false);
+    ASSERT_TRUE (r.finished);
+    EXPECT_EQ (r.exitCode, 0u);
+    EXPECT_TRUE (r.output.contains ("G00 X10.0 Y-20.0\n")) << r.output;
+    EXPECT_TRUE (r.output.contains ("G01 X35.4 F")) << r.output;
+
+    const juce::File page = folder.File ("page.svg");
+    page.replaceWithText ("<html><body/></html>");
+    r = CorvantixTest::RunTool ({ tool, page.getFullPathName() }, true);
+    EXPECT_EQ (r.exitCode, 1u);
+    EXPECT_TRUE (r.output.contains ("SVG import of")) << r.output;
+    EXPECT_TRUE (r.output.contains ("outer element is <html>")) << r.output;
+}

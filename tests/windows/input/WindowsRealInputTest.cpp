@@ -1,0 +1,178 @@
+// The program panel in the main window on the X server, driven with real
+// input (xdotool): a program opened as File/Open opens it fills the listing;
+// a click selects a line and moves the slider; dragging the slider selects
+// the line being simulated; ctrl-clicks select several lines for the
+// bookmarks; the find dialog takes typed text and finds the next match; and
+// the script editor saves what was typed into it.
+#include "input/XDo.h"
+#include "app/ShellLifecycle.h"
+#include "globals/MyGlobalsCls.h"
+#include "interpreter/source/GMCodeTables.h"
+#include "shell/Form_Comp.h"
+#include "shell/gfx/MyDocumentWindow.h"
+#include "support/gui/LookFixture.h"
+#include "windows/Comp_FindString.h"
+#include "windows/Comp_GCode.h"
+#include "windows/Comp_Script.h"
+
+namespace
+{
+constexpr int waitLimitMs = 20000;
+
+template <typename Pred>
+bool waitFor (Pred pred)
+{
+    for (int waited = 0; ! pred() && waited < waitLimitMs; waited += 10)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    return pred();
+}
+
+class WindowsRealInput : public CorvantixTest::LookFixture
+{
+protected:
+    void SetUp() override
+    {
+        LookFixture::SetUp();
+        if (! XDo::IsAvailable())
+            GTEST_SKIP() << "xdotool is not installed";
+        Interpreter::BuildCodeRowIndexes();
+        folder = juce::File::createTempFile ("windows-input");
+        folder.createDirectory();
+        shell = std::make_unique<ShellLifecycle>();
+        shell->InitCommands();
+        shell->CreateMainWindow (false);
+        window().setBounds (40, 40, 1100, 760);
+        window().UpdateSettings();
+        window().toFront (true);
+        XDo::Pump (400);
+    }
+
+    void TearDown() override
+    {
+        if (shell != nullptr)
+        {
+            XDo::Run ({ "mouseup", "1" });
+            juce::PopupMenu::dismissAllActiveMenus();
+            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+            XDo::Pump (200);
+            MyGlobals.program.Close();
+            MyGlobals.toolpath.Clear();
+            shell->ShutdownCommands();
+            shell->DeleteWindows();
+            shell.reset();
+        }
+        folder.deleteRecursively();
+        LookFixture::TearDown();
+    }
+
+    MainWindow& window() { return *shell->GetMainWindow(); }
+    Comp_GCode& listing() { return shell->GetMainForm()->GetLayout().GetRight().GetGCodeView(); }
+
+    /** A program of lines X0 .. X(n-1) at Y = line, opened as File/Open opens a file. */
+    void openProgram (int lines)
+    {
+        juce::String text ("G21 G90\n");
+        for (int i = 1; i < lines; ++i)
+            text << "G1 X" << (i % 2 == 0 ? 0 : 40) << " Y" << i << " F500\n";
+        const juce::File file = folder.getChildFile ("program.nc");
+        file.replaceWithText (text);
+        MyGlobals.program.Close();
+        MyGlobals.program.LoadFromFile (&shell->GetCommands().GetThreadHandler(), &shell->GetCommands().GetOpenSignal(),
+                                        &MyGlobals.toolpath, false,
+                                        file.getFullPathName().toWideCharPointer());
+        ASSERT_TRUE (waitFor ([this, lines] { return listing().GetLineCount() == lines; }))
+            << "the end of the load refreshes the listing; rows: " << listing().GetLineCount();
+    }
+
+    /** The centre of a row on screen, in the list box. */
+    juce::Point<int> rowCentre (int row)
+    {
+        auto& list = listing().GetListBox();
+        return list.getRowPosition (row, true).getCentre();
+    }
+
+    std::unique_ptr<ShellLifecycle> shell;
+    juce::File folder;
+};
+} // namespace
+
+TEST_F (WindowsRealInput, AClickSelectsALineAndTheSliderDragSelectsTheSimulatedLine)
+{
+    openProgram (40);
+    auto& list = listing().GetListBox();
+    ASSERT_TRUE (list.isShowing()) << "the listing stands in the main window's program panel";
+
+    ASSERT_TRUE (XDo::Click (list, rowCentre (5)));
+    ASSERT_TRUE (waitFor ([this] { return listing().GetSelectedRow() == 5; })) << listing().GetSelectedRow();
+    const double afterClick = listing().GetSim().GetValue();
+    EXPECT_GT (afterClick, 0.0) << "the slider follows the selected line";
+    EXPECT_NEAR (listing().GetLinePosition()[1], 5.0, 1e-4);
+
+    // Dragging the slider's thumb to the right end selects a later line.
+    auto& slider = listing().GetSim().GetSlider();
+    const int thumb = (int) slider.getPositionOfValue (afterClick);
+    ASSERT_TRUE (XDo::Drag (slider, { thumb, slider.getHeight() / 2 }, slider.getWidth() - thumb, 0));
+    ASSERT_TRUE (waitFor ([this] { return listing().GetSelectedRow() > 30; })) << listing().GetSelectedRow();
+    EXPECT_GT (listing().GetSim().GetValue(), 0.9);
+}
+
+TEST_F (WindowsRealInput, CtrlClickedLinesBecomeBookmarks)
+{
+    openProgram (30);
+    auto& list = listing().GetListBox();
+    ASSERT_TRUE (XDo::Click (list, rowCentre (3)));
+    ASSERT_TRUE (XDo::ClickWith ("ctrl", list, rowCentre (8)));
+    ASSERT_TRUE (XDo::ClickWith ("ctrl", list, rowCentre (12)));
+    ASSERT_TRUE (waitFor ([this] { return listing().GetSelectedLineCount() == 3; }));
+    listing().ToggleSelectedBookmarks();
+    EXPECT_EQ (listing().GetBookmarks(), juce::Array<int> ({ 3, 8, 12 }));
+    ASSERT_TRUE (XDo::Click (list, rowCentre (4)));
+    ASSERT_TRUE (waitFor ([this] { return listing().GetSelectedRow() == 4; }));
+    listing().SelectNextBookmark();
+    EXPECT_EQ (listing().GetSelectedRow(), 8);
+    EXPECT_EQ (listing().GetLastBookmark(), 12);
+}
+
+TEST_F (WindowsRealInput, TheFindDialogFindsTheTypedText)
+{
+    openProgram (30);
+    ASSERT_TRUE (XDo::Click (listing().GetListBox(), rowCentre (2)));
+    ASSERT_TRUE (waitFor ([this] { return listing().GetSelectedRow() == 2; }));
+    bool closed = false;
+    auto* dialog = Comp_FindString::Show (&listing(), [&closed] { closed = true; });
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_TRUE (MyGlobals.IsLocked()) << "the dialog locks the user interface";
+    XDo::Pump (300);
+    auto* form = dynamic_cast<Form_Comp*> (dynamic_cast<MyDocumentWindow*> (dialog)->GetContent());
+    ASSERT_NE (form, nullptr);
+    auto* find = dynamic_cast<Comp_FindString*> (form->GetContent());
+    ASSERT_NE (find, nullptr);
+    ASSERT_TRUE (XDo::ClickCentre (find->GetTextBox()));
+    ASSERT_TRUE (XDo::Type ("y17 "));
+    ASSERT_TRUE (XDo::Key ("Return"));
+    ASSERT_TRUE (waitFor ([&closed] { return closed; }));
+    EXPECT_FALSE (MyGlobals.IsLocked());
+    EXPECT_EQ (listing().GetFindText(), "y17 ");
+    EXPECT_EQ (listing().GetSelectedRow(), 17);
+}
+
+TEST_F (WindowsRealInput, TheScriptEditorSavesWhatWasTyped)
+{
+    const juce::File file = folder.getChildFile ("Scripts").getChildFile ("user.gcode");
+    auto* editor = new Comp_Script (true, MyGlobals.program, &shell->GetCommands());
+    editor->setSize (500, 300);
+    auto* window = new MyDocumentWindow (new Form_Comp (editor, true), true, true, false, false, 0, 0, false);
+    window->setVisible (true);
+    editor->SetScript (nullptr, -1, 0, &file);
+    XDo::Pump (300);
+    ASSERT_TRUE (XDo::ClickCentre (editor->GetEditor()));
+    ASSERT_TRUE (XDo::Type ("G0 X1"));
+    ASSERT_TRUE (waitFor ([editor] { return editor->GetDocument().getAllContent() == "G0 X1"; }))
+        << editor->GetDocument().getAllContent();
+    auto* save = dynamic_cast<MyToolbarButton*> (editor->FindToolbarItem (Comp_Script::buttonSave));
+    ASSERT_NE (save, nullptr);
+    ASSERT_TRUE (XDo::ClickCentre (*save));
+    ASSERT_TRUE (waitFor ([&file] { return file.existsAsFile(); })) << "the folder is made and the file written";
+    EXPECT_EQ (file.loadFileAsString(), "G0 X1");
+    delete window;
+}
