@@ -1,12 +1,11 @@
 // The colour selector and picker: layout, the model values in HSV and HSLuv,
-// clamping of the square and the strip, copy and paste of hexadecimal text,
-// opaque colours without alpha, and what the picker reports while the
-// selector is open and when it closes.
+// clamping of the square and the strip, copy and paste of hexadecimal text.
+// What the picker reports while its selector is open stands with the
+// real-input tests (input/ColourPickerOpenTest.cpp).
 #include "WidgetTestSupport.h"
 
 #include "support/gui/LookFixture.h"
 #include "widgets/MyColorPicker.h"
-#include "widgets/MyImage.h"
 
 using WidgetTest::Event;
 using WidgetTest::RecordingListener;
@@ -84,71 +83,4 @@ TEST_F (ColourPicker, CopyAndPasteHexadecimalText)
     }
     MyColorSelector selector (false, false);
     EXPECT_FALSE (selector.keyPressed (juce::KeyPress ('c'), &selector)) << "only with Ctrl";
-}
-
-TEST_F (ColourPicker, PickerReportsWhileOpenAndOnceMoreWhenClosing)
-{
-    RecordingListener listener;
-    WidgetTest::DesktopPage page (100, 100, 400, 100);
-    MyColorPicker picker;
-    page.addAndMakeVisible (picker);
-    picker.setBounds (150, 10, 190, 22);
-    EXPECT_EQ (picker.GetStarButton().getBounds(), juce::Rectangle<int> (160, 0, 30, 22));
-    picker.SetListener (&listener);
-    picker.SetColour (0xff336699u);
-    EXPECT_TRUE (listener.events.empty()) << "SetColour notifies nobody";
-
-    picker.ShowSelector (picker.GetStarButton().getScreenBounds(), MyColorPicker::sideBelow);
-    ASSERT_NE (picker.GetOpenSelector(), nullptr);
-    EXPECT_FALSE (picker.GetOpenSelector()->IsHsluv()) << "HSLuv needs the host's consent";
-    Settle();
-    ASSERT_EQ (listener.events.size(), 1u) << "the colour is heard once at opening";
-    EXPECT_EQ ((juce::uint32) (int32_t) listener.events[0].number, 0xff336699u);
-    EXPECT_GE (picker.GetOpenBox()->getY(), picker.GetStarButton().getScreenBounds().getCentreY())
-        << "below the button";
-
-    picker.GetOpenSelector()->SetCurrentColour (juce::Colour (0x80ff8000), juce::sendNotificationSync);
-    ASSERT_EQ (listener.events.size(), 2u);
-    EXPECT_EQ ((juce::uint32) (int32_t) listener.events[1].number, 0xffff8000u) << "opaque without alpha";
-    EXPECT_EQ (picker.GetColour(), juce::Colour (0xffff8000));
-
-    picker.GetOpenBox()->dismiss();
-    Settle();
-    EXPECT_EQ (picker.GetOpenSelector(), nullptr);
-    ASSERT_EQ (listener.events.size(), 3u) << "the final colour once more";
-    EXPECT_EQ ((juce::uint32) (int32_t) listener.events[2].number, 0xffff8000u);
-}
-
-TEST_F (ColourPicker, PicksFromAPictureOnlyWhenAllowed)
-{
-    juce::Image picture (juce::Image::ARGB, 40, 40, true);
-    picture.clear (picture.getBounds(), juce::Colour (0x8000c000));
-    WidgetTest::DesktopPage page (100, 300, 400, 100);
-    MyImage image ("Preview", picture);
-    page.addAndMakeVisible (image);
-    image.setBounds (10, 10, 40, 40);
-    MyColorPicker picker;
-    page.addAndMakeVisible (picker);
-    picker.setBounds (150, 10, 190, 22);
-    Settle();
-    const auto at = image.localPointToGlobal (juce::Point<int> (20, 20));
-    ASSERT_EQ (juce::Desktop::getInstance().findComponentAt (at), &image);
-
-    for (const bool allowed : { false, true })
-    {
-        picker.SetColour (0xff000000u);
-        picker.SetPickFromImage (allowed);
-        picker.ShowSelector (picker.GetStarButton().getScreenBounds(), MyColorPicker::sideBelow);
-        const auto onPage = page.getLocalPoint (nullptr, at).toFloat();
-        const auto event = juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), onPage,
-                                             juce::ModifierKeys::shiftModifier, 0, 0, 0, 0, 0, &page, &page,
-                                             juce::Time::getCurrentTime(), onPage, juce::Time::getCurrentTime(),
-                                             1, false);
-        picker.mouseMove (event);
-        const auto picked = picker.GetOpenSelector()->GetCurrentColour();
-        EXPECT_EQ (picked.getAlpha(), 0xff) << "the picture's half-transparent green, made opaque";
-        EXPECT_NEAR (picked.getGreen(), allowed ? 0xc0 : 0, 1) << allowed; // premultiplied pixels round
-        picker.GetOpenBox()->dismiss();
-        Settle();
-    }
 }
