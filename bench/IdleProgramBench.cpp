@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include "support/TestPaths.h"
 
 extern char** environ;
 

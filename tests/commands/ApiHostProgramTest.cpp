@@ -2,6 +2,7 @@
 // system, drives an instance running as its own process.
 #include "RemoteFixture.h"
 #include <cmath>
+#include "support/TestPaths.h"
 
 using namespace CorvantixTest;
 

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <set>
+#include "support/TestPaths.h"
 
 namespace
 {

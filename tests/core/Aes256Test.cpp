@@ -7,6 +7,7 @@
 #include <atomic>
 #include <thread>
 #include <vector>
+#include "support/TestPaths.h"
 
 using namespace Corvantix;
 using CorvantixTest::bytesFromHex;
@@ -57,7 +58,7 @@ TEST (CoreAes256, KeyExpansionAppendixA3)
 // one to sixteen blocks each.
 TEST (CoreAes256, AgreesWithReferenceVectors)
 {
-    const auto rows = CorvantixTest::readTsv (CORVANTIX_TEST_DATA_DIR "/core/aes256_ecb.tsv");
+    const auto rows = CorvantixTest::readTsv (std::string (CORVANTIX_TEST_DATA_DIR) + "/core/aes256_ecb.tsv");
     ASSERT_GE (rows.size(), 5u);
     for (const auto& row : rows)
     {
@@ -76,7 +77,7 @@ TEST (CoreAes256, AgreesWithReferenceVectors)
 
 TEST (CoreAes256, InPlaceEqualsSeparateBuffers)
 {
-    const auto rows = CorvantixTest::readTsv (CORVANTIX_TEST_DATA_DIR "/core/aes256_ecb.tsv");
+    const auto rows = CorvantixTest::readTsv (std::string (CORVANTIX_TEST_DATA_DIR) + "/core/aes256_ecb.tsv");
     ASSERT_FALSE (rows.empty());
     const auto key = bytesFromHex (rows.back()[0]);
     auto buffer = bytesFromHex (rows.back()[1]);
@@ -177,7 +178,7 @@ TEST (CoreAes256, InverseTransformationsRoundTrip)
 // must get its own key's result (the process-wide contexts are locked).
 TEST (CoreAes256, WrappersFromSeveralThreads)
 {
-    const auto rows = CorvantixTest::readTsv (CORVANTIX_TEST_DATA_DIR "/core/aes256_ecb.tsv");
+    const auto rows = CorvantixTest::readTsv (std::string (CORVANTIX_TEST_DATA_DIR) + "/core/aes256_ecb.tsv");
     ASSERT_GE (rows.size(), 3u);
 
     std::vector<std::thread> threads;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <vector>
+#include "support/TestPaths.h"
 
 using namespace Corvantix;
 
@@ -89,7 +90,7 @@ TEST (CoreCrc, ModbusFrameChecksum)
 // one-call, incremental and bitwise forms must all agree with it.
 TEST (CoreCrc, AgreesWithReferenceVectors)
 {
-    const auto rows = CorvantixTest::readTsv (CORVANTIX_TEST_DATA_DIR "/core/crc_vectors.tsv");
+    const auto rows = CorvantixTest::readTsv (std::string (CORVANTIX_TEST_DATA_DIR) + "/core/crc_vectors.tsv");
     ASSERT_GE (rows.size(), 10u);
 
     for (const auto& row : rows)

@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include "support/TestPaths.h"
 
 using Corvantix::DelaunayPoint;
 using Corvantix::DelaunayTriangle;

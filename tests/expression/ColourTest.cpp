@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
+#include "support/TestPaths.h"
 
 using namespace Corvantix;
 
@@ -58,7 +59,7 @@ TEST (ColourHelpers, HsbIsTheFrameworksExactly)
 
 TEST (ColourHelpers, MatchTheOutsideReferences)
 {
-    std::ifstream file (CORVANTIX_TEST_DATA_DIR "/expression/colour_reference.tsv");
+    std::ifstream file (std::string (CORVANTIX_TEST_DATA_DIR) + "/expression/colour_reference.tsv");
     ASSERT_TRUE (file.good());
     std::string line;
     int rows = 0;

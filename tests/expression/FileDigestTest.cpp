@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include "support/TestPaths.h"
 
 namespace
 {
@@ -27,7 +28,7 @@ struct Last : Corvantix::ExpressionUtils::Callback
 /** The sha256sum and md5sum lines for the pattern of the given length. */
 void referenceDigests (size_t length, std::string& sha, std::string& md5)
 {
-    std::ifstream file (CORVANTIX_TEST_DATA_DIR "/expression/hash_vectors.tsv");
+    std::ifstream file (std::string (CORVANTIX_TEST_DATA_DIR) + "/expression/hash_vectors.tsv");
     std::string line;
     while (std::getline (file, line))
     {

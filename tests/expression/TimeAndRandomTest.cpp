@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
+#include "support/TestPaths.h"
 
 namespace
 {
@@ -53,7 +54,7 @@ double run (Corvantix::ExpressionUtils::Evaluator& evaluator, const std::string&
 
 TEST (ExpressionTime, CalendarFieldsMatchDateInEveryZone)
 {
-    std::ifstream file (CORVANTIX_TEST_DATA_DIR "/expression/time_zones.tsv");
+    std::ifstream file (std::string (CORVANTIX_TEST_DATA_DIR) + "/expression/time_zones.tsv");
     ASSERT_TRUE (file.good());
     Corvantix::ExpressionUtils::Evaluator evaluator;
     std::string line;

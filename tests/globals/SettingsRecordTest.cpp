@@ -10,12 +10,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <vector>
+#include "support/TestPaths.h"
 
 using CorvantixTest::SettingsFixture;
 
 namespace
 {
-const juce::File goldenFile() { return juce::File (CORVANTIX_TEST_DATA_DIR "/globals/Settings.settings"); }
+const juce::File goldenFile() { return juce::File (std::string (CORVANTIX_TEST_DATA_DIR) + "/globals/Settings.settings"); }
 
 /** The document with both timestamps replaced by a fixed text. */
 juce::String maskTimestamps (juce::String text)

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 #include <vector>
+#include "support/TestPaths.h"
 
 namespace
 {

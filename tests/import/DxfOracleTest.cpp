@@ -17,6 +17,7 @@
 #include <sstream>
 #include <unordered_map>
 #include <vector>
+#include "support/TestPaths.h"
 
 namespace
 {

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include "support/TestPaths.h"
 
 namespace
 {

@@ -11,6 +11,7 @@
 #include "PathOracle.h"
 
 #include <gtest/gtest.h>
+#include "support/TestPaths.h"
 
 namespace
 {

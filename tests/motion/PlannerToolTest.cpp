@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <juce_core/juce_core.h>
+#include "support/TestPaths.h"
 
 namespace
 {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include "support/TestPaths.h"
 
 namespace
 {

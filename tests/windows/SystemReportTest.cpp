@@ -12,10 +12,11 @@
 #include "windows/log/SystemReport.h"
 
 #include <gtest/gtest.h>
+#include "support/TestPaths.h"
 
 namespace
 {
-const juce::File fixture() { return juce::File (CORVANTIX_TEST_DATA_DIR "/windows/oui-fixture.txt"); }
+const juce::File fixture() { return juce::File (std::string (CORVANTIX_TEST_DATA_DIR) + "/windows/oui-fixture.txt"); }
 
 juce::MACAddress mac (std::initializer_list<uint8_t> bytes)
 {

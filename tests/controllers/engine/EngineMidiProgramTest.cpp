@@ -8,6 +8,7 @@
 #include "../../expression/sound/TestDeviceServices.h"
 #include "expression/midi/MidiOutDeviceCls.h"
 #include "settings/SettingsText.h"
+#include "support/TestPaths.h"
 
 using namespace EngineTest;
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include "support/TestPaths.h"
 
 namespace
 {
@@ -78,7 +79,7 @@ TEST (HashDigest, MillionLettersFedInUnevenPieces)
 
 TEST (HashDigest, MatchesCommandLineToolsAtEveryLength)
 {
-    std::ifstream file (CORVANTIX_TEST_DATA_DIR "/expression/hash_vectors.tsv");
+    std::ifstream file (std::string (CORVANTIX_TEST_DATA_DIR) + "/expression/hash_vectors.tsv");
     ASSERT_TRUE (file.good());
     std::string line;
     int rows = 0;

@@ -6,6 +6,7 @@
 #include "support/ToolRun.h"
 
 #include <gtest/gtest.h>
+#include "support/TestPaths.h"
 
 namespace
 {

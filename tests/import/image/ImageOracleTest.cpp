@@ -10,6 +10,7 @@
 #include "ImageTestSupport.h"
 
 #include <gtest/gtest.h>
+#include "support/TestPaths.h"
 
 namespace
 {

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include "support/TestPaths.h"
 
 namespace
 {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include "support/TestPaths.h"
 
 using namespace SvgTest;
 

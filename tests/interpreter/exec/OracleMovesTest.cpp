@@ -16,6 +16,7 @@
 
 #include <fstream>
 #include <sstream>
+#include "support/TestPaths.h"
 
 using namespace HandlerTest;
 

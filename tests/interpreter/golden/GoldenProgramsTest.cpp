@@ -16,6 +16,7 @@
 
 #include <string>
 #include <vector>
+#include "support/TestPaths.h"
 
 namespace
 {

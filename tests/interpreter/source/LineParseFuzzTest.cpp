@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <vector>
+#include "support/TestPaths.h"
 
 using ParserTest::Parser;
 

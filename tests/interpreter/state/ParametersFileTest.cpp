@@ -10,6 +10,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cmath>
+#include "support/TestPaths.h"
 
 using namespace Interpreter;
 using CorvantixTest::NamedParamTest;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include "support/TestPaths.h"
 
 namespace CorvantixTest
 {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "support/TestPaths.h"
 
 namespace
 {

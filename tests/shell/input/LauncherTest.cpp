@@ -25,6 +25,7 @@
 #include <unistd.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include "support/TestPaths.h"
 
 extern char** environ;
 

@@ -3,6 +3,7 @@
 #include "core/ReplacingFileWriter.h"
 
 #include <cstdlib>
+#include "support/TestPaths.h"
 
 namespace CorvantixTest
 {
