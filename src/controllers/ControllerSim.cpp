@@ -375,10 +375,12 @@ void ControllerSim::processCycles (int64_t n)
 
 void ControllerSim::countEmptyMoment()
 {
-    emptyMoments.fetch_add (1);
+    // The time goes in before the count, so a reader that sees a moment
+    // counted also finds when it was found.
     const std::lock_guard<std::mutex> g (emptyTimesLock);
     if (emptyTimes.size() < maxRecordedMoments)
         emptyTimes.push_back (juce::Time::getMillisecondCounterHiRes());
+    emptyMoments.fetch_add (1);
 }
 
 std::vector<double> ControllerSim::GetEmptyBufferTimes() const

@@ -112,17 +112,30 @@ TEST_F (Sim, EveryCommandTakenFreesItsPlaceForTheEngineAtOnce)
 TEST_F (Sim, AnEmptyBufferIsCountedWithTheTimeItWasFound)
 {
     // A benchmark lays the moments beside the times the machine was held up,
-    // so each one comes with when it was found; a reset forgets both.
+    // so each one comes with when it was found; a reset forgets both. On a
+    // loaded machine the thread may wake late, and the end of the queue is
+    // then its own delay (a late cycle), not an empty moment: such a try is
+    // made again.
     ASSERT_TRUE (sim->Open());
     const double before = juce::Time::getMillisecondCounterHiRes();
-    for (int i = 0; i < 3; ++i)
-        ASSERT_EQ (sim->Synchronize (i, 1), 1);
-    ASSERT_TRUE (WaitFor ([this] { return sim->GetEmptyBufferCount() == 1; }));
+    for (int attempt = 0; attempt < 20 && sim->GetEmptyBufferCount() == 0; ++attempt)
+    {
+        const int64_t judged = sim->GetEmptyBufferCount() + sim->GetLateCycleCount();
+        for (int i = 0; i < 3; ++i)
+            ASSERT_EQ (sim->Synchronize (3 * attempt + i, 1), 1);
+        ASSERT_TRUE (WaitFor ([&] { return sim->GetEmptyBufferCount() + sim->GetLateCycleCount() > judged; }));
+        Drain();
+    }
+    const int64_t counted = sim->GetEmptyBufferCount();
+    ASSERT_GE (counted, 1);
     const double after = juce::Time::getMillisecondCounterHiRes();
     const std::vector<double> times = sim->GetEmptyBufferTimes();
-    ASSERT_EQ (times.size(), 1u);
-    EXPECT_GE (times[0], before);
-    EXPECT_LE (times[0], after);
+    ASSERT_GE ((int64_t) times.size(), counted) << "every moment counted has its time";
+    for (double t : times)
+    {
+        EXPECT_GE (t, before);
+        EXPECT_LE (t, after);
+    }
 
     sim->ResetCounters();
     EXPECT_EQ (sim->GetEmptyBufferCount(), 0);
