@@ -110,8 +110,10 @@ void MotionEngineCls::ShowDialogAlert (MotionEngineDialogs::Icon icon, const juc
     alertOpen = true;
     alertMessage = message;
     alertRepeat = 1;
-    updateDialogShown();
+    // Handed to the dialogs before it counts as shown: whoever sees the flag
+    // and presses a button finds the alert there to close.
     d->ShowAlert (icon, title, message);
+    updateDialogShown();
 }
 
 void MotionEngineCls::AlertClosed (bool ok)

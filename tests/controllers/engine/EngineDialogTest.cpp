@@ -14,8 +14,7 @@ TEST_F (Engine, MessageCommentWaitsForOkFromAnotherThread)
     Load ("G21 G90 G0 X0\nG1 X2 F1200\n(msg,Title|Hello\\world)\nG1 X4\n(msg,|starts with a bar)\nM30\n");
     std::atomic<int> ended { 0 };
     ASSERT_TRUE (engine->StartProgram (Counter (ended), 0, 0, 1));
-    ASSERT_TRUE (WaitFor ([&] { return engine->IsDialogShown(); }));
-    ASSERT_FALSE (dialogs.Alerts().empty());
+    ASSERT_TRUE (WaitFor ([&] { return engine->IsDialogShown() && ! dialogs.Alerts().empty(); }));
     EXPECT_EQ (dialogs.Alerts()[0].title, "Title");
     EXPECT_EQ (dialogs.Alerts()[0].text, "Hello\nworld");
     EXPECT_EQ (dialogs.Alerts()[0].icon, MotionEngineDialogs::iconInformation);
