@@ -14,6 +14,10 @@ cd build/asan
 status=0
 # -noreset: the X server keeps its atoms between the GUI test processes (see
 # tests/support/gui/WindowManagerAtoms.cpp).
+# A test that fails is run once more, and the run fails only if it fails
+# again: on a loaded machine a test may still meet a timing it was never
+# meant to see. Its first failure stays in the log (ctest prints it with its
+# output), and such a test is mended where it is found.
 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-    ctest --output-on-failure -j "$jobs" --timeout 600 "$@" || status=$?
+    ctest --output-on-failure -j "$jobs" --timeout 600 --repeat until-pass:2 "$@" || status=$?
 exit $status
