@@ -172,6 +172,8 @@ public:
     }
 
     bool IsReady() const { return ready; }
+    /** The instance's profile folder (with ownProfiles), where relative file names are found. */
+    juce::File ProfileFolder() const { return profiles.Folder().getChildFile ("Headless"); }
     const std::string socketPath;
 
 private:

@@ -90,6 +90,63 @@ TEST_F (RemoteServer, PositionBlockAndAProgramRun)
     EXPECT_EQ (std::count (block.begin(), block.end(), '\n'), 8) << "nine lines, none after the last";
 }
 
+TEST_F (RemoteServer, TheRunControlsStartTestPauseAndStopAsInTheWindowProgram)
+{
+    RawClient c (instance->socketPath);
+    const auto until = [&c] (const char* request, const char* reply) {
+        for (int i = 0; i < 1000; ++i, std::this_thread::sleep_for (std::chrono::milliseconds (20)))
+            if (c.Ask (request) == reply)
+                return true;
+        return false;
+    };
+    const auto folder = instance->ProfileFolder();
+    ASSERT_TRUE (folder.getChildFile ("move.nc").replaceWithText ("G90 G1 X7 F6000\n"));
+    ASSERT_TRUE (folder.getChildFile ("empty.nc").replaceWithText (""));
+
+    // A file named relative to the profile folder runs as a text: the loaded
+    // program stays as it was.
+    EXPECT_EQ (c.Ask ("opencode G90 G0 X1"), "1");
+    ASSERT_TRUE (until ("isidle", "1"));
+    EXPECT_EQ (c.Ask ("startfile move.nc"), "1");
+    ASSERT_TRUE (until ("posmotorx", "7.000000"));
+    ASSERT_TRUE (until ("isidle", "1"));
+    EXPECT_EQ (c.Ask ("linecount"), "1");
+    EXPECT_EQ (c.Ask ("line 0"), "G90 G0 X1");
+    const std::pair<const char*, const char*> refused[] = {
+        { "startfile empty.nc", "0" },
+        { "startfile missing.nc", "0" },
+        { "cmdexecstr 353|empty.nc", "0" },          // Test File
+        { "cmdexec 358", "0" },                      // from the selected line: no listing here
+        { "cmdexec 362", "0" },                      // Start Loop: no window to ask the count in
+        { "cmdexec 351", "0" },                      // Stop with nothing running
+        { "cmdexec 352", "0" },                      // Pause with nothing running
+    };
+    for (const auto& [request, reply] : refused)
+        EXPECT_EQ (c.Ask (request), reply) << request;
+    EXPECT_EQ (c.Ask ("cmdexecstr 353|move.nc"), "1") << "a file that runs tests clean";
+    EXPECT_EQ (c.Ask ("posmotorx"), "7.000000") << "a test moves nothing";
+
+    // Pause, resume and stop a long move through the commands.
+    EXPECT_EQ (c.Ask ("startcode G90 G1 X107 F300"), "1");
+    ASSERT_TRUE (until ("isidle", "0"));
+    EXPECT_EQ (c.Ask ("cmdexec 352"), "1");
+    ASSERT_TRUE (until ("ispause", "1"));
+    // Pause again resumes once the machine stands paused (while it is still
+    // braking, the press is refused and changes nothing).
+    EXPECT_TRUE (until ("cmdexec 352", "1")) << "Pause again resumes";
+    ASSERT_TRUE (until ("ispause", "0"));
+    EXPECT_EQ (c.Ask ("cmdexec 351"), "1");
+    ASSERT_TRUE (until ("isidle", "1"));
+    EXPECT_LT (std::stod (c.Ask ("posmotorx")), 50.0) << "the stop ended the move";
+
+    // Emergency Stop without a number toggles.
+    EXPECT_EQ (c.Ask ("cmdexec 349"), "1");
+    EXPECT_EQ (c.Ask ("isestop"), "1");
+    EXPECT_EQ (c.Ask ("cmdexec 349"), "1");
+    EXPECT_EQ (c.Ask ("isestop"), "0");
+    ASSERT_TRUE (until ("iscontrollerready", "1"));
+}
+
 TEST_F (RemoteServer, ClientsAreServedInTurn)
 {
     RawClient first (instance->socketPath), second (instance->socketPath);

@@ -3,10 +3,16 @@
 #include "commands/CommandArgsStruct.h"
 #include "commands/CommandHandlerTable.h"
 #include "commands/CommandsCls.h"
+#include "core/AppServices.h"
 #include "core/TextEncoding.h"
 #include "globals/MyGlobalsCls.h"
+#include "handlers/GlobalRunControlMachine.h"
+#include "handlers/HandlerHost.h"
+#include "handlers/RunControlCommands.h"
 
 #include <juce_events/juce_events.h>
+
+#include <cstdio>
 
 namespace
 {
@@ -39,29 +45,80 @@ bool openFile (const std::string& path)
     return finishLoad();
 }
 
-bool startProgram()
+/** What the handlers ask of a window, answered without one: no listing, no
+    settings dialog, and a message box goes to the log and standard error. */
+class Shell final : public HandlerHost
 {
-    return MyGlobals.motionEngine.StartProgram (nullptr, 0, 0, 1);
-}
+public:
+    bool GetListingMarks (ListingMarks&) override { return false; }
+    juce::ModifierKeys GetModifierKeysNow() override { return {}; }
+    bool OpenSettings() override { return false; }
+    void ShowMessage (int, const juce::String& title, const juce::String& text) override
+    {
+        const auto line = title + ": " + text;
+        Corvantix::GetAppServices().LogAddLine (line, true);
+        std::fprintf (stderr, "%s\n", line.toRawUTF8());
+    }
+    juce::String GetClipboardText() override { return {}; }
+    void SetClipboardText (const juce::String&) override {}
+};
+
+/** The run controls with no window to ask the loop count in. */
+class RunControl final : public RunControlCommands
+{
+public:
+    using RunControlCommands::RunControlCommands;
+
+private:
+    std::optional<double> askLoopCount() override
+    {
+        Corvantix::GetAppServices().LogAddLine ("Start Loop asks for the number of loops in a window; there is none", true);
+        return std::nullopt;
+    }
+};
+
+/** The thin file commands, as a family so that they leave the table with it. */
+class FileCommands final : public HandlerFamily
+{
+public:
+    using HandlerFamily::HandlerFamily;
+
+private:
+    void registerHandlers() override
+    {
+        set (CommandIds::fileOpenCode, [] (const CommandCall& call) { return openCode (textOf (call)); });
+        set (CommandIds::fileOpenFile, [] (const CommandCall& call) { return openFile (textOf (call)); });
+        set (CommandIds::fileClose, [] (const CommandCall&) {
+            MyGlobals.program.Close();
+            return true;
+        });
+        set (CommandIds::fileExit, [] (const CommandCall&) {
+            juce::MessageManager::getInstance()->stopDispatchLoop();
+            return true;
+        });
+    }
+};
 } // namespace
 
-void Headless::RegisterHandlers (CommandsCls& commands)
+struct Headless::Handlers::Impl
 {
-    auto& table = commands.GetHandlers();
-    table.Set (CommandIds::fileOpenCode, [] (const CommandCall& call) { return openCode (textOf (call)); });
-    table.Set (CommandIds::fileOpenFile, [] (const CommandCall& call) { return openFile (textOf (call)); });
-    table.Set (CommandIds::fileClose, [] (const CommandCall&) {
-        MyGlobals.program.Close();
-        return true;
-    });
-    table.Set (CommandIds::start, [] (const CommandCall&) { return startProgram(); });
-    table.Set (CommandIds::startFile, [] (const CommandCall& call) { return openFile (textOf (call)) && startProgram(); });
-    table.Set (CommandIds::startCode, [] (const CommandCall& call) {
-        const auto code = textOf (call);
-        return ! code.empty() && MyGlobals.motionEngine.StartCode (nullptr, juce::String::fromUTF8 (code.c_str()), false, nullptr);
-    });
-    table.Set (CommandIds::fileExit, [] (const CommandCall&) {
-        juce::MessageManager::getInstance()->stopDispatchLoop();
-        return true;
-    });
+    Impl (CommandsCls& commands, CommandStateSource& facts, CommandHost& host)
+        : context { commands, facts, host, shell }, runControl (context, machine), files (context)
+    {
+        runControl.Register();
+        files.Register();
+    }
+
+    Shell shell;
+    HandlerContext context;
+    GlobalRunControlMachine machine { MyGlobals };
+    RunControl runControl;
+    FileCommands files;
+};
+
+Headless::Handlers::Handlers (CommandsCls& commands, CommandStateSource& facts, CommandHost& host)
+    : impl (std::make_unique<Impl> (commands, facts, host))
+{
 }
+
+Headless::Handlers::~Handlers() = default;

@@ -15,6 +15,7 @@
 #include <juce_events/juce_events.h>
 
 #include <csignal>
+#include <optional>
 #include <cstdio>
 #include <string>
 
@@ -110,8 +111,9 @@ int main (int argc, char** argv)
         GlobalCommandHost host (MyGlobals);
         CommandsCls commands (host, host);
         host.SetPipeServer (&commands.GetPipeReader());
-        Headless::RegisterHandlers (commands);
         commands.InitCommands();
+        std::optional<Headless::Handlers> handlers;
+        handlers.emplace (commands, host, host);
         MyApi.SetHost (&apiHost);
         MyApi.AttachCommands (&commands, &host);
         MyGlobals.startTime = juce::Time::getCurrentTime();
@@ -132,6 +134,8 @@ int main (int argc, char** argv)
         MyGlobals.initialised.store (false);
         MyApi.AttachCommands (nullptr, nullptr);
         MyApi.SetHost (nullptr);
+        // As in the window program: the handlers leave the table before it goes.
+        handlers.reset();
         commands.Shutdown();
         if (commands.GetPipeReader().isThreadRunning())
             code = 3;
