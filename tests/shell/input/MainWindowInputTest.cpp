@@ -130,6 +130,37 @@ TEST_F (MainWindowInput, CloseButtonRunsFileExit)
     EXPECT_TRUE (window().isShowing()) << "the window closes only through File/Exit";
 }
 
+TEST_F (MainWindowInput, TheCloseButtonOfAWindowThatLostTheFocusRunsFileExitEveryTime)
+{
+    // The framework dims and disables the title-bar buttons of a window that
+    // is not the active one; a first click on them then did nothing. Another
+    // window takes the focus before each click, and every click is a close.
+    int exits = 0;
+    shell->GetCommands().GetHandlers().Set (commandExit, [&exits] (const CommandCall&) {
+        ++exits;
+        return true;
+    });
+    shell->GetCommands().UpdateCommandStates (commandExit, commandExit);
+    auto* close = window().getCloseButton();
+    ASSERT_NE (close, nullptr);
+
+    juce::DocumentWindow other ("Other", juce::Colours::grey, 0);
+    other.setBounds (700, 500, 200, 150);
+    other.setVisible (true);
+    constexpr int closes = 50;
+    for (int i = 0; i < closes; ++i)
+    {
+        SCOPED_TRACE ("close " + std::to_string (i + 1));
+        other.toFront (true);
+        ASSERT_TRUE (XDo::PumpUntil ([this] { return ! window().isActiveWindow(); }));
+        EXPECT_TRUE (close->isEnabled()) << "the close button of the inactive window stays usable";
+        ASSERT_TRUE (XDo::ClickCentre (*close));
+        ASSERT_TRUE (XDo::PumpUntil ([&exits, i] { return exits > i; }));
+    }
+    XDo::Pump (100);
+    EXPECT_EQ (exits, closes) << "one File/Exit per click";
+}
+
 TEST_F (MainWindowInput, ToolbarButtonsFollowTheirCommandsAtEveryCommandRefresh)
 {
     auto& layout = shell->GetMainForm()->GetLayout();
