@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/PanelManager.h"
+#include "app/View3DReport.h"
 #include "view3d/Comp_OpenGL.h"
 #include "view3d/GlobalSceneSource.h"
 #include "windows/midtab/Comp_MidTab.h"
@@ -27,6 +28,7 @@ public:
 private:
     GlobalSceneSource sceneSource;
     Comp_OpenGL view;
+    View3DReport report { view };
     Comp_OpenGComp viewHost;
     Comp_MidTab midTab;
     PanelManager manager { 1 };

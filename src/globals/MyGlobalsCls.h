@@ -97,6 +97,25 @@ public:
         virtual void RefreshMainWindow() = 0;
     };
 
+    /** What the system report tells of the 3D view while the application
+        holds one: the view registers with SetViewReport when it exists and
+        removes itself before it goes. Message thread. */
+    class ViewReport
+    {
+    public:
+        virtual ~ViewReport() = default;
+        /** Averages of the view's timer callback and of its renderer's frame, in µs. */
+        virtual double GetTimerAverageMicros() = 0;
+        virtual double GetFrameAverageMicros() = 0;
+        /** The GL context's texts of these names (empty until a context exists). */
+        virtual juce::String GetGLVendor() = 0;
+        virtual juce::String GetGLRenderer() = 0;
+        virtual juce::String GetGLVersion() = 0;
+        virtual juce::String GetGLExtensions() = 0;
+        /** Buffer objects are available. */
+        virtual bool HasBindBuffer() = 0;
+    };
+
     /** What the settings reader needs of the registered kinematics kinds (it
         lives in the settings part); the object registers its bridge to the
         kinematics registry when built, and a test may register another with
@@ -428,6 +447,8 @@ public:
 
     void SetUIHost (UIHost* host) noexcept { uiHost.store (host); }
     UIHost* GetUIHost() const noexcept { return uiHost.load(); }
+    void SetViewReport (ViewReport* view) noexcept { viewReport.store (view); }
+    ViewReport* GetViewReport() const noexcept { return viewReport.load(); }
     void SetKinematicsSettings (KinematicsSettings* k) noexcept { kinematicsSettings.store (k); }
     KinematicsSettings* GetKinematicsSettings() const noexcept override { return kinematicsSettings.load(); }
 
@@ -460,6 +481,7 @@ private:
     void reportUnreadableSettingsFile (const juce::File& file, const juce::File& keptAs, bool copied);
 
     std::atomic<UIHost*> uiHost { nullptr };
+    std::atomic<ViewReport*> viewReport { nullptr };
     KinematicsSettingsBridge kinematicsBridge;
     std::atomic<KinematicsSettings*> kinematicsSettings { nullptr };
     std::atomic<bool> settingsFileProtected { false };

@@ -89,6 +89,8 @@ public:
 
     //==============================================================================
     OpenGL_Context& GetRenderer() noexcept { return *renderer; }
+    /** Average of the timer callback's stopwatch in µs (0 until its window has filled once). */
+    double GetTimerAverageMicros() const { return stopwatch.GetAverage(); }
     /** Brings the renderer's positions up to date (before centring the view on them). */
     void UpdatePositions();
     /** Non-zero when the shown machine objects move with the axis (0 X, 1 Y, 2 Z). */

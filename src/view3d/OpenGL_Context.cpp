@@ -147,6 +147,12 @@ juce::String OpenGL_Context::GetGLVersion() const
     return glVersion;
 }
 
+juce::String OpenGL_Context::GetGLExtensions() const
+{
+    const juce::ScopedLock l (textLock);
+    return glExtensions;
+}
+
 bool OpenGL_Context::WaitForFrameAfter (int count, int timeoutMs)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
@@ -371,6 +377,7 @@ void OpenGL_Context::buildScene (bool withLights)
         glVendor = text (GL_VENDOR);
         glRenderer = text (GL_RENDERER);
         glVersion = text (GL_VERSION);
+        glExtensions = text (GL_EXTENSIONS);
     }
     sceneBuilt = true;
     triggerRepaint();

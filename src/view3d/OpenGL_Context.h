@@ -76,6 +76,9 @@ public:
     juce::String GetGLVendor() const;
     juce::String GetGLRenderer() const;
     juce::String GetGLVersion() const;
+    juce::String GetGLExtensions() const;
+    /** Average of the frame's stopwatch in µs (0 until its window has filled once). */
+    double GetFrameAverageMicros() const { return frameStopwatch.GetAverage(); }
 
     //==============================================================================
     /** Frames drawn since construction (a frame that builds the scene draws nothing). */
@@ -151,7 +154,7 @@ private:
     std::function<void (const juce::Image&)> frameCapture;   // the GL thread's own, taken when a frame starts
 
     mutable juce::CriticalSection textLock;
-    juce::String glVendor, glRenderer, glVersion;
+    juce::String glVendor, glRenderer, glVersion, glExtensions;
 
     // GL thread only.
     Corvantix::Stopwatch frameStopwatch;

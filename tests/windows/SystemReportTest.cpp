@@ -5,6 +5,7 @@
 // scrolling of the section buttons.
 #include "controllers/hid/FakeHidBackend.h"
 #include "controllers/hid/HidManager.h"
+#include "globals/MyGlobalsCls.h"
 #include "support/TempFolder.h"
 #include "support/gui/LookFixture.h"
 #include "windows/log/Comp_Log.h"
@@ -200,4 +201,61 @@ TEST_F (SystemReport_, SwitchingSectionsScrollsToTheTopAndRefreshKeepsThePlace)
     EXPECT_EQ (log.GetSection(), Comp_Log::device);
     press (Comp_Log::computer);
     EXPECT_EQ (viewportOf (view)->getViewPositionY(), 0) << "another section starts at the top";
+}
+
+namespace
+{
+/** A 3D view as the report sees it, with texts longer than the report shows. */
+class FakeViewReport final : public MyGlobalsCls::ViewReport
+{
+public:
+    double GetTimerAverageMicros() override { return 1234.56; }
+    double GetFrameAverageMicros() override { return 7.04; }
+    juce::String GetGLVendor() override { return "Mesa"; }
+    juce::String GetGLRenderer() override { return "llvmpipe (LLVM 15.0.6, 256 bits) and more"; }
+    juce::String GetGLVersion() override { return "4.5 (Compatibility Profile) Mesa 22.3.6"; }
+    juce::String GetGLExtensions() override { return "GL_ARB_multisample GL_EXT_abgr GL_ARB_texture"; }
+    bool HasBindBuffer() override { return true; }
+};
+} // namespace
+
+TEST_F (SystemReport_, TheViewsTimersAndGLTextsShowOnlyWhileTheApplicationHoldsAView)
+{
+    const auto report = [] {
+        juce::StringArray lines;
+        SystemReport::WriteSystemInfo (lines, nullptr, fixture());
+        return lines;
+    };
+    ASSERT_EQ (MyGlobals.GetViewReport(), nullptr);
+    const auto without = report();
+    EXPECT_FALSE (without.contains ("OpenGL:"));
+    for (const auto& line : without)
+        EXPECT_FALSE (line.startsWith ("  Gfx:") || line.startsWith ("  Ctx:") || line.startsWith ("  Vendor:")) << line;
+
+    FakeViewReport view;
+    MyGlobals.SetViewReport (&view);
+    const auto with = report();
+    MyGlobals.SetViewReport (nullptr);
+
+    int usb = -1;
+    for (int i = 0; i < with.size() && usb < 0; ++i)
+        if (with[i].startsWith ("  Usb:"))
+            usb = i;
+    ASSERT_GT (usb, 0);
+    const std::vector<std::string> expected {
+        "  Gfx:              1234.6 \xc2\xb5s",
+        "  Ctx:              7.0 \xc2\xb5s",
+        "",
+        "OpenGL:",
+        "  Vendor:           Mesa",
+        "  Renderer:         llvmpipe (LLVM 15.0.6, 256 bit",
+        "  Version:          4.5 (Compatibility Profile) Me",
+        "  Extensions:       GL_ARB_multisample GL_EXT_abgr",
+        "  BindBuffer:       yes",
+        "",
+    };
+    ASSERT_GE (with.size(), usb + 1 + (int) expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ (with[usb + 1 + (int) i].toStdString(), expected[i]) << "line " << i;
+    EXPECT_EQ ((size_t) with.size(), (size_t) without.size() + expected.size() - 1) << "the empty line after the timers is shared";
 }

@@ -205,9 +205,23 @@ void WriteSystemInfo (juce::StringArray& lines, std::FILE* file, const juce::Fil
     add ("  UI:               " + micros (MyGlobals.stateManager.GetRefreshStopwatch().GetAverage()));
     add ("  Expr:             " + micros (MyGlobals.stateManager.GetExpressionStopwatch().GetAverage()));
     add ("  Usb:              " + micros (MyGlobals.hidManager.GetAveragePassMicroseconds()));
-    // The 3D view's timer and renderer lines and its OpenGL block follow
-    // here once the global state holds the view.
+    auto* view = MyGlobals.GetViewReport();
+    if (view != nullptr)
+    {
+        add ("  Gfx:              " + micros (view->GetTimerAverageMicros()));
+        add ("  Ctx:              " + micros (view->GetFrameAverageMicros()));
+    }
     add ({});
+    if (view != nullptr)
+    {
+        add ("OpenGL:");
+        add ("  Vendor:           " + view->GetGLVendor().substring (0, 30));
+        add ("  Renderer:         " + view->GetGLRenderer().substring (0, 30));
+        add ("  Version:          " + view->GetGLVersion().substring (0, 30));
+        add ("  Extensions:       " + view->GetGLExtensions().substring (0, 30));
+        add ("  BindBuffer:       " + yesNo (view->HasBindBuffer()));
+        add ({});
+    }
 
     WriteDisplayList (lines, file);
     add ({});
