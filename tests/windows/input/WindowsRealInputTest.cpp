@@ -11,6 +11,7 @@
 #include "shell/Form_Comp.h"
 #include "shell/gfx/MyDocumentWindow.h"
 #include "support/gui/LookFixture.h"
+#include "text/KeyCodes.h"
 #include "windows/Comp_FindString.h"
 #include "windows/Comp_GCode.h"
 #include "windows/Comp_Script.h"
@@ -18,6 +19,7 @@
 namespace
 {
 constexpr int waitLimitMs = 20000;
+constexpr int findNext = 314, nextBookmark = 324, toggleBookmark = 327;
 
 template <typename Pred>
 bool waitFor (Pred pred)
@@ -84,6 +86,16 @@ protected:
             << "the end of the load refreshes the listing; rows: " << listing().GetLineCount();
     }
 
+    /** Binds a listing command to a key as Keys.txt would, and brings the
+        commands' states up to date (the listing has a program by now). */
+    void bindKey (int command, const juce::KeyPress& key)
+    {
+        auto& commands = shell->GetCommands();
+        commands.GetCommand (command)->SetBinding (KeyCodes::MakeShortcut (key.getKeyCode(), key.getModifiers().getRawFlags()), {}, 0);
+        commands.RebuildCommandMaps();
+        commands.UpdateCommandStates (0, 0);
+    }
+
     /** The centre of a row on screen, in the list box. */
     juce::Point<int> rowCentre (int row)
     {
@@ -124,13 +136,24 @@ TEST_F (WindowsRealInput, CtrlClickedLinesBecomeBookmarks)
     ASSERT_TRUE (XDo::ClickWith ("ctrl", list, rowCentre (8)));
     ASSERT_TRUE (XDo::ClickWith ("ctrl", list, rowCentre (12)));
     ASSERT_TRUE (waitFor ([this] { return listing().GetSelectedLineCount() == 3; }));
-    listing().ToggleSelectedBookmarks();
+    // Program/Bookmarks/Toggle on Tab, Select Next on Ctrl+B (their defaults).
+    bindKey (toggleBookmark, juce::KeyPress (juce::KeyPress::tabKey));
+    bindKey (nextBookmark, juce::KeyPress ('b', juce::ModifierKeys::ctrlModifier, 0));
+    ASSERT_TRUE (XDo::Key ("Tab"));
+    ASSERT_TRUE (waitFor ([this] { return listing().GetBookmarks().size() == 3; })) << listing().GetBookmarks().size();
     EXPECT_EQ (listing().GetBookmarks(), juce::Array<int> ({ 3, 8, 12 }));
+    EXPECT_EQ (listing().GetLastBookmark(), 12);
     ASSERT_TRUE (XDo::Click (list, rowCentre (4)));
     ASSERT_TRUE (waitFor ([this] { return listing().GetSelectedRow() == 4; }));
-    listing().SelectNextBookmark();
-    EXPECT_EQ (listing().GetSelectedRow(), 8);
-    EXPECT_EQ (listing().GetLastBookmark(), 12);
+    ASSERT_TRUE (XDo::Key ("ctrl+b"));
+    ASSERT_TRUE (waitFor ([this] { return listing().GetSelectedRow() == 8; })) << listing().GetSelectedRow();
+    ASSERT_TRUE (XDo::Key ("ctrl+b"));
+    ASSERT_TRUE (waitFor ([this] { return listing().GetSelectedRow() == 12; })) << listing().GetSelectedRow();
+
+    // Tab on a bookmarked line takes its bookmark away; the others stay.
+    ASSERT_TRUE (XDo::Key ("Tab"));
+    ASSERT_TRUE (waitFor ([this] { return listing().GetBookmarks().size() == 2; }));
+    EXPECT_EQ (listing().GetBookmarks(), juce::Array<int> ({ 3, 8 }));
 }
 
 TEST_F (WindowsRealInput, TheFindDialogFindsTheTypedText)
@@ -148,12 +171,19 @@ TEST_F (WindowsRealInput, TheFindDialogFindsTheTypedText)
     auto* find = dynamic_cast<Comp_FindString*> (form->GetContent());
     ASSERT_NE (find, nullptr);
     ASSERT_TRUE (XDo::ClickCentre (find->GetTextBox()));
-    ASSERT_TRUE (XDo::Type ("y17 "));
+    ASSERT_TRUE (XDo::Type ("x40 y1"));
     ASSERT_TRUE (XDo::Key ("Return"));
     ASSERT_TRUE (waitFor ([&closed] { return closed; }));
     EXPECT_FALSE (MyGlobals.IsLocked());
-    EXPECT_EQ (listing().GetFindText(), "y17 ");
-    EXPECT_EQ (listing().GetSelectedRow(), 17);
+    EXPECT_EQ (listing().GetFindText(), "x40 y1");
+    EXPECT_EQ (listing().GetSelectedRow(), 11) << "the first match after the selected line, whatever the case";
+
+    // Program/Lines/Find Next (Ctrl+F, its default) goes on from the match to the next one.
+    bindKey (findNext, juce::KeyPress ('f', juce::ModifierKeys::ctrlModifier, 0));
+    ASSERT_TRUE (XDo::Key ("ctrl+f"));
+    ASSERT_TRUE (waitFor ([this] { return listing().GetSelectedRow() == 13; })) << listing().GetSelectedRow();
+    ASSERT_TRUE (XDo::Key ("ctrl+f"));
+    ASSERT_TRUE (waitFor ([this] { return listing().GetSelectedRow() == 15; })) << listing().GetSelectedRow();
 }
 
 TEST_F (WindowsRealInput, TheScriptEditorSavesWhatWasTyped)
