@@ -3,6 +3,7 @@
 #include "globals/MyGlobalsCls.h"
 #include "interpreter/state/ToolListCls.h"
 #include "tooltable/ToolKinds.h"
+#include "tooltable/ToolPictures.h"
 
 #include <cmath>
 
@@ -170,12 +171,13 @@ void Comp_ToolTablePanelParams::UpdateFromTool()
     separators[3].setVisible (use.cornerRadius || use.taperAngle || use.pitch || use.sizeZ);
     separators[4].setVisible (use.probe);
 
-    if (t != lastType)
-    {
-        drawing.repaint();
-        lastType = t;
-    }
+    // Rows, lists and drawing all follow the type alone: another tool of the
+    // same type needs no new drawing and no new layout.
+    if (t == lastType)
+        return;
+    drawing.SetImage (ToolTypeDrawing (t));
     resized();
+    lastType = t;
 }
 
 void Comp_ToolTablePanelParams::resized()

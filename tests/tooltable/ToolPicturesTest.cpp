@@ -1,10 +1,12 @@
 // The tool type pictures and drawings: which types share an image and which
 // have none, the size and content of each, the drawings' letters against the
-// units texts of the Parameters page, and the whole artwork compared with a
-// reference image (tests/data/tooltable; tools/update-reference-images.sh
-// writes it again after a deliberate change of the artwork).
+// units texts of the Parameters page, the General and Parameters pages
+// showing them, and the pages and the whole artwork compared with reference
+// images (tests/data/tooltable; tools/update-reference-images.sh writes them
+// again after a deliberate change of the artwork).
 #include "support/gui/ImageCompare.h"
 #include "support/gui/LookFixture.h"
+#include "tooltable/Comp_ToolTablePanelGeneral.h"
 #include "tooltable/Comp_ToolTablePanelParams.h"
 #include "tooltable/ToolPictures.h"
 
@@ -98,6 +100,19 @@ std::set<juce::String> VisibleLetters (Comp_ToolTablePanelParams& page)
     return letters;
 }
 
+/** A page on the window colour, as the dialog shows it. */
+struct Sheet : public juce::Component
+{
+    Sheet (juce::Component& page, int w, int h)
+    {
+        setSize (w, h);
+        addAndMakeVisible (page);
+        page.setBounds (getLocalBounds());
+    }
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (MySettings.uiColorBack)); }
+};
+
+const CorvantixTest::ImageTolerance pageTolerance { 24, 40 };
 } // namespace
 
 TEST_F (ToolPictures, SharedTypesShowOneImageAndTypesWithoutArtworkShowNone)
@@ -162,6 +177,83 @@ TEST_F (ToolPictures, EachDrawingCarriesTheLettersOfTheFieldsItsTypesShow)
         for (const auto& l : letters)
             EXPECT_EQ (shown[key].count (l), 1u) << "the drawing of type " << key << " marks " << l
                                                 << ", which none of its types shows";
+}
+
+TEST_F (ToolPictures, TheGeneralPageShowsThePictureOfTheTypeFromTheEntryAndFromTheCombo)
+{
+    ToolEntry entry;
+    entry.type = 14;
+    Comp_ToolTablePanelGeneral page (nullptr, &entry);
+    page.setSize (600, 420);
+    EXPECT_FALSE (page.picture.GetImage().isValid()) << "no picture before the first refresh";
+
+    page.UpdateFromTool();
+    EXPECT_TRUE (page.picture.GetImage() == ToolTypePicture (14));
+    EXPECT_EQ (page.picture.getBounds().getWidth(), 80);
+    EXPECT_EQ (page.picture.getBounds().getHeight(), 80);
+    EXPECT_EQ (page.picture.getY(), page.type.getY());
+
+    // Choosing a type in the combo shows its picture at once, before any refresh.
+    page.ValueChangedInt (&page.type, 1000 + 22);
+    EXPECT_EQ (entry.type, 22);
+    EXPECT_TRUE (page.picture.GetImage() == ToolTypePicture (22));
+    page.ValueChangedInt (&page.type, 1000);
+    EXPECT_EQ (entry.type, 0);
+    EXPECT_FALSE (page.picture.GetImage().isValid());
+
+    for (int t : { 31, 0, 40, -1 })
+    {
+        entry.type = t;
+        page.UpdateFromTool();
+        EXPECT_EQ (page.picture.GetImage().isValid(), t == 31) << "type " << t;
+    }
+}
+
+TEST_F (ToolPictures, TheParametersPageShowsTheDrawingOfTheTypeAndNoneWithoutOne)
+{
+    ToolEntry entry;
+    Comp_ToolTablePanelParams page (nullptr, &entry);
+    page.setSize (600, 900);
+    EXPECT_FALSE (page.drawing.GetImage().isValid());
+    for (int t : { 23, 2, 31, 26, 0, 24, 40 })
+    {
+        SCOPED_TRACE ("type " + std::to_string (t));
+        entry.type = t;
+        page.UpdateFromTool();
+        EXPECT_TRUE (page.drawing.GetImage() == ToolTypeDrawing (t));
+        EXPECT_EQ (page.drawing.GetImage().isValid(), (t >= 1 && t <= 24) || t == 31);
+        EXPECT_TRUE (page.drawing.isVisible());
+        EXPECT_EQ (page.drawing.getWidth(), 200);
+        EXPECT_EQ (page.drawing.getHeight(), 300);
+    }
+}
+
+TEST_F (ToolPictures, TheGeneralAndParametersPagesLookAsTheirReferences)
+{
+    ToolEntry entry;
+    entry.number = 12;
+    entry.comment = "Drill 6.8 for M8";
+    entry.type = 13;
+    entry.diameter = 6.8;
+    entry.feed = 420;
+    entry.spindleSpeed = 2800;
+    Comp_ToolTablePanelGeneral general (nullptr, &entry);
+    Sheet generalSheet (general, 520, 330);
+    general.UpdateFromTool();
+    EXPECT_TRUE (MatchesReference (RenderComponent (generalSheet), "tooltable/general-twist-drill.png", pageTolerance));
+
+    entry.type = 3;
+    entry.diameter = 10;
+    entry.totalLength = 72;
+    entry.length = 40;
+    entry.shankDiameter = 10;
+    entry.fluteLength = 22;
+    entry.fluteCount = 4;
+    entry.cornerRadius = 1;
+    Comp_ToolTablePanelParams params (nullptr, &entry);
+    Sheet paramsSheet (params, 520, 560);
+    params.UpdateFromTool();
+    EXPECT_TRUE (MatchesReference (RenderComponent (paramsSheet), "tooltable/params-bull-nose.png", pageTolerance));
 }
 
 TEST_F (ToolPictures, AllPicturesAndDrawingsLookAsTheirReference)
