@@ -204,7 +204,14 @@ void Comp_ToolTablePanelParams::resized()
     {
         if (group < 5 && f == groupStart[group])
         {
-            PlaceWide (rows, separators[(size_t) group], separators[(size_t) group].preferredHeight, 5, 3);
+            // 200 wide, so that the line ends before the drawing beside the fields.
+            auto& separator = separators[(size_t) group];
+            if (separator.isVisible())
+            {
+                rows.Gap (3);
+                separator.setBounds (rows.x, rows.y, 200, separator.preferredHeight);
+                rows.Gap (separator.preferredHeight + 5);
+            }
             ++group;
         }
         PlaceField (rows, fields[(size_t) f], 80, 5);

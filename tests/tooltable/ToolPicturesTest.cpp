@@ -225,6 +225,12 @@ TEST_F (ToolPictures, TheParametersPageShowsTheDrawingOfTheTypeAndNoneWithoutOne
         EXPECT_TRUE (page.drawing.isVisible());
         EXPECT_EQ (page.drawing.getWidth(), 200);
         EXPECT_EQ (page.drawing.getHeight(), 300);
+        for (auto& separator : page.separators)
+        {
+            if (! separator.isVisible())
+                continue;
+            EXPECT_LT (separator.getRight(), page.drawing.getX()) << "a group's line stops short of the drawing";
+        }
     }
 }
 
