@@ -2,6 +2,7 @@
 
 #include "globals/MyGlobalsCls.h"
 #include "tooltable/ToolKinds.h"
+#include "tooltable/ToolPictures.h"
 
 #include <cmath>
 
@@ -68,6 +69,12 @@ void Comp_ToolTablePanelGeneral::UpdateFromTool()
     plungeFeed.SetCaption (Caption (probe ? "DlgToolTable/Speed Low" : "DlgToolTable/Speed Feed Z"));
     plungeFeed.setVisible ((t >= 1 && t <= 12) || probe);
     spindle.setVisible (cutting);
+    SetTypePicture (t);
+}
+
+void Comp_ToolTablePanelGeneral::SetTypePicture (int32_t t)
+{
+    picture.SetImage (ToolTypePicture (t));
     resized();
 }
 
@@ -118,6 +125,7 @@ void Comp_ToolTablePanelGeneral::ValueChangedInt (MyBaseComp* sender, int32_t va
     if (sender != &type)
         return;
     tool->type = value - 1000;
+    SetTypePicture (tool->type);
     if (owner != nullptr)
         owner->ValueChangedInt (sender, value);
 }

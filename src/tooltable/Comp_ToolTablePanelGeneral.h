@@ -31,4 +31,8 @@ public:
     MySlider diameter;
     MySeparatorH separator2;
     MySlider feed, plungeFeed, spindle;
+
+private:
+    /** Shows the picture of the type (none for 0 and unknown types) and lays the page out again. */
+    void SetTypePicture (int32_t type);
 };

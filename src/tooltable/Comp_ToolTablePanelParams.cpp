@@ -3,6 +3,7 @@
 #include "globals/MyGlobalsCls.h"
 #include "interpreter/state/ToolListCls.h"
 #include "tooltable/ToolKinds.h"
+#include "tooltable/ToolPictures.h"
 
 #include <cmath>
 
@@ -170,12 +171,13 @@ void Comp_ToolTablePanelParams::UpdateFromTool()
     separators[3].setVisible (use.cornerRadius || use.taperAngle || use.pitch || use.sizeZ);
     separators[4].setVisible (use.probe);
 
-    if (t != lastType)
-    {
-        drawing.repaint();
-        lastType = t;
-    }
+    // Rows, lists and drawing all follow the type alone: another tool of the
+    // same type needs no new drawing and no new layout.
+    if (t == lastType)
+        return;
+    drawing.SetImage (ToolTypeDrawing (t));
     resized();
+    lastType = t;
 }
 
 void Comp_ToolTablePanelParams::resized()
@@ -202,7 +204,14 @@ void Comp_ToolTablePanelParams::resized()
     {
         if (group < 5 && f == groupStart[group])
         {
-            PlaceWide (rows, separators[(size_t) group], separators[(size_t) group].preferredHeight, 5, 3);
+            // 200 wide, so that the line ends before the drawing beside the fields.
+            auto& separator = separators[(size_t) group];
+            if (separator.isVisible())
+            {
+                rows.Gap (3);
+                separator.setBounds (rows.x, rows.y, 200, separator.preferredHeight);
+                rows.Gap (separator.preferredHeight + 5);
+            }
             ++group;
         }
         PlaceField (rows, fields[(size_t) f], 80, 5);
