@@ -15,6 +15,7 @@
 #include "windows/import/Comp_DlgImportCAD.h"
 #include "windows/import/Comp_DlgImportGerber.h"
 #include "windows/import/Comp_DlgImportNCDrill.h"
+#include "windows/Comp_GCode.h"
 
 #include <algorithm>
 
@@ -209,6 +210,13 @@ TEST_F (ImportRealInput, ImportDxfThroughTheChooserAndTheOptionsDialogLoadsTheDr
     // The chooser starts in the folder of the last program opened.
     SettingsText::Set (MySettings.fileLastOpen, folder.File ("earlier.nc").getFullPathName());
     MySettings.importCAD_Scale = 1.0;
+    // One short pass: a low safe height, quick feeds, a shallow cut.
+    MySettings.importCAD_SafeHeight = 1.0;
+    MySettings.importCAD_StartHeight = 0.0;
+    MySettings.importCAD_CutHeight = -0.2;
+    MySettings.importCAD_StepDown = 0.0;
+    MySettings.importCAD_PlungeSpeed = 1200.0;
+    MySettings.importCAD_FeedSpeed = 4000.0;
 
     ASSERT_NO_FATAL_FAILURE (ChooseFromMenu ("Import DXF ...", "square.dxf"));
 
@@ -235,6 +243,14 @@ TEST_F (ImportRealInput, ImportDxfThroughTheChooserAndTheOptionsDialogLoadsTheDr
     EXPECT_TRUE (text.contains ("X40")) << text;
     EXPECT_TRUE (text.contains ("Y40")) << text;
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+
+    // The listing shows the imported program line for line, and it runs.
+    auto& listing = shell->GetMainForm()->GetLayout().GetRight().GetGCodeView();
+    EXPECT_TRUE (SimulatedMachine::WaitFor ([&listing] {
+        return listing.GetLineCount() == MyGlobals.program.lines.GetLineCount();
+    }, 20000)) << "listing rows " << listing.GetLineCount() << " of " << MyGlobals.program.lines.GetLineCount();
+    EXPECT_NEAR (RunToEnd(), -0.2, 1e-6) << "the square is cut at its cut height";
+    EXPECT_NEAR (SimulatedMachine::MotorPosition (2), 1.0, 1e-6) << "and the tool is back at the safe height";
 }
 
 TEST_F (ImportRealInput, ImportGerberThroughItsDialogLoadsABoardThatRunsOnTheSimulator)
