@@ -95,10 +95,13 @@ protected:
         return x != nullptr ? x->GetValueLabel().getText() : juce::String ("(no panel)");
     }
 
+    /** The move has ended at the value and the engine takes the next job
+        (the line refuses one while the engine is still winding down). */
     static bool idleAt (int axis, double value)
     {
         return SimulatedMachine::WaitFor ([axis, value] {
-            return SimulatedMachine::IsIdle() && std::abs (SimulatedMachine::MotorPosition (axis) - value) < 1e-6;
+            return SimulatedMachine::IsIdle() && std::abs (SimulatedMachine::MotorPosition (axis) - value) < 1e-6
+                   && MyGlobals.motionEngine.IsReadyForCommand();
         }, 10000);
     }
 
