@@ -74,10 +74,11 @@ protected:
         LookFixture::TearDown();
     }
 
-    void load (const std::string& text, const std::wstring& name = L"test.nc")
+    /** Loads the text; limitMs only bounds the wait for the load's end. */
+    void load (const std::string& text, const std::wstring& name = L"test.nc", int limitMs = waitLimitMs)
     {
         program->LoadMemory (nullptr, nullptr, &store, false, text.data(), (int) text.size(), name, true);
-        ASSERT_TRUE (program->WaitForLoad (waitLimitMs));
+        ASSERT_TRUE (program->WaitForLoad (limitMs));
         ASSERT_TRUE (program->success);
         listing->ProgramChanged (true);
     }
@@ -237,7 +238,9 @@ TEST_F (ProgramWindows, AMillionLinesAreListedWithoutBeingKept)
         text += "G1 X" + std::to_string (i % 100) + " Y1\n";
     MySettings.uiLineLimit = 0;
     program->ApplySettings (L"", MySettings);
-    load (text);
+    // A million lines under the sanitizers on a loaded machine may take a
+    // good part of a minute to load; the wait is a bound, not a figure.
+    ASSERT_NO_FATAL_FAILURE (load (text, L"test.nc", 180000));
     EXPECT_EQ (listing->GetLineCount(), 1000000);
     listing->SelectRow (999998);
     EXPECT_EQ (listing->GetSelectedRow(), 999998);
