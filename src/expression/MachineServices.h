@@ -33,6 +33,10 @@ struct MachineCommandArgument
     conversions keep their value, the log, status and message calls do
     nothing, commands and starts give 0 and scripts NaN.
 
+    A run that drives no machine (see PreviewRunMark) calls only the
+    conversions, the log and status line, the command lists, Stop, SetPause
+    and the scripting runtime.
+
     Every operation may be called from any evaluating thread, the message
     thread and the motion engine's included; none waits without a limit. Not
     deleted through this interface. */

@@ -7,6 +7,7 @@
 #include "expression/CameraAccess.h"
 #include "expression/DeviceServices.h"
 #include "expression/NumberConversions.h"
+#include "expression/PreviewRun.h"
 #include "expression/Scope.h"
 #include "expression/ScriptJogSink.h"
 #include "expression/midi/MidiInDeviceCls.h"
@@ -257,7 +258,8 @@ double fnJog (BuiltInCall& call)
         call.FailKind (false, 1);
 
     const bool step = call.Number (0) > 0.0;
-    auto* s = services (call);
+    // A preview never moves the machine (see PreviewRunMark).
+    auto* s = PreviewRunMark::InPreview() ? nullptr : services (call);
     if (auto* jog = s != nullptr ? s->GetJog() : nullptr)
     {
         double speed = 0.0, stepSize = 0.0, round = 0.0;

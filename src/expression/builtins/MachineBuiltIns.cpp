@@ -5,6 +5,7 @@
 #include "core/NumberUtils.h"
 #include "expression/MachineServices.h"
 #include "expression/NumberConversions.h"
+#include "expression/PreviewRun.h"
 #include "expression/Scope.h"
 #include "settings/SettingsStruct.h"
 
@@ -18,6 +19,13 @@ constexpr double mmPerInch = 25.4;
 constexpr double pauseThreshold = 0.000001;
 
 MachineServices* services (const BuiltInCall& call) { return call.scope.GetMachineServices(); }
+
+/** The services for what a preview must not do (see PreviewRunMark): none
+    there. Stop and pause are not among them. */
+MachineServices* actingServices (const BuiltInCall& call)
+{
+    return PreviewRunMark::InPreview() ? nullptr : services (call);
+}
 
 bool displayInInches() { return MySettings.units == 1; }
 
@@ -59,7 +67,7 @@ double fnSetUnit (BuiltInCall& call)     { return displayInInches() ? call.Numbe
 
 double fnStart (BuiltInCall& call)
 {
-    auto* s = services (call);
+    auto* s = actingServices (call);
     return s != nullptr ? double (s->Start()) : 0.0;
 }
 
@@ -84,7 +92,7 @@ double fnOut (BuiltInCall& call)
 {
     const int index = ToInt32Round (call.Number (0));
     const bool on = ToInt32Round (call.Number (1)) != 0;
-    auto* s = services (call);
+    auto* s = actingServices (call);
     return s != nullptr && s->SetOutput (index, on) ? 1.0 : 0.0;
 }
 
@@ -112,7 +120,7 @@ double fnUsb (BuiltInCall& call)
     std::string text = call.Text (1);
     for (size_t i = 2; i < call.Count(); ++i)
         text += "," + fixedSix (call.Number (i));
-    if (auto* s = services (call))
+    if (auto* s = actingServices (call))
         s->PostDeviceCommand (call.Text (0), text);
     return 1.0;
 }

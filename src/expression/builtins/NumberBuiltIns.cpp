@@ -5,6 +5,7 @@
 
 #include "expression/ErrorException.h"
 #include "expression/NumberConversions.h"
+#include "expression/PreviewRun.h"
 #include "core/Random.h"
 
 #include <juce_core/juce_core.h>
@@ -216,7 +217,9 @@ double fnMillisec (BuiltInCall& call)
 double fnSleep (BuiltInCall& call)
 {
     const int32_t ms = ToInt32Round (call.Number (0) * 1000.0);
-    if (ms >= 1)
+    // A preview does not wait: it would hold up its cancel and the Close
+    // that waits for it (see PreviewRunMark).
+    if (ms >= 1 && ! PreviewRunMark::InPreview())
     {
         // One sleep; an interrupted one is not resumed.
         timespec request { ms / 1000, long (ms % 1000) * 1000000L };

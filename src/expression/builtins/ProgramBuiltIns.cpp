@@ -7,6 +7,7 @@
 #include "core/TextEncoding.h"
 #include "expression/MachineServices.h"
 #include "expression/NumberConversions.h"
+#include "expression/PreviewRun.h"
 #include "expression/Scope.h"
 #include "expression/ScriptRunner.h"
 
@@ -24,6 +25,12 @@ namespace
 constexpr size_t maxScriptBytes = 1024;
 
 MachineServices* services (const BuiltInCall& call) { return call.scope.GetMachineServices(); }
+
+/** The services for what a preview must not do (see PreviewRunMark): none there. */
+MachineServices* actingServices (const BuiltInCall& call)
+{
+    return PreviewRunMark::InPreview() ? nullptr : services (call);
+}
 
 // ---- texts from arguments --------------------------------------------------
 
@@ -97,7 +104,7 @@ double fnClear (BuiltInCall& call)
 
 double fnMsg (BuiltInCall& call)
 {
-    if (auto* s = services (call))
+    if (auto* s = actingServices (call))
         s->ShowMessage (joined (call, "\n"));
     return 0.0;
 }
@@ -201,7 +208,7 @@ std::unique_ptr<MachineCommandArgument> commandArgument (const BuiltInCall& call
 double runCommand (BuiltInCall& call, bool byMdi)
 {
     const auto argument = commandArgument (call);
-    auto* s = services (call);
+    auto* s = actingServices (call);
     return s != nullptr && s->RunCommand (byMdi, call.Text (0), argument.get()) ? 1.0 : 0.0;
 }
 
@@ -212,13 +219,13 @@ double fnMdi (BuiltInCall& call) { return runCommand (call, true); }
 
 double fnStartFn (BuiltInCall& call)
 {
-    auto* s = services (call);
+    auto* s = actingServices (call);
     return s != nullptr && s->StartFile (call.Text (0)) ? 1.0 : 0.0;
 }
 
 double fnStartCode (BuiltInCall& call)
 {
-    auto* s = services (call);
+    auto* s = actingServices (call);
     return s != nullptr && s->StartCode (withLineFeeds (call.Text (0))) ? 1.0 : 0.0;
 }
 

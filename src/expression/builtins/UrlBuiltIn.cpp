@@ -5,6 +5,7 @@
 #include "core/AppServices.h"
 #include "core/ProfileFileName.h"
 #include "core/ReplacingFileWriter.h"
+#include "expression/PreviewRun.h"
 
 #include <juce_core/juce_core.h>
 
@@ -79,6 +80,10 @@ double toFile (juce::InputStream& body, const juce::File& target)
     the program goes on. */
 double fnUrl (BuiltInCall& call)
 {
+    // A preview makes no request: it runs at every load and reload of a
+    // file, and may be cancelled at any moment (see PreviewRunMark).
+    if (PreviewRunMark::InPreview())
+        return 0.0;
     const juce::URL address (juce::String::fromUTF8 (call.Text (0).c_str(), int (call.Text (0).size())));
     if (! isWebAddress (address))
     {

@@ -4,6 +4,7 @@
 #include "core/StringUtils.h"
 #include "core/TextEncoding.h"
 #include "expression/Evaluator.h"
+#include "expression/PreviewRun.h"
 #include "interpreter/exec/BlockErrorSite.h"
 #include "interpreter/source/CallFlowCls.h"
 #include "interpreter/exec/BlockExecCls.h"
@@ -233,6 +234,9 @@ int LineParseCls::ReaderEvaluate (const std::string& text, double& value, std::s
 {
     if (Evaluator == nullptr)
         return -1;
+    // A run that does not drive the machine (ACTIVE[] 0) evaluates as a
+    // preview: nothing in it acts on the machine or waits.
+    const Corvantix::ExpressionUtils::PreviewRunMark preview (! ReaderLiveOnMachine());
     // The evaluator reports the statement's outcome to this parser (OnResult, OnError).
     return Evaluator->Execute (text, value, message, this) ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // The "jog" function: what it hands the jog device, and its messages.
 #include "../sound/TestDeviceServices.h"
 #include "expression/Evaluator.h"
+#include "expression/PreviewRun.h"
 #include "expression/ScriptJogSink.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,17 @@ TEST_F (JogBuiltIn, HandsTheRequestWithThePanelsValues)
 
     EXPECT_EQ (services.jog.calls[2].step, 0) << "NaN is not a step";
     EXPECT_EQ (services.jog.calls[2].direction[0], 0.025);
+}
+
+TEST_F (JogBuiltIn, APreviewNeverJogs)
+{
+    {
+        const Corvantix::ExpressionUtils::PreviewRunMark preview (true);
+        EXPECT_EQ (SoundTest::EvalOk (evaluator, "jog(1, 1, 0, 0)"), 0.0);
+    }
+    EXPECT_TRUE (services.jog.calls.empty());
+    EXPECT_EQ (SoundTest::EvalOk (evaluator, "jog(1, 1, 0, 0)"), 0.0);
+    EXPECT_EQ (services.jog.calls.size(), 1u);
 }
 
 TEST_F (JogBuiltIn, Messages)

@@ -4,6 +4,7 @@
 #include "FakeMachineServices.h"
 
 #include "expression/Evaluator.h"
+#include "expression/PreviewRun.h"
 #include "settings/SettingsStruct.h"
 #include "support/ScopedLocale.h"
 
@@ -370,4 +371,40 @@ TEST_F (MachineBuiltIns, WithoutServicesNothingRunsAndNothingFails)
     EXPECT_TRUE (std::isnan (Eval ("py('x')")));
     EXPECT_TRUE (std::isnan (Eval ("pythr('x')")));
     EXPECT_EQ (Eval ("0 + setparam('p', 2) + getparam('p')"), 4);
+}
+
+TEST_F (MachineBuiltIns, APreviewActsOnNothingWaitsForNothingAndStillStops)
+{
+    machine.scripts = &scripts;
+    machine.names = { "Machine.Start" };
+    {
+        const Corvantix::ExpressionUtils::PreviewRunMark preview (true);
+        EXPECT_EQ (Eval ("0 + start() + out(1, 1) + cmd('Machine.Start') + mdi('M3') + startfn('a.nc')"
+                         " + startcode('G0 X1') + msg('m')"), 0);
+        EXPECT_EQ (Eval ("usb('Pendant', 'Beep')"), 1);
+        EXPECT_EQ (Eval ("url('http://127.0.0.1:9/x')"), 0);
+        // Were it waited for, the test would never end.
+        EXPECT_EQ (Eval ("sleep(1e9)"), 1);
+        EXPECT_TRUE (machine.calls.empty() && machine.outputs.empty() && machine.commands.empty()
+                     && machine.started.empty() && machine.messages.empty() && machine.deviceTexts.empty());
+
+        // What only reads or reports, and a stop or pause, still works.
+        EXPECT_EQ (Eval ("0 + stop() + pause(1)"), 2);
+        EXPECT_EQ (machine.calls, (std::vector<std::string> { "stop", "pause" }));
+        EXPECT_EQ (Eval ("tomachine(1, 0)"), 101);
+        Eval ("print('p'); status('s')");
+        EXPECT_EQ (machine.statuses, std::vector<std::string> { "s" });
+        EXPECT_EQ (Eval ("cmdlist()"), 1);
+
+        {
+            // A run inside that drives the machine acts; the preview comes back after it.
+            const Corvantix::ExpressionUtils::PreviewRunMark live (false);
+            EXPECT_EQ (Eval ("out(2, 1)"), 1);
+        }
+        EXPECT_EQ (Eval ("out(3, 1)"), 0);
+        ASSERT_EQ (machine.outputs.size(), 1u);
+        EXPECT_EQ (machine.outputs[0].index, 2);
+    }
+    EXPECT_FALSE (Corvantix::ExpressionUtils::PreviewRunMark::InPreview());
+    EXPECT_EQ (Eval ("start()"), 1);
 }

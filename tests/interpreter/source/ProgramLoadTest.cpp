@@ -2,6 +2,8 @@
 
 #include "core/SignalCallback.h"
 #include "core/ThreadHandler.h"
+#include "expression/Evaluator.h"
+#include "expression/builtins/FakeMachineServices.h"
 #include "interpreter/source/ProgramCls.h"
 
 #include <gtest/gtest.h>
@@ -167,4 +169,33 @@ TEST (InterpProgram, LoadingWhileLoadingAndClosingWhileLoading)
         // Destroyed while a load runs.
         program.LoadMemory (nullptr, nullptr, nullptr, false, text.data(), (int) text.size(), L"d", true);
     }
+}
+
+TEST (InterpProgram, ALoadNeitherWaitsNorActsOnTheMachine)
+{
+    // The load's simulation drives no machine: a sleep does not hold it (nor
+    // the Close after it), and nothing reaches the machine or the message thread.
+    RunTest::DefaultSettings();
+    Interpreter::BuildCodeRowIndexes();
+    MachineTest::FakeMachineServices machine;
+    Corvantix::ExpressionUtils::Evaluator evaluator;
+    evaluator.SetMachineServices (&machine);
+    Interpreter::ProgramCls program;
+    program.SetExpressionEvaluator (&evaluator);
+
+    const std::string text = "G0 X0 Y0\n#1=[EXPR[sleep(1e9)]]\n"
+                             "#2=[EXPR[0 + cmd('Machine.Start') + mdi('M3') + startfn('a.nc') + startcode('G0 X9')]]\n"
+                             "#3=[EXPR[0 + msg('m') + start() + out(1, 1)]]\n"
+                             "G1 X[#1 + #2 + #3] F600\n";
+    Interpreter::PositionCollectorCls sink;
+    program.LoadMemory (nullptr, nullptr, &sink, false, text.data(), (int) text.size(), L"sleepy", true);
+    ASSERT_TRUE (program.WaitForLoad (60000)) << "the load waited for its sleep";
+    EXPECT_TRUE (program.success) << program.messages.GetMessage();
+    EXPECT_DOUBLE_EQ (program.pathLength, 1.0);
+    EXPECT_TRUE (machine.commands.empty() && machine.started.empty() && machine.messages.empty()
+                 && machine.calls.empty() && machine.outputs.empty());
+
+    program.LoadMemory (nullptr, nullptr, nullptr, false, text.data(), (int) text.size(), L"again", true);
+    program.Close();
+    EXPECT_FALSE (program.IsLoading());
 }
