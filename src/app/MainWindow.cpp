@@ -228,6 +228,14 @@ void MainWindow::buttonClicked (juce::Button* button)
         RunMenuCommand (panels->GetCommand());
 }
 
+juce::String MainWindow::GetLoadedFileName() const
+{
+    // The load's worker writes the name; it is read only once the load is over.
+    if (! MyGlobals.HasProgramLines())
+        return {};
+    return juce::String (MyGlobals.program.fileName.c_str());
+}
+
 bool MainWindow::RunMenuCommand (int commandId)
 {
     return commands.RunCommand (static_cast<CommandID> (commandId), nullptr);

@@ -96,7 +96,8 @@ public:
 
     // MainTitleBarHost
     int GetMenuBarRight() const override { return menuBar != nullptr ? menuBar->getRight() : 0; }
-    juce::String GetLoadedFileName() const override { return {}; }
+    /** The loaded program's path; empty while a load runs or nothing is loaded. */
+    juce::String GetLoadedFileName() const override;
 
 private:
     void restoreBounds();

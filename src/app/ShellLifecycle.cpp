@@ -223,6 +223,9 @@ void ShellLifecycle::CreateMainWindow (bool hidden)
     loadEndHost.SetProgramView ([this] (bool shown) {
         if (mainForm != nullptr)
             mainForm->GetLayout().GetRight().GetGCodeView().ProgramChanged (shown);
+        // The title bar names the program.
+        if (mainWindow != nullptr)
+            mainWindow->repaint();
     });
 }
 

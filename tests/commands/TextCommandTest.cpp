@@ -280,6 +280,11 @@ TEST_F (TextCommand, OpenFileOpensOnlyAFileThatExists)
     EXPECT_EQ (API_OpenFn ("missing.nc"), 0);
     EXPECT_EQ (API_OpenFnW (L"missing.nc"), 0);
     EXPECT_TRUE (Executed().empty());
+    // The operator reads why in the log.
+    const auto log = MyGlobals.GetLogText();
+    EXPECT_TRUE (log.contains (profile.File ("missing.nc").getFullPathName() + " does not exist")) << log;
+    EXPECT_TRUE (log.contains ("/no/such/folder/x.nc does not exist")) << log;
+    EXPECT_TRUE (log.contains (profile.File ("a folder.nc").getFullPathName() + " is a folder")) << log;
     EXPECT_EQ (API_IsUIReady(), 1);
 
     MyGlobals.profilesFolder = oldFolder;

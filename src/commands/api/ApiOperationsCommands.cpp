@@ -155,8 +155,9 @@ int commandFromText (const char* text, bool byAlias)
 
 /** File/Open File for the file a caller names (absolute, or in the profile
     folder), only when that file exists: a name that names nothing is
-    refused here, so that no message box waits for an operator that a hidden
-    instance does not have, and the interface stays ready. The command gets
+    refused here with a line in the log, so that no message box waits for an
+    operator that a hidden instance does not have, and the interface stays
+    ready. The command gets
     the full path. */
 int openNamedFile (const std::string& utf8Path)
 {
@@ -170,7 +171,11 @@ int openNamedFile (const std::string& utf8Path)
         return 0;
     const auto file = juce::File::isAbsolutePath (name) ? juce::File (name) : profile.getChildFile (name);
     if (! file.existsAsFile())
+    {
+        MyGlobals.LogAppend ("|!Not opened: " + file.getFullPathName()
+                                 + (file.isDirectory() ? " is a folder" : " does not exist"), true);
         return 0;
+    }
     return execute (CommandIds::fileOpenFile, textArgument (file.getFullPathName().toStdString()));
 }
 

@@ -1,8 +1,9 @@
-// File/Import in the main window on the X server, with real X events
-// (xdotool): the menu entry, the file chooser, the options dialog of the
-// drawing, the Gerber board or the drill file and its OK button, the
+// File/Open and File/Import in the main window on the X server, with real X
+// events (xdotool): the menu entry, the file chooser, the options dialog of
+// the drawing, the Gerber board or the drill file and its OK button, the
 // converted file as the loaded program, and for the board and the drill file
-// the program run to its end on the simulated machine.
+// the program run to its end on the simulated machine; a program opened,
+// opened again after it changed on disk, and closed.
 #include "commands/RemoteFixture.h"
 #include "input/XDo.h"
 #include "panels/SimulatedMachine.h"
@@ -201,6 +202,45 @@ protected:
     std::unique_ptr<SimulatedMachine> machine;
 };
 } // namespace
+
+TEST_F (ImportRealInput, OpenThroughTheChooserAgainAfterAChangeAndCloseNeverMoveTheMachine)
+{
+    CorvantixTest::TempFolder folder;
+    const auto program = folder.File ("square.nc");
+    ASSERT_TRUE (program.replaceWithText ("G0 X0 Y0\nG1 X10 F600\nG1 Y10\nG1 X0\nM30\n", false, false, "\n"));
+    SettingsText::Set (MySettings.fileLastOpen, folder.File ("earlier.nc").getFullPathName());
+    const double before[] = { SimulatedMachine::MotorPosition (0), SimulatedMachine::MotorPosition (1),
+                              SimulatedMachine::MotorPosition (2) };
+    auto& listing = shell->GetMainForm()->GetLayout().GetRight().GetGCodeView();
+    const auto loadedWithLines = [&listing] (int lines) {
+        return SimulatedMachine::WaitFor ([&listing, lines] {
+            return MyGlobals.IsProgramLoaded() && MyGlobals.program.lines.GetLineCount() == lines
+                   && listing.GetLineCount() == lines;
+        }, 20000);
+    };
+
+    ASSERT_NO_FATAL_FAILURE (ChooseFromMenu ("Open ...", "square.nc"));
+    ASSERT_TRUE (loadedWithLines (5)) << "lines " << MyGlobals.program.lines.GetLineCount();
+    EXPECT_EQ (juce::String (MyGlobals.program.fileName.c_str()), program.getFullPathName());
+    EXPECT_EQ (window().GetLoadedFileName(), program.getFullPathName()) << "the title bar names the program";
+    EXPECT_DOUBLE_EQ (MyGlobals.program.pathLength, 30.0);
+
+    // Changed on disk, and opened again: the new text is the program.
+    ASSERT_TRUE (program.replaceWithText ("G0 X0 Y0\nG1 X10 F600\nG1 Y10\nG1 X0\nG1 Y0\nM30\n", false, false, "\n"));
+    ASSERT_NO_FATAL_FAILURE (ChooseFromMenu ("Open ...", "square.nc"));
+    ASSERT_TRUE (loadedWithLines (6)) << "lines " << MyGlobals.program.lines.GetLineCount();
+    EXPECT_DOUBLE_EQ (MyGlobals.program.pathLength, 40.0);
+
+    ASSERT_NO_FATAL_FAILURE (ClickMenuItem ("File", "Close"));
+    EXPECT_TRUE (SimulatedMachine::WaitFor ([&listing] {
+        return ! MyGlobals.IsProgramLoaded() && MyGlobals.program.lines.GetLineCount() == 0 && listing.GetLineCount() <= 1;
+    }, 20000)) << "listing rows " << listing.GetLineCount();
+    EXPECT_EQ (window().GetLoadedFileName(), juce::String());
+    EXPECT_TRUE (MyGlobals.motionEngine.IsIdle());
+    for (int axis = 0; axis < 3; ++axis)
+        EXPECT_EQ (SimulatedMachine::MotorPosition (axis), before[axis]) << "axis " << axis << " moved";
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+}
 
 TEST_F (ImportRealInput, ImportDxfThroughTheChooserAndTheOptionsDialogLoadsTheDrawing)
 {
