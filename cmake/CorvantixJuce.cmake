@@ -38,6 +38,8 @@ set(CORVANTIX_JUCE_DEFINITIONS
     JUCE_JACK=0
     JUCE_USE_FLAC=1
     JUCE_USE_OGGVORBIS=1
+    # The library itself compiles the MP3 reader (see below); its users never
+    # name that class, and no other class depends on the setting.
     JUCE_USE_MP3AUDIOFORMAT=0
     JUCE_USE_LAME_AUDIO_FORMAT=0
     JUCE_PLUGINHOST_VST3=0
@@ -62,7 +64,11 @@ set_target_properties(CorvantixCoreRPi PROPERTIES
 foreach(module IN LISTS CORVANTIX_JUCE_MODULES)
     target_link_libraries(CorvantixCoreRPi PRIVATE juce::${module})
 endforeach()
-target_compile_definitions(CorvantixCoreRPi PRIVATE ${CORVANTIX_JUCE_DEFINITIONS})
+# The sound slots read MP3 files as they read WAV, AIFF, FLAC and Ogg
+# Vorbis: the framework's basic formats, registered inside the library.
+set(CORVANTIX_JUCE_LIBRARY_DEFINITIONS ${CORVANTIX_JUCE_DEFINITIONS})
+list(TRANSFORM CORVANTIX_JUCE_LIBRARY_DEFINITIONS REPLACE "^JUCE_USE_MP3AUDIOFORMAT=0$" "JUCE_USE_MP3AUDIOFORMAT=1")
+target_compile_definitions(CorvantixCoreRPi PRIVATE ${CORVANTIX_JUCE_LIBRARY_DEFINITIONS})
 target_link_libraries(CorvantixCoreRPi PRIVATE PkgConfig::CORVANTIX_JUCE_SYSLIBS
     ${CMAKE_DL_LIBS} pthread rt)
 # The module sources are third-party code: keep their warnings out of the build log.

@@ -1,6 +1,7 @@
 #include "app/PythonDialogs.h"
 
 #include "widgets/Comp_DlgCustom.h"
+#include "shell/gfx/MyDocumentWindow.h"
 #include "widgets/DlgCustomWindow.h"
 
 #include <cmath>
@@ -57,6 +58,26 @@ bool PythonDialogs::runOnMessageThread (std::function<void()> work)
     // An operator's dialog takes as long as the operator: the wait has no
     // limit of its own, only the end of the application.
     while (! call->done.wait (waitSliceMs))
+        if (closing.load())
+            return false;
+    return true;
+}
+
+bool PythonDialogs::waitForOperator (juce::WaitableEvent& answered, juce::Component* modal)
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    if (mm != nullptr && mm->isThisTheMessageThread())
+    {
+        // Nobody else can answer here: the message loop runs nested, first the
+        // window's own modal loop, then until its report has come.
+        if (modal != nullptr && modal->isCurrentlyModal (false))
+            modal->runModalLoop();
+        while (! answered.wait (0))
+            if (closing.load() || ! mm->runDispatchLoopUntil (waitSliceMs))
+                return false;
+        return true;
+    }
+    while (! answered.wait (waitSliceMs))
         if (closing.load())
             return false;
     return true;
@@ -157,9 +178,11 @@ bool PythonDialogs::Show (std::uintptr_t handle)
     });
     if (! shown)
         return false;
-    while (! r->closed.wait (waitSliceMs))
-        if (closing.load())
-            return false;
+    juce::Component* window = nullptr;
+    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
+        window = r->window != nullptr ? static_cast<juce::Component*> (r->window->GetWindow()) : nullptr;
+    if (! waitForOperator (r->closed, window))
+        return false;
     int result = 0;
     runOnMessageThread ([r, &result] {
         if (auto* d = r->Dialog())
@@ -239,9 +262,8 @@ juce::String PythonDialogs::BrowseForFile (const juce::String& fileName)
                                           });
         }))
         return {};
-    while (! choice->done.wait (waitSliceMs))
-        if (closing.load())
-            return {};
+    if (! waitForOperator (choice->done, nullptr))
+        return {};
     return choice->path;
 }
 

@@ -8,12 +8,19 @@
 #include <mutex>
 
 class Comp_DlgCustom;
+namespace juce
+{
+class Component;
+class WaitableEvent;
+}
 
 /** The scripting dialogs of the application: custom dialogs that scripts
     build item by item, show modally (in the program's dialog window, without
     a nested message loop) and read after they closed, and the open-file
     chooser. Every operation does its window work on the message thread; a
-    caller on another thread waits for it. The waits end early once Shutdown
+    caller on another thread waits for it, and a caller on the message thread
+    that shows a dialog or the chooser runs the message loop nested until the
+    operator answered. The waits end early once Shutdown
     has run, which closes any dialog still open as Cancel, so that no script
     thread stays blocked in a dialog while the runtime stops.
 
@@ -54,6 +61,11 @@ private:
 
     /** Runs work on the message thread and waits for it (ending early at shut-down). */
     bool runOnMessageThread (std::function<void()> work);
+    /** Waits until the operator answered; on the message thread with the
+        message loop running nested (the modal window's own loop first, when
+        one is given), elsewhere in slices that look for shut-down. False once
+        shut-down has begun. */
+    bool waitForOperator (juce::WaitableEvent& answered, juce::Component* modal);
     std::shared_ptr<Record> find (std::uintptr_t handle);
 
     std::mutex lock;

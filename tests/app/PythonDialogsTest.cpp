@@ -92,3 +92,30 @@ TEST (PythonDialogs, ScriptDialogsShowModallyAndAreReadAfterTheyClosed)
     MyPython.Unload();
     EXPECT_EQ (MyPython.GetRunningThreadCount(), 0);
 }
+
+// A script that runs on the message thread (a toolbar button, an event
+// expression) has nobody else to answer its dialog: the loop runs nested.
+TEST (PythonDialogs, ADialogShownOnTheMessageThreadIsAnswered)
+{
+    PythonDialogs dialogs;
+    const auto handle = dialogs.NewDialog ("Values", 0, 300, 200);
+    ASSERT_NE (handle, 0u);
+    dialogs.AddInput (handle, "Depth", 5, 0, 10, 1, -32768, -1, 0, 0, 0xFF336699);
+
+    struct Operator : juce::Timer
+    {
+        explicit Operator (PythonDialogs& d) : dialogs (d) {}
+        void timerCallback() override
+        {
+            if (dialogs.PressOpenDialog (true))
+                stopTimer();
+        }
+        PythonDialogs& dialogs;
+    } pressing { dialogs };
+    pressing.startTimer (20);
+    EXPECT_TRUE (dialogs.Show (handle));
+    EXPECT_EQ (dialogs.GetValue (handle, 0), 5.0);
+    EXPECT_FALSE (dialogs.HasOpenDialog());
+    dialogs.Close (handle);
+    dialogs.Shutdown();
+}

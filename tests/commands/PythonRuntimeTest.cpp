@@ -260,6 +260,13 @@ TEST_F (PythonRuntimeTest, ExceptionsReachTheLogWithTheirTraceback)
     EXPECT_TRUE (MyPython.RunString ("import sys\nsys.exit(3)", nullptr, {}));
     EXPECT_EQ (Log(), juce::StringArray ({ "|!|b|iPython Exception:", "|!|i  SystemExit(3)" }));
     EXPECT_TRUE (MyPython.IsAvailable());
+
+    // So does one that raises its own kind of SystemExit: Python's printer
+    // would end this process with it.
+    MyGlobals.LogClear();
+    EXPECT_TRUE (MyPython.RunString ("class Done(SystemExit):\n    pass\nraise Done(3)", nullptr, {}));
+    EXPECT_EQ (Log(), juce::StringArray ({ "|!|b|iPython Exception:", "|!|i  Done(3)" }));
+    EXPECT_TRUE (MyPython.IsAvailable());
 }
 
 TEST_F (PythonRuntimeTest, StandardExtensionModulesImport)
@@ -385,6 +392,28 @@ TEST_F (PythonRuntimeTest, TheEvaluatorsScriptBuiltInsRunHere)
     EXPECT_EQ (eval ("pythr('x = 1')"), 0.0);
     pumpUntil ([] { return MyPython.GetRunningThreadCount() == 0; });
     evaluator.SetMachineServices (nullptr);
+}
+
+TEST_F (PythonRuntimeTest, ARunWithAResultRunsAnotherOnItsOwnThread)
+{
+    // The pipe's evaluate of a script that evaluates a script: both runs have
+    // a result, on one thread.
+    CommandMachineServices services (MyGlobals, *system->commands);
+    PythonExpressionRunner runner;
+    services.SetScriptRunner (&runner);
+    auto& evaluator = MyApi.GetEvaluator();
+    auto* before = evaluator.GetScope().GetMachineServices();
+    evaluator.SetMachineServices (&services);
+    ScriptResult r;
+    EXPECT_TRUE (MyPython.RunScript ("import corvantix\n"
+                                     "corvantix.result('outer', 2)\n"
+                                     "inner = corvantix.evaluate(\"py('import corvantix\\\\ncorvantix.result(5)')\")\n"
+                                     "assert inner == 5, inner\n",
+                                     false, &r))
+        << Log().joinIntoString ("\n");
+    EXPECT_EQ (r.value, 2.0) << "the outer run keeps what it had set";
+    EXPECT_EQ (r.text, "outer");
+    evaluator.SetMachineServices (before);
 }
 
 TEST_F (PythonRuntimeTest, TheEnginesScriptRecordsRunHere)

@@ -443,7 +443,9 @@ bool PythonCls::ReportException()
     MyGlobals.LogAppend ("|!|b|iPython Exception:", true);
     MyGlobals.LogAppend ("|!|i  " + message, true);
 
-    const bool isExit = typeText == "<class 'SystemExit'>";
+    // The class, not its name: a subclass of SystemExit ends the process in
+    // Python's printer just as well.
+    const bool isExit = api.PyErr_GivenExceptionMatches (type, *api.PyExc_SystemExit) != 0;
     if (isExit)
     {
         // Python's printer would end the process for a SystemExit.

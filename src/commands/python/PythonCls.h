@@ -139,7 +139,9 @@ private:
     PythonC::Object* savedStdout = nullptr;
     PythonC::Object* stderrWriter = nullptr;
     PythonC::Object* savedStderr = nullptr;
-    std::mutex resultLock;
+    /** Held for the whole of a run with a result. Re-entrant: such a run may
+        run another one on its own thread (corvantix.evaluate of a py call). */
+    std::recursive_mutex resultLock;
     std::atomic<bool> stopping { false };
     /** Script threads did not stop in time: the interpreter stays as it is. */
     bool leftRunning = false;

@@ -34,16 +34,24 @@ public:
     explicit ResultExchange (ScriptResult* r) : result (r)
     {
         if (result != nullptr)
+        {
+            // A run inside another run with a result gives the outer one's back.
+            outer = PythonCls::ProcessResult();
             PythonCls::ProcessResult() = *result;
+        }
     }
     ~ResultExchange()
     {
         if (result != nullptr)
+        {
             *result = PythonCls::ProcessResult();
+            PythonCls::ProcessResult() = outer;
+        }
     }
 
 private:
     ScriptResult* result;
+    ScriptResult outer;
 };
 
 juce::String argumentText (const juce::String& raw)
@@ -182,7 +190,7 @@ bool PythonCls::RunString (const juce::String& code, ScriptResult* result, const
         return false;
     // The result lock before the interpreter lock: a run waiting for the
     // result lock never holds the interpreter lock that the owner needs.
-    std::unique_lock<std::mutex> resultGuard (resultLock, std::defer_lock);
+    std::unique_lock<std::recursive_mutex> resultGuard (resultLock, std::defer_lock);
     if (result != nullptr)
         resultGuard.lock();
     const GilScope gil (api);
@@ -193,7 +201,7 @@ bool PythonCls::RunFile (const juce::String& fileName, const juce::StringArray& 
 {
     if (! IsAvailable() || ! juce::File (fileName).existsAsFile())
         return false;
-    std::unique_lock<std::mutex> resultGuard (resultLock, std::defer_lock);
+    std::unique_lock<std::recursive_mutex> resultGuard (resultLock, std::defer_lock);
     if (result != nullptr)
         resultGuard.lock();
     // Scripts are only read.

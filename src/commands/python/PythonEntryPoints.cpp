@@ -107,7 +107,7 @@ static std::vector<Binding> bindingsOf (PythonEntryPoints& e)
         { "PyErr_Display", nullptr, required },
         { "PyErr_Fetch", &e.PyErr_Fetch, required },
         { "PyErr_ExceptionMatches", &e.PyErr_ExceptionMatches, required },
-        { "PyErr_GivenExceptionMatches", nullptr, required },
+        { "PyErr_GivenExceptionMatches", &e.PyErr_GivenExceptionMatches, required },
         { "PyErr_NormalizeException", &e.PyErr_NormalizeException, required },
         { "PyException_SetTraceback", nullptr, required },
         { "PyException_GetTraceback", nullptr, required },

@@ -145,6 +145,7 @@ struct PythonEntryPoints
     void (*PyErr_Fetch) (O**, O**, O**) = nullptr;
     void (*PyErr_Restore) (O*, O*, O*) = nullptr;
     int (*PyErr_ExceptionMatches) (O*) = nullptr;
+    int (*PyErr_GivenExceptionMatches) (O*, O*) = nullptr;
     void (*PyErr_NormalizeException) (O**, O**, O**) = nullptr;
     void (*PyErr_SetString) (O*, const char*) = nullptr;
 

@@ -58,6 +58,27 @@ TEST_F (SoundSlots, AWavFilePlaysOnceFromItsStartAndEndsByItself)
     EXPECT_EQ (Peak (left, onset + expected.size(), left.size()), 0.0f) << "played once";
 }
 
+TEST_F (SoundSlots, AnMp3FileLoadsAsTheOtherFormatsDo)
+{
+    // Forty frames of MPEG-1 Layer III, 128 kbit/s, 44.1 kHz, mono, whose
+    // side information is all zero: silence, 1152 samples a frame.
+    const auto file = folder.File ("quiet.mp3");
+    juce::MemoryBlock frames;
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        const unsigned char header[] = { 0xFF, 0xFB, 0x90, 0xC4 };
+        frames.append (header, sizeof (header));
+        juce::MemoryBlock body (417 - sizeof (header), true);
+        frames.append (body.getData(), body.getSize());
+    }
+    ASSERT_TRUE (file.replaceWithData (frames.getData(), frames.getSize()));
+
+    Open();
+    auto* slot = sound.GetPlayer (3);
+    EXPECT_TRUE (slot->Load (file));
+    EXPECT_FALSE (slot->IsPlaying());
+}
+
 TEST_F (SoundSlots, StopHaltsTheSoundAndPlayRestartsItFromTheBeginning)
 {
     Open();
