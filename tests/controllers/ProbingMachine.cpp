@@ -96,10 +96,12 @@ ProbingMachine::RunResult ProbingMachine::Run (const std::string& code, std::fun
     const int logBefore = log.GetLines().size();
     const size_t alertsBefore = dialogs.Alerts().size();
 
+    // Counted before the start: a run may show its dialog before StartCode
+    // has returned, and a dialog counted as old would never be answered.
+    size_t dialogsAnswered = dialogs.Customs().size();
     std::atomic<int> ended { 0 };
     if (! engine->StartCode ([&ended] { ++ended; }, Corvantix::StdToJuceString (code), scriptMode, nullptr))
         return result;
-    size_t dialogsAnswered = dialogs.Customs().size();
 
     // The operator: each message window is seen by the test, then confirmed
     // from another thread, as the pendant's OK would be.
