@@ -16,6 +16,8 @@
     The shorter of the two is then dropped from the program when it is shorter
     than the tool diameter (and the corner before it is checked again), or else
     the corner is given up and later joined by a straight connecting move.
+    A joint that is tangent up to the program's rounding is no inside corner
+    and is not checked: there the offset paths neither vanish nor run back.
 */
 
 namespace Interpreter
@@ -59,7 +61,7 @@ bool CutterCompCls::CornerNeedsCheck (int k, bool& gap) const
 {
     const double turn = NormaliseTurn (slots[k + 1].startAngle - slots[k].endAngle);
     const double towardTool = side * turn;
-    const bool inside = towardTool > insideTurn && towardTool < nearReversal;
+    const bool inside = towardTool > insideTurn && ! TangentTowardTool (turn) && towardTool < nearReversal;
 
     // An arc that does not begin at the corner (after a removal) is checked
     // whichever way the path turns.

@@ -164,6 +164,8 @@ private:
     double MarginAngle (int arcSlot) const noexcept;
 
     // Corner joins (CutterCompJoins.cpp).
+    /** The turn bends toward the tool so little that the joint is tangent. */
+    bool TangentTowardTool (double turn) const noexcept;
     Corner ClassifyCorner (double turn) const noexcept;
     double CornerTurn() const noexcept;
     bool ArcStartsAway() const;

@@ -37,9 +37,16 @@ double CutterCompCls::CornerTurn() const noexcept
     return NormaliseTurn (slots[2].startAngle - slots[1].endAngle);
 }
 
+bool CutterCompCls::TangentTowardTool (double turn) const noexcept
+{
+    const double towardTool = side * turn;
+    return towardTool >= 0.0 && towardTool * radius <= tangentOffsetGap;
+}
+
 CutterCompCls::Corner CutterCompCls::ClassifyCorner (double turn) const noexcept
 {
-    if (std::fabs (turn) < straightTurn || ! slots[1].valid)
+    // A turn away from the tool keeps its corner arc however small it is.
+    if (std::fabs (turn) < straightTurn || TangentTowardTool (turn) || ! slots[1].valid)
         return Corner::straight;
     const double towardTool = side * turn;
     if (towardTool < 0.0 || towardTool > nearReversal)

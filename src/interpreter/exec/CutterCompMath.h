@@ -23,6 +23,12 @@ namespace CutterCompMath
     /** pi - 0.02: a turn toward the tool beyond this is a near reversal and is
         joined round the outside rather than by crossing the offset paths. */
     constexpr double nearReversal = 3.121592653589793;
+    /** A joint turning toward the tool by so little that the offset paths of
+        its two moves part by at most this (the tool radius times the turn)
+        is tangent up to the rounding of the program's numbers, not an inside
+        corner: CAM output of four decimals meets a tangent arc with a turn of
+        some 1e-5 rad either way. mm. */
+    constexpr double tangentOffsetGap = 1e-3;
 
     inline XY operator+ (XY a, XY b) noexcept { return { a.x + b.x, a.y + b.y }; }
     inline XY operator- (XY a, XY b) noexcept { return { a.x - b.x, a.y - b.y }; }

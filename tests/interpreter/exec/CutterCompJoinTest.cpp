@@ -89,8 +89,12 @@ TEST (CutterCompJoin, InsideCornersMeetWhereTheOffsetLinesCross)
 
 TEST (CutterCompJoin, TinyTurnsAreStraightSlightlyLargerOnesInside)
 {
+    // Toward the tool (G41, a turn to the left): below 1e-5 rad, or where the
+    // offsets part by at most a micrometre (5 mm x 2e-4 rad), the joint is
+    // tangent; beyond, the offsets cross before the corner.
     struct Case { double turn; double endX; };
-    for (const Case& c : { Case { 0.000009, 50.0 }, Case { 0.00002, 50.0 - 5.0 * std::tan (0.00001) } })
+    for (const Case& c : { Case { 0.000009, 50.0 }, Case { 0.00002, 50.0 }, Case { 0.0002, 50.0 },
+                           Case { 0.0004, 50.0 - 5.0 * std::tan (0.0002) } })
     {
         const Pt bend { 50 + 50 * std::cos (c.turn), 50 * std::sin (c.turn) };
         ProgramBuilder p ({ -10, 0 });
