@@ -48,9 +48,9 @@ public:
 
 struct OutputOnly final : Corvantix::ExpressionUtils::DeviceServices
 {
-    SoundCls* GetSound() override { return nullptr; }
-    MidiOutDeviceCls* GetMidiOut() override { return out; }
-    MidiInDeviceCls* GetMidiIn() override { return nullptr; }
+    Corvantix::ExpressionUtils::SoundOutput* GetSound() override { return nullptr; }
+    Corvantix::ExpressionUtils::MidiOutput* GetMidiOut() override { return out; }
+    Corvantix::ExpressionUtils::MidiInput* GetMidiIn() override { return nullptr; }
     Corvantix::ExpressionUtils::CameraAccess* GetCamera() override { return nullptr; }
     MidiOutDeviceCls* out = nullptr;
 };

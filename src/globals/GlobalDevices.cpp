@@ -6,6 +6,10 @@
 
 GlobalDevices::GlobalDevices (const SettingsStruct& s) : settings (s) {}
 
+Corvantix::ExpressionUtils::SoundOutput* GlobalDevices::GetSound() { return soundPtr.load(); }
+Corvantix::ExpressionUtils::MidiOutput* GlobalDevices::GetMidiOut() { return midiOutPtr.load(); }
+Corvantix::ExpressionUtils::MidiInput* GlobalDevices::GetMidiIn() { return midiInPtr.load(); }
+
 GlobalDevices::~GlobalDevices()
 {
     Close();

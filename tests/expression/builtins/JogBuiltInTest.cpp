@@ -34,9 +34,9 @@ struct RecordingJog final : Corvantix::ExpressionUtils::ScriptJogSink
 
 struct JogServices final : Corvantix::ExpressionUtils::DeviceServices
 {
-    SoundCls* GetSound() override { return nullptr; }
-    MidiOutDeviceCls* GetMidiOut() override { return nullptr; }
-    MidiInDeviceCls* GetMidiIn() override { return nullptr; }
+    Corvantix::ExpressionUtils::SoundOutput* GetSound() override { return nullptr; }
+    Corvantix::ExpressionUtils::MidiOutput* GetMidiOut() override { return nullptr; }
+    Corvantix::ExpressionUtils::MidiInput* GetMidiIn() override { return nullptr; }
     Corvantix::ExpressionUtils::CameraAccess* GetCamera() override { return nullptr; }
     Corvantix::ExpressionUtils::ScriptJogSink* GetJog() override { return &jog; }
     RecordingJog jog;
