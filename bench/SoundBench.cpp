@@ -1,9 +1,9 @@
 // The tone generator's audio callback (one 10 ms block of two channels at
 // 48 kHz, beep and siren) and a MIDI built-in from text to an output port.
+#include "devices/midi/MidiOutDeviceCls.h"
+#include "devices/sound/AudioSoundCls.h"
 #include "expression/DeviceServices.h"
 #include "expression/Evaluator.h"
-#include "expression/midi/MidiOutDeviceCls.h"
-#include "expression/sound/AudioSoundCls.h"
 #include "settings/SettingsStruct.h"
 #include "settings/SettingsText.h"
 

@@ -1,8 +1,8 @@
 #include "globals/GlobalDevices.h"
 
-#include "expression/midi/MidiInDeviceCls.h"
-#include "expression/midi/MidiOutDeviceCls.h"
-#include "expression/sound/SoundCls.h"
+#include "devices/midi/MidiInDeviceCls.h"
+#include "devices/midi/MidiOutDeviceCls.h"
+#include "devices/sound/SoundCls.h"
 
 GlobalDevices::GlobalDevices (const SettingsStruct& s) : settings (s) {}
 

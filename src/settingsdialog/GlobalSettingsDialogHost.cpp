@@ -2,8 +2,8 @@
 
 #include "commands/CommandsCls.h"
 #include "commands/python/PythonCls.h"
-#include "expression/midi/MidiInDeviceCls.h"
-#include "expression/midi/MidiOutDeviceCls.h"
+#include "devices/midi/MidiInDeviceCls.h"
+#include "devices/midi/MidiOutDeviceCls.h"
 #include "globals/MyGlobalsCls.h"
 #include "settingsdialog/SettingsFields.h"
 #include "widgets/ControllerListScanSource.h"

@@ -4,9 +4,9 @@
 // channels mido read them from band.mid, and the run ends once.
 #include "EngineTestSupport.h"
 
-#include "../../expression/midi/FakeMidiPorts.h"
-#include "../../expression/sound/TestDeviceServices.h"
-#include "expression/midi/MidiOutDeviceCls.h"
+#include "../../devices/midi/FakeMidiPorts.h"
+#include "../../expression/builtins/TestDeviceServices.h"
+#include "devices/midi/MidiOutDeviceCls.h"
 #include "settings/SettingsText.h"
 #include "support/TestPaths.h"
 

@@ -1,5 +1,5 @@
 // The "jog" function: what it hands the jog device, and its messages.
-#include "../sound/TestDeviceServices.h"
+#include "TestDeviceServices.h"
 #include "expression/Evaluator.h"
 #include "expression/ScriptJogSink.h"
 

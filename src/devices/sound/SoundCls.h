@@ -1,8 +1,8 @@
 #pragma once
 
+#include "devices/sound/AudioPlayerCls.h"
+#include "devices/sound/AudioSoundCls.h"
 #include "expression/SoundOutput.h"
-#include "expression/sound/AudioPlayerCls.h"
-#include "expression/sound/AudioSoundCls.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_formats/juce_audio_formats.h>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "devices/midi/MidiDeviceList.h"
+#include "devices/midi/MidiPorts.h"
 #include "expression/MidiOutput.h"
-#include "expression/midi/MidiDeviceList.h"
-#include "expression/midi/MidiPorts.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
