@@ -1,9 +1,9 @@
 // The tone generator's audio callback (one 10 ms block of two channels at
 // 48 kHz, beep and siren) and a MIDI built-in from text to an output port.
+#include "devices/midi/MidiOutDeviceCls.h"
+#include "devices/sound/AudioSoundCls.h"
 #include "expression/DeviceServices.h"
 #include "expression/Evaluator.h"
-#include "expression/midi/MidiOutDeviceCls.h"
-#include "expression/sound/AudioSoundCls.h"
 #include "settings/SettingsStruct.h"
 #include "settings/SettingsText.h"
 
@@ -48,9 +48,9 @@ public:
 
 struct OutputOnly final : Corvantix::ExpressionUtils::DeviceServices
 {
-    SoundCls* GetSound() override { return nullptr; }
-    MidiOutDeviceCls* GetMidiOut() override { return out; }
-    MidiInDeviceCls* GetMidiIn() override { return nullptr; }
+    Corvantix::ExpressionUtils::SoundOutput* GetSound() override { return nullptr; }
+    Corvantix::ExpressionUtils::MidiOutput* GetMidiOut() override { return out; }
+    Corvantix::ExpressionUtils::MidiInput* GetMidiIn() override { return nullptr; }
     Corvantix::ExpressionUtils::CameraAccess* GetCamera() override { return nullptr; }
     MidiOutDeviceCls* out = nullptr;
 };

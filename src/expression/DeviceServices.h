@@ -1,13 +1,12 @@
 #pragma once
 
-class SoundCls;
-class MidiInDeviceCls;
-class MidiOutDeviceCls;
-
 namespace Corvantix::ExpressionUtils
 {
 class CameraAccess;
+class MidiInput;
+class MidiOutput;
 class ScriptJogSink;
+class SoundOutput;
 
 /** Where the sound, MIDI and camera built-ins find the devices they drive.
 
@@ -22,9 +21,9 @@ class ScriptJogSink;
 class DeviceServices
 {
 public:
-    virtual SoundCls* GetSound() = 0;
-    virtual MidiOutDeviceCls* GetMidiOut() = 0;
-    virtual MidiInDeviceCls* GetMidiIn() = 0;
+    virtual SoundOutput* GetSound() = 0;
+    virtual MidiOutput* GetMidiOut() = 0;
+    virtual MidiInput* GetMidiIn() = 0;
     virtual CameraAccess* GetCamera() = 0;
     /** The jog device the "jog" built-in hands its requests to; null: none. */
     virtual ScriptJogSink* GetJog() { return nullptr; }

@@ -1,10 +1,14 @@
 #include "globals/GlobalDevices.h"
 
-#include "expression/midi/MidiInDeviceCls.h"
-#include "expression/midi/MidiOutDeviceCls.h"
-#include "expression/sound/SoundCls.h"
+#include "devices/midi/MidiInDeviceCls.h"
+#include "devices/midi/MidiOutDeviceCls.h"
+#include "devices/sound/SoundCls.h"
 
 GlobalDevices::GlobalDevices (const SettingsStruct& s) : settings (s) {}
+
+Corvantix::ExpressionUtils::SoundOutput* GlobalDevices::GetSound() { return soundPtr.load(); }
+Corvantix::ExpressionUtils::MidiOutput* GlobalDevices::GetMidiOut() { return midiOutPtr.load(); }
+Corvantix::ExpressionUtils::MidiInput* GlobalDevices::GetMidiIn() { return midiInPtr.load(); }
 
 GlobalDevices::~GlobalDevices()
 {

@@ -35,9 +35,12 @@ public:
 
     void SetJog (Corvantix::ExpressionUtils::ScriptJogSink* sink) noexcept { jog.store (sink); }
 
-    SoundCls* GetSound() override { return soundPtr.load(); }
-    MidiOutDeviceCls* GetMidiOut() override { return midiOutPtr.load(); }
-    MidiInDeviceCls* GetMidiIn() override { return midiInPtr.load(); }
+    Corvantix::ExpressionUtils::SoundOutput* GetSound() override;
+    Corvantix::ExpressionUtils::MidiOutput* GetMidiOut() override;
+    Corvantix::ExpressionUtils::MidiInput* GetMidiIn() override;
+    /** The MIDI devices themselves, for their device lists; null as the getters above. */
+    MidiOutDeviceCls* GetMidiOutDevice() { return midiOutPtr.load(); }
+    MidiInDeviceCls* GetMidiInDevice() { return midiInPtr.load(); }
     Corvantix::ExpressionUtils::CameraAccess* GetCamera() override { return nullptr; }
     Corvantix::ExpressionUtils::ScriptJogSink* GetJog() override { return jog.load(); }
 

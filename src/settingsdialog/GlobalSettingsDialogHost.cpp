@@ -2,8 +2,8 @@
 
 #include "commands/CommandsCls.h"
 #include "commands/python/PythonCls.h"
-#include "expression/midi/MidiInDeviceCls.h"
-#include "expression/midi/MidiOutDeviceCls.h"
+#include "devices/midi/MidiInDeviceCls.h"
+#include "devices/midi/MidiOutDeviceCls.h"
 #include "globals/MyGlobalsCls.h"
 #include "settingsdialog/SettingsFields.h"
 #include "widgets/ControllerListScanSource.h"
@@ -95,7 +95,7 @@ std::unique_ptr<ControllerScanSource> GlobalSettingsDialogHost::CreateController
 juce::StringArray GlobalSettingsDialogHost::GetMidiInputNames()
 {
     juce::StringArray names;
-    if (auto* in = MyGlobals.devices.GetMidiIn())
+    if (auto* in = MyGlobals.devices.GetMidiInDevice())
         for (int i = 0; i < in->GetDeviceCount(); ++i)
             names.add (in->GetDeviceName (i));
     return names;
@@ -104,7 +104,7 @@ juce::StringArray GlobalSettingsDialogHost::GetMidiInputNames()
 juce::StringArray GlobalSettingsDialogHost::GetMidiOutputNames()
 {
     juce::StringArray names;
-    if (auto* out = MyGlobals.devices.GetMidiOut())
+    if (auto* out = MyGlobals.devices.GetMidiOutDevice())
         for (int i = 0; i < out->GetDeviceCount(); ++i)
             names.add (out->GetDeviceName (i));
     return names;

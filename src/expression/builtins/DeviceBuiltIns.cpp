@@ -6,13 +6,13 @@
 #include "core/ProfileFileName.h"
 #include "expression/CameraAccess.h"
 #include "expression/DeviceServices.h"
+#include "expression/MidiInput.h"
+#include "expression/MidiOutput.h"
 #include "expression/NumberConversions.h"
 #include "expression/PreviewRun.h"
 #include "expression/Scope.h"
 #include "expression/ScriptJogSink.h"
-#include "expression/midi/MidiInDeviceCls.h"
-#include "expression/midi/MidiOutDeviceCls.h"
-#include "expression/sound/SoundCls.h"
+#include "expression/SoundOutput.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -24,19 +24,19 @@ namespace
 {
 DeviceServices* services (const BuiltInCall& call) { return call.scope.GetDeviceServices(); }
 
-SoundCls* sound (const BuiltInCall& call)
+SoundOutput* sound (const BuiltInCall& call)
 {
     auto* s = services (call);
     return s != nullptr ? s->GetSound() : nullptr;
 }
 
-MidiOutDeviceCls* midiOut (const BuiltInCall& call)
+MidiOutput* midiOut (const BuiltInCall& call)
 {
     auto* s = services (call);
     return s != nullptr ? s->GetMidiOut() : nullptr;
 }
 
-MidiInDeviceCls* midiIn (const BuiltInCall& call)
+MidiInput* midiIn (const BuiltInCall& call)
 {
     auto* s = services (call);
     return s != nullptr ? s->GetMidiIn() : nullptr;
@@ -54,7 +54,7 @@ double playTone (BuiltInCall& call, bool sweep)
 {
     const uint32_t durationMs = ToUInt32Round (call.Number (2));
     if (auto* output = sound (call))
-        output->GetTone().Play (durationMs, sweep, call.Number (0), call.Number (1));
+        output->PlayTone (durationMs, sweep, call.Number (0), call.Number (1));
     return call.Number (0);
 }
 
@@ -64,7 +64,7 @@ double fnSiren (BuiltInCall& call) { return playTone (call, true); }
 // ---- sound slots -----------------------------------------------------------
 
 /** The slot the first argument names, or null for no slot (or no sound output). */
-AudioPlayerCls* slot (const BuiltInCall& call)
+SoundSlot* slot (const BuiltInCall& call)
 {
     auto* output = sound (call);
     return output != nullptr ? output->GetPlayer (ToInt32Round (call.Number (0))) : nullptr;
@@ -116,9 +116,9 @@ double onSlot (const BuiltInCall& call, Action action)
     return 1.0;
 }
 
-double fnSoundUnload (BuiltInCall& call) { return onSlot (call, [] (AudioPlayerCls& p) { p.Unload(); }); }
-double fnSoundPlay (BuiltInCall& call)   { return onSlot (call, [] (AudioPlayerCls& p) { p.Play(); }); }
-double fnSoundStop (BuiltInCall& call)   { return onSlot (call, [] (AudioPlayerCls& p) { p.Stop(); }); }
+double fnSoundUnload (BuiltInCall& call) { return onSlot (call, [] (SoundSlot& p) { p.Unload(); }); }
+double fnSoundPlay (BuiltInCall& call)   { return onSlot (call, [] (SoundSlot& p) { p.Play(); }); }
+double fnSoundStop (BuiltInCall& call)   { return onSlot (call, [] (SoundSlot& p) { p.Stop(); }); }
 
 double fnSoundIsPlaying (BuiltInCall& call)
 {

@@ -1,7 +1,7 @@
 #include "import/midi/Midi2GCode.h"
 
 #include "core/NumberUtils.h"
-#include "expression/midi/MidiPlayerCls.h"
+#include "devices/midi/MidiPlayerCls.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

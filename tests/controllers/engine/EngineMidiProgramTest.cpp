@@ -1,26 +1,43 @@
 // A program made by the MIDI import (tests/data/import/midi/band.gcode, which
 // the import's own test checks against the converter) played on the
 // simulator: its notes reach the MIDI output in the order and on the
-// channels mido read them from band.mid, and the run ends once.
+// channels mido read them from band.mid, and the run ends once. The output
+// records what the evaluator hands it; the devices' own tests cover the ports.
 #include "EngineTestSupport.h"
 
-#include "../../expression/midi/FakeMidiPorts.h"
-#include "../../expression/sound/TestDeviceServices.h"
-#include "expression/midi/MidiOutDeviceCls.h"
-#include "settings/SettingsText.h"
+#include "../../expression/builtins/TestDeviceServices.h"
+#include "expression/MidiOutput.h"
 #include "support/TestPaths.h"
 
+#include <mutex>
+
 using namespace EngineTest;
+
+namespace
+{
+/** A MIDI output that keeps what the engine's thread sends it. */
+struct RecordingMidiOut final : Corvantix::ExpressionUtils::MidiOutput
+{
+    int Send (const juce::MidiMessage& message) override
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        sent.push_back (message);
+        return 1;
+    }
+    std::vector<juce::MidiMessage> Take()
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        return std::move (sent);
+    }
+    std::mutex lock;
+    std::vector<juce::MidiMessage> sent;
+};
+}
 
 TEST_F (Engine, AProgramOfTheMidiImportPlaysItsNotesOnTheSimulator)
 {
     const juce::File data = juce::File (CORVANTIX_SOURCE_DIR).getChildFile ("tests/data/import/midi");
-    auto log = std::make_shared<MidiTest::PortLog>();
-    log->outputs = { juce::MidiDeviceInfo ("Synth", "s") };
-    auto settings = std::make_unique<SettingsStruct> (MySettings);
-    SettingsText::Set (settings->midiOut, "Synth");
-    MidiOutDeviceCls out (nullptr, *settings, std::make_unique<MidiTest::FakeMidiPorts> (log));
-    out.Reopen();
+    RecordingMidiOut out;
     SoundTest::TestDeviceServices services;
     services.midiOut = &out;
     evaluator.SetDeviceServices (&services);
@@ -41,9 +58,8 @@ TEST_F (Engine, AProgramOfTheMidiImportPlaysItsNotesOnTheSimulator)
         expected.push_back ((f[1] == "on" ? "on " : "off ") + f[2].toStdString() + " " + f[3].toStdString());
     }
     std::vector<std::string> sent;
-    for (const auto& s : log->TakeSent())
+    for (const auto& m : out.Take())
     {
-        const auto& m = s.message;
         if (m.isProgramChange())
             sent.push_back ("program " + std::to_string (m.getChannel()) + " " + std::to_string (m.getProgramChangeNumber()));
         else if (m.isNoteOn())

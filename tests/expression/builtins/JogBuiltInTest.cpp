@@ -1,5 +1,5 @@
 // The "jog" function: what it hands the jog device, and its messages.
-#include "../sound/TestDeviceServices.h"
+#include "TestDeviceServices.h"
 #include "expression/Evaluator.h"
 #include "expression/PreviewRun.h"
 #include "expression/ScriptJogSink.h"
@@ -35,9 +35,9 @@ struct RecordingJog final : Corvantix::ExpressionUtils::ScriptJogSink
 
 struct JogServices final : Corvantix::ExpressionUtils::DeviceServices
 {
-    SoundCls* GetSound() override { return nullptr; }
-    MidiOutDeviceCls* GetMidiOut() override { return nullptr; }
-    MidiInDeviceCls* GetMidiIn() override { return nullptr; }
+    Corvantix::ExpressionUtils::SoundOutput* GetSound() override { return nullptr; }
+    Corvantix::ExpressionUtils::MidiOutput* GetMidiOut() override { return nullptr; }
+    Corvantix::ExpressionUtils::MidiInput* GetMidiIn() override { return nullptr; }
     Corvantix::ExpressionUtils::CameraAccess* GetCamera() override { return nullptr; }
     Corvantix::ExpressionUtils::ScriptJogSink* GetJog() override { return &jog; }
     RecordingJog jog;

@@ -1,4 +1,4 @@
-#include "expression/midi/JuceMidiPorts.h"
+#include "devices/midi/JuceMidiPorts.h"
 
 namespace
 {

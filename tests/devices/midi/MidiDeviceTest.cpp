@@ -2,8 +2,8 @@
 // when the list is read again, sending to every open output, and what the
 // input records and logs of each kind of message.
 #include "FakeMidiPorts.h"
-#include "expression/midi/MidiInDeviceCls.h"
-#include "expression/midi/MidiOutDeviceCls.h"
+#include "devices/midi/MidiInDeviceCls.h"
+#include "devices/midi/MidiOutDeviceCls.h"
 #include "settings/SettingsStruct.h"
 #include "settings/SettingsText.h"
 #include "support/ScopedAppServices.h"

@@ -1,4 +1,4 @@
-#include "expression/sound/SoundCls.h"
+#include "devices/sound/SoundCls.h"
 
 #include "core/StopJuceThread.h"
 

@@ -1,7 +1,7 @@
-#include "expression/midi/MidiInDeviceCls.h"
+#include "devices/midi/MidiInDeviceCls.h"
 
 #include "core/AppServices.h"
-#include "expression/midi/JuceMidiPorts.h"
+#include "devices/midi/JuceMidiPorts.h"
 #include "settings/SettingsStruct.h"
 #include "settings/SettingsText.h"
 

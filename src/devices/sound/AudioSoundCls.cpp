@@ -1,4 +1,4 @@
-#include "expression/sound/AudioSoundCls.h"
+#include "devices/sound/AudioSoundCls.h"
 
 #include "core/StopJuceThread.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "expression/SoundSlot.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -18,7 +20,7 @@
     Unload, Play and Stop may be called from any thread; they are serialised
     among themselves by the slot's own lock, which the audio callback never
     takes (the transport guards what it shares with the callback). */
-class AudioPlayerCls
+class AudioPlayerCls : public Corvantix::ExpressionUtils::SoundSlot
 {
 public:
     /** All three are owned by the caller and must outlive the slot. */
@@ -37,13 +39,13 @@ public:
     /** Replaces the slot's sound by the file: true when a reader for it was
         made (the slot then holds it, stopped), false when not (the slot is
         then empty). */
-    bool Load (const juce::File& file);
-    void Unload();
+    bool Load (const juce::File& file) override;
+    void Unload() override;
     /** Plays the sound once from its beginning; nothing without a sound or a device. */
-    void Play();
+    void Play() override;
     /** Stops the sound where it is. */
-    void Stop();
-    bool IsPlaying() const;
+    void Stop() override;
+    bool IsPlaying() const override;
 
     static constexpr int readAheadSamples = 32768;
     static constexpr int maxChannels = 2;

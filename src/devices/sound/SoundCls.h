@@ -1,7 +1,8 @@
 #pragma once
 
-#include "expression/sound/AudioPlayerCls.h"
-#include "expression/sound/AudioSoundCls.h"
+#include "devices/sound/AudioPlayerCls.h"
+#include "devices/sound/AudioSoundCls.h"
+#include "expression/SoundOutput.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -21,7 +22,7 @@
     still works and sounds nothing. The MIDI devices share the device
     manager. A device type added to the device manager before the first
     Initialize replaces the platform's own (the tests render through one). */
-class SoundCls
+class SoundCls : public Corvantix::ExpressionUtils::SoundOutput
 {
 public:
     SoundCls();
@@ -41,8 +42,12 @@ public:
     void Shutdown();
 
     AudioSoundCls& GetTone() noexcept { return tone; }
+    void PlayTone (uint32_t durationMs, bool sweep, double frequencyHz, double volumePercent) override
+    {
+        tone.Play (durationMs, sweep, frequencyHz, volumePercent);
+    }
     /** Slot k (0 to 7), or null for any other k. */
-    AudioPlayerCls* GetPlayer (int k) noexcept;
+    AudioPlayerCls* GetPlayer (int k) noexcept override;
     juce::AudioDeviceManager& GetDeviceManager() noexcept { return deviceManager; }
 
     static constexpr int playerCount = 8;

@@ -3,10 +3,10 @@
 // port (CI) everything opens, answers and closes without an error or a hang.
 // No tone is made audible.
 #include "SoundFixture.h"
-#include "TestDeviceServices.h"
+#include "../../expression/builtins/TestDeviceServices.h"
+#include "devices/midi/MidiInDeviceCls.h"
+#include "devices/midi/MidiOutDeviceCls.h"
 #include "expression/Evaluator.h"
-#include "expression/midi/MidiInDeviceCls.h"
-#include "expression/midi/MidiOutDeviceCls.h"
 #include "settings/SettingsStruct.h"
 #include "settings/SettingsText.h"
 

@@ -3,7 +3,7 @@
 // MIDI ports for the tests: device lists the test sets, outputs that record
 // what they are sent, inputs that remember being opened and started.
 
-#include "expression/midi/MidiPorts.h"
+#include "devices/midi/MidiPorts.h"
 
 #include <map>
 #include <memory>

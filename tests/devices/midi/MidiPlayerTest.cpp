@@ -1,7 +1,7 @@
 // The MIDI file player on a file built byte by byte here: three tracks, a
 // tempo change, a track that changes instrument, note-offs written as
 // note-ons of velocity 0. The event times are worked out from the ticks.
-#include "expression/midi/MidiPlayerCls.h"
+#include "devices/midi/MidiPlayerCls.h"
 #include "support/TempFolder.h"
 
 #include <cmath>

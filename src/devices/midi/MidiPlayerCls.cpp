@@ -1,4 +1,4 @@
-#include "expression/midi/MidiPlayerCls.h"
+#include "devices/midi/MidiPlayerCls.h"
 
 int MidiPlayerCls::Load (const juce::File& file)
 {

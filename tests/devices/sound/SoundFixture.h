@@ -4,7 +4,7 @@
 // in what it rendered.
 
 #include "RenderDevice.h"
-#include "expression/sound/SoundCls.h"
+#include "devices/sound/SoundCls.h"
 
 #include <algorithm>
 #include <cmath>

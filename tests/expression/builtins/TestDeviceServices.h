@@ -15,14 +15,14 @@ namespace SoundTest
 /** Device services that hand out what the test put in (null by default). */
 struct TestDeviceServices final : Corvantix::ExpressionUtils::DeviceServices
 {
-    SoundCls* GetSound() override { return sound; }
-    MidiOutDeviceCls* GetMidiOut() override { return midiOut; }
-    MidiInDeviceCls* GetMidiIn() override { return midiIn; }
+    Corvantix::ExpressionUtils::SoundOutput* GetSound() override { return sound; }
+    Corvantix::ExpressionUtils::MidiOutput* GetMidiOut() override { return midiOut; }
+    Corvantix::ExpressionUtils::MidiInput* GetMidiIn() override { return midiIn; }
     Corvantix::ExpressionUtils::CameraAccess* GetCamera() override { return camera; }
 
-    SoundCls* sound = nullptr;
-    MidiOutDeviceCls* midiOut = nullptr;
-    MidiInDeviceCls* midiIn = nullptr;
+    Corvantix::ExpressionUtils::SoundOutput* sound = nullptr;
+    Corvantix::ExpressionUtils::MidiOutput* midiOut = nullptr;
+    Corvantix::ExpressionUtils::MidiInput* midiIn = nullptr;
     Corvantix::ExpressionUtils::CameraAccess* camera = nullptr;
 };
 

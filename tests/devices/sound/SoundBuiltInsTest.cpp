@@ -2,7 +2,7 @@
 // evaluator, with a sound output, sound files below a profile folder and a
 // test camera.
 #include "SoundFixture.h"
-#include "TestDeviceServices.h"
+#include "../../expression/builtins/TestDeviceServices.h"
 #include "WavFiles.h"
 #include "expression/Evaluator.h"
 #include "support/ScopedAppServices.h"

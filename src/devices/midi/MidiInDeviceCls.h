@@ -1,7 +1,8 @@
 #pragma once
 
-#include "expression/midi/MidiDeviceList.h"
-#include "expression/midi/MidiPorts.h"
+#include "devices/midi/MidiDeviceList.h"
+#include "devices/midi/MidiPorts.h"
+#include "expression/MidiInput.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
@@ -22,7 +23,8 @@ struct SettingsStruct;
     own, held only for a map access, between the framework's MIDI thread that
     writes them and the evaluating threads that read them. Constructing the
     object opens nothing. */
-class MidiInDeviceCls : public juce::MidiInputCallback
+class MidiInDeviceCls : public juce::MidiInputCallback,
+                        public Corvantix::ExpressionUtils::MidiInput
 {
 public:
     /** settings: the record whose "midiIn" and "midiInDbg" are read at each
@@ -47,12 +49,12 @@ public:
     int GetDeviceCount() const;
     juce::String GetDeviceName (int i) const;
 
-    int GetLastChannel() const;
-    int GetLastProgram() const;
+    int GetLastChannel() const override;
+    int GetLastProgram() const override;
     /** The velocity of the last note-on of the note, 0 after its note-off or when none came. */
-    int GetNoteVelocity (int note) const;
+    int GetNoteVelocity (int note) const override;
     /** The last value of the controller, 0 when none came. */
-    int GetControllerValue (int controller) const;
+    int GetControllerValue (int controller) const override;
 
     void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
     void handlePartialSysexMessage (juce::MidiInput*, const juce::uint8*, int, double) override {}

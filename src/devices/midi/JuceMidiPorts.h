@@ -1,6 +1,6 @@
 #pragma once
 
-#include "expression/midi/MidiPorts.h"
+#include "devices/midi/MidiPorts.h"
 
 /** The framework's MIDI devices as MidiPorts. Where the framework lists no
     devices (no MIDI port, no sequencer) the lists are empty and nothing opens. */

@@ -2,10 +2,10 @@
 // through the evaluator: the bytes that reach a test output, the number of
 // outputs reached, and what the input recorded.
 #include "FakeMidiPorts.h"
-#include "../sound/TestDeviceServices.h"
+#include "../../expression/builtins/TestDeviceServices.h"
+#include "devices/midi/MidiInDeviceCls.h"
+#include "devices/midi/MidiOutDeviceCls.h"
 #include "expression/Evaluator.h"
-#include "expression/midi/MidiInDeviceCls.h"
-#include "expression/midi/MidiOutDeviceCls.h"
 #include "settings/SettingsStruct.h"
 #include "settings/SettingsText.h"
 

@@ -1,6 +1,6 @@
-#include "expression/midi/MidiOutDeviceCls.h"
+#include "devices/midi/MidiOutDeviceCls.h"
 
-#include "expression/midi/JuceMidiPorts.h"
+#include "devices/midi/JuceMidiPorts.h"
 #include "settings/SettingsStruct.h"
 #include "settings/SettingsText.h"
 

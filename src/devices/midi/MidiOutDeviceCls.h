@@ -1,7 +1,8 @@
 #pragma once
 
-#include "expression/midi/MidiDeviceList.h"
-#include "expression/midi/MidiPorts.h"
+#include "devices/midi/MidiDeviceList.h"
+#include "devices/midi/MidiPorts.h"
+#include "expression/MidiOutput.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
@@ -14,7 +15,7 @@ struct SettingsStruct;
     to every open output. The list and the sending are under the object's
     lock, so any evaluating thread may send while the list is refreshed.
     Constructing the object opens nothing. */
-class MidiOutDeviceCls
+class MidiOutDeviceCls : public Corvantix::ExpressionUtils::MidiOutput
 {
 public:
     /** settings: the record whose "midiOut" is read at each update (not owned,
@@ -38,7 +39,7 @@ public:
     juce::String GetDeviceName (int i) const;
 
     /** Sends the message now to every open output; gives their number. */
-    int Send (const juce::MidiMessage& message);
+    int Send (const juce::MidiMessage& message) override;
 
 private:
     using Entry = MidiDeviceList<MidiPorts::Output>::Entry;

@@ -1,4 +1,4 @@
-#include "expression/sound/AudioPlayerCls.h"
+#include "devices/sound/AudioPlayerCls.h"
 
 void AudioPlayerCls::Transport::prepareToPlay (int samplesPerBlockExpected, double sampleRate)
 {
