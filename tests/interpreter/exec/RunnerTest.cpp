@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include <thread>
 
 using MotionCmd::Data;
@@ -128,6 +131,20 @@ TEST (InterpRunner, RunRangesAndLoops)
     ASSERT_FALSE (late.sink.records.empty());
     EXPECT_EQ (late.sink.records.front().type, MotionCmd::typeBegin);
     EXPECT_EQ (late.sink.records.front().line, 6);
+}
+
+TEST (InterpRunner, TheMovesOfACallCarryTheLineThatCalled)
+{
+    // The executing-line display and the stop script follow the record's
+    // line: a subroutine's moves show the call, not the subroutine's own lines.
+    Runner r;
+    ASSERT_EQ (r.Machine ({ "O7 sub", "G0 X1", "G0 X2", "O7 endsub", "G0 X0", "O7 call", "G0 X3" }), -1);
+    std::vector<std::pair<double, int>> moves;
+    for (const Data& d : r.sink.records)
+        if (d.IsMove())
+            moves.push_back ({ d.move.end[0], d.line });
+    // Line indexes count from 0: the call is index 5.
+    EXPECT_EQ (moves, (std::vector<std::pair<double, int>> { { 0, 4 }, { 1, 5 }, { 2, 5 }, { 3, 6 } }));
 }
 
 TEST (InterpRunner, RunToEndDrawsOnlyWithADrawOption)
