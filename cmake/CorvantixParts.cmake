@@ -10,7 +10,8 @@
 #                   [LIBS target...]         third-party libraries, linked PRIVATE
 #                   [PUBLIC_LIBS target...]  third-party libraries its headers expose
 #                   [PCH header])            a precompiled header below src/ for its
-#                                            sources (the GUI parts' framework modules)
+#                                            sources (the GUI parts' framework modules);
+#                                            a logic part without one shares core/CorePch.h
 #
 # A part may include the headers of the parts it links and of everything those
 # link. GUI marks a part of the user interface, which may include every JUCE
@@ -55,6 +56,7 @@ function (corvantix_part name)
     set_property (GLOBAL PROPERTY CORVANTIX_PART_${name}_LIBS ${ARG_LIBS})
     set_property (GLOBAL PROPERTY CORVANTIX_PART_${name}_PUBLIC_LIBS ${ARG_PUBLIC_LIBS})
     set_property (GLOBAL PROPERTY CORVANTIX_PART_${name}_PCH ${ARG_PCH})
+    set_property (GLOBAL PROPERTY CORVANTIX_PART_${name}_GUI ${ARG_GUI})
 endfunction()
 
 # Code outside the parts that uses them: the tests, the benchmarks, the tools
@@ -176,12 +178,14 @@ function (corvantix_create_parts sourceRoot generatedRoot generatedSources)
     add_library (CorvantixObj INTERFACE)
     target_link_libraries (CorvantixObj INTERFACE CorvantixParts)
 
+    set (logicPchTarget "")
     foreach (part IN LISTS parts)
         set (target corvantix_${part})
         get_property (closure GLOBAL PROPERTY CORVANTIX_PART_${part}_CLOSURE)
         get_property (libs GLOBAL PROPERTY CORVANTIX_PART_${part}_LIBS)
         get_property (publicLibs GLOBAL PROPERTY CORVANTIX_PART_${part}_PUBLIC_LIBS)
         get_property (pch GLOBAL PROPERTY CORVANTIX_PART_${part}_PCH)
+        get_property (gui GLOBAL PROPERTY CORVANTIX_PART_${part}_GUI)
         # Linking every part below it that it may use gives a part their usage
         # requirements (the headers' third-party libraries) without passing
         # them on to the parts above.
@@ -195,6 +199,15 @@ function (corvantix_create_parts sourceRoot generatedRoot generatedSources)
             target_link_libraries (${target} PUBLIC CorvantixPartBase ${publicLibs} PRIVATE ${lowerTargets} ${libs})
             if (pch)
                 target_precompile_headers (${target} PRIVATE "${sourceRoot}/${pch}")
+            elseif (NOT gui)
+                # The logic parts share one precompiled header of the framework's
+                # core and the standard library, built once by the first of them.
+                if (logicPchTarget)
+                    target_precompile_headers (${target} REUSE_FROM ${logicPchTarget})
+                else()
+                    target_precompile_headers (${target} PRIVATE "${sourceRoot}/core/CorePch.h")
+                    set (logicPchTarget ${target})
+                endif()
             endif()
             target_sources (CorvantixObj INTERFACE $<TARGET_OBJECTS:${target}>)
         else()
