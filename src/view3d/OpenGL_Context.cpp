@@ -578,6 +578,11 @@ void OpenGL_Context::drawFrame()
         if (capture != nullptr)
             frameCapture = std::exchange (capture, nullptr);
     }
+    // The mouse is taken before the camera: a position set after a camera
+    // change is picked with that camera, in this frame or the next, never
+    // with the one before it by a frame that was already under way.
+    const bool pickPending = mousePending.exchange (false);
+    const int pickX = mouseX.load(), pickY = mouseY.load();
     {
         const juce::SpinLock::ScopedLockType l (cameraLock);
         frameCamera = camera;
@@ -636,13 +641,19 @@ void OpenGL_Context::drawFrame()
     const VECTOR* groups[3] = { groupShown (0) ? &viewOffset[0] : nullptr, groupShown (1) ? &viewOffset[1] : nullptr,
                                 groupShown (2) ? &viewOffset[2] : nullptr };
     // 6. The line under the mouse.
-    if (mousePending.exchange (false))
+    if (pickPending && s.displayHover != 0)
     {
-        if (s.displayHover != 0 && toolpath != nullptr)
+        if (toolpath != nullptr)
         {
-            toolpath->PickHoverLine ((int) std::lround (mouseX.load() * scale), (int) std::lround (mouseY.load() * scale),
+            toolpath->PickHoverLine ((int) std::lround (pickX * scale), (int) std::lround (pickY * scale),
                                      groups);
             hoverLine = toolpath->GetHoverLine();
+        }
+        else
+        {
+            // No path uploaded yet (a load that ended while this frame was
+            // under way): the next frame picks.
+            mousePending = true;
         }
     }
     // 7. - 8.
