@@ -48,6 +48,8 @@ protected:
         if (! XDo::IsAvailable())
             GTEST_SKIP() << "xdotool is not installed";
         MySettings.uiDialogType = 0;    // the framework's chooser: no desktop chooser in the test's X server
+        // The log is the process's: a test reads only what its own steps wrote.
+        MyGlobals.LogClear();
         runtime = std::make_unique<CorvantixTest::ScopedRuntimeDir>();
         shell = std::make_unique<ShellLifecycle>();
         shell->InitCommands();

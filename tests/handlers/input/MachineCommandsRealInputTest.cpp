@@ -37,7 +37,7 @@ protected:
             GTEST_SKIP() << "xdotool is not installed";
         savedProfiles = MyGlobals.profilesFolder;
         savedProfile = MyGlobals.profileName;
-        MyGlobals.profilesFolder = profiles.Folder().getFullPathName();
+        MyGlobals.profilesFolder = profiles.Folder().getFullPathName() + juce::File::getSeparatorString();
         MyGlobals.profileName = "Machine";
         runtime = std::make_unique<CorvantixTest::ScopedRuntimeDir>();
         shell = std::make_unique<ShellLifecycle>();
