@@ -321,9 +321,18 @@ void MotionEngineCls::finishCallback()
         o();
 }
 
+void MotionEngineCls::enterStart (int32_t startState)
+{
+    if (control.EnterStart (startState))
+        startDroppedRequests.store (true);
+    wake.signal();
+}
+
 void MotionEngineCls::settleRequests()
 {
-    if (control.DropPendingRequests())
+    // The requests were settled by the start itself (enterStart): what was
+    // asked after it is the run's, and stays.
+    if (startDroppedRequests.exchange (false))
         startRefreshTimer();
 }
 

@@ -301,6 +301,10 @@ private:
     void clearContexts();
     void pushBegin (int32_t beginFlag);
     void refreshModalPosition (bool& changed);
+    /** Starting thread: the state becomes startState with the requests made
+        before it dropped (see MotionControlBlock::EnterStart), and the
+        thread is woken. */
+    void enterStart (int32_t startState);
     void settleRequests();
     void clearAbortCode();
     bool isTopLevel() const noexcept { return control.GetContextDepth() == 0; }
@@ -409,6 +413,8 @@ private:
     std::atomic<bool> runOnStop { false };
     std::atomic<int32_t> lastErrorCode { 0 };
     std::atomic<bool> endRequested { false };
+    /** A start dropped requests: the engine's pickup refreshes the display. */
+    std::atomic<bool> startDroppedRequests { false };
 
     std::mutex callbackMutex;
     CompletionCallback completionCallback;

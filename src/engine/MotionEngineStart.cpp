@@ -79,8 +79,7 @@ bool MotionEngineCls::StartProgram (CompletionCallback callback, int firstLine, 
                 subroutineMode = false;
                 runStartTime.store (0);
                 stopwatchStart.store (0);
-                control.SetState (MotionControlBlock::stateRunStart);
-                wake.signal();
+                enterStart (MotionControlBlock::stateRunStart);
                 return true;
             }
         }
@@ -167,8 +166,7 @@ bool MotionEngineCls::SetParams (bool subroutine, const StartParams* params)
         runStartTime.store (0);
         stopwatchStart.store (0);
     }
-    control.SetState (MotionControlBlock::stateRunStart);
-    wake.signal();
+    enterStart (MotionControlBlock::stateRunStart);
     return true;
 }
 
@@ -194,8 +192,7 @@ void MotionEngineCls::requestJogStart (std::unique_ptr<RunContext> context)
     pushContext (std::move (context), nullptr, nullptr);
     runStartTime.store (0);
     stopwatchStart.store (0);
-    control.SetState (MotionControlBlock::stateJogStart);
-    wake.signal();
+    enterStart (MotionControlBlock::stateJogStart);
 }
 
 bool MotionEngineCls::StartJog()

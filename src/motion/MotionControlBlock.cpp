@@ -155,8 +155,11 @@ void MotionControlBlock::SetControlRequest (int32_t value)
 bool MotionControlBlock::SettleWhileIdle()
 {
     bool changed = false;
-    applyRule ([&changed] (int32_t& w)
+    applyRule ([this, &changed] (int32_t& w)
     {
+        // A run or jog started meanwhile keeps what was asked of it since.
+        if (engineState.load() != stateIdle)
+            return false;
         if (w >= requestPause && w <= requestStopping)
             w = requestNone;
         else if (w == requestImmediateStop)
@@ -169,12 +172,16 @@ bool MotionControlBlock::SettleWhileIdle()
     return changed;
 }
 
-bool MotionControlBlock::DropPendingRequests()
+bool MotionControlBlock::EnterStart (int32_t startState)
 {
     bool changed = false;
-    applyRule ([&changed] (int32_t& w)
+    applyRule ([this, startState, &changed] (int32_t& w)
     {
-        if (w < requestPause || w > requestStopping)
+        // A start asked for again before the engine took it (new start
+        // parameters) keeps the requests made since the first.
+        const bool alreadyStarting = engineState.load() == startState;
+        engineState.store (startState);
+        if (alreadyStarting || w < requestPause || w > requestStopping)
             return false;
         w = requestNone;
         changed = true;

@@ -149,12 +149,18 @@ public:
     void SetControlRequest (int32_t value);
 
     /** The engine's idle pass: requests 1 to 5 are dropped to 0 and an immediate
-        stop request 6 becomes 7 (stopped) until a controller clears it. Answers
-        true when the word changed. */
+        stop request 6 becomes 7 (stopped) until a controller clears it. Only
+        while the state is idle: once a run or jog is started, what is asked
+        of it stays. Answers true when the word changed. */
     bool SettleWhileIdle();
-    /** The engine's start of a jog or run: requests 1 to 5 are dropped to 0;
-        6 and 7 stay. Answers true when the word changed. */
-    bool DropPendingRequests();
+    /** The start of a jog or run (stateJogStart or stateRunStart), on the
+        starting thread: together, under the lock, the state becomes
+        startState and requests 1 to 5 made before the start (a paused
+        program's pause, a stop already handled) are dropped to 0; 6 and 7
+        stay. A pause or stop asked for after this call reaches the run.
+        When the state already was startState nothing is dropped. Answers
+        true when the word changed. */
+    bool EnterStart (int32_t startState);
 
     //==============================================================================
     // Live values, any thread. Factors 1 mean 100 %; speeds units/s, steps and

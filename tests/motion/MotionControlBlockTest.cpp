@@ -52,7 +52,7 @@ const RuleRow ruleTable[] = {
     // The engine's settling of the word: idle pass and start of a run.
     { "SettleWhileIdle", [] (MotionControlBlock& b) { return b.SettleWhileIdle(); },
       { 0, 1, 1, 1, 1, 1, 1, 0 }, { 0, 0, 0, 0, 0, 0, 7, 7 } },
-    { "DropPendingRequests", [] (MotionControlBlock& b) { return b.DropPendingRequests(); },
+    { "EnterStart", [] (MotionControlBlock& b) { return b.EnterStart (MotionControlBlock::stateRunStart); },
       { 0, 1, 1, 1, 1, 1, 0, 0 }, { 0, 0, 0, 0, 0, 0, 6, 7 } },
 };
 
@@ -121,6 +121,35 @@ TEST (MotionControlBlock, PauseAndStopCyclesAndIdleSettling)
     EXPECT_TRUE (block.ClearImmediateStop());
     EXPECT_EQ (block.GetControlRequest(), 0);
     block.SetListener (nullptr);
+}
+
+TEST (MotionControlBlock, ARequestMadeAfterAStartReachesTheRun)
+{
+    // A pause or stop pressed between a start and the engine's pickup of it
+    // belongs to the run: neither the idle pass nor a repeated start (new
+    // start parameters) may drop it.
+    for (const int32_t startState : { (int32_t) MotionControlBlock::stateRunStart, (int32_t) MotionControlBlock::stateJogStart })
+    {
+        for (const bool stop : { false, true })
+        {
+            MotionControlBlock block;
+            block.SetControlRequest (MotionControlBlock::requestPaused);     // a paused program
+            EXPECT_TRUE (block.EnterStart (startState));
+            EXPECT_EQ (block.GetState(), startState);
+            EXPECT_EQ (block.GetControlRequest(), MotionControlBlock::requestNone);
+
+            EXPECT_TRUE (stop ? block.RequestStop() : block.RequestPause());
+            const int32_t asked = block.GetControlRequest();
+            EXPECT_FALSE (block.SettleWhileIdle());
+            EXPECT_FALSE (block.EnterStart (startState));
+            EXPECT_EQ (block.GetControlRequest(), asked) << startState << " " << stop;
+
+            // Back at idle, the idle pass drops it again.
+            block.SetState (MotionControlBlock::stateIdle);
+            EXPECT_TRUE (block.SettleWhileIdle());
+            EXPECT_EQ (block.GetControlRequest(), MotionControlBlock::requestNone);
+        }
+    }
 }
 
 TEST (MotionControlBlock, WordsAndAbortCode)

@@ -235,6 +235,45 @@ TEST_F (Engine, MdiDuringAProgramPauseReturnsToThePause)
     EXPECT_NEAR (MachineAxis (1), 3.0, 1e-3);
 }
 
+TEST_F (Engine, APauseOrStopAskedBeforeTheEngineTakesTheStartReachesTheRun)
+{
+    Start();
+    Load ("G21 G91 G1 X20 F600\nM30\n");
+    auto& control = engine->GetControlBlock();
+
+    for (const bool stop : { true, false })
+    {
+        SCOPED_TRACE (stop ? "stop" : "pause");
+        const double x0 = MachineAxis (0);
+        std::atomic<int> ended { 0 };
+
+        // The engine cannot take the start while the test holds the control
+        // lock: the request lands between the start and the pickup.
+        ASSERT_TRUE (WaitFor ([&] { return control.TryLockControl(); }));
+        const bool started = engine->StartProgram (Counter (ended), 0, 0, 1);
+        const bool asked = stop ? engine->RequestStop() : engine->RequestPause();
+        control.UnlockControl();
+        ASSERT_TRUE (started);
+        ASSERT_TRUE (asked);
+
+        if (stop)
+        {
+            ASSERT_TRUE (WaitFor ([&] { return ended.load() > 0 && engine->IsIdle(); }, 20000));
+            EXPECT_EQ (ended.load(), 1);
+            EXPECT_LT (MachineAxis (0), x0 + 19.0) << "the stopped run did not go on to its end";
+            continue;
+        }
+
+        ASSERT_TRUE (WaitFor ([&] { return engine->GetControlRequest() == MotionControlBlock::requestPaused; }, 20000));
+        EXPECT_EQ (ended.load(), 0);
+        EXPECT_LT (MachineAxis (0), x0 + 19.0) << "the run rests at its pause";
+        ASSERT_TRUE (engine->RequestResume());
+        ASSERT_TRUE (WaitFor ([&] { return ended.load() > 0 && engine->IsIdle(); }, 20000));
+        EXPECT_EQ (ended.load(), 1);
+        EXPECT_NEAR (MachineAxis (0), x0 + 20.0, 1e-3);
+    }
+}
+
 TEST_F (Engine, StepMovesAndImmediateRecords)
 {
     Start();
