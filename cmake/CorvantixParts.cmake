@@ -198,7 +198,16 @@ function (corvantix_create_parts sourceRoot generatedRoot generatedSources)
             add_library (${target} OBJECT ${sources_${part}})
             target_link_libraries (${target} PUBLIC CorvantixPartBase ${publicLibs} PRIVATE ${lowerTargets} ${libs})
             if (pch)
-                target_precompile_headers (${target} PRIVATE "${sourceRoot}/${pch}")
+                # Parts that name the same header (the GUI parts) share it,
+                # built once by the first of them: their compile lines are
+                # the same.
+                string (MAKE_C_IDENTIFIER "${pch}" pchKey)
+                if (pchTarget_${pchKey})
+                    target_precompile_headers (${target} REUSE_FROM ${pchTarget_${pchKey}})
+                else()
+                    target_precompile_headers (${target} PRIVATE "${sourceRoot}/${pch}")
+                    set (pchTarget_${pchKey} ${target})
+                endif()
             elseif (NOT gui)
                 # The logic parts share one precompiled header of the framework's
                 # core and the standard library, built once by the first of them.

@@ -58,6 +58,9 @@ function(corvantix_test_batches outSources outObjects target root)
         if(NOT old STREQUAL text_${name})
             file(WRITE "${file}" "${text_${name}}")
         endif()
+        # A fixture in an anonymous namespace of an included source is what
+        # the compiler warns of in a header; in a batch it is meant.
+        set_source_files_properties("${file}" PROPERTIES COMPILE_OPTIONS "-Wno-subobject-linkage")
     endforeach()
     set(${outSources} ${result} PARENT_SCOPE)
     set(${outObjects} "${objectLines}" PARENT_SCOPE)
