@@ -355,7 +355,9 @@ TEST_F (LoadEndSignals, TheLoadsOfTheTableRefuseReleaseOrStart)
         EXPECT_FALSE (commands.OpenProgramFromMemory (text.data(), (int) text.size(), L"a.nc", true));
         EXPECT_FALSE (commands.OpenProgramFile (juce::File ("/nonexistent/a.nc")));
         if (running)
+        {
             EXPECT_TRUE (commands.CloseProgram()) << "closing while busy answers true";
+        }
         EXPECT_TRUE (host.steps.empty()) << running;
     }
     host.controllerRunning = false;

@@ -206,7 +206,9 @@ TEST (Spline, EvaluationIsTheRecursion)
                 const bool evaluated = s.Evaluate (at, 0.0, got);
                 ASSERT_EQ (evaluated, RecursiveSum (s, at, expected)) << c.name << " u " << at;
                 if (evaluated)
+                {
                     EXPECT_LT (got.DistanceXY (expected), 1e-12) << c.name << " u " << at;
+                }
             }
         }
     }

@@ -126,7 +126,9 @@ TEST_F (PanelsAndController, JogSpeedStaysBetweenItsLimitsAndIsRefusedWhileRunni
         EXPECT_EQ (Run (c.id, c.number ? &n : nullptr), c.result) << c.name;
         EXPECT_NEAR (host.settings.jogSpeedCurrent, c.expected, 1e-12) << c.name;
         if (c.result)
+        {
             EXPECT_NEAR (machine.control.GetJogSpeed(), c.expected, 1e-12) << c.name << ": the jog device's copy";
+        }
     }
 
     SetRunning();

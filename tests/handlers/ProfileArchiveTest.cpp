@@ -283,7 +283,9 @@ TEST (ProfileArchiveNames, EntryNamesAndExecutableContent)
     {
         EXPECT_EQ (ProfileArchive::CheckEntryName (c.name).isEmpty(), c.allowed) << c.name;
         if (c.allowed)
+        {
             EXPECT_EQ (ProfileArchive::IsExecutableEntry (c.name), c.executable) << c.name;
+        }
     }
     EXPECT_TRUE (ProfileArchive::IsDataEntry ("Data/log_usb.txt"));
     EXPECT_TRUE (ProfileArchive::IsDataEntry ("Data\\log_usb.txt"));

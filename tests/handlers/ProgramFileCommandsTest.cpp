@@ -164,7 +164,9 @@ TEST_F (ProgramFiles, OpenFileTakesANameRelativeToTheProfileFolder)
         auto args = c.args;
         EXPECT_EQ (Run (CommandIds::fileOpenFile, &args), c.result) << c.name;
         if (c.result)
+        {
             EXPECT_EQ (Loaded(), c.loaded) << c.name;
+        }
     }
     EXPECT_FALSE (Run (CommandIds::fileOpenFile)) << "no argument";
 }

@@ -45,7 +45,9 @@ TEST_F (ProgramAndView, EveryProgramCommandAnswersTrueAndBookmarksSetFalse)
     SetRunning();
     for (CommandID id = 304; id <= 346; ++id)
         if (id != bookmarksSet && commands->GetHandlers().Find (id) != nullptr)
+        {
             EXPECT_TRUE (commands->RunCommand (id, nullptr)) << id;
+        }
     EXPECT_FALSE (commands->RunCommand (bookmarksSet, nullptr));
 }
 

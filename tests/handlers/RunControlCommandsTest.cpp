@@ -256,7 +256,9 @@ TEST_F (RunControl, StartLoopStartsTheProgramTheChosenNumberOfTimes)
         EXPECT_EQ (Run (startLoop), c.result) << c.answer.value_or (-1);
         ASSERT_EQ (machine.programStarts.size(), c.result ? 1u : 0u);
         if (c.result)
+        {
             EXPECT_EQ (machine.programStarts[0].loops, c.loops);
+        }
     }
 
     // No question at all while busy or without a program.

@@ -65,7 +65,7 @@ public:
         std::vector<HidInterfaceInfo> found;
         for (const auto& i : interfaces)
             if ((vendor == 0 || i->vendorId == vendor) && (product == 0 || i->productId == product) && ! i->unplugged)
-                found.push_back ({ i->path, i->usagePage });
+                found.push_back ({ i->path, i->usagePage, 0, 0, {}, {}, {} });
         return found;
     }
 

@@ -138,7 +138,9 @@ TEST_P (PositionScripts, EndWhereTheCommandSays)
         c.configure (machine->Settings());
     ASSERT_TRUE (machine->MoveTo (c.start));
     if (*c.setup != 0)
+    {
         ASSERT_TRUE (machine->Run (c.setup).ended);
+    }
     for (size_t i = 0; i < c.ticks.size(); ++i)
     {
         machine->moveToFlags[c.ticks[i]] = true;

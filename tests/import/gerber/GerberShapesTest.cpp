@@ -193,7 +193,9 @@ TEST (GerberMacro, VariablesAssignmentsAndFieldRules)
         EXPECT_EQ (ok, c.ok) << c.body << " with " << c.parameters;
         ASSERT_EQ ((int) m.polygons.size(), c.polygons) << c.body;
         if (c.polygons > 0)
+        {
             EXPECT_NEAR (m.polygons[0].points[0].x, c.firstX, 1e-9) << c.body;
+        }
     }
 }
 
