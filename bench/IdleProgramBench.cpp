@@ -1,9 +1,9 @@
-// What the idle program costs: the headless instance (tools/api-headless) is
-// started in a private runtime directory with a fresh profile on the
-// simulator, left to settle, and the CPU time and wake-ups of each of its
-// threads are read from /proc over ten seconds with nothing to do: no device
-// open, no motion queued, no command. Every thread should be waiting for its
-// event.
+// What the idle program costs: the headless instance (tools/api-headless) or
+// the window program (src/launcher) is started in a private runtime directory
+// with a fresh profile on the simulator, left to settle, and the CPU time and
+// wake-ups of each of its threads are read from /proc over ten seconds with
+// nothing to do: no device open, no motion queued, no command. Every thread
+// should be waiting for its event.
 #include "ThreadTimes.h"
 
 #include <benchmark/benchmark.h>
@@ -24,20 +24,28 @@ extern char** environ;
 
 namespace
 {
-/** The instance, its private directory and its output pipe. */
+/** An instance of one of the programs, its private directory and its output
+    pipe. The headless instance says "ready" when its start-up is done; the
+    window program is ready when its main window is on the display. */
 class IdleInstance
 {
 public:
-    IdleInstance()
+    enum class Program { headless, window };
+
+    explicit IdleInstance (Program program)
     {
         folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("corvantix_idle", "", false);
         folder.getChildFile ("run").createDirectory();
         ::chmod (folder.getChildFile ("run").getFullPathName().toRawUTF8(), 0700);
         ::setenv ("XDG_RUNTIME_DIR", folder.getChildFile ("run").getFullPathName().toRawUTF8(), 1);
 
-        const std::string tool = juce::File (CORVANTIX_BINARY_DIR).getChildFile ("bin").getChildFile ("corvantix-headless")
+        const bool window = program == Program::window;
+        const std::string tool = juce::File (CORVANTIX_BINARY_DIR).getChildFile ("bin")
+                                     .getChildFile (window ? "corvantix" : "corvantix-headless")
                                      .getFullPathName().toStdString();
-        const std::string profiles = folder.getChildFile ("profiles").getFullPathName().toStdString();
+        // The window program takes a profile path (its folder and its name).
+        const std::string profiles = folder.getChildFile ("profiles").getFullPathName().toStdString()
+                                   + (window ? "/Bench" : "");
         int out[2];
         if (::pipe (out) != 0)
             return;
@@ -45,12 +53,19 @@ public:
         posix_spawn_file_actions_init (&actions);
         posix_spawn_file_actions_adddup2 (&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose (&actions, out[0]);
-        char* argv[] = { const_cast<char*> (tool.c_str()), const_cast<char*> ("--profiles"),
+        char* argv[] = { const_cast<char*> (tool.c_str()), const_cast<char*> (window ? "-p" : "--profiles"),
                          const_cast<char*> (profiles.c_str()), nullptr };
         if (posix_spawn (&pid, tool.c_str(), &actions, nullptr, argv, environ) != 0)
             pid = -1;
         posix_spawn_file_actions_destroy (&actions);
         ::close (out[1]);
+
+        if (window)
+        {
+            ::close (out[0]);
+            ready = pid > 0 && waitForWindow();
+            return;
+        }
 
         // The instance prints "ready" once its start-up is done.
         std::string text;
@@ -87,19 +102,22 @@ public:
     bool ready = false;
 
 private:
+    /** Waits (at most a minute) until a window of the instance is mapped, as
+        xdotool finds it. */
+    bool waitForWindow()
+    {
+        juce::ChildProcess search;
+        if (! search.start (juce::StringArray { "timeout", "60", "xdotool", "search", "--sync", "--onlyvisible",
+                                                "--pid", juce::String (pid) }))
+            return false;
+        return search.readAllProcessOutput().trim().isNotEmpty();
+    }
+
     juce::File folder;
 };
 
-void BM_HeadlessIdleCpu (benchmark::State& state)
+void measureIdle (benchmark::State& state, IdleInstance& instance)
 {
-    IdleInstance instance;
-    if (! instance.ready)
-    {
-        state.SkipWithError ("the headless instance did not start");
-        return;
-    }
-    // Start-up work (the first refreshes, the settings written) settles first.
-    std::this_thread::sleep_for (std::chrono::seconds (2));
     for (auto _ : state)
     {
         const ThreadTimes before = ThreadTimes::Read (instance.pid);
@@ -111,5 +129,40 @@ void BM_HeadlessIdleCpu (benchmark::State& state)
         state.SetIterationTime (wall);
     }
 }
+void BM_HeadlessIdleCpu (benchmark::State& state)
+{
+    IdleInstance instance (IdleInstance::Program::headless);
+    if (! instance.ready)
+    {
+        state.SkipWithError ("the headless instance did not start");
+        return;
+    }
+    // Start-up work (the first refreshes, the settings written) settles first.
+    std::this_thread::sleep_for (std::chrono::seconds (2));
+    measureIdle (state, instance);
+}
 BENCHMARK (BM_HeadlessIdleCpu)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
+
+/** The window program on the simulator, its main window showing a fresh
+    profile, after the start-up splash has closed: the X server (a virtual
+    one under xvfb-run) is the display's, so the figure includes what the
+    framework's windows cost with it. */
+void BM_WindowIdleCpu (benchmark::State& state)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+    {
+        state.SkipWithError ("no display (run under xvfb-run)");
+        return;
+    }
+    IdleInstance instance (IdleInstance::Program::window);
+    if (! instance.ready)
+    {
+        state.SkipWithError ("the window program showed no window");
+        return;
+    }
+    // The splash closes after its seconds, the first refreshes are done.
+    std::this_thread::sleep_for (std::chrono::seconds (10));
+    measureIdle (state, instance);
+}
+BENCHMARK (BM_WindowIdleCpu)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
 } // namespace
