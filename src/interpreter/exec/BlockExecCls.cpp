@@ -119,7 +119,7 @@ int BlockExecCls::ExecCode()
                 Handlers.Set_Units (unitsMillimetres);
             else
                 return execFail ("Unexpected");
-            Blk.G[GGroup::units] = -1;
+            doneG (GGroup::units);
         }
     }
     if (Blk.G[GGroup::plane] >= 0)
@@ -130,47 +130,39 @@ int BlockExecCls::ExecCode()
             return execFail ("Unexpected");
         if (Handlers.Set_Plane (plane) != 0)
             return execFail();
-        Blk.G[GGroup::plane] = -1;
+        doneG (GGroup::plane);
     }
+    // A group of two codes, each setting one value through the setter.
     struct ModeStep { int group; int codeA; int valueA; int codeB; int valueB; int (BlockHandlersCls::*setter) (int); };
-    const ModeStep modes[] = {
-        { 4, 900, 0, 910, 1, &BlockHandlersCls::Set_DistanceMode },
-        { 5, 901, 0, 911, 1, &BlockHandlersCls::Set_DistanceModeIJK },
-        { 6, 902, 0, 912, 1, &BlockHandlersCls::Set_DistanceModeABC },
-    };
-    for (const ModeStep& m : modes)
+    const auto execModeSteps = [this] (std::initializer_list<ModeStep> steps)
     {
-        const int g = Blk.G[m.group];
-        if (g < 0)
-            continue;
-        if (g != m.codeA && g != m.codeB)
-            return execFail ("Unexpected");
-        (Handlers.*m.setter) (g == m.codeA ? m.valueA : m.valueB);
-        Blk.G[m.group] = -1;
-    }
+        for (const ModeStep& m : steps)
+        {
+            const int g = Blk.G[m.group];
+            if (g < 0)
+                continue;
+            if (g != m.codeA && g != m.codeB)
+                return execFail ("Unexpected");
+            (Handlers.*m.setter) (g == m.codeA ? m.valueA : m.valueB);
+            doneG (m.group);
+        }
+        return 0;
+    };
+    if (const int r = execModeSteps ({ { 4, 900, 0, 910, 1, &BlockHandlersCls::Set_DistanceMode },
+                                       { 5, 901, 0, 911, 1, &BlockHandlersCls::Set_DistanceModeIJK },
+                                       { 6, 902, 0, 912, 1, &BlockHandlersCls::Set_DistanceModeABC } }))
+        return r;
     if (Blk.M[MGroup::distanceABC] >= 0)
     {
         if (Blk.M[MGroup::distanceABC] != MCode::M82 && Blk.M[MGroup::distanceABC] != MCode::M83)
             return execFail ("Unexpected");
         Handlers.Set_DistanceModeABC (Blk.M[MGroup::distanceABC] == MCode::M83 ? 1 : 0);
-        Blk.M[MGroup::distanceABC] = -1;
-        --Blk.MCount;
+        doneM (MGroup::distanceABC);
     }
-    const ModeStep more[] = {
-        { 13, 70, latheDiameter, 80, latheRadius, &BlockHandlersCls::Set_LatheMode },
-        { 8, 980, cycleReturnToInitial, 990, cycleReturnToR, &BlockHandlersCls::Set_CycleReturnMode },
-        { 7, 150, 0, 160, 1, &BlockHandlersCls::Set_PolarMode },
-    };
-    for (const ModeStep& m : more)
-    {
-        const int g = Blk.G[m.group];
-        if (g < 0)
-            continue;
-        if (g != m.codeA && g != m.codeB)
-            return execFail ("Unexpected");
-        (Handlers.*m.setter) (g == m.codeA ? m.valueA : m.valueB);
-        Blk.G[m.group] = -1;
-    }
+    if (const int r = execModeSteps ({ { 13, 70, latheDiameter, 80, latheRadius, &BlockHandlersCls::Set_LatheMode },
+                                       { 8, 980, cycleReturnToInitial, 990, cycleReturnToR, &BlockHandlersCls::Set_CycleReturnMode },
+                                       { 7, 150, 0, 160, 1, &BlockHandlersCls::Set_PolarMode } }))
+        return r;
     if (Blk.G[GGroup::feedMode] >= 0)
     {
         const int g = Blk.G[GGroup::feedMode];
@@ -178,7 +170,7 @@ int BlockExecCls::ExecCode()
         if (mode < 0)
             return execFail ("Unexpected");
         Handlers.Set_FeedMode (mode);
-        Blk.G[GGroup::feedMode] = -1;
+        doneG (GGroup::feedMode);
     }
 
     const int motion = Blk.G[GGroup::motion];
@@ -253,7 +245,7 @@ int BlockExecCls::execSpindleWords (int motion)
         {
             return execFail ("Unexpected");
         }
-        Blk.G[GGroup::spindleMode] = -1;
+        doneG (GGroup::spindleMode);
     }
 
     if (! Blk.Has (wS))

@@ -274,6 +274,10 @@ private:
     MotionCmd::Data& newRecord (MotionCmd::Data& record, int type);
     void emitIfSink (const MotionCmd::Data& record);
     int emitOption (int kind, bool on);
+    /** One record of the type with its on/off payload (onOff), answers 0. */
+    int emitSwitch (int type, bool on);
+    /** One record of the type with its enable payload (limits), answers 0. */
+    int emitEnable (int type, bool on);
     void emitSpindleSpeed (double speed);
     void recompute();
     bool previewExcludesToolOffset();

@@ -141,50 +141,28 @@ int BlockHandlersCls::Cmd_Spindle (int state)
     return 0;
 }
 
-int BlockHandlersCls::Cmd_CoolantMist (bool on)
+// The switches each keep one modal flag and emit one record with it.
+int BlockHandlersCls::emitSwitch (int type, bool on)
 {
-    HandlerState().mist = on;
     MotionCmd::Data record;
-    newRecord (record, MotionCmd::typeCoolantMist).onOff.on = on ? 1 : 0;
+    newRecord (record, type).onOff.on = on ? 1 : 0;
     emitIfSink (record);
     return 0;
 }
 
-int BlockHandlersCls::Cmd_CoolantFlood (bool on)
+int BlockHandlersCls::emitEnable (int type, bool on)
 {
-    HandlerState().flood = on;
     MotionCmd::Data record;
-    newRecord (record, MotionCmd::typeCoolantFlood).onOff.on = on ? 1 : 0;
+    newRecord (record, type).limits.enable = on ? 1 : 0;
     emitIfSink (record);
     return 0;
 }
 
-int BlockHandlersCls::Cmd_MotorsEnable (bool on)
-{
-    HandlerState().motorsEnabled = on;
-    MotionCmd::Data record;
-    newRecord (record, MotionCmd::typeMotorsEnable).onOff.on = on ? 1 : 0;
-    emitIfSink (record);
-    return 0;
-}
-
-int BlockHandlersCls::Cmd_LimitsHardEnable (bool on)
-{
-    HandlerState().limitsHardEnabled = on;
-    MotionCmd::Data record;
-    newRecord (record, MotionCmd::typeLimitsHardEnable).limits.enable = on ? 1 : 0;
-    emitIfSink (record);
-    return 0;
-}
-
-int BlockHandlersCls::Cmd_LimitsSoftEnable (bool on)
-{
-    HandlerState().limitsSoftEnabled = on;
-    MotionCmd::Data record;
-    newRecord (record, MotionCmd::typeLimitsSoftEnable).limits.enable = on ? 1 : 0;
-    emitIfSink (record);
-    return 0;
-}
+int BlockHandlersCls::Cmd_CoolantMist (bool on)      { HandlerState().mist = on; return emitSwitch (MotionCmd::typeCoolantMist, on); }
+int BlockHandlersCls::Cmd_CoolantFlood (bool on)     { HandlerState().flood = on; return emitSwitch (MotionCmd::typeCoolantFlood, on); }
+int BlockHandlersCls::Cmd_MotorsEnable (bool on)     { HandlerState().motorsEnabled = on; return emitSwitch (MotionCmd::typeMotorsEnable, on); }
+int BlockHandlersCls::Cmd_LimitsHardEnable (bool on) { HandlerState().limitsHardEnabled = on; return emitEnable (MotionCmd::typeLimitsHardEnable, on); }
+int BlockHandlersCls::Cmd_LimitsSoftEnable (bool on) { HandlerState().limitsSoftEnabled = on; return emitEnable (MotionCmd::typeLimitsSoftEnable, on); }
 
 int BlockHandlersCls::Set_MotionMode (int mode, double tolerance)
 {
