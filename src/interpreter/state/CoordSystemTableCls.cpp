@@ -9,6 +9,8 @@
 
 namespace
 {
+    const char* const tableName = "Coordinate-system table";
+
     /** Every item of a line is always written; a value that is not finite is
         written as 0.0 so that the line stays readable. */
     std::string Number (double v)
@@ -101,7 +103,7 @@ double CoordSystemTableCls::GetRotation (int32_t number) const
 //==============================================================================
 std::string CoordSystemTableCls::FileLabel() const
 {
-    return path.empty() ? std::string ("Coordinate-system table") : TableFileCls::PathText (path);
+    return fileLabel (tableName);
 }
 
 int CoordSystemTableCls::Load (const std::wstring& filePath)
@@ -111,33 +113,15 @@ int CoordSystemTableCls::Load (const std::wstring& filePath)
 
 int CoordSystemTableCls::LoadFromFile (FILE* file)
 {
-    const TableFileCls::RecordRules rules { FileLabel(), maxLineLength, 1,
-                                            "has no coordinate-system number of 1 or more", "coordinate system" };
-    return TableFileCls::ReadRecords<Data> (file, rules, keptLines,
-                                            [this] (std::unique_ptr<Data> entry) { insert (std::move (entry)); });
+    return readRecords (file, { FileLabel(), maxLineLength, 1, "has no coordinate-system number of 1 or more", "coordinate system" });
 }
 
 std::string CoordSystemTableCls::FileText() const
 {
-    std::string text;
-    for (const auto& item : entries)
-        if (item.second->number >= 1)
-            text.append (item.second->ToLine()).append ("\n");
-    for (const auto& kept : keptLines)
-        text.append (kept.text).append ("\n");
-    return text;
+    return fileText (1, [] (const Data& entry) { return entry.ToLine(); });
 }
 
 bool CoordSystemTableCls::Save() const
 {
-    if (path.empty())
-        return true;
-
-    std::string error;
-    if (! TableFileCls::WriteReplacing (path, FileText(), error))
-    {
-        TableFileCls::LogAttention ("Coordinate-system table not saved to " + TableFileCls::PathText (path) + ": " + error);
-        return false;
-    }
-    return true;
+    return saveText (path, tableName, [this] { return FileText(); });
 }

@@ -15,8 +15,11 @@
     of the table's file and the lines of that file that are written back as
     they were. Entry is a copyable record with an int32_t member number.
 
-    A table class derives from it and adds its file format (the loader handed
-    to Load, the writer) and its getters. No lock: one thread uses a table at
+    It also reads, writes and names the file the same way for both (the merge
+    on load, the entries and then the kept lines on save, the temporary file
+    and the log line when a save fails). A table class derives from it and adds
+    its file format (the rules of its records, the line of an entry) and its
+    getters. No lock: one thread uses a table at
     a time. */
 template <typename Entry>
 class KeyedTableCls
@@ -118,6 +121,53 @@ protected:
         if (result == TableFileCls::refusedFile)
             path.clear();
         return result;
+    }
+
+    /** The file's name in messages: its path, or tableName while there is none. */
+    std::string fileLabel (const char* tableName) const
+    {
+        return path.empty() ? std::string (tableName) : TableFileCls::PathText (path);
+    }
+
+    /** Reads and merges the records of an open file (TableFileCls::ReadRecords,
+        a record replacing the entry of its number) and closes it. */
+    int readRecords (FILE* file, const TableFileCls::RecordRules& rules)
+    {
+        return TableFileCls::ReadRecords<Entry> (file, rules, keptLines,
+                                                 [this] (std::unique_ptr<Entry> entry) { insert (std::move (entry)); });
+    }
+
+    /** The text of the file: a line from toLine for every entry numbered
+        lowestNumber or more, in number order, then the kept lines. */
+    template <typename ToLine>
+    std::string fileText (int32_t lowestNumber, ToLine&& toLine) const
+    {
+        std::string text;
+        for (const auto& item : entries)
+            if (item.second->number >= lowestNumber)
+                text.append (toLine (*item.second)).append ("\n");
+        for (const auto& kept : keptLines)
+            text.append (kept.text).append ("\n");
+        return text;
+    }
+
+    /** Writes the text that makeText gives to filePath through a temporary
+        file; nothing without a path (answers true). False, with a log line
+        naming the table, when the file cannot be written; the old file then
+        stays. */
+    template <typename MakeText>
+    static bool saveText (const std::wstring& filePath, const char* tableName, MakeText&& makeText)
+    {
+        if (filePath.empty())
+            return true;
+
+        std::string error;
+        if (! TableFileCls::WriteReplacing (filePath, makeText(), error))
+        {
+            TableFileCls::LogAttention (std::string (tableName) + " not saved to " + TableFileCls::PathText (filePath) + ": " + error);
+            return false;
+        }
+        return true;
     }
 
     Map entries;

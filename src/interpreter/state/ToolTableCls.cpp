@@ -7,6 +7,7 @@
 namespace
 {
     constexpr double absentValue = std::numeric_limits<double>::quiet_NaN();
+    const char* const tableName = "Tool table";
 }
 
 //==============================================================================
@@ -24,7 +25,7 @@ void ToolTableCls::CopyFrom (const ToolTableCls& source)
 //==============================================================================
 std::string ToolTableCls::FileLabel() const
 {
-    return path.empty() ? std::string ("Tool table") : TableFileCls::PathText (path);
+    return fileLabel (tableName);
 }
 
 int ToolTableCls::Load (const std::wstring& filePath)
@@ -34,42 +35,22 @@ int ToolTableCls::Load (const std::wstring& filePath)
 
 int ToolTableCls::LoadFromFile (FILE* file)
 {
-    const TableFileCls::RecordRules rules { FileLabel(), maxLineLength, 0, "has no tool number", "tool" };
-    return TableFileCls::ReadRecords<ToolEntry> (file, rules, keptLines,
-                                                 [this] (std::unique_ptr<ToolEntry> record) { insert (std::move (record)); });
+    return readRecords (file, { FileLabel(), maxLineLength, 0, "has no tool number", "tool" });
 }
 
 std::string ToolTableCls::FileText() const
 {
-    std::string text;
-    char line[maxLineLength + 2];
-
-    for (const auto& item : entries)
+    return fileText (0, [] (const ToolEntry& tool)
     {
-        if (item.second->number < 0)
-            continue;
-        item.second->ToLine (line, maxLineLength + 1);
-        text.append (line).append ("\n");
-    }
-
-    for (const auto& kept : keptLines)
-        text.append (kept.text).append ("\n");
-
-    return text;
+        char line[maxLineLength + 2];
+        tool.ToLine (line, maxLineLength + 1);
+        return std::string (line);
+    });
 }
 
 bool ToolTableCls::SaveToFile (const std::wstring& filePath) const
 {
-    if (filePath.empty())
-        return true;
-
-    std::string error;
-    if (! TableFileCls::WriteReplacing (filePath, FileText(), error))
-    {
-        TableFileCls::LogAttention ("Tool table not saved to " + TableFileCls::PathText (filePath) + ": " + error);
-        return false;
-    }
-    return true;
+    return saveText (filePath, tableName, [this] { return FileText(); });
 }
 
 bool ToolTableCls::Save() const
