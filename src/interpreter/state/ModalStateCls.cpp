@@ -140,13 +140,7 @@ void ModalStateCls::Reset (bool offsets, bool withParameters, bool shapes, const
     if (shapes)
     {
         ClearShapes();
-        captureStartOffset.SetZero();
-        captureOffset.SetZero();
-        captureUnits = units;
-        capturePlane = plane;
-        captureDistanceMode = distanceMode;
-        captureDistanceModeIJK = distanceModeIJK;
-        captureDistanceModeABC = distanceModeABC;
+        SaveModalSnapshot();
     }
 
     name.clear();
