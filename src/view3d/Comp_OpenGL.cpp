@@ -203,12 +203,13 @@ void Comp_OpenGL::mouseDown (const juce::MouseEvent& e)
 
 void Comp_OpenGL::mouseDrag (const juce::MouseEvent& e)
 {
-    const auto mods = juce::ModifierKeys::getCurrentModifiersRealtime();
-    if (! mods.isAnyMouseButtonDown())
+    // A drag reported after every button was let go changes nothing; what a
+    // drag does is decided by the buttons and keys of its own event.
+    if (! juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown())
         return;
     const auto p = e.getPosition();
     const int dx = p.x - drag.x, dy = p.y - drag.y;
-    const int flags = mods.getRawFlags()
+    const int flags = e.mods.getRawFlags()
                       & (juce::ModifierKeys::allKeyboardModifiers | juce::ModifierKeys::allMouseButtonModifiers);
     if (flags == juce::ModifierKeys::rightButtonModifier)
     {

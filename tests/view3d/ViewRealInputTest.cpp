@@ -33,7 +33,9 @@ protected:
     }
 };
 
-/** Presses a button, moves by (dx, dy) in small steps, releases. */
+/** Presses a button, moves by (dx, dy) in small steps, and releases it once
+    the framework has handled the last move: a move handled after the release
+    is no drag any more, and a loaded machine may handle them that late. */
 bool dragWith (int button, juce::Component& c, juce::Point<int> from, int dx, int dy)
 {
     const auto p = c.localPointToGlobal (from);
@@ -48,9 +50,18 @@ bool dragWith (int button, juce::Component& c, juce::Point<int> from, int dx, in
         a.add ("sleep");
         a.add ("0.02");
     }
-    a.add ("mouseup");
-    a.add (juce::String (button));
-    return XDo::Run (a);
+    // The drags as the component gets them.
+    struct LastDrag : juce::MouseListener
+    {
+        juce::Point<int> at { -1, -1 };
+        void mouseDrag (const juce::MouseEvent& e) override { at = e.getPosition(); }
+    } last;
+    c.addMouseListener (&last, false);
+    const bool moved = XDo::Run (a);
+    const auto end = from + juce::Point<int> (dx, dy);
+    const bool handled = moved && XDo::PumpUntil ([&] { return last.at == end; }, 5000);
+    c.removeMouseListener (&last);
+    return XDo::Run ({ "mouseup", juce::String (button) }) && handled;
 }
 } // namespace
 
