@@ -222,7 +222,22 @@ TEST_F (PanelsRealInput, AHeldStepJogKeyMovesOneStep)
     commands.GetCommand (stepJogXPlus)->SetBinding (KeyCodes::MakeShortcut (juce::KeyPress::F5Key, 0), {}, 0);
     commands.RebuildCommandMaps();
     window().grabKeyboardFocus();
-    XDo::Pump (100);
+    // The focus change brings the server's key map (KeymapNotify), which
+    // replaces the framework's key states: it must be handled before the key
+    // goes down, or a late one marks the held key as up. A pointer move
+    // queued after it and seen by the window shows that it was.
+    struct Moves : juce::MouseListener
+    {
+        int seen = 0;
+        void mouseMove (const juce::MouseEvent&) override { ++seen; }
+    } moves;
+    window().addMouseListener (&moves, true);
+    const auto inside = window().localPointToGlobal (window().getLocalBounds().getCentre());
+    for (int dx : { 0, 3 })
+        ASSERT_TRUE (XDo::Run ({ "mousemove", juce::String (inside.x + dx), juce::String (inside.y) }));
+    const bool seen = XDo::PumpUntil ([&] { return moves.seen > 0; });
+    window().removeMouseListener (&moves);
+    ASSERT_TRUE (seen);
     const double start = x();
     // Held for 1.5 s: the X server repeats the key many times meanwhile.
     ASSERT_TRUE (XDo::Run ({ "keydown", "F5", "sleep", "1.5", "keyup", "F5" }));
