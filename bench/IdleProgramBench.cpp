@@ -116,8 +116,18 @@ private:
     juce::File folder;
 };
 
-void measureIdle (benchmark::State& state, IdleInstance& instance)
+/** Starts the program, lets its start-up settle for settleSeconds, then
+    measures ten seconds of rest. */
+void measureIdle (benchmark::State& state, IdleInstance::Program program, int settleSeconds)
 {
+    IdleInstance instance (program);
+    if (! instance.ready)
+    {
+        state.SkipWithError (program == IdleInstance::Program::window ? "the window program showed no window"
+                                                                      : "the headless instance did not start");
+        return;
+    }
+    std::this_thread::sleep_for (std::chrono::seconds (settleSeconds));
     for (auto _ : state)
     {
         const ThreadTimes before = ThreadTimes::Read (instance.pid);
@@ -129,17 +139,11 @@ void measureIdle (benchmark::State& state, IdleInstance& instance)
         state.SetIterationTime (wall);
     }
 }
+
 void BM_HeadlessIdleCpu (benchmark::State& state)
 {
-    IdleInstance instance (IdleInstance::Program::headless);
-    if (! instance.ready)
-    {
-        state.SkipWithError ("the headless instance did not start");
-        return;
-    }
     // Start-up work (the first refreshes, the settings written) settles first.
-    std::this_thread::sleep_for (std::chrono::seconds (2));
-    measureIdle (state, instance);
+    measureIdle (state, IdleInstance::Program::headless, 2);
 }
 BENCHMARK (BM_HeadlessIdleCpu)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
 
@@ -154,15 +158,8 @@ void BM_WindowIdleCpu (benchmark::State& state)
         state.SkipWithError ("no display (run under xvfb-run)");
         return;
     }
-    IdleInstance instance (IdleInstance::Program::window);
-    if (! instance.ready)
-    {
-        state.SkipWithError ("the window program showed no window");
-        return;
-    }
     // The splash closes after its seconds, the first refreshes are done.
-    std::this_thread::sleep_for (std::chrono::seconds (10));
-    measureIdle (state, instance);
+    measureIdle (state, IdleInstance::Program::window, 10);
 }
 BENCHMARK (BM_WindowIdleCpu)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
 } // namespace
