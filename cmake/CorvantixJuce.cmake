@@ -78,6 +78,13 @@ target_compile_options(CorvantixCoreRPi PRIVATE -w)
 if(CORVANTIX_SANITIZE OR CORVANTIX_TSAN)
     target_compile_options(CorvantixCoreRPi PRIVATE -O1)
 endif()
+# The thread check sees a lock only where its code is instrumented: the
+# framework's spin lock takes its lock inside the library, so the library is
+# compiled with it too (the sanitizer's own interceptors cover the rest).
+if(CORVANTIX_TSAN)
+    target_compile_options(CorvantixCoreRPi PRIVATE -fsanitize=thread)
+    target_link_options(CorvantixCoreRPi PRIVATE -fsanitize=thread)
+endif()
 target_link_options(CorvantixCoreRPi PRIVATE -Wl,--no-undefined)
 
 add_library(CorvantixJuceHeaders INTERFACE)

@@ -59,6 +59,26 @@ function (corvantix_part name)
     set_property (GLOBAL PROPERTY CORVANTIX_PART_${name}_GUI ${ARG_GUI})
 endfunction()
 
+# Links a part and every part below it into a target: each one's objects (an
+# object library's objects come only with a direct link, never through
+# another target) and usage requirements. An executable that links its part
+# this way cannot reach a part above it: the link refuses the reference.
+#
+#   corvantix_link_part (TARGET PART)
+#
+# The parts go in the order they are declared, lowest first, as in the
+# library: the objects' static data is then made in that order and destroyed
+# in the reverse one, so a part's statics outlive those of the parts above it.
+function (corvantix_link_part target part)
+    get_property (parts GLOBAL PROPERTY CORVANTIX_PARTS)
+    get_property (closure GLOBAL PROPERTY CORVANTIX_PART_${part}_CLOSURE)
+    foreach (linked IN LISTS parts)
+        if (linked STREQUAL part OR linked IN_LIST closure)
+            target_link_libraries (${target} PRIVATE corvantix_${linked})
+        endif()
+    endforeach()
+endfunction()
+
 # Code outside the parts that uses them: the tests, the benchmarks, the tools
 # and the launcher. Their includes are checked as the parts' are.
 #

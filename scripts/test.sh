@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the tests with AddressSanitizer and
-# UndefinedBehaviorSanitizer in a build directory of their own, and runs them.
+# UndefinedBehaviorSanitizer in a build directory of their own, and runs them;
+# then builds the thread check with ThreadSanitizer in another and runs it.
 # A sanitizer report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,4 +21,10 @@ status=0
 # output), and such a test is mended where it is found.
 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
     ctest --output-on-failure -j "$jobs" --timeout 600 --repeat until-pass:2 "$@" || status=$?
+cd ../..
+
+# The thread check: only its executable and the parts it links are built.
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANTIX_TSAN=ON
+cmake --build build/tsan -j "$jobs" --target corvantix_thread_tests
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build/tsan/bin/corvantix_thread_tests || status=$?
 exit $status

@@ -45,8 +45,7 @@ class CheckSymbolsTest(unittest.TestCase):
         cls.root = cls.dir.name
         cls.table = os.path.join(cls.root, 'parts.txt')
         with open(cls.table, 'w') as f:
-            f.write('\n'.join(['source|%s' % os.path.join(cls.root, 'src')] + PARTS
-                              + ['tree|tests|%s|mirror|support=core' % os.path.join(cls.root, 'tests')]) + '\n')
+            f.write('\n'.join(['source|%s' % os.path.join(cls.root, 'src')] + PARTS) + '\n')
         cls.base = {part: [cls.compile(part, i, text) for i, text in enumerate(texts)]
                     for part, texts in SOURCES.items()}
 
@@ -65,21 +64,6 @@ class CheckSymbolsTest(unittest.TestCase):
         obj = source[:-4] + '.o'
         subprocess.run([CXX, '-c', '-O0', source, '-o', obj], check=True)
         return obj
-
-    def check_tests(self, sources):
-        """The tests' objects, compiled from (path below tests/, text), checked against the parts."""
-        listing = os.path.join(self.root, 'objects.txt')
-        with open(listing, 'w') as f:
-            for part, files in self.objects.items():
-                f.write('%s|%s\n' % (part, ';'.join(files)))
-        tests = os.path.join(self.root, 'tests-objects.txt')
-        with open(tests, 'w') as f:
-            for i, (relative, text) in enumerate(sources):
-                f.write('%s|%s\n' % (relative, self.compile('test', i, text)))
-        stamp = os.path.join(self.root, 'tests.checked')
-        run = subprocess.run([sys.executable, SCRIPT, self.table, listing, NM, stamp, '--tree', 'tests', tests],
-                             capture_output=True, text=True)
-        return run.returncode, run.stderr
 
     def check(self, extra=None):
         objects = {p: list(o) for p, o in self.objects.items()}
@@ -118,26 +102,6 @@ class CheckSymbolsTest(unittest.TestCase):
                 self.assertFalse(stamped)
                 self.assertIn("part '%s' references %s, which only part '%s' defines" % (part, symbol, owner), errors)
                 self.assertIn('%s_%d.o: error:' % (part, len(self.objects[part])), errors)
-
-    def test_a_test_references_only_its_part_the_parts_below_and_their_tests(self):
-        helper = ('support/Helper.cpp', 'int SupportHelper() { return 4; }\n')
-        rig = ('engine/Rig.cpp', 'int InterpRun();\nint SupportHelper();\n'
-                                 'int EngineRig() { return InterpRun() + SupportHelper(); }\n')
-        self.assertEqual(self.check_tests([helper, rig]), (0, ''))
-        cases = [
-            # (test object, what the error must name)
-            (('core/CoreTest.cpp', 'int InterpRun();\nint CoreTest() { return InterpRun(); }\n'),
-             "a test of part 'core' references InterpRun(), which only part 'interp' defines"),
-            (('motion/MotionTest.cpp', 'int EngineRig();\nint MotionTest() { return EngineRig(); }\n'),
-             "a test of part 'motion' references EngineRig(), which only the tests of engine defines"),
-            (('support/Uses.cpp', 'int EngineRig();\nint SupportUses() { return EngineRig(); }\n'),
-             "a test of part 'core' references EngineRig(), which only the tests of engine defines"),
-        ]
-        for extra, named in cases:
-            with self.subTest(extra[0]):
-                code, errors = self.check_tests([helper, rig, extra])
-                self.assertEqual(code, 1, errors)
-                self.assertIn(named, errors)
 
     def test_symbols_of_no_part_and_of_itself_pass(self):
         # The C++ library and the system define these; the part its own helper.

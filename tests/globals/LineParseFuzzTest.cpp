@@ -1,4 +1,4 @@
-#include "ParserFixture.h"
+#include "interpreter/source/ParserFixture.h"
 
 #include "DataFuzzTarget.h"
 #include "support/RecordingAppServices.h"
