@@ -1,15 +1,19 @@
 // Benchmarks of the trajectory planner: planning throughput on a dense 3D CAM
 // program (planned seconds of motion per second of computing, and heap
-// allocations: one per record for the ring's copy, none per sample), and the backward pass over a full
-// read-ahead of 500 records.
+// allocations: one per record for the ring's copy, none per sample), the backward pass over a full
+// read-ahead of 500 records, and the planned time of a surfacing raster against
+// the shortest time its path allows.
 #include "AllocationCounter.h"
 
 #include "motion/PlannerTestSupport.h"
 #include "motion/PlanSummaryCls.h"
+#include "motion/PlanTimeBoundCls.h"
+#include "settings/SettingsDefaults.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 
 using namespace PlannerTest;
 
@@ -126,3 +130,63 @@ static void BM_PlannerBackwardPass500 (benchmark::State& state)
     state.counters["records"] = benchmark::Counter (double (to.slot));
 }
 BENCHMARK (BM_PlannerBackwardPass500)->Unit (benchmark::kMicrosecond);
+
+// How far the planned time of the 3D surfacing raster (bench/make_surface_program.py:
+// rows of 1000 G1 moves of 0.2 units over a wavy surface at 1500 units/min) lies
+// above the shortest time in which the path it plans could be run under the same
+// limits: a fresh profile's settings, the first N moves.
+static void BM_PlannerTimeToBound (benchmark::State& state)
+{
+    const auto settings = CorvantixTest::SettingsFrom();
+    const int moves = static_cast<int> (state.range (0));
+    constexpr int perRow = 1000;
+    constexpr double width = 200.0, height = 120.0;
+    const int rows = 120;
+    std::vector<Data> program;
+    double from[9] = {};
+    auto surface = [&] (int i, double* p) {
+        const int row = i / perRow;
+        int k = i % perRow;
+        if (row % 2 != 0)
+            k = perRow - 1 - k;
+        p[0] = width * k / (perRow - 1);
+        p[1] = height * row / rows;
+        p[2] = -2.0 + 1.5 * std::sin (p[0] / 17.0) * std::cos (p[1] / 11.0);
+    };
+    surface (0, from);
+    program.push_back (MakeBegin (from));
+    for (int i = 1; i <= moves; ++i)
+    {
+        double to[9] = {};
+        surface (i, to);
+        program.push_back (MakeLine (from, to, 1500.0));
+        std::copy (to, to + 9, from);
+    }
+    program.push_back (MakeEnd());
+
+    struct Listener : PlanTimeBoundCls
+    {
+        using PlanTimeBoundCls::PlanTimeBoundCls;
+        double planned = 0.0;
+        void PlanSampleDone (PlanSimulatorCls& sim, const PlanSample& sample) override
+        {
+            PlanTimeBoundCls::PlanSampleDone (sim, sample);
+            planned = sample.time;
+        }
+    };
+    double planned = 0.0, bound = 0.0, points = 0.0;
+    for (auto _ : state)
+    {
+        PlanSimulatorCls sim (*settings, 4096);
+        Listener listener (4096);
+        sim.Run (program, &listener);
+        planned = listener.planned;
+        bound = listener.Seconds();
+        points = double (listener.PointCount());
+    }
+    state.counters["planned_s"] = benchmark::Counter (planned);
+    state.counters["bound_s"] = benchmark::Counter (bound);
+    state.counters["above_bound_%"] = benchmark::Counter (bound > 0.0 ? 100.0 * (planned / bound - 1.0) : 0.0);
+    state.counters["points"] = benchmark::Counter (points);
+}
+BENCHMARK (BM_PlannerTimeToBound)->Arg (20)->Arg (100)->Arg (1000)->Arg (10000)->Iterations (1)->Unit (benchmark::kMillisecond);
