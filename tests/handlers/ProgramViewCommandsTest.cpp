@@ -278,3 +278,74 @@ TEST_F (ProgramAndView, ResetWindowsSizesTheMainWindowByTheDisplayAndTheKeys)
     EXPECT_EQ (s.displayBarMid, 380);
     EXPECT_EQ (windows.mainWindow.barApplies, 1);
 }
+
+TEST_F (ProgramAndView, CentringPansThePointToTheMiddleOfTheScreen)
+{
+    // A camera without rotations and at scale 1: the pan is the point moved
+    // by the view centre and the axis origins (steps 4 and 8 of the centring),
+    // plus the offset.
+    constexpr CommandID zoomPosition = 270, followPosition = 272, centerZero = 273;
+    constexpr CommandID showPosition = 275, showObjects = 289;
+    auto& c = windows.viewWindow.camera;
+    auto& s = host.settings;
+    c.viewCenter = { 1.0, 2.0, 0.0 };
+    c.cameraPosition = { 0.0, 0.0, -80.0 };
+    s.ui3DAxisOrigin[0] = 0.5;
+    s.ui3DAxisOrigin[1] = 0.25;
+    s.ui3DAxisOrigin[2] = 0.0;
+    s.displayObjects = 0;
+    machine.motor = POSITION (3, 4, 5);
+
+    // Zoom Position: on the machine position (no line position in the listing).
+    windows.listingWindow.hasLinePosition = false;
+    EXPECT_TRUE (Run (zoomPosition));
+    EXPECT_NEAR (c.pan.x, 3.0 - 1.0 + 0.5, 1e-12);
+    EXPECT_NEAR (c.pan.y, 4.0 - 2.0 + 0.25, 1e-12);
+    EXPECT_NEAR (c.fieldOfView, 2.0 * std::atan (20.0 / 80.0), 1e-12);
+    // The listing's line position wins over the machine's.
+    windows.listingWindow.SetLinePosition (POSITION (7, 8, 9));
+    Run (zoomPosition);
+    EXPECT_NEAR (c.pan.x, 7.0 - 1.0 + 0.5, 1e-12);
+
+    // Center Zero: program zero in machine coordinates; following stops.
+    machine.state.workOffset = POSITION (10, 20, 0);
+    const auto zero = machine.state.ToMachine (POSITION());
+    ASSERT_NE (zero[0], 0.0);
+    s.displayFollowPosition = 1;
+    Record (followPosition).checked.store (true);
+    EXPECT_TRUE (Run (centerZero));
+    EXPECT_NEAR (c.pan.x, zero[0] - 1.0 + 0.5, 1e-12);
+    EXPECT_NEAR (c.pan.y, zero[1] - 2.0 + 0.25, 1e-12);
+    EXPECT_EQ (s.displayFollowPosition, 0);
+    EXPECT_FALSE (Checked (followPosition));
+
+    // Follow Position: the view centre stays in the middle, shifted by the pan.
+    const VECTOR pan = c.pan;
+    EXPECT_TRUE (Run (followPosition));
+    EXPECT_EQ (s.displayFollowPosition, 1);
+    EXPECT_TRUE (Checked (followPosition));
+    EXPECT_NEAR (c.pan.x, 0.5 + pan.x, 1e-12);
+    EXPECT_NEAR (c.pan.y, 0.25 + pan.y, 1e-12);
+
+    // Show Objects with the machine objects moving with X: shown before, the
+    // point is the view centre less the object offset (minus the X position).
+    s.displayFollowPosition = 0;
+    s.displayObjects = 1;
+    c.axisLinks = { 1.0, 0.0, 0.0 };
+    c.pan = { 0.0, 0.0, 0.0 };
+    EXPECT_TRUE (Run (showObjects));
+    EXPECT_EQ (s.displayObjects, 0);
+    EXPECT_NEAR (c.pan.x, 3.0 + 0.5, 1e-6);
+    EXPECT_NEAR (c.pan.y, 0.25, 1e-12);
+    // Shown now: the view centre itself, with the object offset of the new state.
+    c.pan = { 0.0, 0.0, 0.0 };
+    EXPECT_TRUE (Run (showObjects));
+    EXPECT_EQ (s.displayObjects, 1);
+    EXPECT_NEAR (c.pan.x, -3.0 + 0.5, 1e-6);
+
+    // Show Position clears the listing's line position.
+    s.displayPosition = 1;
+    EXPECT_TRUE (Run (showPosition));
+    EXPECT_EQ (s.displayPosition, 0);
+    EXPECT_FALSE (windows.listingWindow.hasLinePosition);
+}
