@@ -68,6 +68,41 @@ TEST_F (ProgramAndView, ListingCommandsReachTheListing)
     EXPECT_EQ (l.steps, (std::vector<double> { 1.0 / 200.0, -1.0 / 200.0 }));
 }
 
+TEST_F (ProgramAndView, EachListingCommandCallsItsListingOperation)
+{
+    struct Case { CommandID id; const char* call; };
+    const Case cases[] = {
+        { 307, "next" }, { 308, "next page" }, { 309, "previous" }, { 310, "previous page" },
+        { 314, "find next wrap" }, { 315, "find comment wrap" }, { 316, "find tool change wrap" },
+        { 317, "find spindle wrap" }, { 320, "mdi focus" }, { 321, "mdi history" }, { 322, "mdi clear" },
+        { 324, "next bookmark" }, { 325, "previous bookmark" }, { 326, "all bookmarks" }, { 327, "toggle bookmarks" },
+    };
+    auto& l = windows.listingWindow;
+    for (const auto& c : cases)
+    {
+        l.calls.clear();
+        EXPECT_TRUE (Run (c.id)) << c.id;
+        EXPECT_EQ (l.calls, std::vector<std::string> { c.call }) << c.id;
+    }
+    l.bookmarks = { 2, 5 };
+    EXPECT_TRUE (Run (328));
+    EXPECT_TRUE (l.bookmarks.empty()) << "Bookmarks/Clear";
+
+    // The transformation windows by kind 0 to 6, and the editor.
+    windows.dialogWindows.opened.clear();
+    for (CommandID id : { 332, 333, 334, 335, 336, 337, 340, 305 })
+        EXPECT_TRUE (Run (id)) << id;
+    EXPECT_EQ (windows.dialogWindows.opened,
+               (std::vector<juce::String> { "transform 0", "transform 1", "transform 2", "transform 3", "transform 4",
+                                            "transform 5", "transform 6", "editor" }));
+    // Not while the machine is busy: nothing opens, the answer is still true.
+    SetRunning();
+    windows.dialogWindows.opened.clear();
+    EXPECT_TRUE (Run (333));
+    EXPECT_TRUE (Run (305));
+    EXPECT_TRUE (windows.dialogWindows.opened.empty());
+}
+
 TEST_F (ProgramAndView, ToolAndSpindleBlocksBookmarkExactlyTheBlock)
 {
     auto& l = windows.listingWindow;
@@ -219,6 +254,33 @@ TEST_F (ProgramAndView, ShowSwitchesFlipTheirSettings)
     EXPECT_EQ (s.displayPanelMid, 1);
     ASSERT_FALSE (windows.mainWindow.panels.empty());
     EXPECT_EQ (windows.mainWindow.panels.back(), std::make_pair (MainWindowControl::Panel::utilities, true));
+}
+
+TEST_F (ProgramAndView, EachShowSwitchAndPanelFlipsItsSettingAndItsMark)
+{
+    auto& s = host.settings;
+    struct Case { CommandID id; int32_t& setting; };
+    const Case cases[] = {
+        { 276, s.displayGrid }, { 277, s.displayAxesLines }, { 278, s.displayAxesCenter }, { 279, s.displayLimits },
+        { 280, s.displayExtents }, { 282, s.displayToolSen }, { 285, s.displayHover }, { 286, s.displayCompleted },
+        { 287, s.displayDepthTest }, { 288, s.displayMultisample },
+        { 291, s.displayPanelLeft }, { 292, s.displayPanel3D }, { 293, s.displayPanelMid }, { 294, s.displayPanelRight },
+    };
+    for (const auto& c : cases)
+    {
+        for (int start : { 0, 1, 5 })
+        {
+            c.setting = start;
+            const int repaints = windows.viewWindow.repaints;
+            EXPECT_TRUE (Run (c.id)) << c.id;
+            EXPECT_EQ (c.setting, start == 0 ? 1 : 0) << c.id << " from " << start;
+            EXPECT_EQ (Checked (c.id), c.setting != 0) << c.id;
+            if (c.id < 291)
+            {
+                EXPECT_GT (windows.viewWindow.repaints, repaints) << c.id << ": repainted";
+            }
+        }
+    }
 }
 
 TEST_F (ProgramAndView, SnapMovesAnEdgeToTheUserAreaUnlessItIsThere)
