@@ -91,9 +91,11 @@ bool MachineIOCommands::machine_MotorsEnable (const CommandCall&)
     const bool on = ! context.facts.IsMotorsEnabled();
     if (ctrlAltSkip() || ! enabled (motorsEnable))
         return false;
+    // A switch record, as the interpreter's M10 builds it:
+    // the engine reads its on and immediate bytes.
     auto record = makeRecord (MotionCmd::typeMotorsEnable);
-    record.limits.enable = on ? 1 : 0;
-    record.limits.immediate = 1;
+    record.onOff.on = on ? 1 : 0;
+    record.onOff.immediate = 1;
     if (! queue (record))
         return false;
     machine.GetModalState().motorsEnabled = on;

@@ -163,9 +163,9 @@ public:
     void SelectPreviousPage() override { calls.push_back ("previous page"); }
     void StepSimulation (double delta) override { steps.push_back (delta); }
     void FindNext (bool wrap) override { calls.push_back (wrap ? "find next wrap" : "find next"); }
-    void FindComment (bool) override { calls.push_back ("find comment"); }
-    void FindToolChange (bool) override { calls.push_back ("find tool change"); }
-    void FindSpindle (bool) override { calls.push_back ("find spindle"); }
+    void FindComment (bool wrap) override { calls.push_back (wrap ? "find comment wrap" : "find comment"); }
+    void FindToolChange (bool wrap) override { calls.push_back (wrap ? "find tool change wrap" : "find tool change"); }
+    void FindSpindle (bool wrap) override { calls.push_back (wrap ? "find spindle wrap" : "find spindle"); }
     int FindToolChangeBackward (int row) override { return backward (toolChanges, row); }
     int FindToolChangeForward (int row) override { return forward (toolChanges, row); }
     int FindSpindleBackward (int row) override { return backward (spindleLines, row); }

@@ -209,8 +209,19 @@ TEST_F (MachineIO, MotorsHardLimitsProbeAndThcQueueTheirRecords)
     host.motorsEnabled = true;
     EXPECT_TRUE (Run (motorsEnable));
     ASSERT_EQ (machine.Of (MotionCmd::typeMotorsEnable).size(), 1u);
-    EXPECT_EQ (machine.Of (MotionCmd::typeMotorsEnable)[0].limits.enable, 0) << "a toggle of what the machine reports";
+    // A switch record: the engine reads its on and immediate bytes (as of M10's record).
+    const auto motors = machine.Of (MotionCmd::typeMotorsEnable)[0];
+    EXPECT_EQ (motors.onOff.on, 0) << "a toggle of what the machine reports";
+    EXPECT_EQ (motors.onOff.immediate, 1);
+    EXPECT_EQ (motors.GetImmediateFlag(), 1) << "sent as an immediate command";
     EXPECT_FALSE (machine.state.motorsEnabled);
+    host.motorsEnabled = false;
+    machine.queued.clear();
+    EXPECT_TRUE (Run (motorsEnable));
+    ASSERT_EQ (machine.Of (MotionCmd::typeMotorsEnable).size(), 1u);
+    EXPECT_EQ (machine.Of (MotionCmd::typeMotorsEnable)[0].onOff.on, 1);
+    EXPECT_EQ (machine.Of (MotionCmd::typeMotorsEnable)[0].GetImmediateFlag(), 1);
+    EXPECT_TRUE (machine.state.motorsEnabled);
 
     // Hard limits answer false even when queued; the mark shows the new state.
     host.deviceType = 258;

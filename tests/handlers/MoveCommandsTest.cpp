@@ -7,6 +7,8 @@
 #include "handlers/MoveCommands.h"
 #include "settings/SettingsStruct.h"
 
+#include <iterator>
+
 using namespace HandlersTest;
 
 namespace
@@ -95,13 +97,16 @@ TEST_F (Moves, MovesAreRefusedWithAWordWhileAProgramRunsOrInEmergencyStop)
         host.readyForCommand = true;
         commands->RefreshAllStates();
         const int logged = host.CountLog ("|!");
-        for (CommandID id : { moveToZero, moveToValue, 661, 663, home })
+        // To zero, to a value, to the selected line (and its XY), the camera
+        // offset moves and the home run.
+        const CommandID moves[] = { moveToZero, moveToValue, 661, 662, 663, 664, 665, home };
+        for (CommandID id : moves)
         {
             auto args = x;
             EXPECT_FALSE (commands->RunCommand (id, id == moveToValue ? &args : nullptr)) << id;
         }
         EXPECT_TRUE (host.startedCode.empty());
-        EXPECT_EQ (host.CountLog ("|!"), logged + 5);
+        EXPECT_EQ (host.CountLog ("|!"), logged + (int) std::size (moves));
         EXPECT_FALSE (host.statusTexts.empty());
     }
     EXPECT_TRUE (host.GetLog().joinIntoString ("\n").contains ("(Move/To Zero)")) << host.GetLog().joinIntoString ("\n");

@@ -11,6 +11,7 @@
 #include "settings/SettingsStruct.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace HandlersTest;
@@ -306,6 +307,25 @@ TEST_F (PanelsAndController, CameraReadingsGiveTheOffsetAtEachHeight)
     EXPECT_TRUE (windows.locked);
     windows.dialogWindows.cameraDone (true);
     EXPECT_FALSE (windows.locked);
+
+    // Its moves are the machine's: not while a program runs nor in emergency
+    // stop; the refusal is told in the log and the status strip.
+    const std::function<void()> states[] = {
+        [this] { SetRunning(); },
+        [this] { machine.estop = true; },
+    };
+    for (const auto& state : states)
+    {
+        host.SetIdleMachine();
+        machine.estop = false;
+        state();
+        const int logged = host.CountLog ("|!");
+        const auto opened = windows.dialogWindows.opened.size();
+        EXPECT_FALSE (commands->RunCommand (setOffsetDialog, nullptr));
+        EXPECT_FALSE (windows.locked);
+        EXPECT_EQ (windows.dialogWindows.opened.size(), opened);
+        EXPECT_EQ (host.CountLog ("|!"), logged + 1);
+    }
 }
 
 TEST_F (PanelsAndController, PointsGoToFilesAndTheOutput)
@@ -337,4 +357,9 @@ TEST_F (PanelsAndController, PointsGoToFilesAndTheOutput)
     machine.points.Clear();
     chooser.answer = profile.File ("points.stl").getFullPathName();
     EXPECT_TRUE (Run (pointsSaveStl));
+    chooser.answer = profile.File ("points.dxf").getFullPathName();
+    EXPECT_TRUE (Run (822)) << "Save DXF answers true through the table as well";
+
+    // Camera Show: the main form's camera operation does nothing and answers false.
+    EXPECT_FALSE (Run (828));
 }

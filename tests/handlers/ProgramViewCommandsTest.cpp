@@ -68,6 +68,41 @@ TEST_F (ProgramAndView, ListingCommandsReachTheListing)
     EXPECT_EQ (l.steps, (std::vector<double> { 1.0 / 200.0, -1.0 / 200.0 }));
 }
 
+TEST_F (ProgramAndView, EachListingCommandCallsItsListingOperation)
+{
+    struct Case { CommandID id; const char* call; };
+    const Case cases[] = {
+        { 307, "next" }, { 308, "next page" }, { 309, "previous" }, { 310, "previous page" },
+        { 314, "find next wrap" }, { 315, "find comment wrap" }, { 316, "find tool change wrap" },
+        { 317, "find spindle wrap" }, { 320, "mdi focus" }, { 321, "mdi history" }, { 322, "mdi clear" },
+        { 324, "next bookmark" }, { 325, "previous bookmark" }, { 326, "all bookmarks" }, { 327, "toggle bookmarks" },
+    };
+    auto& l = windows.listingWindow;
+    for (const auto& c : cases)
+    {
+        l.calls.clear();
+        EXPECT_TRUE (Run (c.id)) << c.id;
+        EXPECT_EQ (l.calls, std::vector<std::string> { c.call }) << c.id;
+    }
+    l.bookmarks = { 2, 5 };
+    EXPECT_TRUE (Run (328));
+    EXPECT_TRUE (l.bookmarks.empty()) << "Bookmarks/Clear";
+
+    // The transformation windows by kind 0 to 6, and the editor.
+    windows.dialogWindows.opened.clear();
+    for (CommandID id : { 332, 333, 334, 335, 336, 337, 340, 305 })
+        EXPECT_TRUE (Run (id)) << id;
+    EXPECT_EQ (windows.dialogWindows.opened,
+               (std::vector<juce::String> { "transform 0", "transform 1", "transform 2", "transform 3", "transform 4",
+                                            "transform 5", "transform 6", "editor" }));
+    // Not while the machine is busy: nothing opens, the answer is still true.
+    SetRunning();
+    windows.dialogWindows.opened.clear();
+    EXPECT_TRUE (Run (333));
+    EXPECT_TRUE (Run (305));
+    EXPECT_TRUE (windows.dialogWindows.opened.empty());
+}
+
 TEST_F (ProgramAndView, ToolAndSpindleBlocksBookmarkExactlyTheBlock)
 {
     auto& l = windows.listingWindow;
@@ -221,6 +256,33 @@ TEST_F (ProgramAndView, ShowSwitchesFlipTheirSettings)
     EXPECT_EQ (windows.mainWindow.panels.back(), std::make_pair (MainWindowControl::Panel::utilities, true));
 }
 
+TEST_F (ProgramAndView, EachShowSwitchAndPanelFlipsItsSettingAndItsMark)
+{
+    auto& s = host.settings;
+    struct Case { CommandID id; int32_t& setting; };
+    const Case cases[] = {
+        { 276, s.displayGrid }, { 277, s.displayAxesLines }, { 278, s.displayAxesCenter }, { 279, s.displayLimits },
+        { 280, s.displayExtents }, { 282, s.displayToolSen }, { 285, s.displayHover }, { 286, s.displayCompleted },
+        { 287, s.displayDepthTest }, { 288, s.displayMultisample },
+        { 291, s.displayPanelLeft }, { 292, s.displayPanel3D }, { 293, s.displayPanelMid }, { 294, s.displayPanelRight },
+    };
+    for (const auto& c : cases)
+    {
+        for (int start : { 0, 1, 5 })
+        {
+            c.setting = start;
+            const int repaints = windows.viewWindow.repaints;
+            EXPECT_TRUE (Run (c.id)) << c.id;
+            EXPECT_EQ (c.setting, start == 0 ? 1 : 0) << c.id << " from " << start;
+            EXPECT_EQ (Checked (c.id), c.setting != 0) << c.id;
+            if (c.id < 291)
+            {
+                EXPECT_GT (windows.viewWindow.repaints, repaints) << c.id << ": repainted";
+            }
+        }
+    }
+}
+
 TEST_F (ProgramAndView, SnapMovesAnEdgeToTheUserAreaUnlessItIsThere)
 {
     const juce::Rectangle<int> area { 0, 0, 1920, 1080 };
@@ -277,4 +339,75 @@ TEST_F (ProgramAndView, ResetWindowsSizesTheMainWindowByTheDisplayAndTheKeys)
     EXPECT_EQ (s.displayEditX, -1);
     EXPECT_EQ (s.displayBarMid, 380);
     EXPECT_EQ (windows.mainWindow.barApplies, 1);
+}
+
+TEST_F (ProgramAndView, CentringPansThePointToTheMiddleOfTheScreen)
+{
+    // A camera without rotations and at scale 1: the pan is the point moved
+    // by the view centre and the axis origins (steps 4 and 8 of the centring),
+    // plus the offset.
+    constexpr CommandID zoomPosition = 270, followPosition = 272, centerZero = 273;
+    constexpr CommandID showPosition = 275, showObjects = 289;
+    auto& c = windows.viewWindow.camera;
+    auto& s = host.settings;
+    c.viewCenter = { 1.0, 2.0, 0.0 };
+    c.cameraPosition = { 0.0, 0.0, -80.0 };
+    s.ui3DAxisOrigin[0] = 0.5;
+    s.ui3DAxisOrigin[1] = 0.25;
+    s.ui3DAxisOrigin[2] = 0.0;
+    s.displayObjects = 0;
+    machine.motor = POSITION (3, 4, 5);
+
+    // Zoom Position: on the machine position (no line position in the listing).
+    windows.listingWindow.hasLinePosition = false;
+    EXPECT_TRUE (Run (zoomPosition));
+    EXPECT_NEAR (c.pan.x, 3.0 - 1.0 + 0.5, 1e-12);
+    EXPECT_NEAR (c.pan.y, 4.0 - 2.0 + 0.25, 1e-12);
+    EXPECT_NEAR (c.fieldOfView, 2.0 * std::atan (20.0 / 80.0), 1e-12);
+    // The listing's line position wins over the machine's.
+    windows.listingWindow.SetLinePosition (POSITION (7, 8, 9));
+    Run (zoomPosition);
+    EXPECT_NEAR (c.pan.x, 7.0 - 1.0 + 0.5, 1e-12);
+
+    // Center Zero: program zero in machine coordinates; following stops.
+    machine.state.workOffset = POSITION (10, 20, 0);
+    const auto zero = machine.state.ToMachine (POSITION());
+    ASSERT_NE (zero[0], 0.0);
+    s.displayFollowPosition = 1;
+    Record (followPosition).checked.store (true);
+    EXPECT_TRUE (Run (centerZero));
+    EXPECT_NEAR (c.pan.x, zero[0] - 1.0 + 0.5, 1e-12);
+    EXPECT_NEAR (c.pan.y, zero[1] - 2.0 + 0.25, 1e-12);
+    EXPECT_EQ (s.displayFollowPosition, 0);
+    EXPECT_FALSE (Checked (followPosition));
+
+    // Follow Position: the view centre stays in the middle, shifted by the pan.
+    const VECTOR pan = c.pan;
+    EXPECT_TRUE (Run (followPosition));
+    EXPECT_EQ (s.displayFollowPosition, 1);
+    EXPECT_TRUE (Checked (followPosition));
+    EXPECT_NEAR (c.pan.x, 0.5 + pan.x, 1e-12);
+    EXPECT_NEAR (c.pan.y, 0.25 + pan.y, 1e-12);
+
+    // Show Objects with the machine objects moving with X: shown before, the
+    // point is the view centre less the object offset (minus the X position).
+    s.displayFollowPosition = 0;
+    s.displayObjects = 1;
+    c.axisLinks = { 1.0, 0.0, 0.0 };
+    c.pan = { 0.0, 0.0, 0.0 };
+    EXPECT_TRUE (Run (showObjects));
+    EXPECT_EQ (s.displayObjects, 0);
+    EXPECT_NEAR (c.pan.x, 3.0 + 0.5, 1e-6);
+    EXPECT_NEAR (c.pan.y, 0.25, 1e-12);
+    // Shown now: the view centre itself, with the object offset of the new state.
+    c.pan = { 0.0, 0.0, 0.0 };
+    EXPECT_TRUE (Run (showObjects));
+    EXPECT_EQ (s.displayObjects, 1);
+    EXPECT_NEAR (c.pan.x, -3.0 + 0.5, 1e-6);
+
+    // Show Position clears the listing's line position.
+    s.displayPosition = 1;
+    EXPECT_TRUE (Run (showPosition));
+    EXPECT_EQ (s.displayPosition, 0);
+    EXPECT_FALSE (windows.listingWindow.hasLinePosition);
 }
