@@ -201,8 +201,13 @@ BENCHMARK_DEFINE_F (BigProgramView, View3D_IdleCpu) (benchmark::State& state)
         state.SkipWithError ("the program did not load");
     frame();
     view->StartTimer (MySettings.ui3DRefresh);
+    // Settled: the first frame that keeps the picture fresh draws the scene
+    // and keeps it; the later ones put it back while nothing changes.
+    const double settle = juce::Time::getMillisecondCounterHiRes();
+    while (view->GetRenderer().GetReusedFrameCount() == 0 && juce::Time::getMillisecondCounterHiRes() - settle < 8000.0)
+        juce::dispatchNextMessageOnSystemQueue (false);
     double percent = 0.0, wall = 0.0;
-    int frames = 0;
+    int frames = 0, reused = 0;
     std::map<std::string, ThreadTimes::Thread> threads;
     for (auto _ : state)
     {
@@ -210,6 +215,7 @@ BENCHMARK_DEFINE_F (BigProgramView, View3D_IdleCpu) (benchmark::State& state)
         // own loop does (runDispatchLoopUntil would poll it every 1 ms, which
         // costs more than the view).
         const int frames0 = view->GetRenderer().GetFrameCount();
+        const int reused0 = view->GetRenderer().GetReusedFrameCount();
         const ThreadTimes before = ThreadTimes::Read();
         const double cpu0 = cpuSeconds();
         const double t0 = juce::Time::getMillisecondCounterHiRes();
@@ -219,10 +225,12 @@ BENCHMARK_DEFINE_F (BigProgramView, View3D_IdleCpu) (benchmark::State& state)
         percent = (cpuSeconds() - cpu0) / wall * 100.0;
         threads = ThreadTimes::Difference (before, ThreadTimes::Read());
         frames = view->GetRenderer().GetFrameCount() - frames0;
+        reused = view->GetRenderer().GetReusedFrameCount() - reused0;
     }
     view->StopTimer();
     state.counters["cpu_percent_of_a_core"] = percent;
     state.counters["frames_per_s"] = frames / juce::jmax (1e-9, wall);
+    state.counters["reused_frames_per_s"] = reused / juce::jmax (1e-9, wall);
     // Per thread: the message thread (the bench's own name) with the view's
     // timer and the framework's window timer, the GL thread and the software
     // renderer's threads with the frames drawn at least every 2.5 s.
