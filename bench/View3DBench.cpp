@@ -13,15 +13,26 @@
 #include "view3d/OpenGL_Context.h"
 #include "view3d/geometry/StlReader.h"
 
+#include "ThreadTimes.h"
+
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 
 void* CreateWindowManagerAtoms();
+
+namespace juce
+{
+/** The framework's dispatch of one message; with false it sleeps until one
+    arrives (the step of its own message loop on Linux). */
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
 void ReleaseWindowManagerAtoms (void* connection);
 
 namespace
@@ -186,22 +197,46 @@ BENCHMARK_REGISTER_F (BigProgramView, View3D_MillionLinesRotation)->Arg (0)->Arg
 
 BENCHMARK_DEFINE_F (BigProgramView, View3D_IdleCpu) (benchmark::State& state)
 {
-    if (! load (10000))
+    if (! load ((int) state.range (0)))
         state.SkipWithError ("the program did not load");
     frame();
     view->StartTimer (MySettings.ui3DRefresh);
-    double percent = 0.0;
+    // Settled: the first frame that keeps the picture fresh draws the scene
+    // and keeps it; the later ones put it back while nothing changes.
+    const double settle = juce::Time::getMillisecondCounterHiRes();
+    while (view->GetRenderer().GetReusedFrameCount() == 0 && juce::Time::getMillisecondCounterHiRes() - settle < 8000.0)
+        juce::dispatchNextMessageOnSystemQueue (false);
+    double percent = 0.0, wall = 0.0;
+    int frames = 0, reused = 0;
+    std::map<std::string, ThreadTimes::Thread> threads;
     for (auto _ : state)
     {
+        // The message thread sleeps until its next event, as the program's
+        // own loop does (runDispatchLoopUntil would poll it every 1 ms, which
+        // costs more than the view).
+        const int frames0 = view->GetRenderer().GetFrameCount();
+        const int reused0 = view->GetRenderer().GetReusedFrameCount();
+        const ThreadTimes before = ThreadTimes::Read();
         const double cpu0 = cpuSeconds();
         const double t0 = juce::Time::getMillisecondCounterHiRes();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (6000);
-        percent = (cpuSeconds() - cpu0) / ((juce::Time::getMillisecondCounterHiRes() - t0) / 1000.0) * 100.0;
+        while (juce::Time::getMillisecondCounterHiRes() - t0 < 6000.0)
+            juce::dispatchNextMessageOnSystemQueue (false);
+        wall = (juce::Time::getMillisecondCounterHiRes() - t0) / 1000.0;
+        percent = (cpuSeconds() - cpu0) / wall * 100.0;
+        threads = ThreadTimes::Difference (before, ThreadTimes::Read());
+        frames = view->GetRenderer().GetFrameCount() - frames0;
+        reused = view->GetRenderer().GetReusedFrameCount() - reused0;
     }
     view->StopTimer();
     state.counters["cpu_percent_of_a_core"] = percent;
+    state.counters["frames_per_s"] = frames / juce::jmax (1e-9, wall);
+    state.counters["reused_frames_per_s"] = reused / juce::jmax (1e-9, wall);
+    // Per thread: the message thread (the bench's own name) with the view's
+    // timer and the framework's window timer, the GL thread and the software
+    // renderer's threads with the frames drawn at least every 2.5 s.
+    ThreadTimes::AddCounters (state, threads, wall);
 }
-BENCHMARK_REGISTER_F (BigProgramView, View3D_IdleCpu)->Unit (benchmark::kMillisecond)->Iterations (1)->UseRealTime();
+BENCHMARK_REGISTER_F (BigProgramView, View3D_IdleCpu)->Arg (10000)->Arg (1)->Unit (benchmark::kMillisecond)->Iterations (1)->UseRealTime();
 
 static void View3D_StlMillionFacets (benchmark::State& state)
 {

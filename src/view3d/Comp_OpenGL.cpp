@@ -47,6 +47,7 @@ void Comp_OpenGL::RequestRepaint()
 void Comp_OpenGL::TriggerRepaint()
 {
     renderer->UpdatePositions();
+    renderer->CancelKeepAlive();
     renderer->triggerRepaint();
     repaintPending = false;
     resizeCount = 0;
@@ -275,6 +276,7 @@ void Comp_OpenGL::timerCallback()
     const bool changed = (motor.IsDefined() && ! motor.IsEqual (lastMotor)) || (work.IsDefined() && ! work.IsEqual (lastWork));
     lastMotor = motor;
     lastWork = work;
+    bool keepAlive = false;
     if (! changed && ! repaintPending)
     {
         const auto now = juce::Time::getApproximateMillisecondCounter();
@@ -292,8 +294,18 @@ void Comp_OpenGL::timerCallback()
                 return;
             }
         }
+        else
+            keepAlive = resizeCount == 0;
     }
-    renderer->triggerRepaint();
+    // Only the frame after a time without any keeps the picture fresh; the
+    // others show a change.
+    if (keepAlive)
+        renderer->TriggerKeepAlive();
+    else
+    {
+        renderer->CancelKeepAlive();
+        renderer->triggerRepaint();
+    }
     repaintPending = false;
     resizeCount = 0;
     seenResizeCount = 0;

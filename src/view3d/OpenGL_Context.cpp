@@ -7,8 +7,53 @@
 
 #include <utility>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
+#include <vector>
 
 using namespace juce::gl;
+
+/** What a frame showed, as far as the picture depends on it. */
+struct OpenGL_Context::KeptPicture
+{
+    ViewCamera camera;
+    SceneInputs inputs;
+    POSITION sim;
+    bool simShown = false;
+    int hoverLine = -1;
+    int vertexCount = 0;
+    int width = 0, height = 0;
+    uint64_t selection = 0;
+    std::vector<unsigned char> settings;
+    /** The picture, rows from the bottom, four bytes a pixel (not compared). */
+    std::vector<unsigned char> pixels;
+
+    bool Matches (const KeptPicture& o) const
+    {
+        static_assert (std::is_trivially_copyable<ViewCamera>::value, "compared byte for byte");
+        // Axis by axis, bit for bit (an undefined axis equals an undefined one).
+        auto same = [] (const POSITION& a, const POSITION& b) {
+            for (int i = 0; i < POSITION::numAxes; ++i)
+            {
+                const double x = a[i], y = b[i];
+                if (std::memcmp (&x, &y, sizeof (double)) != 0)
+                    return false;
+            }
+            return true;
+        };
+        const auto& a = inputs;
+        const auto& b = o.inputs;
+        return std::memcmp (&camera, &o.camera, sizeof (ViewCamera)) == 0 && same (a.machine, b.machine)
+               && same (a.work, b.work) && same (a.workOrigin, b.workOrigin) && a.workAngleXY == b.workAngleXY
+               && a.workAngleUV == b.workAngleUV && same (a.g28, b.g28) && same (a.g30, b.g30) && a.tool == b.tool
+               && a.toolDiameter == b.toolDiameter && a.toolLength == b.toolLength && same (a.toolOffset, b.toolOffset)
+               && a.programOk == b.programOk && same (a.allMin, b.allMin) && same (a.allMax, b.allMax)
+               && same (a.feedMin, b.feedMin) && same (a.feedMax, b.feedMax) && a.executingLine == b.executingLine
+               && same (sim, o.sim) && simShown == o.simShown && hoverLine == o.hoverLine
+               && vertexCount == o.vertexCount && width == o.width && height == o.height && selection == o.selection
+               && settings == o.settings;
+    }
+};
 
 OpenGL_Context::OpenGL_Context (GCode_Vertices& s, SettingsStruct& record) : store (s), settings (record)
 {
@@ -111,6 +156,12 @@ void OpenGL_Context::SetMousePos (int x, int y) noexcept
     mousePending = true;
 }
 
+void OpenGL_Context::TriggerKeepAlive()
+{
+    keepAliveRequested = true;
+    triggerRepaint();
+}
+
 ViewCamera OpenGL_Context::GetCamera() const
 {
     const juce::SpinLock::ScopedLockType l (cameraLock);
@@ -210,6 +261,7 @@ void OpenGL_Context::releaseScene()
     trailPoints = 0;
     model.Clear();
     uploadedBlocks = 0;
+    kept.reset();
 }
 
 void OpenGL_Context::openGLContextClosing()
@@ -260,7 +312,22 @@ void OpenGL_Context::renderOpenGL()
             sceneBuilt = false;
             return;
         }
-        drawFrame();
+        const bool keepAlive = keepAliveRequested.exchange (false);
+        if (keepAlive && showKeptPicture())
+            ++reusedFrames;
+        else if (keepAlive)
+        {
+            // What the frame shows, read before it: a change while it draws
+            // differs from this at the next keep-alive.
+            auto shown = readPictureInputs();
+            drawFrame();
+            keepPicture (std::move (shown));
+        }
+        else
+        {
+            kept.reset();
+            drawFrame();
+        }
         // The frame is finished here, on this thread alone: a software
         // renderer would otherwise draw it inside the buffer swap, which holds
         // the display connection that the message thread reads its input from.
@@ -276,6 +343,7 @@ void OpenGL_Context::renderOpenGL()
 //==============================================================================
 void OpenGL_Context::buildScene (bool withLights)
 {
+    kept.reset();
     const auto& s = settings;
     const MeshGL* g = &gl;
     for (int k = 0; k < 2; ++k)
@@ -879,4 +947,81 @@ void OpenGL_Context::captureFrame (int width, int height)
             out.setPixelColour (x, y, juce::Colour (src[x * 4], src[x * 4 + 1], src[x * 4 + 2]));
     }
     done (image);
+}
+
+//==============================================================================
+OpenGL_Context::KeptPicture OpenGL_Context::readPictureInputs()
+{
+    KeptPicture p;
+    {
+        const juce::SpinLock::ScopedLockType l (cameraLock);
+        p.camera = camera;
+    }
+    {
+        const juce::SpinLock::ScopedLockType l (inputsLock);
+        p.inputs = inputs;
+    }
+    {
+        const juce::SpinLock::ScopedLockType l (simLock);
+        p.sim = simPosition;
+    }
+    p.simShown = simShown.load();
+    p.hoverLine = hoverLine.load();
+    p.vertexCount = store.GetVertexCount();
+    const float scale = (float) getRenderingScale();
+    p.width = juce::roundToInt ((float) p.camera.width * scale);
+    p.height = juce::roundToInt ((float) p.camera.height * scale);
+    if (auto* selection = source != nullptr ? source->GetSelection() : nullptr)
+    {
+        uint64_t h = 14695981039346656037ull;
+        selection->ForEachSelectedLine (ToolpathMeshList::maxSelectedLines, [&h] (int line) {
+            h = (h ^ (uint64_t) (uint32_t) line) * 1099511628211ull;
+        });
+        p.selection = h;
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*> (&settings);
+    p.settings.assign (bytes, bytes + sizeof (SettingsStruct));
+    return p;
+}
+
+bool OpenGL_Context::showKeptPicture()
+{
+    // Anything a frame would take up itself is a change.
+    if (kept == nullptr || mousePending.load() || toolpathReupload || store.IsReady()
+        || store.IsCleared() || trailResetRequested.load() || extentsRebuild)
+        return false;
+    const auto now = readPictureInputs();
+    if (! now.Matches (*kept))
+        return false;
+    {
+        const juce::SpinLock::ScopedLockType l (captureLock);
+        if (capture != nullptr)
+            frameCapture = std::exchange (capture, nullptr);
+    }
+    const int w = kept->width, h = kept->height;
+    glViewport (0, 0, w, h);
+    glDisable (GL_DEPTH_TEST);
+    glDisable (GL_BLEND);
+    glDisable (GL_LIGHTING);
+    glDisable (GL_TEXTURE_2D);
+    glPixelZoom (1.0f, 1.0f);
+    glPixelStorei (GL_UNPACK_ALIGNMENT, 1);
+    glWindowPos2i (0, 0);
+    glDrawPixels (w, h, GL_RGBA, GL_UNSIGNED_BYTE, kept->pixels.data());
+    glEnable (GL_BLEND);
+    glEnable (GL_DEPTH_TEST);
+    captureFrame (w, h);
+    return true;
+}
+
+void OpenGL_Context::keepPicture (KeptPicture shown)
+{
+    kept.reset();
+    auto picture = std::make_unique<KeptPicture> (std::move (shown));
+    if (picture->width <= 0 || picture->height <= 0)
+        return;
+    picture->pixels.resize ((size_t) picture->width * (size_t) picture->height * 4);
+    glPixelStorei (GL_PACK_ALIGNMENT, 1);
+    glReadPixels (0, 0, picture->width, picture->height, GL_RGBA, GL_UNSIGNED_BYTE, picture->pixels.data());
+    kept = std::move (picture);
 }

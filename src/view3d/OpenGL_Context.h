@@ -59,6 +59,17 @@ public:
     int GetHoverLine() const noexcept { return hoverLine.load(); }
     /** The trail of recent machine positions starts anew at the next frame (any thread). */
     void ResetTrail();
+    /** A frame that only keeps the picture fresh (the view's timer after a
+        time without frames): when nothing it shows has changed since the
+        last such frame (camera, inputs, simulation, settings, selection,
+        toolpath, hover), it puts that frame's picture back instead of
+        drawing the scene again, so an idle view costs a copy, not a scene. */
+    void TriggerKeepAlive();
+    /** A repaint asked for by a change: the frame draws the scene whatever a
+        keep-alive asked before it (message thread, as TriggerKeepAlive). */
+    void CancelKeepAlive() noexcept { keepAliveRequested = false; }
+    /** Keep-alive frames that put the kept picture back, for tests and the benchmarks. */
+    int GetReusedFrameCount() const noexcept { return reusedFrames.load(); }
     /** The mouse in GL window coordinates (y from the bottom), for the next frame's pick. */
     void SetMousePos (int x, int y) noexcept;
     juce::uint32 GetLastFrameTime() const noexcept { return lastFrameTime.load(); }
@@ -122,6 +133,10 @@ private:
     VECTOR groupOrigin (int g) const noexcept;
     void computeViewOffsets (const SceneInputs& in);
     void recordTrail();
+    struct KeptPicture;
+    KeptPicture readPictureInputs();
+    bool showKeptPicture();
+    void keepPicture (KeptPicture shown);
 
     GCode_Vertices& store;
     SettingsStruct& settings;
@@ -148,6 +163,8 @@ private:
     std::atomic<int> toolpathDrawCalls { 0 };
     std::atomic<bool> trailResetRequested { false };
     std::atomic<int> trailPoints { 0 };
+    std::atomic<bool> keepAliveRequested { false };
+    std::atomic<int> reusedFrames { 0 };
     juce::WaitableEvent frameDone;
     juce::SpinLock captureLock;
     std::function<void (const juce::Image&)> capture;
@@ -181,6 +198,8 @@ private:
     std::unique_ptr<ToolpathMeshList> toolpath;
     std::unique_ptr<PositionTrail> trail;
     juce::Image gauges;
+    /** The picture of the last keep-alive frame drawn in full, and what it showed. */
+    std::unique_ptr<KeptPicture> kept;
     Obj3d::RootCls model;
     std::atomic<double> worldMarkers[9] {};
     mutable juce::CriticalSection problemsLock;

@@ -111,7 +111,9 @@ protected:
     }
 
     /** The next drawn frame. */
-    juce::Image Render()
+    /** The next frame as an image; with keepAlive the frame is asked for as
+        the view's timer does after a time without frames. */
+    juce::Image Render (bool keepAlive = false)
     {
         struct Shot
         {
@@ -125,7 +127,13 @@ protected:
             shot->image = image;
             shot->done = true;
         });
-        view->TriggerRepaint();
+        auto trigger = [this, keepAlive] {
+            if (keepAlive)
+                view->GetRenderer().TriggerKeepAlive();
+            else
+                view->TriggerRepaint();
+        };
+        trigger();
         auto done = [shot] {
             const std::lock_guard<std::mutex> l (shot->lock);
             return shot->done;
@@ -133,7 +141,7 @@ protected:
         // The first frames of a context build the scene; each asks for the next.
         for (int tries = 0; tries < 100 && ! done(); ++tries)
             if (! PumpUntil (done, 300))
-                view->TriggerRepaint();
+                trigger();
         const std::lock_guard<std::mutex> l (shot->lock);
         return shot->image;
     }

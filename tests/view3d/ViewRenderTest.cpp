@@ -136,6 +136,46 @@ TEST_F (ViewRender, PickingFindsTheLineUnderEveryPoint)
     EXPECT_EQ (view->GetRenderer().GetHoverLine(), -1);
 }
 
+TEST_F (ViewRender, KeepAliveFramesPutBackTheirPictureOnlyWhileNothingChanged)
+{
+    auto& renderer = view->GetRenderer();
+    auto differing = [this] (const juce::Image& a, const juce::Image& b) {
+        int n = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return n;
+    };
+    const auto drawn = Render();
+    // The first keep-alive draws and keeps its picture, the next puts it back.
+    Render (true);
+    const int reused = renderer.GetReusedFrameCount();
+    EXPECT_EQ (differing (Render (true), drawn), 0) << "the kept picture is the drawn one";
+    EXPECT_EQ (renderer.GetReusedFrameCount(), reused + 1);
+
+    // Whatever changed without a repaint request shows at the next keep-alive.
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        { "setting", [] { MySettings.ui3DColorBack = 0xff203040; } },
+        { "selection", [this] { source.Select ({ 3 }); } },
+        { "camera", [this] { view->SetPan (30.0f, 30.0f); } },
+        { "machine", [this] {
+             source.inputs.machine = POSITION (20, 25, 0);
+             view->GetRenderer().UpdatePositions();
+         } },
+    };
+    for (const auto& [name, change] : changes)
+    {
+        SCOPED_TRACE (name);
+        Render (true);
+        const auto kept = Render (true);
+        const int before = renderer.GetReusedFrameCount();
+        change();
+        const auto shown = Render (true);
+        EXPECT_EQ (renderer.GetReusedFrameCount(), before) << "drawn again";
+        EXPECT_GT (differing (kept, shown), 20);
+    }
+}
+
 TEST_F (ViewRender, CompletedPartTakesItsColourWhileTheProgramRuns)
 {
     source.inputs.executingLine = 4;

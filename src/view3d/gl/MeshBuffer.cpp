@@ -4,6 +4,9 @@
 
 #include <juce_opengl/juce_opengl.h>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace juce::gl;
 
 int MeshBuffer::BytesPerVertex (int format) noexcept
@@ -150,6 +153,11 @@ void MeshBuffer::Draw (void (*setUpClientState)()) const
         glCallList (displayList);
 }
 
+void SetLineWidthPixels (float width)
+{
+    glLineWidth (std::isfinite (width) ? std::max (1.0f, std::round (width)) : 1.0f);
+}
+
 void SetUpMeshVertexArrays()
 {
     glEnableClientState (GL_VERTEX_ARRAY);
@@ -249,7 +257,7 @@ void LineMesh::Draw() const
 {
     glDisable (GL_LIGHTING);
     glPolygonMode (GL_FRONT_AND_BACK, GL_LINE);
-    glLineWidth (lineWidth);
+    SetLineWidthPixels (lineWidth);
     for (const auto& m : meshes)
         m->Draw (SetUpColorVertexArrays);
 }

@@ -73,6 +73,14 @@ private:
 
 using MeshBufferList = std::vector<std::unique_ptr<MeshBuffer>>;
 
+/** Sets the width of the lines drawn next. The view's lines are aliased
+    (no line smoothing, no sample buffers), which GL draws at the width
+    rounded to the nearest whole pixel, at least 1; the width is handed over
+    rounded so, since Mesa's software rasteriser would otherwise draw a
+    fractional width (the default 1.2) as a wide quad, at more than twice the
+    cost per line and, for a large program, per frame. */
+void SetLineWidthPixels (float width);
+
 /** Vertex and normal arrays of format 3 from the bound buffer. */
 void SetUpMeshVertexArrays();
 /** Vertex and colour arrays of format 4 from the bound buffer. */

@@ -115,7 +115,7 @@ void ToolpathMeshList::drawRange (GroupOffsets offsets, const MeshBuffer& mesh, 
         glPushMatrix();
         glDisable (GL_LIGHTING);
         glPolygonMode (GL_FRONT_AND_BACK, GL_LINE);
-        glLineWidth (width);
+        SetLineWidthPixels (width);
         mesh.BindVertexBuffer();
         glEnableClientState (GL_VERTEX_ARRAY);
         glDisableClientState (GL_NORMAL_ARRAY);
