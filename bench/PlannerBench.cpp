@@ -134,7 +134,7 @@ BENCHMARK (BM_PlannerBackwardPass500)->Unit (benchmark::kMicrosecond);
 // How far the planned time of the 3D surfacing raster (bench/make_surface_program.py:
 // rows of 1000 G1 moves of 0.2 units over a wavy surface at 1500 units/min) lies
 // above the shortest time in which the path it plans could be run under the same
-// limits: a fresh profile's settings, the first N moves.
+// limits: a fresh profile's settings, the first N moves (120,000: the whole raster).
 static void BM_PlannerTimeToBound (benchmark::State& state)
 {
     const auto settings = CorvantixTest::SettingsFrom();
@@ -189,4 +189,4 @@ static void BM_PlannerTimeToBound (benchmark::State& state)
     state.counters["above_bound_%"] = benchmark::Counter (bound > 0.0 ? 100.0 * (planned / bound - 1.0) : 0.0);
     state.counters["points"] = benchmark::Counter (points);
 }
-BENCHMARK (BM_PlannerTimeToBound)->Arg (20)->Arg (100)->Arg (1000)->Arg (10000)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_PlannerTimeToBound)->Arg (20)->Arg (100)->Arg (1000)->Arg (10000)->Arg (120000)->Iterations (1)->Unit (benchmark::kMillisecond);
