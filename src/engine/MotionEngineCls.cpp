@@ -25,9 +25,9 @@ namespace
     constexpr int engineThreadPriority = 6;
     /** Most records made and read ahead in one pass while the planner plans. */
     constexpr int planningBatch = 256;
-    /** Most records read ahead while the controller's buffer is full: one
-        look-ahead stretch, so that the planner finds them made when it reads. */
-    constexpr int readAheadLimit = 256;
+    /** Fewest records read ahead while the controller's buffer is full (the
+        planner's look-ahead, when longer, is read ahead in full). */
+    constexpr int readAheadMin = 256;
     /** The share of the controller's buffer below which a look-ahead that is
         still reading plans what it has (the simulator: four of its seven
         commands, four milliseconds of motion). */
@@ -758,6 +758,19 @@ bool MotionEngineCls::stretchLetsReadAhead()
     return stretchEndsPlain;
 }
 
+int MotionEngineCls::readAheadLimit() const noexcept
+{
+    // As many records as the planner's next look-ahead may read past what it
+    // has read: up to its whole look-ahead, after a stretch that came to
+    // rest. Records it does not find made it makes itself, in the pass that
+    // leaves the controller without samples until the stretch is planned, so
+    // every line interpreted there shortens the time the buffer has left.
+    // A quarter of the ring at most, so that what was run and is kept behind
+    // still fits.
+    const int most = juce::jmax (readAheadMin, ring.GetCapacity() / 4);
+    return juce::jlimit (readAheadMin, most, (int) settings.readAhead);
+}
+
 bool MotionEngineCls::readAheadWhileFull()
 {
     if (! stretchLetsReadAhead())
@@ -767,7 +780,7 @@ bool MotionEngineCls::readAheadWhileFull()
     if (machine.GetBuffAvail() >= 1 || runner == nullptr || ! runner->IsRunning() || readAheadResult != 0
         || readAheadBlocked || restartPlanner || resyncPending || holdForController || abortLatched
         || control.GetControlRequest() != MotionControlBlock::requestNone || ! isTopLevel()
-        || ring.GetUnreadCount() >= readAheadLimit || ring.IsNearlyFull())
+        || ring.GetUnreadCount() >= readAheadLimit() || ring.IsNearlyFull())
         return false;
 
     readingAhead = true;

@@ -288,6 +288,8 @@ private:
     /** The stretch being run lets the program be read on behind it. */
     bool stretchLetsReadAhead();
     bool readAheadWhileFull();
+    /** Most records read ahead while the controller's buffer is full. */
+    int readAheadLimit() const noexcept;
     bool deliverReadAheadResult();
     /** A stretch that runs on is nearly used up in the controller. */
     bool controllerRunningDry();
