@@ -164,23 +164,13 @@ static void BM_PlannerTimeToBound (benchmark::State& state)
     }
     program.push_back (MakeEnd());
 
-    struct Listener : PlanTimeBoundCls
-    {
-        using PlanTimeBoundCls::PlanTimeBoundCls;
-        double planned = 0.0;
-        void PlanSampleDone (PlanSimulatorCls& sim, const PlanSample& sample) override
-        {
-            PlanTimeBoundCls::PlanSampleDone (sim, sample);
-            planned = sample.time;
-        }
-    };
     double planned = 0.0, bound = 0.0, points = 0.0;
     for (auto _ : state)
     {
         PlanSimulatorCls sim (*settings, 4096);
-        Listener listener (4096);
+        PlanTimeBoundCls listener (4096);
         sim.Run (program, &listener);
-        planned = listener.planned;
+        planned = listener.PlannedSeconds();
         bound = listener.Seconds();
         points = double (listener.PointCount());
     }

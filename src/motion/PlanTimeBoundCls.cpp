@@ -78,6 +78,7 @@ void PlanTimeBoundCls::PlanSampleDone (PlanSimulatorCls& sim, const PlanSample& 
                             ? feedOfSlot[static_cast<size_t> (sample.slot)]
                             : inf;
     keep (sample.position, feed);
+    planned = sample.time;
     std::memcpy (beforeLast, last, sizeof (last));
     std::memcpy (last, sample.position, sizeof (last));
     havePosition = true;

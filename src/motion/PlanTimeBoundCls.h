@@ -30,6 +30,8 @@ public:
 
     /** The shortest time along the path seen so far, in seconds. */
     double Seconds() const;
+    /** The planned time: the end of the last sample seen. */
+    double PlannedSeconds() const noexcept { return planned; }
     /** Points kept of the path (a straight stretch keeps a point per spacing). */
     size_t PointCount() const noexcept { return points.size(); }
 
@@ -57,4 +59,5 @@ private:
     double last[9] = {}, beforeLast[9] = {};
     bool havePosition = false;
     bool limitsRead = false;
+    double planned = 0.0;
 };

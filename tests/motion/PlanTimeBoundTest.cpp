@@ -28,19 +28,10 @@ Bounded Plan (const SettingsStruct& s, const std::vector<Data>& moves, const dou
     records.insert (records.end(), moves.begin(), moves.end());
     records.push_back (MakeEnd());
     PlanSimulatorCls sim (s, 256);
-    struct Listener : PlanTimeBoundCls
-    {
-        using PlanTimeBoundCls::PlanTimeBoundCls;
-        double last = 0.0;
-        void PlanSampleDone (PlanSimulatorCls& sim, const PlanSample& sample) override
-        {
-            PlanTimeBoundCls::PlanSampleDone (sim, sample);
-            last = sample.time;
-        }
-    } listener (256);
+    PlanTimeBoundCls listener (256);
     const auto result = sim.Run (records, &listener);
     EXPECT_EQ (result.state, MotionInterp::stateEnd);
-    return { listener.last, listener.Seconds(), listener.PointCount() };
+    return { listener.PlannedSeconds(), listener.Seconds(), listener.PointCount() };
 }
 
 /** Rest to rest over length at speed cap v with acceleration a and deceleration d. */
