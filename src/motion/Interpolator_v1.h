@@ -4,6 +4,7 @@
 #include "motion/InterpolatorHost.h"
 #include "motioncmd/MotionCmd.h"
 #include "motion/MotionInterp.h"
+#include "motion/SpeedRate.h"
 
 #include <cstdint>
 
@@ -244,7 +245,25 @@ public:
     int64_t endSpeedCorrections;
 
 private:
-    void partLimits (const MotionCmd::Data* record, double acc[9], double dec[9], double vel[9]) const noexcept;
+    void partLimits (const MotionCmd::Data* record, double acc[9], double dec[9], double vel[9],
+                     PlannerMath::SpeedRate* accRates = nullptr, PlannerMath::SpeedRate* decRates = nullptr) const noexcept;
+    /** A move's part limits, each as a function of the speed (partLimits). */
+    struct MoveRates
+    {
+        double total[3], acc[9], dec[9];
+        PlannerMath::SpeedRate accParts[9], decParts[9];
+        double lengthMax, commonAcc, commonDec;
+    };
+    void moveRates (const MotionCmd::Data* record, MoveRates& out) const noexcept;
+    /** A move with a curve in it: a programmed arc or a blend at either end. */
+    static bool HasCurve (const MotionCmd::Data* record) noexcept;
+    /** A move whose limits depend on its speed: a curve in it, or a turn at a junction. */
+    static bool DependsOnSpeed (const MotionCmd::Data* record) noexcept;
+    void raiseRatesAhead (MotionCmd::Data* record) noexcept;
+    bool regionRates (const MotionCmd::Data* record, const MoveRates& parts, int region, PlannerMath::SpeedRate& acc,
+                      PlannerMath::SpeedRate& dec) const noexcept;
+    void raiseRegionRates (MotionCmd::Data* record, int region, double topSpeed, const PlannerMath::SpeedRate& acc,
+                           const PlannerMath::SpeedRate& dec) noexcept;
     void velocityLimits (const MotionCmd::Data* record, const double* acc, const double* dec, const double* total, double out[9]) const noexcept;
     bool report (int slot, MotionCmd::Data* record, int kind);
     bool reportSample();
@@ -257,6 +276,8 @@ private:
     double junctionSpeed (MotionCmd::Data* r, MotionCmd::Data* n);
     double turnWithinSample (const MotionCmd::Data* r, const MotionCmd::Data* n, double jump[9]) const noexcept;
     double limitTurn (MotionCmd::Data* r, MotionCmd::Data* n, bool lowerFirst) const noexcept;
+    static void keepTurn (MotionCmd::MovePayload& m, int region, double speed, double leftAccel, double leftDecel,
+                          double restAccel, double restDecel) noexcept;
     void planStretch (RecordPos from, RecordPos to);
     void endBefore (const MotionCmd::Data* record, int32_t mode, StateEnum failState);
     bool syncTooFast (const MotionCmd::Data* record) const noexcept;

@@ -425,6 +425,7 @@ void Interpolator_v1::CalcSpeedPause()
     int subCount = SubCountAt (pos.slot);
     const RecordPos lastPlanned = readPos;
     int guard = ring->GetCapacity() * 64 + 64;
+    MoveRates rates;
 
     while (v > tol)
     {
@@ -459,8 +460,16 @@ void Interpolator_v1::CalcSpeedPause()
             break;
         }
 
+        // On a curve below its speed limit the centripetal acceleration leaves
+        // more to slow down with, as the plan being left counted on.
+        const bool speedDependent = DependsOnSpeed (r);
+        if (speedDependent)
+            moveRates (r, rates);
         for (int k = 0; k < 7; ++k)
         {
+            PlannerMath::SpeedRate acc, dec;
+            if (speedDependent && v < m.regionMaxSpeed[k] && regionRates (r, rates, k, acc, dec))
+                raiseRegionRates (r, k, v, acc, dec);
             m.regionMaxSpeed[k] = v;
             const double x = (m.regionEnd[k] - (k == 0 ? 0.0 : m.regionEnd[k - 1])) * lengthMax;
             double u = SafeSqrt (v * v - 2.0 * m.regionMaxDecel[k] * x);

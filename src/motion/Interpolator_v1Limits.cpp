@@ -5,6 +5,7 @@
 #include "motion/BlendCls.h"
 #include "motion/InterpolatorHost.h"
 #include "motion/PlannerMath.h"
+#include "motion/SpeedRate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,7 +66,8 @@ struct Curve
     deceleration get what that speed leaves of the acceleration and the
     deceleration budget. An axial axis limits the tangential part by its own
     limit over its share. Limits only ever come down here. */
-void ShareCurve (const SettingsStruct& s, bool enabled, int g, const Curve& c, double& acc, double& dec, double& speed) noexcept
+void ShareCurve (const SettingsStruct& s, bool enabled, int g, const Curve& c, double& acc, double& dec, double& speed,
+                 SpeedRate* accRate = nullptr, SpeedRate* decRate = nullptr) noexcept
 {
     constexpr double none = std::numeric_limits<double>::infinity();
     if (c.radius <= tol || c.planar <= tol)
@@ -109,6 +111,30 @@ void ShareCurve (const SettingsStruct& s, bool enabled, int g, const Curve& c, d
         }
         return t;
     };
+    // The same limits as functions of the speed the part runs at (SpeedRate):
+    // the centripetal acceleration is planar²·v²/R.
+    auto rateOf = [&] (int direction, double before, SpeedRate& rate) {
+        rate = SpeedRate();
+        if (before > tol)
+            rate.Lower (before);
+        const double alpha = c.planar * c.planar / c.radius;
+        if (pathBudget[direction] < none)
+            rate.AddCurve (pathBudget[direction], alpha);
+        if (axisBudget[direction] < none)
+            rate.AddCurve (axisBudget[direction] / c.planar, alpha / c.planar);
+        for (int i = 0; i < 3; ++i)
+        {
+            const int k = 3 * g + i;
+            const double axisLimit = direction == 1 ? MotorDecel (s, k) : s.motorMaxAcceleration[k];
+            if (c.axial[i] > tol && axisLimit > tol)
+                rate.Lower (axisLimit / c.axial[i]);
+        }
+    };
+    if (accRate != nullptr)
+        rateOf (0, acc, *accRate);
+    if (decRate != nullptr)
+        rateOf (1, dec, *decRate);
+
     const double at = tangential (0), dt = tangential (1);
     if (at < none)
         acc = acc > tol ? std::min (acc, at) : at;
@@ -267,7 +293,8 @@ void Interpolator_v1::CalcMaxVelocity (const Data* record, double out[9]) const 
     the arc's chord, and then centripetal and tangential acceleration share each
     axis's limit (ShareCurve), so that no axis is asked for more than its limit
     on a curve either. */
-void Interpolator_v1::partLimits (const Data* record, double acc[9], double dec[9], double vel[9]) const noexcept
+void Interpolator_v1::partLimits (const Data* record, double acc[9], double dec[9], double vel[9],
+                                  SpeedRate* accRates, SpeedRate* decRates) const noexcept
 {
     double total[3];
     CalcTotalDistance (record, total);
@@ -275,20 +302,43 @@ void Interpolator_v1::partLimits (const Data* record, double acc[9], double dec[
     GroupLimits (*this, record, total, acc, s.motionMaxAcceleration, [&s] (int k) { return s.motorMaxAcceleration[k]; });
     GroupLimits (*this, record, total, dec, MotionDecel (s), [&s] (int k) { return MotorDecel (s, k); });
     velocityLimits (record, acc, dec, total, vel);
-    if (! record->IsMove())
-        return;
 
-    const auto& m = record->move;
-    for (int g = 0; g < 3; ++g)
+    bool curved[9] = {};
+    if (record->IsMove())
     {
-        if (total[g] <= tol)
+        const auto& m = record->move;
+        auto share = [&] (int g, int part, const Curve& c) {
+            const int i = 3 * g + part;
+            const bool rates = accRates != nullptr && decRates != nullptr;
+            if (rates)
+                accRates[i] = decRates[i] = SpeedRate();
+            ShareCurve (s, groupEnabled[g], g, c, acc[i], dec[i], vel[i], rates ? accRates + i : nullptr, rates ? decRates + i : nullptr);
+            curved[i] = rates && (accRates[i].DependsOnSpeed() || decRates[i].DependsOnSpeed());
+        };
+        for (int g = 0; g < 3; ++g)
+        {
+            if (total[g] <= tol)
+                continue;
+            if (record->IsArc() && g == 0)
+                share (g, 1, ArcCurve (record));
+            if (m.entryRadius[g] > tol)
+                share (g, 0, BlendCurve (m.entryRadius[g], m.entryNormal + 3 * g));
+            if (m.exitRadius[g] > tol)
+                share (g, 2, BlendCurve (m.exitRadius[g], m.exitNormal + 3 * g));
+        }
+    }
+
+    // Parts without a curve keep their limit at every speed (0: no limit).
+    for (int i = 0; i < 9 && accRates != nullptr && decRates != nullptr; ++i)
+    {
+        if (curved[i])
             continue;
-        if (record->IsArc() && g == 0)
-            ShareCurve (s, groupEnabled[g], g, ArcCurve (record), acc[1], dec[1], vel[1]);
-        if (m.entryRadius[g] > tol)
-            ShareCurve (s, groupEnabled[g], g, BlendCurve (m.entryRadius[g], m.entryNormal + 3 * g), acc[3 * g], dec[3 * g], vel[3 * g]);
-        if (m.exitRadius[g] > tol)
-            ShareCurve (s, groupEnabled[g], g, BlendCurve (m.exitRadius[g], m.exitNormal + 3 * g), acc[3 * g + 2], dec[3 * g + 2], vel[3 * g + 2]);
+        accRates[i] = SpeedRate();
+        decRates[i] = SpeedRate();
+        if (acc[i] > tol)
+            accRates[i].Lower (acc[i]);
+        if (dec[i] > tol)
+            decRates[i].Lower (dec[i]);
     }
 }
 
@@ -485,9 +535,104 @@ void Interpolator_v1::CalcRegionLimits (Data* record) noexcept
         record->move.regionMaxAccel[k] = RegionLimit (record, total, lengthMax, acc, commonAcc, k, false);
         record->move.regionMaxDecel[k] = RegionLimit (record, total, lengthMax, dec, commonDec, k, false);
         record->move.regionMaxSpeed[k] = RegionLimit (record, total, lengthMax, vel, commonVel, k, true);
+        record->move.regionTurnSpeed[k] = 0.0;
+        record->move.regionTurnAccel[k] = record->move.regionTurnDecel[k] = 0.0;
+        record->move.regionTurnAccelAtRest[k] = record->move.regionTurnDecelAtRest[k] = 0.0;
         if (record->move.regionMaxDecel[k] < tol)
             canDecelerate = false;
     }
+}
+
+bool Interpolator_v1::HasCurve (const Data* r) noexcept
+{
+    if (! r->IsMove())
+        return false;
+    if (r->IsArc())
+        return true;
+    for (int g = 0; g < 3; ++g)
+        if (r->move.entryRadius[g] > tol || r->move.exitRadius[g] > tol)
+            return true;
+    return false;
+}
+
+bool Interpolator_v1::DependsOnSpeed (const Data* r) noexcept
+{
+    if (HasCurve (r))
+        return true;
+    if (! r->IsMove())
+        return false;
+    for (int k = 0; k < MotionCmd::regionCount; ++k)
+        if (r->move.regionTurnSpeed[k] > tol)
+            return true;
+    return false;
+}
+
+/*  A move's part limits as functions of the speed, and what CalcRegionLimits
+    starts every region's limits from. */
+void Interpolator_v1::moveRates (const Data* record, MoveRates& out) const noexcept
+{
+    double vel[9];
+    CalcTotalDistance (record, out.total);
+    partLimits (record, out.acc, out.dec, vel, out.accParts, out.decParts);
+    const SettingsStruct& s = *settings;
+    out.lengthMax = GetLengthMax (record);
+    out.commonAcc = s.motionMaxAcceleration;
+    out.commonDec = MotionDecel (s);
+    for (int i = 0; i < 9; ++i)
+    {
+        out.commonAcc = std::max (out.commonAcc, out.acc[i]);
+        out.commonDec = std::max (out.commonDec, out.dec[i]);
+    }
+}
+
+/*  Region k's acceleration and deceleration limits as functions of the speed
+    the region runs at, as CalcRegionLimits computes them at its speed limit
+    (RegionLimit over the groups), and what a turn at the move's ends leaves of
+    them. Answers whether either depends on the speed (a curve with a budget to
+    share). */
+bool Interpolator_v1::regionRates (const Data* record, const MoveRates& parts, int k, SpeedRate& acc, SpeedRate& dec) const noexcept
+{
+    acc = dec = SpeedRate();
+    if (! record->IsMove())
+        return false;
+    if (parts.commonAcc > tol)
+        acc.Lower (parts.commonAcc);
+    if (parts.commonDec > tol)
+        dec.Lower (parts.commonDec);
+    for (int g = 0; g < 3; ++g)
+    {
+        if (parts.total[g] <= tol)
+            continue;
+        const int part = 3 * g + PartOfRegion (record, parts.total, g, k, false);
+        const double scale = parts.lengthMax / parts.total[g];
+        if (parts.acc[part] > tol && parts.commonAcc > tol)
+            acc.AddScaled (parts.accParts[part], scale);
+        if (parts.dec[part] > tol && parts.commonDec > tol)
+            dec.AddScaled (parts.decParts[part], scale);
+    }
+    const auto& m = record->move;
+    if (m.regionTurnSpeed[k] > tol)
+    {
+        if (m.regionTurnAccelAtRest[k] > 0.0)
+            acc.AddTurn (m.regionTurnAccelAtRest[k], m.regionTurnAccel[k], m.regionTurnSpeed[k]);
+        if (m.regionTurnDecelAtRest[k] > 0.0)
+            dec.AddTurn (m.regionTurnDecelAtRest[k], m.regionTurnDecel[k], m.regionTurnSpeed[k]);
+    }
+    return acc.DependsOnSpeed() || dec.DependsOnSpeed();
+}
+
+/*  Lowers region k's speed limit to topSpeed and gives it the acceleration and
+    deceleration its rates allow up to that speed, never less than it had. */
+void Interpolator_v1::raiseRegionRates (Data* record, int k, double topSpeed, const SpeedRate& acc, const SpeedRate& dec) noexcept
+{
+    auto& m = record->move;
+    const double w = topSpeed * topSpeed;
+    m.regionMaxSpeed[k] = topSpeed;
+    const double a = acc.At (w), d = dec.At (w);
+    if (m.regionMaxAccel[k] > tol && a < SpeedRate::none)
+        m.regionMaxAccel[k] = std::max (m.regionMaxAccel[k], a);
+    if (m.regionMaxDecel[k] > tol && d < SpeedRate::none)
+        m.regionMaxDecel[k] = std::max (m.regionMaxDecel[k], d);
 }
 
 /*  The stopping length of a move per group for the look-ahead: the group's speed

@@ -101,6 +101,36 @@ double Interpolator_v1::turnWithinSample (const Data* r, const Data* n, double j
     return cap;
 }
 
+/*  Keeps what a turn leaves of region k's limits as a function of the junction
+    speed, for the planner to raise the limits of a region that runs slower
+    than the turn was taken at (regionRates): a straight line from what the
+    limits leave at rest to what the turn leaves at that speed, level above it
+    (no junction runs faster). Each part of what is left (an axis's limit less
+    the turn, which grows with the speed, or the path limit with the turn across
+    it, a circle arc in the speed) is concave in the speed, and so is their
+    least, which thus never comes below the line. A second turn on the same
+    region (a move with a single region between its two junctions) keeps the
+    lower of the two speeds and of the two values at either end, a line under
+    both. */
+void Interpolator_v1::keepTurn (MotionCmd::MovePayload& m, int k, double speed, double leftAccel, double leftDecel,
+                                double restAccel, double restDecel) noexcept
+{
+    constexpr double none = std::numeric_limits<double>::infinity();
+    const bool had = m.regionTurnSpeed[k] > tol;
+    auto keep = [&] (double& atSpeed, double& atRest, double left, double rest) {
+        if (! (left < none))
+            return;
+        const double leftAtRest = std::max (left, rest);
+        const bool kept = had && atRest > 0.0;
+        atSpeed = kept ? std::min (atSpeed, left) : left;
+        atRest = kept ? std::min (atRest, leftAtRest) : leftAtRest;
+    };
+    keep (m.regionTurnAccel[k], m.regionTurnAccelAtRest[k], leftAccel, restAccel);
+    keep (m.regionTurnDecel[k], m.regionTurnDecelAtRest[k], leftDecel, restDecel);
+    if (leftAccel < none || leftDecel < none)
+        m.regionTurnSpeed[k] = had ? std::min (m.regionTurnSpeed[k], speed) : speed;
+}
+
 /*  Caps the junction of R and N for the turn within one sample and lowers the
     acceleration limits of the part next to it, of N's first part when
     lowerFirst is set, else of R's last part (each has been given its limits
@@ -138,6 +168,9 @@ double Interpolator_v1::limitTurn (Data* r, Data* n, bool lowerFirst) const noex
     double total[3];
     CalcTotalDistance (part, total);
     const double lengthMax = GetLengthMax (part);
+    constexpr double none = std::numeric_limits<double>::infinity();
+    // What the turn leaves at that speed, and what the same limits leave at rest.
+    double leftAccel = none, leftDecel = none, restAccel = none, restDecel = none;
     for (int g = 0; g < 3; ++g)
     {
         double turn[3];
@@ -149,9 +182,15 @@ double Interpolator_v1::limitTurn (Data* r, Data* n, bool lowerFirst) const noex
             if (share <= tol || turn[i] <= tol)
                 continue;
             if (s.motorMaxAcceleration[k] > tol)
-                m.regionMaxAccel[region] = std::min (m.regionMaxAccel[region], std::max (0.0, s.motorMaxAcceleration[k] - turn[i]) / share);
+            {
+                leftAccel = std::min (leftAccel, std::max (0.0, s.motorMaxAcceleration[k] - turn[i]) / share);
+                restAccel = std::min (restAccel, s.motorMaxAcceleration[k] / share);
+            }
             if (MotorDecel (s, k) > tol)
-                m.regionMaxDecel[region] = std::min (m.regionMaxDecel[region], std::max (0.0, MotorDecel (s, k) - turn[i]) / share);
+            {
+                leftDecel = std::min (leftDecel, std::max (0.0, MotorDecel (s, k) - turn[i]) / share);
+                restDecel = std::min (restDecel, MotorDecel (s, k) / share);
+            }
         }
         // The path limits bound the whole acceleration vector, the turn's part
         // standing across the direction of travel.
@@ -160,10 +199,21 @@ double Interpolator_v1::limitTurn (Data* r, Data* n, bool lowerFirst) const noex
         if (! groupEnabled[g] || pathTurn <= tol || kPart <= tol)
             continue;
         if (s.motionMaxAcceleration > tol)
-            m.regionMaxAccel[region] = std::min (m.regionMaxAccel[region], CurveTangential (s.motionMaxAcceleration, pathTurn) / kPart);
+        {
+            leftAccel = std::min (leftAccel, CurveTangential (s.motionMaxAcceleration, pathTurn) / kPart);
+            restAccel = std::min (restAccel, s.motionMaxAcceleration / kPart);
+        }
         if (MotionDecel (s) > tol)
-            m.regionMaxDecel[region] = std::min (m.regionMaxDecel[region], CurveTangential (MotionDecel (s), pathTurn) / kPart);
+        {
+            leftDecel = std::min (leftDecel, CurveTangential (MotionDecel (s), pathTurn) / kPart);
+            restDecel = std::min (restDecel, MotionDecel (s) / kPart);
+        }
     }
+    if (leftAccel < none)
+        m.regionMaxAccel[region] = std::min (m.regionMaxAccel[region], leftAccel);
+    if (leftDecel < none)
+        m.regionMaxDecel[region] = std::min (m.regionMaxDecel[region], leftDecel);
+    keepTurn (m, region, speed, leftAccel, leftDecel, restAccel, restDecel);
     return cap;
 }
 
@@ -252,6 +302,7 @@ void Interpolator_v1::CalcSpeed (RecordPos from, RecordPos to)
     Data* following = nullptr;
     double turnCap = std::numeric_limits<double>::infinity();
     int guard = ring->GetCapacity() * 64 + 64;
+    MoveRates rates;
 
     while (pos != from)
     {
@@ -297,10 +348,28 @@ void Interpolator_v1::CalcSpeed (RecordPos from, RecordPos to)
                 endSpeed = std::min (junctionSpeed (r, following), turnCap);
             m.regionEndSpeed[6] = std::min (endSpeed, m.regionMaxSpeed[6]);
 
+            // On a curve the centripetal acceleration, and at a junction the
+            // turn, leave more of each limit the slower the move runs: a region
+            // that has to slow down gets its speed limit at the speed from which
+            // it can shed its end speed, and the limits that speed leaves.
+            const bool speedDependent = DependsOnSpeed (r);
+            if (speedDependent)
+                moveRates (r, rates);
+            auto raise = [&] (int k) {
+                SpeedRate acc, dec;
+                if (! speedDependent || ! regionRates (r, rates, k, acc, dec))
+                    return;
+                const double after = m.regionEndSpeed[k];
+                const double top = SafeSqrt (dec.Reach (after * after, RegionLength (r, k, lengthMax)));
+                if (top < m.regionMaxSpeed[k] * (1.0 - SpeedRate::margin))
+                    raiseRegionRates (r, k, top, acc, dec);
+            };
+
             for (int k = 5; k >= 0; --k)
             {
                 if (RegionHasLength (r, k + 1))
                 {
+                    raise (k + 1);
                     const double after = m.regionEndSpeed[k + 1];
                     double v = std::min (m.regionMaxSpeed[k + 1], m.regionMaxSpeed[k]);
                     if (m.regionMaxDecel[k + 1] > tol)
@@ -312,6 +381,10 @@ void Interpolator_v1::CalcSpeed (RecordPos from, RecordPos to)
                     m.regionEndSpeed[k] = std::min (m.regionEndSpeed[k + 1], m.regionMaxSpeed[k]);
                 }
             }
+            // The first region sheds its speed into its end: the junction with
+            // the move before takes its limits from it.
+            if (RegionHasLength (r, 0))
+                raise (0);
 
             if (HasStraightEntry (r))
                 m.regionEndSpeed[0] = m.regionEndSpeed[1] = m.regionEndSpeed[2] = 0.0;

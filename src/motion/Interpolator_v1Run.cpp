@@ -285,6 +285,29 @@ void Interpolator_v1::CalcRatio (Data* r) noexcept
     }
 }
 
+/*  A region on a curve or next to a turn, entered below its speed limit, as
+    the backward pass does for the end it slows down to: speeding up from the
+    present speed it reaches at most the speed at which its acceleration, taken
+    at that speed, brings it there over its length, so it gets that speed as its
+    limit and the higher acceleration and deceleration that speed leaves. */
+void Interpolator_v1::raiseRatesAhead (Data* r) noexcept
+{
+    auto& m = r->move;
+    const double v0 = pathSpeed;
+    const double c = (m.regionEnd[region] - RegionStart (r, region)) * GetLengthMax (r);
+    if (Decelerating (planMode) || planMode == planSpindleSync || c <= tol || ! DependsOnSpeed (r)
+        || m.regionMaxAccel[region] <= tol || ! (v0 < m.regionMaxSpeed[region]))
+        return;
+    MoveRates parts;
+    moveRates (r, parts);
+    SpeedRate acc, dec;
+    if (! regionRates (r, parts, region, acc, dec))
+        return;
+    const double top = SafeSqrt (acc.Reach (v0 * v0, c));
+    if (top < m.regionMaxSpeed[region] * (1.0 - SpeedRate::margin))
+        raiseRegionRates (r, region, top, acc, dec);
+}
+
 /*  The trapezoidal profile of the region being run, from the actual speed v0 to
     the planned end speed u over the region length c with speed limit a,
     acceleration t and deceleration f: the end speed is first brought within what
@@ -296,6 +319,7 @@ void Interpolator_v1::CalcRatio (Data* r) noexcept
 void Interpolator_v1::CalcTimes (Data* r) noexcept
 {
     auto& m = r->move;
+    raiseRatesAhead (r);
     double a = m.regionMaxSpeed[region];
     const double t = m.regionMaxAccel[region];
     const double f = m.regionMaxDecel[region];
@@ -310,11 +334,13 @@ void Interpolator_v1::CalcTimes (Data* r) noexcept
     {
         const double w = v0 * v0 - 2.0 * f * c;
         const double lowest = w >= 0.0 ? std::sqrt (w) : -std::sqrt (-w);
-        if (u < lowest)
+        // Rounding leaves sqrt(v0² - 2fc) a little above a planned end speed
+        // (a planned 0 above all, where the move has to end at rest): only a
+        // difference in the squared speeds beyond rounding counts, and within
+        // it the planned speed is kept.
+        if (u < lowest && lowest * lowest - u * u > 1e-9 * std::max (1.0, v0 * v0))
         {
-            // Rounding leaves sqrt(v0² - 2fc) a little above a planned 0; only a
-            // difference in the squared speeds counts.
-            if (! Decelerating (planMode) && lowest * lowest - u * u > 1e-9 * std::max (1.0, v0 * v0))
+            if (! Decelerating (planMode))
                 ++endSpeedCorrections;
             u = lowest;
         }

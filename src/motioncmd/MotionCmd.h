@@ -170,6 +170,14 @@ struct MovePayload
     double regionMaxAccel[regionCount];
     double regionMaxDecel[regionCount];
     double regionEnd[regionCount];      ///< fraction of the move at the end of each region
+    /** A turn within one sample at the move's ends, for the region next to
+        it: the highest speed the junction may have (0: no turn), what the turn
+        leaves of the acceleration and deceleration there and at rest. */
+    double regionTurnSpeed[regionCount];
+    double regionTurnAccel[regionCount];
+    double regionTurnDecel[regionCount];
+    double regionTurnAccelAtRest[regionCount];
+    double regionTurnDecelAtRest[regionCount];
 
     uint8_t axisFlags[9];       ///< 1 when the block names that axis
     AxisArray start;

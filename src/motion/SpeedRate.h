@@ -1,0 +1,143 @@
+#pragma once
+
+#include "motion/PlannerMath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace PlannerMath
+{
+/** How fast a part of the path may speed up (or slow down) as a function of
+    the highest speed it runs at. On a curve the centripetal acceleration v²/R
+    takes its share of each limit, so the lower the speed the more is left for
+    the tangential acceleration: sqrt(B² − (α·w)²) for a budget B, with w the
+    squared speed and α what turns w into the centripetal acceleration. The
+    rate is the least of a constant and of such curve terms, and holds for
+    every speed up to the one it is taken at.
+
+    A part that has to change its speed over a length L from w0 reaches at most
+    the w at which w = w0 + 2·L·At(w): running it at the constant rate At(w)
+    gets there, and the rate is sound all the way since no speed in between is
+    higher. Each term gives its own such w in closed form, and the least of
+    them is the answer, since At is the least of the terms and each side of the
+    equation is monotonic in w. */
+struct SpeedRate
+{
+    static constexpr int maxCurves = 6;
+    static constexpr double none = std::numeric_limits<double>::infinity();
+    /** A share of a speed limit too small to lower the limit by. */
+    static constexpr double margin = 1e-9;
+
+    static constexpr int maxTurns = 2;
+
+    double constant = none;
+    int curves = 0;
+    double budget[maxCurves] = {};
+    double alpha[maxCurves] = {};
+    /** Turns at a junction: the rate falls from atRest at rest along a straight
+        line to atSpeed at the speed the turn was taken at, and stays there above
+        it (no junction runs faster than that). */
+    int turns = 0;
+    double turnAtRest[maxTurns] = {};
+    double turnSlope[maxTurns] = {};
+    double turnSpeed[maxTurns] = {};
+
+    void Lower (double limit) noexcept { constant = std::min (constant, limit); }
+
+    void AddCurve (double b, double a) noexcept
+    {
+        if (! (b < none) || curves == maxCurves)
+            return;
+        if (a <= 0.0)
+        {
+            Lower (b);
+            return;
+        }
+        budget[curves] = b;
+        alpha[curves] = a;
+        ++curves;
+    }
+
+    /** A turn that leaves atRest at rest and atSpeed at the given speed, the
+        least of a set of lines and circle arcs in the speed and so never below
+        the straight line between those two points up to that speed. */
+    void AddTurn (double atRest, double atSpeed, double speed) noexcept
+    {
+        if (! (atSpeed < none))
+            return;
+        if (! (speed > 0.0) || ! (atRest < none) || atRest <= atSpeed || turns == maxTurns)
+        {
+            Lower (atSpeed);
+            return;
+        }
+        turnAtRest[turns] = atRest;
+        turnSlope[turns] = (atRest - atSpeed) / speed;
+        turnSpeed[turns] = speed;
+        ++turns;
+    }
+
+    /** A rate taken from this one when the speed is scaled: the part runs at
+        speed/scale where the timing speed is speed, and its rate is given in
+        the timing length, scale times its own (a group's share of a move). */
+    void AddScaled (const SpeedRate& part, double scale) noexcept
+    {
+        Lower (scale * part.constant);
+        for (int i = 0; i < part.curves; ++i)
+            AddCurve (scale * part.budget[i], part.alpha[i] / scale);
+        for (int i = 0; i < part.turns; ++i)
+        {
+            const double speed = scale * part.turnSpeed[i], atRest = scale * part.turnAtRest[i];
+            AddTurn (atRest, atRest - part.turnSlope[i] * speed, speed);
+        }
+    }
+
+    bool DependsOnSpeed() const noexcept { return curves > 0 || turns > 0; }
+
+    /** The rate when the squared speed is at most w (0 where a curve alone
+        takes all of a budget). */
+    double At (double w) const noexcept
+    {
+        double r = constant;
+        for (int i = 0; i < curves; ++i)
+        {
+            const double c = alpha[i] * w;
+            r = std::min (r, SafeSqrt (budget[i] * budget[i] - c * c));
+        }
+        const double v = SafeSqrt (w);
+        for (int i = 0; i < turns; ++i)
+            r = std::min (r, std::max (0.0, turnAtRest[i] - turnSlope[i] * std::min (v, turnSpeed[i])));
+        return r;
+    }
+
+    /** The highest squared speed reached from w0 over the length L at a rate
+        taken at that speed; w0 where a curve leaves no rate at w0 already. */
+    double Reach (double w0, double length) const noexcept
+    {
+        const double d = 2.0 * length;
+        double w = constant < none ? w0 + d * constant : none;
+        for (int i = 0; i < curves; ++i)
+        {
+            // (w − w0)² = d²·(B² − α²w²), the root at or above w0.
+            const double b = budget[i], a = alpha[i];
+            const double under = b * b - a * a * w0 * w0 + d * d * a * a * b * b;
+            if (a * w0 >= b || under <= 0.0)
+                return w0;
+            w = std::min (w, (w0 + d * std::sqrt (under)) / (1.0 + d * d * a * a));
+        }
+        for (int i = 0; i < turns; ++i)
+        {
+            // u² = w0 + d·(r0 − s·u) while u is below the turn's speed, and
+            // w0 + d·(the rate at that speed) above it.
+            const double r0 = turnAtRest[i], slope = turnSlope[i], top = turnSpeed[i];
+            const double u0 = SafeSqrt (w0);
+            if (r0 - slope * std::min (u0, top) <= 0.0)
+                return w0;
+            const double p = d * slope;
+            const double u = 0.5 * (-p + std::sqrt (p * p + 4.0 * (w0 + d * r0)));
+            w = std::min (w, u <= top ? u * u : w0 + d * (r0 - slope * top));
+        }
+        return std::max (w, w0);
+    }
+};
+}
