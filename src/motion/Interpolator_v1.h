@@ -276,8 +276,14 @@ private:
     double junctionSpeed (MotionCmd::Data* r, MotionCmd::Data* n);
     double turnWithinSample (const MotionCmd::Data* r, const MotionCmd::Data* n, double jump[9]) const noexcept;
     double limitTurn (MotionCmd::Data* r, MotionCmd::Data* n, bool lowerFirst) const noexcept;
-    static void keepTurn (MotionCmd::MovePayload& m, int region, double speed, double leftAccel, double leftDecel,
-                          double restAccel, double restDecel) noexcept;
+    /** What a turn at a junction taken at speed leaves (none: no limit). */
+    struct TurnLeft
+    {
+        double speed;
+        double axisAccel, axisDecel, axisAccelAtRest, axisDecelAtRest;
+        double pathAccel, pathDecel, pathRate;
+    };
+    static void keepTurn (MotionCmd::MovePayload& m, int region, const TurnLeft& turn) noexcept;
     void planStretch (RecordPos from, RecordPos to);
     void endBefore (const MotionCmd::Data* record, int32_t mode, StateEnum failState);
     bool syncTooFast (const MotionCmd::Data* record) const noexcept;

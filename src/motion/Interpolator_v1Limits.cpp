@@ -538,6 +538,8 @@ void Interpolator_v1::CalcRegionLimits (Data* record) noexcept
         record->move.regionTurnSpeed[k] = 0.0;
         record->move.regionTurnAccel[k] = record->move.regionTurnDecel[k] = 0.0;
         record->move.regionTurnAccelAtRest[k] = record->move.regionTurnDecelAtRest[k] = 0.0;
+        record->move.regionTurnAcrossAccel[k] = record->move.regionTurnAcrossDecel[k] = 0.0;
+        record->move.regionTurnAcrossRate[k] = 0.0;
         if (record->move.regionMaxDecel[k] < tol)
             canDecelerate = false;
     }
@@ -617,6 +619,10 @@ bool Interpolator_v1::regionRates (const Data* record, const MoveRates& parts, i
             acc.AddTurn (m.regionTurnAccelAtRest[k], m.regionTurnAccel[k], m.regionTurnSpeed[k]);
         if (m.regionTurnDecelAtRest[k] > 0.0)
             dec.AddTurn (m.regionTurnDecelAtRest[k], m.regionTurnDecel[k], m.regionTurnSpeed[k]);
+        if (m.regionTurnAcrossAccel[k] > 0.0)
+            acc.AddTurnAcross (m.regionTurnAcrossAccel[k], m.regionTurnAcrossRate[k], m.regionTurnSpeed[k]);
+        if (m.regionTurnAcrossDecel[k] > 0.0)
+            dec.AddTurnAcross (m.regionTurnAcrossDecel[k], m.regionTurnAcrossRate[k], m.regionTurnSpeed[k]);
     }
     return acc.DependsOnSpeed() || dec.DependsOnSpeed();
 }

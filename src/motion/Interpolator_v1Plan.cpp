@@ -101,34 +101,45 @@ double Interpolator_v1::turnWithinSample (const Data* r, const Data* n, double j
     return cap;
 }
 
-/*  Keeps what a turn leaves of region k's limits as a function of the junction
+/*  Keeps what a turn leaves of region k's limits as functions of the junction
     speed, for the planner to raise the limits of a region that runs slower
-    than the turn was taken at (regionRates): a straight line from what the
-    limits leave at rest to what the turn leaves at that speed, level above it
-    (no junction runs faster). Each part of what is left (an axis's limit less
-    the turn, which grows with the speed, or the path limit with the turn across
-    it, a circle arc in the speed) is concave in the speed, and so is their
-    least, which thus never comes below the line. A second turn on the same
-    region (a move with a single region between its two junctions) keeps the
-    lower of the two speeds and of the two values at either end, a line under
-    both. */
-void Interpolator_v1::keepTurn (MotionCmd::MovePayload& m, int k, double speed, double leftAccel, double leftDecel,
-                                double restAccel, double restDecel) noexcept
+    than the turn was taken at (regionRates), each level above that speed (no
+    junction runs faster). An axis's limit less the turn falls along a straight
+    line with the speed: of those the region keeps the line from what they
+    leave at rest to what they leave at that speed, which their least, concave,
+    never comes below. The path limit with the turn across it is kept as it
+    is, sqrt(C² − D·v²). A second turn on the same region (a move with a single
+    region between its two junctions) gives both the higher of the two speeds:
+    the lines run on to it, and the region keeps a line under both and, of the
+    path, the lower budget with the faster growing turn. */
+void Interpolator_v1::keepTurn (MotionCmd::MovePayload& m, int k, const TurnLeft& turn) noexcept
 {
     constexpr double none = std::numeric_limits<double>::infinity();
-    const bool had = m.regionTurnSpeed[k] > tol;
-    auto keep = [&] (double& atSpeed, double& atRest, double left, double rest) {
+    const double before = m.regionTurnSpeed[k];
+    const bool had = before > tol;
+    const double speed = had ? std::max (before, turn.speed) : turn.speed;
+    auto keepLine = [&] (double& atSpeed, double& atRest, double left, double rest) {
+        const bool kept = had && atRest > 0.0;
+        if (kept)
+            atSpeed = atRest - (atRest - atSpeed) * speed / before;
         if (! (left < none))
             return;
         const double leftAtRest = std::max (left, rest);
-        const bool kept = had && atRest > 0.0;
-        atSpeed = kept ? std::min (atSpeed, left) : left;
+        const double leftThere = leftAtRest - (leftAtRest - left) * speed / turn.speed;
+        atSpeed = kept ? std::min (atSpeed, leftThere) : leftThere;
         atRest = kept ? std::min (atRest, leftAtRest) : leftAtRest;
     };
-    keep (m.regionTurnAccel[k], m.regionTurnAccelAtRest[k], leftAccel, restAccel);
-    keep (m.regionTurnDecel[k], m.regionTurnDecelAtRest[k], leftDecel, restDecel);
-    if (leftAccel < none || leftDecel < none)
-        m.regionTurnSpeed[k] = had ? std::min (m.regionTurnSpeed[k], speed) : speed;
+    keepLine (m.regionTurnAccel[k], m.regionTurnAccelAtRest[k], turn.axisAccel, turn.axisAccelAtRest);
+    keepLine (m.regionTurnDecel[k], m.regionTurnDecelAtRest[k], turn.axisDecel, turn.axisDecelAtRest);
+    auto keepBudget = [&] (double& budget, double candidate) {
+        if (candidate < none)
+            budget = had && budget > 0.0 ? std::min (budget, candidate) : candidate;
+    };
+    keepBudget (m.regionTurnAcrossAccel[k], turn.pathAccel);
+    keepBudget (m.regionTurnAcrossDecel[k], turn.pathDecel);
+    if (turn.pathRate > 0.0)
+        m.regionTurnAcrossRate[k] = had ? std::max (m.regionTurnAcrossRate[k], turn.pathRate) : turn.pathRate;
+    m.regionTurnSpeed[k] = speed;
 }
 
 /*  Caps the junction of R and N for the turn within one sample and lowers the
@@ -169,8 +180,9 @@ double Interpolator_v1::limitTurn (Data* r, Data* n, bool lowerFirst) const noex
     CalcTotalDistance (part, total);
     const double lengthMax = GetLengthMax (part);
     constexpr double none = std::numeric_limits<double>::infinity();
-    // What the turn leaves at that speed, and what the same limits leave at rest.
-    double leftAccel = none, leftDecel = none, restAccel = none, restDecel = none;
+    // What the turn leaves of the axes' limits at that speed and at rest, and
+    // the path's budgets with the turn across the path per squared speed.
+    TurnLeft left { speed, none, none, none, none, none, none, 0.0 };
     for (int g = 0; g < 3; ++g)
     {
         double turn[3];
@@ -183,13 +195,13 @@ double Interpolator_v1::limitTurn (Data* r, Data* n, bool lowerFirst) const noex
                 continue;
             if (s.motorMaxAcceleration[k] > tol)
             {
-                leftAccel = std::min (leftAccel, std::max (0.0, s.motorMaxAcceleration[k] - turn[i]) / share);
-                restAccel = std::min (restAccel, s.motorMaxAcceleration[k] / share);
+                left.axisAccel = std::min (left.axisAccel, std::max (0.0, s.motorMaxAcceleration[k] - turn[i]) / share);
+                left.axisAccelAtRest = std::min (left.axisAccelAtRest, s.motorMaxAcceleration[k] / share);
             }
             if (MotorDecel (s, k) > tol)
             {
-                leftDecel = std::min (leftDecel, std::max (0.0, MotorDecel (s, k) - turn[i]) / share);
-                restDecel = std::min (restDecel, MotorDecel (s, k) / share);
+                left.axisDecel = std::min (left.axisDecel, std::max (0.0, MotorDecel (s, k) - turn[i]) / share);
+                left.axisDecelAtRest = std::min (left.axisDecelAtRest, MotorDecel (s, k) / share);
             }
         }
         // The path limits bound the whole acceleration vector, the turn's part
@@ -198,22 +210,27 @@ double Interpolator_v1::limitTurn (Data* r, Data* n, bool lowerFirst) const noex
         const double kPart = lengthMax > tol ? total[g] / lengthMax : 0.0;
         if (! groupEnabled[g] || pathTurn <= tol || kPart <= tol)
             continue;
+        const double rate = pathTurn * pathTurn / (speed * speed * kPart * kPart);
         if (s.motionMaxAcceleration > tol)
         {
-            leftAccel = std::min (leftAccel, CurveTangential (s.motionMaxAcceleration, pathTurn) / kPart);
-            restAccel = std::min (restAccel, s.motionMaxAcceleration / kPart);
+            left.pathAccel = std::min (left.pathAccel, s.motionMaxAcceleration / kPart);
+            left.pathRate = std::max (left.pathRate, rate);
         }
         if (MotionDecel (s) > tol)
         {
-            leftDecel = std::min (leftDecel, CurveTangential (MotionDecel (s), pathTurn) / kPart);
-            restDecel = std::min (restDecel, MotionDecel (s) / kPart);
+            left.pathDecel = std::min (left.pathDecel, MotionDecel (s) / kPart);
+            left.pathRate = std::max (left.pathRate, rate);
         }
     }
+    auto across = [&] (double budget) { return budget < none ? SafeSqrt (budget * budget - left.pathRate * speed * speed) : none; };
+    const double leftAccel = std::min (left.axisAccel, across (left.pathAccel));
+    const double leftDecel = std::min (left.axisDecel, across (left.pathDecel));
     if (leftAccel < none)
         m.regionMaxAccel[region] = std::min (m.regionMaxAccel[region], leftAccel);
     if (leftDecel < none)
         m.regionMaxDecel[region] = std::min (m.regionMaxDecel[region], leftDecel);
-    keepTurn (m, region, speed, leftAccel, leftDecel, restAccel, restDecel);
+    if (leftAccel < none || leftDecel < none)
+        keepTurn (m, region, left);
     return cap;
 }
 

@@ -42,6 +42,13 @@ struct SpeedRate
     double turnAtRest[maxTurns] = {};
     double turnSlope[maxTurns] = {};
     double turnSpeed[maxTurns] = {};
+    /** Turns across the path at a junction: sqrt(C² − D·w), the path limit C
+        less the turn that grows with the speed, level above the speed the
+        turn was taken at. */
+    int arcs = 0;
+    double arcBudget[maxTurns] = {};
+    double arcRate[maxTurns] = {};
+    double arcSpeed[maxTurns] = {};
 
     void Lower (double limit) noexcept { constant = std::min (constant, limit); }
 
@@ -77,6 +84,23 @@ struct SpeedRate
         ++turns;
     }
 
+    /** A turn across the path: sqrt(budget² − rate·w) up to the speed it was
+        taken at, level above it. */
+    void AddTurnAcross (double budget, double rate, double speed) noexcept
+    {
+        if (! (budget < none))
+            return;
+        if (! (speed > 0.0) || ! (rate > 0.0) || arcs == maxTurns)
+        {
+            Lower (SafeSqrt (budget * budget - rate * speed * speed));
+            return;
+        }
+        arcBudget[arcs] = budget;
+        arcRate[arcs] = rate;
+        arcSpeed[arcs] = speed;
+        ++arcs;
+    }
+
     /** A rate taken from this one when the speed is scaled: the part runs at
         speed/scale where the timing speed is speed, and its rate is given in
         the timing length, scale times its own (a group's share of a move). */
@@ -90,9 +114,11 @@ struct SpeedRate
             const double speed = scale * part.turnSpeed[i], atRest = scale * part.turnAtRest[i];
             AddTurn (atRest, atRest - part.turnSlope[i] * speed, speed);
         }
+        for (int i = 0; i < part.arcs; ++i)
+            AddTurnAcross (scale * part.arcBudget[i], part.arcRate[i], scale * part.arcSpeed[i]);
     }
 
-    bool DependsOnSpeed() const noexcept { return curves > 0 || turns > 0; }
+    bool DependsOnSpeed() const noexcept { return curves > 0 || turns > 0 || arcs > 0; }
 
     /** The rate when the squared speed is at most w (0 where a curve alone
         takes all of a budget). */
@@ -107,6 +133,11 @@ struct SpeedRate
         const double v = SafeSqrt (w);
         for (int i = 0; i < turns; ++i)
             r = std::min (r, std::max (0.0, turnAtRest[i] - turnSlope[i] * std::min (v, turnSpeed[i])));
+        for (int i = 0; i < arcs; ++i)
+        {
+            const double top = std::min (w, arcSpeed[i] * arcSpeed[i]);
+            r = std::min (r, SafeSqrt (arcBudget[i] * arcBudget[i] - arcRate[i] * top));
+        }
         return r;
     }
 
@@ -136,6 +167,17 @@ struct SpeedRate
             const double p = d * slope;
             const double u = 0.5 * (-p + std::sqrt (p * p + 4.0 * (w0 + d * r0)));
             w = std::min (w, u <= top ? u * u : w0 + d * (r0 - slope * top));
+        }
+        for (int i = 0; i < arcs; ++i)
+        {
+            // (w − w0)² = d²·(C² − D·w) while w is below the turn's speed, and
+            // w0 + d·(the rate at that speed) above it.
+            const double c2 = arcBudget[i] * arcBudget[i], rate = arcRate[i], top = arcSpeed[i] * arcSpeed[i];
+            if (c2 - rate * std::min (w0, top) <= 0.0)
+                return w0;
+            const double dd = d * d * rate;
+            const double root = 0.5 * (2.0 * w0 - dd + std::sqrt (dd * dd + 4.0 * d * d * (c2 - w0 * rate)));
+            w = std::min (w, root <= top ? root : w0 + d * SafeSqrt (c2 - rate * top));
         }
         return std::max (w, w0);
     }

@@ -171,13 +171,18 @@ struct MovePayload
     double regionMaxDecel[regionCount];
     double regionEnd[regionCount];      ///< fraction of the move at the end of each region
     /** A turn within one sample at the move's ends, for the region next to
-        it: the highest speed the junction may have (0: no turn), what the turn
-        leaves of the acceleration and deceleration there and at rest. */
+        it: the highest speed the junction may have (0: no turn); what the
+        turn leaves of the axes' acceleration and deceleration there and at
+        rest; the path's acceleration and deceleration budgets and how fast the
+        turn across the path grows with the squared speed. */
     double regionTurnSpeed[regionCount];
     double regionTurnAccel[regionCount];
     double regionTurnDecel[regionCount];
     double regionTurnAccelAtRest[regionCount];
     double regionTurnDecelAtRest[regionCount];
+    double regionTurnAcrossAccel[regionCount];
+    double regionTurnAcrossDecel[regionCount];
+    double regionTurnAcrossRate[regionCount];
 
     uint8_t axisFlags[9];       ///< 1 when the block names that axis
     AxisArray start;

@@ -67,7 +67,7 @@ Measured PlanAndMeasure (const SettingsStruct& s, std::vector<Data> records)
 
 TEST (PlannerSpeedRate, ReachAndAtAgreeWithTheNumericSolution)
 {
-    // Budgets and shares as a curve of radius 2 (planar 1 and 0.8) and a turn
+    // Budgets and shares as a curve of radius 2 (planar 1 and 0.8) and turns
     // give them, alone and together, with and without a constant limit.
     SpeedRate curve;
     curve.AddCurve (25.0, 1.0 / 2.0);
@@ -77,8 +77,11 @@ TEST (PlannerSpeedRate, ReachAndAtAgreeWithTheNumericSolution)
     helix.Lower (60.0);
     SpeedRate turn;
     turn.AddTurn (25.0, 12.5, 20.0);
+    SpeedRate across;
+    across.AddTurnAcross (25.0, 4.0, 10.0);
     SpeedRate all = helix;
     all.AddTurn (40.0, 5.0, 8.0);
+    all.AddTurnAcross (30.0, 2.0, 12.0);
     SpeedRate constant;
     constant.Lower (25.0);
 
@@ -96,7 +99,9 @@ TEST (PlannerSpeedRate, ReachAndAtAgreeWithTheNumericSolution)
         { "turn below its speed", turn, 1.0, 0.5 },
         { "turn passing its speed", turn, 100.0, 20.0 },
         { "turn entered above its speed", turn, 900.0, 3.0 },
-        { "curve and turn", all, 16.0, 3.0 },
+        { "turn across the path below its speed", across, 4.0, 0.5 },
+        { "turn across the path passing its speed", across, 4.0, 8.0 },
+        { "curve and turns", all, 16.0, 3.0 },
         { "constant only", constant, 4.0, 2.0 },
     };
     for (const auto& c : cases)
@@ -117,6 +122,8 @@ TEST (PlannerSpeedRate, ReachAndAtAgreeWithTheNumericSolution)
     EXPECT_EQ (turn.At (0.0), 25.0);
     EXPECT_DOUBLE_EQ (turn.At (100.0), 25.0 - 12.5 * 10.0 / 20.0);
     EXPECT_DOUBLE_EQ (turn.At (1e6), 12.5) << "no junction runs faster than its turn was taken at";
+    EXPECT_DOUBLE_EQ (across.At (25.0), std::sqrt (625.0 - 100.0));
+    EXPECT_DOUBLE_EQ (across.At (1e6), std::sqrt (625.0 - 400.0));
 }
 
 TEST (PlannerSpeedRate, AScaledRateIsThePartsRateInTheTimingLength)
@@ -126,6 +133,7 @@ TEST (PlannerSpeedRate, AScaledRateIsThePartsRateInTheTimingLength)
     SpeedRate part;
     part.AddCurve (25.0, 0.5);
     part.AddTurn (30.0, 10.0, 8.0);
+    part.AddTurnAcross (26.0, 3.0, 9.0);
     part.Lower (28.0);
     SpeedRate scaled;
     scaled.AddScaled (part, 2.0);
