@@ -416,7 +416,8 @@ void Interpolator_v1::AnalyzePause() noexcept
 /*  A deceleration to rest from the present speed along the path ahead: each region
     from the current record on gets its speed limit at the speed it is entered with
     and its end speed at what full deceleration leaves over its length, until the
-    speed is 0. */
+    speed is 0. A junction turned within one sample leaves the regions on either
+    side of it what the turn does not take (limitTurn), as in the plan being left. */
 void Interpolator_v1::CalcSpeedPause()
 {
     double v = pathSpeed;
@@ -426,6 +427,23 @@ void Interpolator_v1::CalcSpeedPause()
     const RecordPos lastPlanned = readPos;
     int guard = ring->GetCapacity() * 64 + 64;
     MoveRates rates;
+    Data* previous = nullptr;
+    // The next move after pos within what has been read, for the turn at the
+    // end of the move at pos.
+    auto nextMove = [&] {
+        RecordPos at = pos;
+        int count = subCount;
+        for (int left = guard; left > 0 && at != lastPlanned; --left)
+        {
+            Data* n = nullptr;
+            ReadNextPoint (n, at, count);
+            if (n == nullptr || n->type == MotionCmd::typeEnd)
+                return static_cast<Data*> (nullptr);
+            if (n->IsMove())
+                return n;
+        }
+        return static_cast<Data*> (nullptr);
+    };
 
     while (v > tol)
     {
@@ -446,6 +464,11 @@ void Interpolator_v1::CalcSpeedPause()
         auto& m = r->move;
         CalcRegionLimits (r);
         const double lengthMax = GetLengthMax (r);
+        if (previous != nullptr)
+            limitTurn (previous, r, true);
+        if (Data* n = nextMove(); n != nullptr)
+            limitTurn (r, n, false);
+        previous = r;
 
         bool allDecelerate = true;
         for (int k = 0; k < 7; ++k)
@@ -460,8 +483,9 @@ void Interpolator_v1::CalcSpeedPause()
             break;
         }
 
-        // On a curve below its speed limit the centripetal acceleration leaves
-        // more to slow down with, as the plan being left counted on.
+        // On a curve or next to a turn below its speed limit the centripetal
+        // acceleration or the turn leaves more to slow down with, as the plan
+        // being left counted on.
         const bool speedDependent = DependsOnSpeed (r);
         if (speedDependent)
             moveRates (r, rates);

@@ -109,6 +109,66 @@ TEST (PlannerControl, PauseStopsWithinBrakingDistanceAndResumesWithoutJump)
     }
 }
 
+TEST (PlannerControl, APauseOnARowOfTurnedJointsKeepsThePathAcceleration)
+{
+    // A row of short moves bent a little at every joint, turned within one
+    // sample: a pause brakes through the joints, and the turn takes its share
+    // of the path limit there as it does in the plan being left. The whole
+    // acceleration vector of the X/Y/Z group stays within the path limit, and
+    // every axis within its own (braking with all of the path limit at a
+    // joint asked for 1.32 times it).
+    SettingsStruct s = MakeSettings();
+    for (int k = 0; k < 9; ++k)
+        s.motorMaxAcceleration[k] = s.motorMaxDeceleration[k] = 100.0;
+    s.motionMaxAcceleration = s.motionMaxDeceleration = 25.0;
+    Program p;
+    double heading = 0.08;
+    for (int i = 0; i < 400; ++i)
+    {
+        p.LineTo (p.pos[0] + 0.2 * std::cos (heading), 0.0, p.pos[2] + 0.2 * std::sin (heading), 1500.0);
+        heading += 0.00099;
+    }
+    const std::vector<Data> program = p.Finish();
+
+    struct Watch : PauseScript
+    {
+        using PauseScript::PauseScript;
+        double velocity[3] = {}, maxPathAccel = 0.0, maxPathAccelPausing = 0.0;
+        void PlanSampleDone (PlanSimulatorCls& sim, const PlanSample& smp) override
+        {
+            double change[3];
+            for (int i = 0; i < 3; ++i)
+                change[i] = (smp.velocity[i] - velocity[i]) / dt;
+            const double a = PlannerMath::Norm3 (change);
+            maxPathAccel = std::max (maxPathAccel, a);
+            if (requested && ! resumed)
+                maxPathAccelPausing = std::max (maxPathAccelPausing, a);
+            std::memcpy (velocity, smp.velocity, sizeof (velocity));
+            PauseScript::PlanSampleDone (sim, smp);
+        }
+    };
+    int64_t total = 0;
+    {
+        PlanSimulatorCls sim (s);
+        total = sim.Run (program, nullptr).samples;
+    }
+    for (const double at : { 0.2, 0.45, 0.7 })
+    {
+        SCOPED_TRACE (testing::Message() << "pause at " << at << " of the run");
+        PlanSimulatorCls sim (s);
+        Watch watch (sim.GetRing().GetCapacity(), static_cast<int64_t> (at * double (total)), s.cycleTime);
+        const auto result = sim.Run (program, &watch);
+        ASSERT_EQ (result.state, MotionInterp::stateEnd);
+        EXPECT_TRUE (watch.requested);
+        EXPECT_TRUE (watch.resumed);
+        EXPECT_GT (watch.maxPathAccelPausing, 0.5 * s.motionMaxDeceleration) << "the pause brakes";
+        // The sample in which the request arrives mixes the run's last speed
+        // change with the first of the braking.
+        EXPECT_LE (watch.maxPathAccel, s.motionMaxAcceleration * (1.0 + 1e-3));
+        EXPECT_LE (watch.maxAccelRatio, 25.0 / 100.0 * (1.0 + 1e-6));
+    }
+}
+
 namespace
 {
 /** Changes the feed override at given samples and records the path speed. */
