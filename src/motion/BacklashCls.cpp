@@ -90,7 +90,7 @@ bool SolveTwoDirections (const double* d1, const double* d2, const double* rhs, 
 //==============================================================================
 BacklashCls::BacklashCls() noexcept
 {
-    lastSlot = -1;
+    lastSlot = angleSlot = -1;
     analyzeSlot = 0;
     std::memset (lastEnd, 0, sizeof (lastEnd));
     std::memset (takeUp, 0, sizeof (takeUp));
@@ -136,7 +136,7 @@ void BacklashCls::Init()
     setBlendTolerances (! exactStop, pathTolerance);
 
     blender.Init();
-    lastSlot = -1;
+    lastSlot = angleSlot = -1;
     analyzeSlot = 0;
     active = true;
 }
@@ -188,9 +188,14 @@ bool BacklashCls::anyStep() const noexcept
 
 Data* BacklashCls::GetPreviousMove() const noexcept
 {
-    if (lastSlot < 0 || ring == nullptr)
+    return lastSlot < 0 ? nullptr : lastMoveIn (lastSlot);
+}
+
+Data* BacklashCls::lastMoveIn (int32_t slot) const noexcept
+{
+    if (slot < 0 || ring == nullptr)
         return nullptr;
-    Data* r = ring->GetItem (lastSlot);
+    Data* r = ring->GetItem (slot);
     if (r == nullptr)
         return nullptr;
     const int n = r->GetSubRecordCount();
@@ -205,6 +210,8 @@ int BacklashCls::Analyze (Data* record)
     // A previous move that has gone from the ring cannot be joined to.
     if (lastSlot >= 0 && GetPreviousMove() == nullptr)
         lastSlot = -1;
+    if (angleSlot >= 0 && lastMoveIn (angleSlot) == nullptr)
+        angleSlot = -1;
 
     if (record->IsMove())
     {
@@ -228,6 +235,7 @@ int BacklashCls::Analyze (Data* record)
         const int n = record->GetSubRecordCount();
         const Data* last = n > 0 ? record->GetSubRecord (n - 1) : record;
         std::memcpy (lastEnd, last->move.end.values, sizeof (lastEnd));
+        angleSlot = record->IsStopPoint (optionalPauseStops()) ? -1 : record->slot;
         return analyzeSlot;
     }
 
@@ -236,7 +244,7 @@ int BacklashCls::Analyze (Data* record)
 
     if (record->IsStopPoint (optionalPauseStops()))
     {
-        lastSlot = -1;
+        lastSlot = angleSlot = -1;
         analyzeSlot = record->slot;
     }
     return analyzeSlot;
@@ -244,8 +252,8 @@ int BacklashCls::Analyze (Data* record)
 
 void BacklashCls::CalcAngleToNext (Data* record) noexcept
 {
-    Data* prev = GetPreviousMove();
-    if (prev == nullptr)
+    Data* prev = lastMoveIn (angleSlot);
+    if (prev == nullptr || ! prev->IsMove())
         return;
     for (int g = 0; g < 3; ++g)
     {

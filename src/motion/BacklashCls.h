@@ -83,10 +83,16 @@ public:
     /** The previous move: the record in lastSlot, or its last sub-record; null
         when the chain is broken. */
     MotionCmd::Data* GetPreviousMove() const noexcept;
+    /** The move in the slot, or its last sub-record. */
+    MotionCmd::Data* lastMoveIn (int32_t slot) const noexcept;
 
     //==============================================================================
     BlendCls blender;
     int32_t lastSlot;
+    /** The move before the one being analysed, for the corner angle between
+        them: kept across a traverse, which breaks the chain of joined moves
+        but still turns into the next move; -1 after a stop point. */
+    int32_t angleSlot;
     int32_t analyzeSlot;
     double lastEnd[9];
     double takeUp[9];

@@ -116,3 +116,46 @@ TEST (PlannerCorner, DeviationCornerSpeedAndLimits)
                         EXPECT_NEAR (last[k], B[k], 1e-12);
                 }
 }
+
+TEST (PlannerCorner, ATraverseThatTurnsIntoTheNextMoveStopsAtTheCornerWithTheFullLimits)
+{
+    // A traverse breaks the chain of joined moves, and its corner into the
+    // next move is still a corner: above the join angle the motion comes to
+    // rest there and the moves on either side keep their whole acceleration.
+    // Taken as a turn within one sample, a reversal was passed at a hundredth
+    // of a unit per second and left the plunge after it 5 % of the path limit
+    // to speed up and slow down with.
+    SettingsStruct s = MakeSettings();
+    for (double& t : s.motionBlendTolerance)
+        t = 0.0;
+    auto seconds = [&s] (Program& p) {
+        PlanSimulatorCls sim (s);
+        const auto result = sim.Run (p.Finish(), nullptr);
+        EXPECT_EQ (result.state, MotionInterp::stateEnd);
+        EXPECT_EQ (result.endSpeedCorrections, 0);
+        return double (result.samples) * s.cycleTime;
+    };
+    // Rest to rest over L with the path's 25 on a triangle: 2·sqrt(L/25).
+    auto triangle = [] (double length) { return 2.0 * std::sqrt (length / 25.0); };
+
+    struct Case
+    {
+        const char* name;
+        double plungeX;     ///< where the plunge ends in X: 0 reverses the traverse
+    };
+    for (const Case& c : { Case { "reversal", 0.0 }, Case { "right angle", 7.0 } })
+    {
+        SCOPED_TRACE (c.name);
+        Program traverse;
+        traverse.TraverseTo (0.0, 0.0, 5.0);
+        const double alone = seconds (traverse);
+
+        Program p;
+        p.TraverseTo (0.0, 0.0, 5.0);
+        p.LineTo (c.plungeX, 0.0, c.plungeX > 0.0 ? 5.0 : -2.0, 1500.0);
+        p.LineTo (c.plungeX + 10.0, 0.0, c.plungeX > 0.0 ? 5.0 : -2.0, 1500.0);
+        // The right angle's two lines run on in X as one stretch of 17.
+        const double expected = alone + (c.plungeX > 0.0 ? triangle (17.0) : triangle (7.0) + triangle (10.0));
+        EXPECT_NEAR (seconds (p), expected, 0.01 * expected);
+    }
+}
