@@ -91,12 +91,12 @@ double Interpolator_v1::turnWithinSample (const Data* r, const Data* n, double j
             jump[k] = std::fabs (step[i]) / dt;
             const double limit = std::min (s.motorMaxAcceleration[k], MotorDecel (s, k));
             if (jump[k] > tol && limit > tol)
-                cap = std::min (cap, curveNormalShare * limit / jump[k]);
+                cap = std::min (cap, turnNormalShare * limit / jump[k]);
         }
         const double pathLimit = std::min (s.motionMaxAcceleration, MotionDecel (s));
         const double pathJump = Norm3 (step) / dt;
         if (groupEnabled[g] && pathJump > tol && pathLimit > tol)
-            cap = std::min (cap, curveNormalShare * pathLimit / pathJump);
+            cap = std::min (cap, turnNormalShare * pathLimit / pathJump);
     }
     return cap;
 }

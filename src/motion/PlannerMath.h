@@ -76,6 +76,13 @@ inline double MotionDecel (const SettingsStruct& s) noexcept
     below the cap the tangential part gets all that the speed leaves. */
 constexpr double curveNormalShare = 0.8660254037844386;
 
+/** The share of B that a joint turned within one sample may take at its
+    speed cap. The regions on either side keep what the turn leaves at the
+    speed they run at, so near the cap they change speed slowly and the
+    planner keeps a junction that has to be sped up or slowed down through
+    below it; only the sample at the joint itself runs at the cap. */
+constexpr double turnNormalShare = 0.95;
+
 /** The highest speed on a curve of radius R whose axes allow B (units/s). */
 inline double CurveSpeedCap (double budget, double radius) noexcept { return std::sqrt (curveNormalShare * budget * radius); }
 
