@@ -153,7 +153,8 @@ void MainForm::SetProgressText (const juce::String& text)
     progressTextShown = text.isNotEmpty();
     progress = progressTextShown ? 100.0 : 0.0;
     progressBarText = text;
-    progressBar.setTextToDisplay (text);
+    progressBar.SetText (text);
+    progressBar.Refresh();
 }
 
 void MainForm::SetProgress (double value)
@@ -165,6 +166,7 @@ void MainForm::SetProgress (double value)
         return;
     }
     progress = value;
+    progressBar.Refresh();
 }
 
 void MainForm::RefreshMainWindow()

@@ -9,6 +9,7 @@
 #include "app/LockOverlay.h"
 #include "app/ToolWindows.h"
 #include "widgets/Comp_LED.h"
+#include "widgets/MyProgressStrip.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -127,9 +128,9 @@ private:
     double progress = 0.0;
     bool progressTextShown = false;
     juce::String progressBarText;
-    juce::ProgressBar progressBar { progress };
+    MyProgressStrip progressBar { progress };
     double bufferUtil = 0.0;
-    juce::ProgressBar bufferBar { bufferUtil };
+    MyProgressStrip bufferBar { bufferUtil };
     Comp_LED connectionLed;
     Comp_ValueIOCustom statusLeds;
     juce::BubbleMessageComponent bubble { 500 };

@@ -31,6 +31,10 @@ void MainForm::RefreshUI()
     refreshConnection();
     followProgramLine();
     followProgress();
+    // Both bars read their values here: the program's progress may also be
+    // written by a task through GetProgressValue.
+    progressBar.Refresh();
+    bufferBar.Refresh();
     if (auto cb = MyGlobals.refreshCB.load())
         cb();
 }
@@ -141,7 +145,7 @@ void MainForm::followProgress()
             if (text != progressBarText)
             {
                 progressBarText = text;
-                progressBar.setTextToDisplay (text);
+                progressBar.SetText (text);
             }
         }
         return;
@@ -151,7 +155,7 @@ void MainForm::followProgress()
     progress = 0.0;
     progressActive = false;
     progressBarText = {};
-    progressBar.setTextToDisplay ({});
+    progressBar.SetText ({});
     progressTextShown = false;
     timeToEnd = 0.0;
     highestLine = -1;

@@ -70,6 +70,9 @@ public:
     void drawProgressBar (juce::Graphics&, juce::ProgressBar&, int width, int height,
                           double progress, const juce::String& textToShow) override;
     bool isProgressBarOpaque (juce::ProgressBar&) override;
+    /** A progress bar's face: a share done below 1, moving stripes from 1 on
+        (drawn at the time of painting), nothing at 0 or below; the text over it. */
+    void DrawProgress (juce::Graphics&, int width, int height, double progress, const juce::String& textToShow);
 
     //==============================================================================
     // Text editors and file browsers

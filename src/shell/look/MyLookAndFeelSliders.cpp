@@ -288,6 +288,11 @@ bool MyLookAndFeel::isProgressBarOpaque (juce::ProgressBar&) { return false; }
 void MyLookAndFeel::drawProgressBar (juce::Graphics& g, juce::ProgressBar&, int width, int height, double progress,
                                      const juce::String& textToShow)
 {
+    DrawProgress (g, width, height, progress, textToShow);
+}
+
+void MyLookAndFeel::DrawProgress (juce::Graphics& g, int width, int height, double progress, const juce::String& textToShow)
+{
     // Nothing to draw into; the stripes' period would also be 0.
     if (width <= 0 || height <= 0)
         return;
