@@ -369,15 +369,25 @@ void Interpolator_v1::CalcSpeed (RecordPos from, RecordPos to)
             // turn, leave more of each limit the slower the move runs: a region
             // that has to slow down gets its speed limit at the speed from which
             // it can shed its end speed, and the limits that speed leaves.
+            // Only a region that its deceleration keeps below its speed limit
+            // gains, and the rates are worked out once a region needs them.
             const bool speedDependent = DependsOnSpeed (r);
-            if (speedDependent)
-                moveRates (r, rates);
+            bool ratesKnown = false;
             auto raise = [&] (int k) {
-                SpeedRate acc, dec;
-                if (! speedDependent || ! regionRates (r, rates, k, acc, dec))
-                    return;
                 const double after = m.regionEndSpeed[k];
-                const double top = SafeSqrt (dec.Reach (after * after, RegionLength (r, k, lengthMax)));
+                const double length = RegionLength (r, k, lengthMax);
+                if (! speedDependent || m.regionMaxDecel[k] <= tol
+                    || ! (after * after + 2.0 * m.regionMaxDecel[k] * length < m.regionMaxSpeed[k] * m.regionMaxSpeed[k]))
+                    return;
+                if (! ratesKnown)
+                {
+                    moveRates (r, rates);
+                    ratesKnown = true;
+                }
+                SpeedRate acc, dec;
+                if (! regionRates (r, rates, k, acc, dec))
+                    return;
+                const double top = SafeSqrt (dec.Reach (after * after, length));
                 if (top < m.regionMaxSpeed[k] * (1.0 - SpeedRate::margin))
                     raiseRegionRates (r, k, top, acc, dec);
             };

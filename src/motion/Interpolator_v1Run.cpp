@@ -295,8 +295,9 @@ void Interpolator_v1::raiseRatesAhead (Data* r) noexcept
     auto& m = r->move;
     const double v0 = pathSpeed;
     const double c = (m.regionEnd[region] - RegionStart (r, region)) * GetLengthMax (r);
-    if (Decelerating (planMode) || planMode == planSpindleSync || c <= tol || ! DependsOnSpeed (r)
-        || m.regionMaxAccel[region] <= tol || ! (v0 < m.regionMaxSpeed[region]))
+    const double t = m.regionMaxAccel[region], a = m.regionMaxSpeed[region];
+    if (Decelerating (planMode) || planMode == planSpindleSync || c <= tol || t <= tol
+        || ! (v0 * v0 + 2.0 * t * c < a * a) || ! DependsOnSpeed (r))
         return;
     MoveRates parts;
     moveRates (r, parts);
