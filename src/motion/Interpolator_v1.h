@@ -255,6 +255,8 @@ private:
         double lengthMax, commonAcc, commonDec;
     };
     void moveRates (const MotionCmd::Data* record, MoveRates& out) const noexcept;
+    /** CalcRegionLimits, keeping the move's rates on the way (null: not). */
+    void calcRegionLimits (MotionCmd::Data* record, MoveRates* rates) noexcept;
     /** A move with a curve in it: a programmed arc or a blend at either end. */
     static bool HasCurve (const MotionCmd::Data* record) noexcept;
     /** A move whose limits depend on its speed: a curve in it, or a turn at a junction. */

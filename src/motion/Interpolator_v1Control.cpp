@@ -462,7 +462,7 @@ void Interpolator_v1::CalcSpeedPause()
             continue;
 
         auto& m = r->move;
-        CalcRegionLimits (r);
+        calcRegionLimits (r, &rates);
         const double lengthMax = GetLengthMax (r);
         if (previous != nullptr)
             limitTurn (previous, r, true);
@@ -487,8 +487,6 @@ void Interpolator_v1::CalcSpeedPause()
         // acceleration or the turn leaves more to slow down with, as the plan
         // being left counted on.
         const bool speedDependent = DependsOnSpeed (r);
-        if (speedDependent)
-            moveRates (r, rates);
         for (int k = 0; k < 7; ++k)
         {
             PlannerMath::SpeedRate acc, dec;

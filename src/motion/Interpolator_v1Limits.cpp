@@ -515,11 +515,19 @@ double RegionLimit (const Data* record, const double* total, double lengthMax, c
     limit computed once (what the planning passes run for every record). */
 void Interpolator_v1::CalcRegionLimits (Data* record) noexcept
 {
+    calcRegionLimits (record, nullptr);
+}
+
+void Interpolator_v1::calcRegionLimits (Data* record, MoveRates* rates) noexcept
+{
     CalcRegions (record);
-    double total[3], acc[9], dec[9], vel[9];
+    double ownTotal[3], ownAcc[9], ownDec[9], vel[9];
+    double* total = rates != nullptr ? rates->total : ownTotal;
+    double* acc = rates != nullptr ? rates->acc : ownAcc;
+    double* dec = rates != nullptr ? rates->dec : ownDec;
     CalcTotalDistance (record, total);
     const SettingsStruct& s = *settings;
-    partLimits (record, acc, dec, vel);
+    partLimits (record, acc, dec, vel, rates != nullptr ? rates->accParts : nullptr, rates != nullptr ? rates->decParts : nullptr);
     const double lengthMax = GetLengthMax (record);
 
     double commonAcc = s.motionMaxAcceleration, commonDec = MotionDecel (s);
@@ -527,6 +535,12 @@ void Interpolator_v1::CalcRegionLimits (Data* record) noexcept
     {
         commonAcc = std::max (commonAcc, acc[i]);
         commonDec = std::max (commonDec, dec[i]);
+    }
+    if (rates != nullptr)
+    {
+        rates->lengthMax = lengthMax;
+        rates->commonAcc = commonAcc;
+        rates->commonDec = commonDec;
     }
     const double commonVel = record->move.feed * overrideFor (record);
     canDecelerate = true;

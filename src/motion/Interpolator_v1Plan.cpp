@@ -338,7 +338,7 @@ void Interpolator_v1::CalcSpeed (RecordPos from, RecordPos to)
         if (r->IsMove())
         {
             auto& m = r->move;
-            CalcRegionLimits (r);
+            calcRegionLimits (r, &rates);
             const double lengthMax = GetLengthMax (r);
             // The turns at both ends of R within one sample (the end's cap
             // applies below); the move before R is planned after it.
@@ -370,20 +370,14 @@ void Interpolator_v1::CalcSpeed (RecordPos from, RecordPos to)
             // that has to slow down gets its speed limit at the speed from which
             // it can shed its end speed, and the limits that speed leaves.
             // Only a region that its deceleration keeps below its speed limit
-            // gains, and the rates are worked out once a region needs them.
+            // gains.
             const bool speedDependent = DependsOnSpeed (r);
-            bool ratesKnown = false;
             auto raise = [&] (int k) {
                 const double after = m.regionEndSpeed[k];
                 const double length = RegionLength (r, k, lengthMax);
                 if (! speedDependent || m.regionMaxDecel[k] <= tol
                     || ! (after * after + 2.0 * m.regionMaxDecel[k] * length < m.regionMaxSpeed[k] * m.regionMaxSpeed[k]))
                     return;
-                if (! ratesKnown)
-                {
-                    moveRates (r, rates);
-                    ratesKnown = true;
-                }
                 SpeedRate acc, dec;
                 if (! regionRates (r, rates, k, acc, dec))
                     return;
