@@ -266,6 +266,8 @@ private:
                       PlannerMath::SpeedRate& dec) const noexcept;
     void raiseRegionRates (MotionCmd::Data* record, int region, double topSpeed, const PlannerMath::SpeedRate& acc,
                            const PlannerMath::SpeedRate& dec) noexcept;
+    void raiseToReach (MotionCmd::Data* record, const MoveRates& parts, int region, double from, double length,
+                       bool speedingUp) noexcept;
     void velocityLimits (const MotionCmd::Data* record, const double* acc, const double* dec, const double* total, double out[9]) const noexcept;
     bool report (int slot, MotionCmd::Data* record, int kind);
     bool reportSample();

@@ -641,6 +641,20 @@ bool Interpolator_v1::regionRates (const Data* record, const MoveRates& parts, i
     return acc.DependsOnSpeed() || dec.DependsOnSpeed();
 }
 
+/*  Region k run from the speed from over length, speeding up or slowing down
+    at the rate it has at the highest speed it reaches: where that speed is
+    below its limit, it becomes the limit with the rates it leaves. */
+void Interpolator_v1::raiseToReach (Data* record, const MoveRates& parts, int k, double from, double length,
+                                    bool speedingUp) noexcept
+{
+    SpeedRate acc, dec;
+    if (! regionRates (record, parts, k, acc, dec))
+        return;
+    const double top = SafeSqrt ((speedingUp ? acc : dec).Reach (from * from, length));
+    if (top < record->move.regionMaxSpeed[k] * (1.0 - SpeedRate::margin))
+        raiseRegionRates (record, k, top, acc, dec);
+}
+
 /*  Lowers region k's speed limit to topSpeed and gives it the acceleration and
     deceleration its rates allow up to that speed, never less than it had. */
 void Interpolator_v1::raiseRegionRates (Data* record, int k, double topSpeed, const SpeedRate& acc, const SpeedRate& dec) noexcept

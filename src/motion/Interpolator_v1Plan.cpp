@@ -378,12 +378,7 @@ void Interpolator_v1::CalcSpeed (RecordPos from, RecordPos to)
                 if (! speedDependent || m.regionMaxDecel[k] <= tol
                     || ! (after * after + 2.0 * m.regionMaxDecel[k] * length < m.regionMaxSpeed[k] * m.regionMaxSpeed[k]))
                     return;
-                SpeedRate acc, dec;
-                if (! regionRates (r, rates, k, acc, dec))
-                    return;
-                const double top = SafeSqrt (dec.Reach (after * after, length));
-                if (top < m.regionMaxSpeed[k] * (1.0 - SpeedRate::margin))
-                    raiseRegionRates (r, k, top, acc, dec);
+                raiseToReach (r, rates, k, after, length, false);
             };
 
             for (int k = 5; k >= 0; --k)

@@ -301,12 +301,7 @@ void Interpolator_v1::raiseRatesAhead (Data* r) noexcept
         return;
     MoveRates parts;
     moveRates (r, parts);
-    SpeedRate acc, dec;
-    if (! regionRates (r, parts, region, acc, dec))
-        return;
-    const double top = SafeSqrt (acc.Reach (v0 * v0, c));
-    if (top < m.regionMaxSpeed[region] * (1.0 - SpeedRate::margin))
-        raiseRegionRates (r, region, top, acc, dec);
+    raiseToReach (r, parts, region, v0, c, true);
 }
 
 /*  The trapezoidal profile of the region being run, from the actual speed v0 to
