@@ -114,7 +114,7 @@ void ShareCurve (const SettingsStruct& s, bool enabled, int g, const Curve& c, d
     // The same limits as functions of the speed the part runs at (SpeedRate):
     // the centripetal acceleration is planar²·v²/R.
     auto rateOf = [&] (int direction, double before, SpeedRate& rate) {
-        rate = SpeedRate();
+        rate.Reset();
         if (before > tol)
             rate.Lower (before);
         const double alpha = c.planar * c.planar / c.radius;
@@ -311,7 +311,10 @@ void Interpolator_v1::partLimits (const Data* record, double acc[9], double dec[
             const int i = 3 * g + part;
             const bool rates = accRates != nullptr && decRates != nullptr;
             if (rates)
-                accRates[i] = decRates[i] = SpeedRate();
+            {
+                accRates[i].Reset();
+                decRates[i].Reset();
+            }
             ShareCurve (s, groupEnabled[g], g, c, acc[i], dec[i], vel[i], rates ? accRates + i : nullptr, rates ? decRates + i : nullptr);
             curved[i] = rates && (accRates[i].DependsOnSpeed() || decRates[i].DependsOnSpeed());
         };
@@ -333,8 +336,8 @@ void Interpolator_v1::partLimits (const Data* record, double acc[9], double dec[
     {
         if (curved[i])
             continue;
-        accRates[i] = SpeedRate();
-        decRates[i] = SpeedRate();
+        accRates[i].Reset();
+        decRates[i].Reset();
         if (acc[i] > tol)
             accRates[i].Lower (acc[i]);
         if (dec[i] > tol)
@@ -608,7 +611,8 @@ void Interpolator_v1::moveRates (const Data* record, MoveRates& out) const noexc
     share). */
 bool Interpolator_v1::regionRates (const Data* record, const MoveRates& parts, int k, SpeedRate& acc, SpeedRate& dec) const noexcept
 {
-    acc = dec = SpeedRate();
+    acc.Reset();
+    dec.Reset();
     if (! record->IsMove())
         return false;
     if (parts.commonAcc > tol)

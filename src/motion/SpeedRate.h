@@ -50,6 +50,13 @@ struct SpeedRate
     double arcRate[maxTurns] = {};
     double arcSpeed[maxTurns] = {};
 
+    /** No limit at any speed; the terms' values are left as they are, unread. */
+    void Reset() noexcept
+    {
+        constant = none;
+        curves = turns = arcs = 0;
+    }
+
     void Lower (double limit) noexcept { constant = std::min (constant, limit); }
 
     void AddCurve (double b, double a) noexcept
