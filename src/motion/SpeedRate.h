@@ -61,11 +61,19 @@ struct SpeedRate
 
     void AddCurve (double b, double a) noexcept
     {
-        if (! (b < none) || curves == maxCurves)
+        if (! (b < none))
             return;
         if (a <= 0.0)
         {
             Lower (b);
+            return;
+        }
+        if (curves == maxCurves)
+        {
+            // No room: the last term takes both, the lower budget with the
+            // faster growing centripetal part, which is below each of them.
+            budget[curves - 1] = std::min (budget[curves - 1], b);
+            alpha[curves - 1] = std::max (alpha[curves - 1], a);
             return;
         }
         budget[curves] = b;

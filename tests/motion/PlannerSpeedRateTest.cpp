@@ -126,6 +126,28 @@ TEST (PlannerSpeedRate, ReachAndAtAgreeWithTheNumericSolution)
     EXPECT_DOUBLE_EQ (across.At (1e6), std::sqrt (625.0 - 400.0));
 }
 
+TEST (PlannerSpeedRate, TermsBeyondItsRoomStillLimitTheRate)
+{
+    // More curve terms than it keeps: the rate never rises above any of them.
+    SpeedRate rate;
+    const double budgets[] = { 40.0, 35.0, 30.0, 28.0, 26.0, 25.0, 24.0, 20.0 };
+    const double alphas[] = { 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.9, 0.05 };
+    for (int i = 0; i < 8; ++i)
+        rate.AddCurve (budgets[i], alphas[i]);
+    rate.AddTurn (30.0, 10.0, 5.0);
+    rate.AddTurn (28.0, 12.0, 6.0);
+    rate.AddTurn (20.0, 2.0, 4.0);
+    for (double w : { 0.0, 4.0, 16.0, 25.0, 30.0 })
+    {
+        for (int i = 0; i < 8; ++i)
+        {
+            const double c = alphas[i] * w;
+            EXPECT_LE (rate.At (w), PlannerMath::SafeSqrt (budgets[i] * budgets[i] - c * c) + 1e-12) << "w " << w << " term " << i;
+        }
+        EXPECT_LE (rate.At (w), 2.0 + 1e-12) << "the third turn, kept at its lowest";
+    }
+}
+
 TEST (PlannerSpeedRate, AScaledRateIsThePartsRateInTheTimingLength)
 {
     // A group that runs half the timing length: its speed is half the timing
