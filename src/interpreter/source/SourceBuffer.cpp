@@ -147,7 +147,18 @@ bool SourceBuffer::checkLineLengths (const char* bytes, int count) noexcept
 
     // The lines as the line table will count them: a line ends at a CR or an
     // LF, and the other one of the two right behind it belongs to that end.
-    for (int i = 0; i < count; ++i)
+    // The runs between terminators are found with memchr, each search kept
+    // until the scan passes it (as the line table does); the scan's state
+    // carries over from the previous chunk.
+    auto next = [bytes, count] (char c, int from)
+    {
+        const void* found = std::memchr (bytes + from, c, (size_t) (count - from));
+        return found != nullptr ? (int) (static_cast<const char*> (found) - bytes) : count;
+    };
+    int nextLF = -1, nextCR = -1;
+    int i = 0;
+
+    while (i < count)
     {
         const char c = bytes[i];
         if (isTerminator (c))
@@ -155,20 +166,31 @@ bool SourceBuffer::checkLineLengths (const char* bytes, int count) noexcept
             if (scanTerminator != 0 && c != scanTerminator)
             {
                 scanTerminator = 0;     // second half of a CR LF or LF CR pair
-                continue;
             }
-            ++scanLine;
-            scanLength = 0;
-            scanTerminator = c;
+            else
+            {
+                ++scanLine;
+                scanLength = 0;
+                scanTerminator = c;
+            }
+            ++i;
             continue;
         }
 
         scanTerminator = 0;
-        if (++scanLength > maxLineLength)
+        if (nextLF < i)
+            nextLF = next ('\n', i);
+        if (nextCR < i)
+            nextCR = next ('\r', i);
+        const int end = std::min (nextLF, nextCR);
+
+        if ((long long) scanLength + (end - i) > maxLineLength)
         {
             overlongLine = scanLine;
             return false;
         }
+        scanLength += end - i;
+        i = end;
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -72,6 +73,7 @@ namespace
             { "empty last line kept", S ("A\n\n"), { "A", "" } },
             { "NUL is a text byte", S ("A\0B\nC", 5), { S ("A\0B", 3), "C" } },
             { "only a terminator", S ("\n"), { "" } },
+            { "lines of several lengths", S ("ABC\r\nDE\rFGHI\n\rJ\n\nKLMN"), { "ABC", "DE", "FGHI", "J", "", "KLMN" } },
         };
     }
 }
@@ -87,6 +89,25 @@ TEST (SourceLineSplit, TerminatorTableFromFileAndMemory)
         EXPECT_EQ (fromFile.LoadFromFileName (file.path()), (int) c.bytes.size());
         EXPECT_EQ (linesOf (fromFile), c.lines);
         EXPECT_EQ (streamOf (fromFile), c.bytes);
+
+        // The line-length limit of a file load counts the lines as the table
+        // does: the longest line passes at its own length, one byte less stops
+        // the load at the first line of that length.
+        size_t longest = 0;
+        for (const auto& l : c.lines)
+            longest = std::max (longest, l.size());
+        SourceBuffer limited;
+        limited.SetMaxLineLength ((int) longest);
+        EXPECT_EQ (limited.LoadFromFileName (file.path()), (int) c.bytes.size());
+        EXPECT_EQ (limited.GetOverlongLine(), -1);
+        if (longest > 1)
+        {
+            const auto first = std::find_if (c.lines.begin(), c.lines.end(),
+                                             [longest] (const std::string& l) { return l.size() == longest; });
+            limited.SetMaxLineLength ((int) longest - 1);
+            EXPECT_EQ (limited.LoadFromFileName (file.path()), 0);
+            EXPECT_EQ (limited.GetOverlongLine(), (int) (first - c.lines.begin()));
+        }
 
         SourceBuffer fromMemory;
         EXPECT_EQ (fromMemory.LoadFromMemory (c.bytes.data(), (int) c.bytes.size(), false), (int) c.bytes.size());
