@@ -212,6 +212,19 @@ bool SourceBuffer::appendBlock (const char* data, int blockBytes)
     }
 }
 
+bool SourceBuffer::adoptBlock (std::unique_ptr<char[]>& data, int blockBytes)
+{
+    try
+    {
+        blocks.push_back ({ std::move (data), blockBytes });
+        return true;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+}
+
 int SourceBuffer::AddBlock (const char* data, int blockBytes)
 {
     if (data == nullptr || blockBytes < 0 || (int) blocks.size() >= maxBlocks)
@@ -332,6 +345,20 @@ int SourceBuffer::LoadFromFile (std::FILE* file)
         if ((int) blocks.size() >= maxBlocks)
             return fail (0);
 
+        // A full block keeps the buffer it was read into (see below): the next
+        // one is read into a new buffer.
+        if (scratch == nullptr)
+        {
+            try
+            {
+                scratch.reset (new char[(size_t) blockSize + lineReserve]);
+            }
+            catch (const std::bad_alloc&)
+            {
+                return fail (0);
+            }
+        }
+
         int n = (int) std::fread (scratch.get(), 1, blockSize, file);
         if (n <= 0)
             break;
@@ -396,7 +423,10 @@ int SourceBuffer::LoadFromFile (std::FILE* file)
             return r;
         }
 
-        if (! appendBlock (scratch.get(), n))
+        // Most blocks are nearly full: they keep the buffer they were read
+        // into rather than a copy (the unused reserve is under 1 % of it); a
+        // short last block is copied to its size.
+        if (! (n >= blockSize / 2 ? adoptBlock (scratch, n) : appendBlock (scratch.get(), n)))
             return fail (0);
 
         total += n;

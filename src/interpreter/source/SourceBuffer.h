@@ -79,6 +79,8 @@ private:
     };
 
     bool appendBlock (const char* data, int blockBytes);
+    /** Appends a block that takes over the buffer its bytes are in. */
+    bool adoptBlock (std::unique_ptr<char[]>& data, int blockBytes);
     /** Follows the lines through bytes just read; false when one passes
         maxLineLength (overlongLine says which). */
     bool checkLineLengths (const char* bytes, int count) noexcept;
