@@ -965,6 +965,12 @@ bool LineParseCls::readItems (bool wasSkipping, int& result)
 {
     while (Line.Pos() < Line.Length() && Line.Buffer()[Line.Pos()] != 0)
     {
+        // The blanks between words, as readItem would pass them.
+        if (IsBlank (Line.Buffer()[Line.Pos()]))
+        {
+            Line.Advance();
+            continue;
+        }
         const ItemStep step = readItem (wasSkipping, result);
         if (step == ItemStep::finished)
             return true;
