@@ -162,6 +162,9 @@ void LineParseCls::ClearBlock()
     Blk.MCount = 0;
     Blk.NPresent = false;
     Blk.N = 0;
+#if defined(__GNUC__)
+#pragma GCC unroll 32
+#endif
     for (auto& w : Blk.Words)
         w = { false, 0.0 };
 
