@@ -691,6 +691,9 @@ int LineParseCls::ParseLine()
 // 1. The end of a call that was met on the previous line.
 bool LineParseCls::endPendingCall (int& result)
 {
+    if (! Flow.IsEndCallPending())
+        return false;
+
     std::string name;
     bool bySubEnd = false;
     if (! Flow.TakeEndCall (name, bySubEnd))
