@@ -667,16 +667,20 @@ int LineParseCls::ParseLine()
         Calls.Push ({}, nullptr, nullptr, 0);
 
     // Each step either ends this call with its result or hands on to the next.
+    // The steps that wait on a flag are called only when it is up: nearly
+    // every line goes straight to reading.
     int result = 0;
-    if (endPendingCall (result) || runPendingRestore (result) || rebuildDataBlock (result))
+    if ((Flow.IsEndCallPending() && endPendingCall (result)) || (RestorePending && runPendingRestore (result))
+        || (InjectedMotion > 0 && rebuildDataBlock (result)))
         return result;
 
     const bool wasSkipping = beginLine();
-    if (runQueuedCall (result) || runPendingEnd (result))
+    if (runQueuedCall (result) || (EndPending && runPendingEnd (result)))
         return result;
 
-    startNextPass();
-    if (enterStartLine (result) || leaveLastLine (result))
+    if (RestartPending)
+        startNextPass();
+    if ((! Live && FirstLine > 0 && enterStartLine (result)) || (Live && LastLine > 0 && leaveLastLine (result)))
         return result;
 
     LineListCls* lines = nullptr;
