@@ -93,17 +93,28 @@ namespace
         return present;
     }
 
-    /** The slots of codes that hold one (not -1), one bit per slot. */
+    /** The slots of codes that hold one (not -1), one bit per slot. A line
+        holds few codes: four slots at a time are passed over when all four are
+        negative, which their AND tells by its sign. */
     template <int count>
     inline uint32_t usedSlots (const int (&codes)[count])
     {
         static_assert (count <= 32, "one bit per slot");
         uint32_t used = 0;
 #if defined(__GNUC__)
-#pragma GCC unroll 32
+#pragma GCC unroll 8
 #endif
-        for (int i = 0; i < count; ++i)
-            used |= (uint32_t) (codes[i] >= 0) << i;
+        for (int base = 0; base < count; base += 4)
+        {
+            const int end = base + 4 < count ? base + 4 : count;
+            int all = codes[base];
+            for (int i = base + 1; i < end; ++i)
+                all &= codes[i];
+            if (all < 0)
+                continue;
+            for (int i = base; i < end; ++i)
+                used |= (uint32_t) (codes[i] >= 0) << i;
+        }
         return used;
     }
 
