@@ -203,18 +203,26 @@ int LineReaderCls::ReadG()
     if (! std::isfinite (v))
         return fail ("ReadG", "Unknown G-code '%s'", std::isnan (v) ? "G NAN" : "G INF");
 
-    // Ten times the value must be an int before it is converted; a larger one
-    // is shown as the program wrote it.
-    const double t = v * 10.0;
-    if (! FitsInt32 (t))
-        return fail ("ReadG", "Unknown G-code '%s'", writtenCode ('G', written).c_str());
-    double n = std::floor (t);
-    if (t - n > 0.999)
-        n = std::ceil (t);
-    else if (t - n > 0.001)
-        return fail ("ReadG", "Unknown G-code '%s'", GCodeText (SaturateInt32 (n)).c_str());
-
-    int code = SaturateInt32 (n);
+    int code = 0;
+    if (v >= 0.0 && v < 1000.0 && v == (double) (int) v)
+    {
+        // A whole number, as most codes are written: ten times it is exact.
+        code = (int) v * 10;
+    }
+    else
+    {
+        // Ten times the value must be an int before it is converted; a larger
+        // one is shown as the program wrote it.
+        const double t = v * 10.0;
+        if (! FitsInt32 (t))
+            return fail ("ReadG", "Unknown G-code '%s'", writtenCode ('G', written).c_str());
+        double n = std::floor (t);
+        if (t - n > 0.999)
+            n = std::ceil (t);
+        else if (t - n > 0.001)
+            return fail ("ReadG", "Unknown G-code '%s'", GCodeText (SaturateInt32 (n)).c_str());
+        code = SaturateInt32 (n);
+    }
     const GCodeRow* row = FindGCodeRow (code);
     if (row == nullptr)
         return fail ("ReadG", "Unknown G-code '%s'", GCodeText (code).c_str());
