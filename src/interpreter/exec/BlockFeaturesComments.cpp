@@ -191,6 +191,10 @@ namespace
 //==============================================================================
 int BlockFeaturesCls::ExecComments (FeatureHostCls& host)
 {
+    // Most blocks have no comment: no copy for them.
+    if (host.FeatureBlock().Comments.GetCount() == 0)
+        return 0;
+
     // Copied: the list is the host's block, which a command must not disturb.
     const Corvantix::StringList comments = host.FeatureBlock().Comments;
     for (int i = 0; i < comments.GetCount(); ++i)

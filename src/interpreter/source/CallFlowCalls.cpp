@@ -594,8 +594,7 @@ int CallFlowCls::ProcessLine()
     using P = LineParseTypes;
     const double pWord = Blk.Words[P::wP].value;
     const double lWord = Blk.Words[P::wL].present ? Blk.Words[P::wL].value : 0.0;
-    const int p = RoundInt32 (pWord);
-    const int l = RoundInt32 (lWord);
+    // The words as numbers are made by the calls that use them: most lines make none.
 
     // G65: a macro call with the block's words as arguments.
     if (Blk.G[GGroup::macroCall] == GCode::G65)
@@ -614,7 +613,8 @@ int CallFlowCls::ProcessLine()
         for (auto& w : Blk.Words)
             w = { false, 0.0 };
         Blk.CallKind = OWordBlockStack::codeMacro;
-        if (ExecCall ("o" + std::to_string (p), "O" + std::to_string (p), p, l, &arguments, true, nullptr, 0) != 0)
+        const int p = RoundInt32 (pWord);
+        if (ExecCall ("o" + std::to_string (p), "O" + std::to_string (p), p, RoundInt32 (lWord), &arguments, true, nullptr, 0) != 0)
             return fail ("ProcessLine");
         return 0;
     }
@@ -638,6 +638,7 @@ int CallFlowCls::ProcessLine()
             for (auto& w : Blk.Words)
                 w = { false, 0.0 };
             Blk.CallKind = OWordBlockStack::codeData;
+            const int p = RoundInt32 (pWord);
             if (ExecCall ("o" + std::to_string (p), "O" + std::to_string (p), 0, 0, &arguments, false, nullptr, 62) != 0)
                 return fail ("ProcessLine");
             return 0;
@@ -656,7 +657,8 @@ int CallFlowCls::ProcessLine()
         clearWord (P::wP);
         clearWord (P::wL);
         Blk.CallKind = OWordBlockStack::codeMacro;
-        if (ExecCall ("o" + std::to_string (p), "O" + std::to_string (p), p, l, nullptr, false, nullptr, 0) != 0)
+        const int p = RoundInt32 (pWord);
+        if (ExecCall ("o" + std::to_string (p), "O" + std::to_string (p), p, RoundInt32 (lWord), nullptr, false, nullptr, 0) != 0)
             return fail ("ProcessLine");
         return 0;
     }

@@ -16,17 +16,13 @@ namespace Interpreter
 
 namespace
 {
-    // Tally slots: 0 non-word letters, 1..11 the axis letters, 12..26 the other
-    // word letters, 27 the axis total.
-    constexpr int tallyAxisTotal = 27;
-
-    /** The tally slot and the record slot (-1: none; N has its own field) of
-        every character, looked up in one table: the check of every program line
-        asks for them many times. */
+    /** The record slot (-1: none; N has its own field) and the tally bit (-1:
+        no word letter) of every character, looked up in one table: the check
+        of every program line asks for them many times. */
     struct LetterSlots
     {
-        int8_t tally[128];
         int8_t word[128];
+        int8_t bit[128];
     };
 
     constexpr LetterSlots makeLetterSlots()
@@ -35,12 +31,9 @@ namespace
         LetterSlots s {};
         for (int i = 0; i < 128; ++i)
         {
-            s.tally[i] = 0;
             s.word[i] = -1;
+            s.bit[i] = -1;
         }
-        const char tallyOrder[] = "XYZABCUVW@^IJKPQRDEHLNFSTM";
-        for (int i = 0; tallyOrder[i] != 0; ++i)
-            s.tally[(int) tallyOrder[i]] = (int8_t) (i + 1);
 
         struct Pair { char letter; W word; };
         const Pair words[] = {
@@ -51,17 +44,17 @@ namespace
             { '^', W::wPolarAngle }, { 'M', W::wM },
         };
         for (const Pair& p : words)
+        {
             s.word[(int) p.letter] = (int8_t) p.word;
+            s.bit[(int) p.letter] = (int8_t) p.word;
+        }
+        s.bit[(int) 'N'] = (int8_t) LineParseCls::tallyBitN;
         return s;
     }
 
     constexpr LetterSlots letterSlots = makeLetterSlots();
 
-    /** Tally slot of a letter: 1..11 the axis letters, 12..26 the other word letters, 0 anything else. */
-    inline int tallySlot (char c)
-    {
-        return (unsigned char) c < 128 ? letterSlots.tally[(unsigned char) c] : 0;
-    }
+    static_assert (LineParseCls::tallyBitN < 32, "one tally bit per letter");
 
     /** The record slot of a word letter, or -1 (N has its own field). */
     inline int wordSlot (char c)
@@ -69,11 +62,175 @@ namespace
         return (unsigned char) c < 128 ? letterSlots.word[(unsigned char) c] : -1;
     }
 
-    static_assert (letterSlots.tally[(int) 'X'] == 1 && letterSlots.tally[(int) '^'] == 11
-                       && letterSlots.tally[(int) 'I'] == 12 && letterSlots.tally[(int) 'M'] == 26,
-                   "tally slots: 1..11 the axis letters, 12..26 the other word letters");
+    /** The tally bit of a word letter or N, or -1. */
+    inline int tallyBit (char c)
+    {
+        return (unsigned char) c < 128 ? letterSlots.bit[(unsigned char) c] : -1;
+    }
+
+    constexpr uint32_t wordBit (int word) { return 1u << word; }
+
+    constexpr uint32_t axisWordBits = wordBit (LineParseCls::wX) | wordBit (LineParseCls::wY)
+                                      | wordBit (LineParseCls::wZ) | wordBit (LineParseCls::wA)
+                                      | wordBit (LineParseCls::wB) | wordBit (LineParseCls::wC)
+                                      | wordBit (LineParseCls::wU) | wordBit (LineParseCls::wV)
+                                      | wordBit (LineParseCls::wW);
+    constexpr uint32_t polarWordBits = wordBit (LineParseCls::wPolarDist) | wordBit (LineParseCls::wPolarAngle);
+    constexpr uint32_t dBit = wordBit (LineParseCls::wD);
+    constexpr uint32_t eBit = wordBit (LineParseCls::wE);
 
     const char axisLetters[] = "XYZABCUVW";
+
+    /** The words present in the record, one bit per Word. */
+    inline uint32_t presentWords (const LineParseCls::Block& block)
+    {
+        uint32_t present = 0;
+#if defined(__GNUC__)
+#pragma GCC unroll 32
+#endif
+        for (int w = 0; w < LineParseCls::wordCount; ++w)
+            present |= (uint32_t) block.Words[w].present << w;
+        return present;
+    }
+
+    /** The slots of codes that hold one (not -1), one bit per slot. A line
+        holds few codes: four slots at a time are passed over when all four are
+        negative, which their AND tells by its sign. */
+    template <int count>
+    inline uint32_t usedSlots (const int (&codes)[count])
+    {
+        static_assert (count <= 32, "one bit per slot");
+        uint32_t used = 0;
+#if defined(__GNUC__)
+#pragma GCC unroll 8
+#endif
+        for (int base = 0; base < count; base += 4)
+        {
+            const int end = base + 4 < count ? base + 4 : count;
+            int all = codes[base];
+            for (int i = base + 1; i < end; ++i)
+                all &= codes[i];
+            if (all < 0)
+                continue;
+            for (int i = base; i < end; ++i)
+                used |= (uint32_t) (codes[i] >= 0) << i;
+        }
+        return used;
+    }
+
+    /** The lowest set bit's index; bits is not 0. */
+    inline int lowestBit (uint32_t bits)
+    {
+#if defined(__GNUC__)
+        return __builtin_ctz (bits);
+#else
+        int i = 0;
+        while ((bits & (1u << i)) == 0)
+            ++i;
+        return i;
+#endif
+    }
+
+    /** Claims the letters one by one. A letter claimed a second time stops the
+        walk and is answered; D and E may each be claimed twice, and a claim of
+        one stops the walk once the other was claimed twice. Characters that are
+        no word letter claim nothing. */
+    char claimLetters (const char* letters, LineParseCls::WordTally& tally)
+    {
+        for (const char* p = letters; *p != 0; ++p)
+        {
+            const char c = *p;
+            const int bit = tallyBit (c);
+            if (bit < 0)
+                continue;
+
+            const uint32_t mask = 1u << bit;
+            if (c == 'D')
+            {
+                tally.claimed |= mask;
+                ++tally.dClaims;
+                if (tally.eClaims > 1)
+                    return 'E';
+            }
+            else if (c == 'E')
+            {
+                tally.claimed |= mask;
+                ++tally.eClaims;
+                if (tally.dClaims > 1)
+                    return 'D';
+            }
+            else
+            {
+                if ((tally.claimed & mask) != 0)
+                    return c;
+                tally.claimed |= mask;
+            }
+        }
+        return 0;
+    }
+
+    /** What a code row claims, gathered once from its letters. A row is plain
+        when no letter repeats and it holds at most one of D and E: its claim is
+        then one mask when it meets no earlier claim. */
+    struct RowClaim
+    {
+        uint32_t mask;
+        bool plain;
+    };
+
+    RowClaim makeRowClaim (const char* letters, size_t size)
+    {
+        RowClaim claim { 0, true };
+        for (size_t i = 0; i < size && letters[i] != 0; ++i)
+        {
+            const int bit = tallyBit (letters[i]);
+            if (bit < 0)
+                continue;
+            if ((claim.mask & (1u << bit)) != 0)
+                claim.plain = false;
+            claim.mask |= 1u << bit;
+        }
+        if ((claim.mask & (dBit | eBit)) == (dBit | eBit))
+            claim.plain = false;
+        return claim;
+    }
+
+    struct RowClaims
+    {
+        RowClaim g[GCodeTableSize];
+        RowClaim m[MCodeTableSize];
+    };
+
+    /** The claims of the table rows; the tables are constant, so they are gathered once. */
+    const RowClaims& rowClaims()
+    {
+        static const RowClaims claims = []
+        {
+            RowClaims c {};
+            for (int r = 0; r < GCodeTableSize; ++r)
+                c.g[r] = makeRowClaim (GCodeTable[r].allowed, sizeof (GCodeTable[r].allowed));
+            for (int r = 0; r < MCodeTableSize; ++r)
+                c.m[r] = makeRowClaim (MCodeTable[r].allowed, sizeof (MCodeTable[r].allowed));
+            return c;
+        }();
+        return claims;
+    }
+
+    /** claimLetters for the letters of a table row: the walk is taken only when
+        it could stop or meets D or E counts that could stop it. */
+    char claimRow (const RowClaim& claim, const char* letters, LineParseCls::WordTally& tally)
+    {
+        const bool meets = (claim.mask & tally.claimed & ~(dBit | eBit)) != 0;
+        const bool dStops = (claim.mask & dBit) != 0 && tally.eClaims > 1;
+        const bool eStops = (claim.mask & eBit) != 0 && tally.dClaims > 1;
+        if (! claim.plain || meets || dStops || eStops)
+            return claimLetters (letters, tally);
+
+        tally.claimed |= claim.mask;
+        tally.dClaims += (claim.mask & dBit) != 0 ? 1 : 0;
+        tally.eClaims += (claim.mask & eBit) != 0 ? 1 : 0;
+        return 0;
+    }
 }
 
 bool LineParseCls::IsGWordAllowed (int code, char letter)
@@ -90,43 +247,7 @@ bool LineParseCls::IsMWordAllowed (int code, char letter)
 
 char LineParseCls::ClaimWords (const char* letters, WordTally& tally)
 {
-    for (const char* p = letters; *p != 0; ++p)
-    {
-        const char c = *p;
-        const int slot = tallySlot (c);
-
-        if (slot >= 1 && slot <= 11)
-        {
-            ++tally.counts[tallyAxisTotal];
-            if (++tally.counts[slot] > 1)
-                return c;
-        }
-        else if (slot >= 12)
-        {
-            ++tally.counts[slot];
-            // D and E may each be claimed twice; a claim of one stops the walk
-            // once the other was claimed twice.
-            if (c == 'D')
-            {
-                if (tally.counts[tallySlot ('E')] > 1)
-                    return 'E';
-            }
-            else if (c == 'E')
-            {
-                if (tally.counts[tallySlot ('D')] > 1)
-                    return 'D';
-            }
-            else if (tally.counts[slot] > 1)
-            {
-                return c;
-            }
-        }
-        else
-        {
-            ++tally.counts[0];
-        }
-    }
-    return 0;
+    return claimLetters (letters, tally);
 }
 
 char LineParseCls::FindMissingWord (const char* letters) const
@@ -161,54 +282,30 @@ char LineParseCls::FindMissingWord (const char* letters) const
 
 namespace
 {
-    /** The letters FindUnclaimedWord tries, in its order, with their record and tally slots. */
-    struct UnclaimedOrder
-    {
-        static constexpr int count = 22;
-        char letter[count + 1];
-        int8_t word[count];
-        int8_t tally[count];
-    };
+    /** The letters FindUnclaimedWord tries, in its order: every word letter but F, S and T. */
+    const char unclaimedOrder[] = "XYZABCUVW@^IJKPQRDEHLM";
 
-    constexpr UnclaimedOrder makeUnclaimedOrder()
+    constexpr uint32_t unclaimedCandidates = ((1u << LineParseCls::wordCount) - 1)
+                                             & ~(wordBit (LineParseCls::wF) | wordBit (LineParseCls::wS)
+                                                 | wordBit (LineParseCls::wT));
+
+    /** The first word of unclaimedOrder that is present and unclaimed, or 0. */
+    char firstUnclaimed (uint32_t present, const LineParseCls::WordTally& tally)
     {
-        UnclaimedOrder o { "XYZABCUVW@^IJKPQRDEHLM", {}, {} };
-        for (int i = 0; i < UnclaimedOrder::count; ++i)
-        {
-            o.word[i] = letterSlots.word[(int) o.letter[i]];
-            o.tally[i] = letterSlots.tally[(int) o.letter[i]];
-        }
-        return o;
+        // Nearly every line passes: only a line that fails looks for its first letter.
+        const uint32_t unclaimed = present & ~tally.claimed & unclaimedCandidates;
+        if (unclaimed == 0)
+            return 0;
+        for (const char* p = unclaimedOrder; *p != 0; ++p)
+            if ((unclaimed & (1u << wordSlot (*p))) != 0)
+                return *p;
+        return 0;
     }
-
-    constexpr UnclaimedOrder unclaimedOrder = makeUnclaimedOrder();
-
-    static_assert ([] {
-        for (int i = 0; i < UnclaimedOrder::count; ++i)
-            if (unclaimedOrder.word[i] < 0 || unclaimedOrder.tally[i] <= 0)
-                return false;
-        return true;
-    }(), "every letter of the order is a word letter with a tally slot");
 }
 
 char LineParseCls::FindUnclaimedWord (const WordTally& tally) const
 {
-    // Every line is checked and nearly every line passes: the test of all
-    // letters is gathered into one bit per letter without a branch, and only a
-    // line that fails looks for its first letter.
-    uint32_t unclaimed = 0;
-    for (int i = 0; i < UnclaimedOrder::count; ++i)
-    {
-        const bool bad = Blk.Words[unclaimedOrder.word[i]].present & (tally.counts[unclaimedOrder.tally[i]] == 0);
-        unclaimed |= (uint32_t) bad << i;
-    }
-    if (unclaimed == 0)
-        return 0;
-
-    int first = 0;
-    while ((unclaimed & (1u << first)) == 0)
-        ++first;
-    return unclaimedOrder.letter[first];
+    return firstUnclaimed (presentWords (Blk), tally);
 }
 
 int LineParseCls::ClearWords (const char* letters)
@@ -251,7 +348,7 @@ int LineParseCls::CheckG (int code, WordTally& tally, bool shareH)
     if (row == nullptr)
         return fail ("CheckG", "Unexpected");
 
-    const char clash = ClaimWords (row->allowed, tally);
+    const char clash = claimRow (rowClaims().g[row - GCodeTable], row->allowed, tally);
     if (clash != 0 && ! (clash == 'H' && shareH))
         return fail ("CheckG", "Commands that use same words are not allowed");
 
@@ -274,12 +371,12 @@ int LineParseCls::CheckM (int code, WordTally& tally)
 
     if (row == nullptr)
     {
-        if (ClaimWords ("ABCIJKDEFHLMPQRSTUVWXYZ", tally) != 0)
+        if (claimLetters ("ABCIJKDEFHLMPQRSTUVWXYZ", tally) != 0)
             return fail ("CheckM", "Commands that use same words are not allowed");
         return 0;
     }
 
-    const char clash = ClaimWords (row->allowed, tally);
+    const char clash = claimRow (rowClaims().m[row - MCodeTable], row->allowed, tally);
     if (clash != 0)
     {
         const int slot = wordSlot (clash);
@@ -331,18 +428,19 @@ int LineParseCls::CheckLine()
 
     // H is the one word that a G0 or G1 may share with the tool length offset.
     const bool shareH = offset && (G[GGroup::motion] == GCode::G0 || G[GGroup::motion] == GCode::G1);
-    for (int g = 0; g < gGroupCount; ++g)
-        if (G[g] >= 0 && CheckG (G[g], tally, shareH) != 0)
+    // In slot order, as the tally's first clash decides the message; a line
+    // holds few codes, so only their slots are visited.
+    for (uint32_t used = usedSlots (Blk.G); used != 0; used &= used - 1)
+        if (CheckG (G[lowestBit (used)], tally, shareH) != 0)
             return fail ("CheckLine");
 
-    for (int g = 0; g < mGroupCount; ++g)
-        if (M[g] >= 0 && CheckM (M[g], tally) != 0)
+    for (uint32_t used = usedSlots (Blk.M); used != 0; used &= used - 1)
+        if (CheckM (M[lowestBit (used)], tally) != 0)
             return fail ("CheckLine");
 
-    const bool polar = Blk.Words[wPolarDist].present || Blk.Words[wPolarAngle].present;
-    bool axis = false;
-    for (const char* a = axisLetters; *a != 0; ++a)
-        axis = axis || Blk.Words[wordSlot (*a)].present;
+    const uint32_t present = presentWords (Blk);
+    const bool polar = (present & polarWordBits) != 0;
+    const bool axis = (present & axisWordBits) != 0;
 
     auto failAxis = [this]
     {
@@ -362,7 +460,7 @@ int LineParseCls::CheckLine()
         return fail ("CheckLine", "Commands '%s' and '%s' can not be used in same line", "M", text.c_str());
     };
 
-    if (tally.counts[tallyAxisTotal] == 0)
+    if ((tally.claimed & (axisWordBits | polarWordBits)) == 0)
     {
         bool fillMotion = true;
 
@@ -423,7 +521,8 @@ int LineParseCls::CheckLine()
         }
     }
 
-    const char unclaimed = FindUnclaimedWord (tally);
+    // The checks of the codes change no word: the words present above stand.
+    const char unclaimed = firstUnclaimed (present, tally);
     if (unclaimed != 0)
     {
         const char letter[2] = { unclaimed, 0 };

@@ -162,6 +162,9 @@ void LineParseCls::ClearBlock()
     Blk.MCount = 0;
     Blk.NPresent = false;
     Blk.N = 0;
+#if defined(__GNUC__)
+#pragma GCC unroll 32
+#endif
     for (auto& w : Blk.Words)
         w = { false, 0.0 };
 
@@ -664,16 +667,20 @@ int LineParseCls::ParseLine()
         Calls.Push ({}, nullptr, nullptr, 0);
 
     // Each step either ends this call with its result or hands on to the next.
+    // The steps that wait on a flag are called only when it is up: nearly
+    // every line goes straight to reading.
     int result = 0;
-    if (endPendingCall (result) || runPendingRestore (result) || rebuildDataBlock (result))
+    if ((Flow.IsEndCallPending() && endPendingCall (result)) || (RestorePending && runPendingRestore (result))
+        || (InjectedMotion > 0 && rebuildDataBlock (result)))
         return result;
 
     const bool wasSkipping = beginLine();
-    if (runQueuedCall (result) || runPendingEnd (result))
+    if (runQueuedCall (result) || (EndPending && runPendingEnd (result)))
         return result;
 
-    startNextPass();
-    if (enterStartLine (result) || leaveLastLine (result))
+    if (RestartPending)
+        startNextPass();
+    if ((! Live && FirstLine > 0 && enterStartLine (result)) || (Live && LastLine > 0 && leaveLastLine (result)))
         return result;
 
     LineListCls* lines = nullptr;
@@ -688,6 +695,9 @@ int LineParseCls::ParseLine()
 // 1. The end of a call that was met on the previous line.
 bool LineParseCls::endPendingCall (int& result)
 {
+    if (! Flow.IsEndCallPending())
+        return false;
+
     std::string name;
     bool bySubEnd = false;
     if (! Flow.TakeEndCall (name, bySubEnd))
@@ -965,6 +975,12 @@ bool LineParseCls::readItems (bool wasSkipping, int& result)
 {
     while (Line.Pos() < Line.Length() && Line.Buffer()[Line.Pos()] != 0)
     {
+        // The blanks between words, as readItem would pass them.
+        if (IsBlank (Line.Buffer()[Line.Pos()]))
+        {
+            Line.Advance();
+            continue;
+        }
         const ItemStep step = readItem (wasSkipping, result);
         if (step == ItemStep::finished)
             return true;

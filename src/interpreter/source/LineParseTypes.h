@@ -90,11 +90,18 @@ struct LineParseTypes
 
     using StartParams = std::vector<std::pair<std::string, double>>;
 
-    /** Tally of the claims the codes of one line make on each letter. */
+    /** Tally of the claims the codes of one line make on the letters: one bit
+        per letter claimed at least once (bit = the letter's Word, N after
+        them), and the claim counts of D and E, the two letters that two codes
+        may share. */
     struct WordTally
     {
-        int32_t counts[28];
+        uint32_t claimed;
+        int32_t dClaims;
+        int32_t eClaims;
     };
+    /** WordTally's bit of N, which has no Word slot. */
+    static constexpr int tallyBitN = wordCount;
 
     /** Parameter reference formats besides a count of decimals. */
     static constexpr int formatNone = -1;

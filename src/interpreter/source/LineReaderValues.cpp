@@ -131,33 +131,48 @@ namespace
         constexpr uint64_t exactLimit = uint64_t (1) << 53;
         constexpr int maxDigits = 19; // 19 digits always fit 64 bits
 
+        // One walk over digits and the point, bounded by the longest run that
+        // can hold 19 digits; a run that reaches the bound may go on and is left
+        // to from_chars.
+        const char* const limit = end - text > maxDigits + 1 ? text + maxDigits + 1 : end;
+        const char* point = nullptr;
         uint64_t digitsValue = 0;
-        int digits = 0;
         const char* p = text;
-        for (; p < end && IsDigit (*p); ++p)
+        for (; p < limit; ++p)
         {
-            if (++digits > maxDigits)
-                return false;
-            digitsValue = digitsValue * 10 + (uint64_t) (*p - '0');
+            const unsigned digit = (unsigned) (unsigned char) *p - '0';
+            if (digit < 10)
+                digitsValue = digitsValue * 10 + digit;
+            else if (*p == '.' && point == nullptr)
+                point = p;
+            else
+                break;
         }
+        if (p == limit && p < end)
+            return false;
 
-        int decimals = 0;
-        if (p < end && *p == '.')
-        {
-            for (++p; p < end && IsDigit (*p); ++p)
-            {
-                if (++digits > maxDigits)
-                    return false;
-                digitsValue = digitsValue * 10 + (uint64_t) (*p - '0');
-                ++decimals;
-            }
-        }
-
-        if (digits == 0 || digitsValue > exactLimit || decimals > 22)
+        const int decimals = point != nullptr ? (int) (p - point) - 1 : 0;
+        const int digits = (int) (p - text) - (point != nullptr ? 1 : 0);
+        if (digits == 0 || digits > maxDigits || digitsValue > exactLimit || decimals > 22)
             return false;
 
         value = decimals == 0 ? (double) digitsValue : (double) digitsValue / powersOfTen[decimals];
         used = (int) (p - text);
+        return true;
+    }
+
+    /** Digits and points from [text, end) by std::from_chars in fixed format:
+        false when they make no number. */
+    bool readFixed (const char* text, const char* end, double& value, int& used)
+    {
+        const char* stop = text;
+        while (stop < end && (IsDigit (*stop) || *stop == '.'))
+            ++stop;
+
+        const auto result = std::from_chars (text, stop, value, std::chars_format::fixed);
+        if (result.ec != std::errc() || result.ptr == text)
+            return false;
+        used = (int) (result.ptr - text);
         return true;
     }
 }
@@ -247,29 +262,24 @@ int LineReaderCls::ReadNumberValue (double& value, bool strict, bool zeroInvalid
 int LineReaderCls::ReadNumber (double& value)
 {
     // A run of signs, then a run of digits and points; only one sign can convert.
+    const char* const text = Line.Buffer();
+    const int length = Line.Length();
     int p = Line.Pos();
     int signs = 0;
     bool negative = false;
-    while (p < Line.Length() && (Line.Buffer()[p] == '+' || Line.Buffer()[p] == '-'))
+    while (p < length && (text[p] == '+' || text[p] == '-'))
     {
-        negative = Line.Buffer()[p] == '-';
+        negative = text[p] == '-';
         ++signs;
         ++p;
     }
 
     double v = 0.0;
     int stop = 0;
-    if (signs > 1 || ! readShortDecimal (Line.Buffer() + p, Line.Buffer() + Line.Length(), v, stop))
-    {
-        int end = p;
-        while (end < Line.Length() && (IsDigit (Line.Buffer()[end]) || Line.Buffer()[end] == '.'))
-            ++end;
-
-        const auto result = std::from_chars (Line.Buffer() + p, Line.Buffer() + end, v, std::chars_format::fixed);
-        if (signs > 1 || result.ec != std::errc() || result.ptr == Line.Buffer() + p)
-            return fail ("ReadNumber", "Invalid number %s", "");
-        stop = (int) (result.ptr - (Line.Buffer() + p));
-    }
+    if (signs > 1)
+        return fail ("ReadNumber", "Invalid number %s", "");
+    if (! readShortDecimal (text + p, text + length, v, stop) && ! readFixed (text + p, text + length, v, stop))
+        return fail ("ReadNumber", "Invalid number %s", "");
 
     value = negative ? -v : v;
     Line.SetPos (p + stop);

@@ -26,6 +26,18 @@ namespace
     }
 
     constexpr size_t maxText = LineParseTypes::lineBufferSize - 1;
+
+    /** The text at the read position is a number as written, a digit or a
+        point with at most one sign before it: ReadNumberValue would hand it to
+        ReadNumber as it stands, and ReadNumber gives only finite values, which
+        no strictness refuses. The words of nearly every line are such. */
+    inline bool plainNumberAhead (const LineTextCls& line)
+    {
+        char c = line.Peek();
+        if (c == '+' || c == '-')
+            c = line.Peek (1);
+        return IsDigit (c) || c == '.';
+    }
 }
 
 std::string LineReaderCls::commentValueText (double value, int format)
@@ -58,8 +70,18 @@ int LineReaderCls::ReadLetter (char letter, Word word, const char* tag, bool zer
 
     Line.Advance();
     double value = 0;
-    if (ReadNumberValue (value, true, zeroInvalid) != 0)
+    if (plainNumberAhead (Line))
+    {
+        if (ReadNumber (value) != 0)
+        {
+            fail ("ReadNumberValue");
+            return fail (tag);
+        }
+    }
+    else if (ReadNumberValue (value, true, zeroInvalid) != 0)
+    {
         return fail (tag);
+    }
 
     Blk.Words[word] = { true, value };
     ++WordCount;
@@ -164,25 +186,43 @@ int LineReaderCls::ReadG()
     Line.Advance();
     const int written = Line.Pos();
     double v = 0;
-    if (ReadNumberValue (v, true, false) != 0)
+    if (plainNumberAhead (Line))
+    {
+        if (ReadNumber (v) != 0)
+        {
+            fail ("ReadNumberValue");
+            return fail ("ReadG");
+        }
+    }
+    else if (ReadNumberValue (v, true, false) != 0)
+    {
         return fail ("ReadG");
+    }
 
     // A value that is not a number never becomes a code (it would read as G0).
     if (! std::isfinite (v))
         return fail ("ReadG", "Unknown G-code '%s'", std::isnan (v) ? "G NAN" : "G INF");
 
-    // Ten times the value must be an int before it is converted; a larger one
-    // is shown as the program wrote it.
-    const double t = v * 10.0;
-    if (! FitsInt32 (t))
-        return fail ("ReadG", "Unknown G-code '%s'", writtenCode ('G', written).c_str());
-    double n = std::floor (t);
-    if (t - n > 0.999)
-        n = std::ceil (t);
-    else if (t - n > 0.001)
-        return fail ("ReadG", "Unknown G-code '%s'", GCodeText (SaturateInt32 (n)).c_str());
-
-    int code = SaturateInt32 (n);
+    int code = 0;
+    if (v >= 0.0 && v < 1000.0 && v == (double) (int) v)
+    {
+        // A whole number, as most codes are written: ten times it is exact.
+        code = (int) v * 10;
+    }
+    else
+    {
+        // Ten times the value must be an int before it is converted; a larger
+        // one is shown as the program wrote it.
+        const double t = v * 10.0;
+        if (! FitsInt32 (t))
+            return fail ("ReadG", "Unknown G-code '%s'", writtenCode ('G', written).c_str());
+        double n = std::floor (t);
+        if (t - n > 0.999)
+            n = std::ceil (t);
+        else if (t - n > 0.001)
+            return fail ("ReadG", "Unknown G-code '%s'", GCodeText (SaturateInt32 (n)).c_str());
+        code = SaturateInt32 (n);
+    }
     const GCodeRow* row = FindGCodeRow (code);
     if (row == nullptr)
         return fail ("ReadG", "Unknown G-code '%s'", GCodeText (code).c_str());

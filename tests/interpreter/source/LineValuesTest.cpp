@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstring>
+
 using Interpreter::LineParseCls;
 using ParserTest::Parser;
 
@@ -137,6 +140,46 @@ TEST (ParserValues, NumbersIgnoreTheLocaleAndExponents)
     ASSERT_EQ (p.line ("M3.00005"), 0);
     EXPECT_EQ (p.line ("M3.2"), 1);
     EXPECT_EQ (p.message(), "Invalid number ");
+}
+
+TEST (ParserValues, NumbersAroundTheShortDecimalLimits)
+{
+    // Short numbers take an exact shortcut, longer ones from_chars: either
+    // way the value is from_chars' and the next word starts after the digits.
+    const char* const numbers[] = {
+        "0", "7", "0.2002", "1.", ".5", "00000000000000000000001.5", "1234567890123456789",
+        "12345678901234567890", "123456789.0123456789", "12345678.90123456789", "9007199254740992",
+        "9007199254740993", "900719925474099.3", "0.000000000000000001", "0.0000000000000000000001",
+        "0.30000000000000004", "1.2.3",
+    };
+    for (const char* number : numbers)
+    {
+        SCOPED_TRACE (number);
+        const char* end = number + std::strlen (number);
+        const char* run = number;
+        while (run < end && (*run == '.' || (*run >= '0' && *run <= '9')))
+            ++run;
+        double expected = 0;
+        const auto result = std::from_chars (number, run, expected, std::chars_format::fixed);
+        ASSERT_EQ (result.ec, std::errc());
+        const std::string rest = result.ptr == end ? "" : std::string (result.ptr);
+
+        Parser p;
+        for (const char* sign : { "", "-" })
+        {
+            const std::string line = std::string ("G1 X") + sign + number + (rest.empty() ? " Y1" : "");
+            if (! rest.empty())
+            {
+                // The text after the number is no word: the error is at it.
+                ASSERT_EQ (p.line (line), 1);
+                EXPECT_EQ (p.message(), "Unknown character '.'");
+                continue;
+            }
+            ASSERT_EQ (p.line (line), 0) << p.message();
+            EXPECT_EQ (p.block().Value (LineParseCls::wX), *sign == '-' ? -expected : expected);
+            EXPECT_EQ (p.block().Value (LineParseCls::wY), 1.0);
+        }
+    }
 }
 
 TEST (ParserValues, ExprTextKeepsFullValuesAndGivenFormats)

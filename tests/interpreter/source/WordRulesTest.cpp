@@ -31,6 +31,12 @@ namespace
             { "M10 M53", "Command 'M10' without required 'P' word" },
             { "G96 S100 G41 D1", "" },
             { "G17 G21 G90 G1 X1", "" },
+            // D and E may be claimed twice; a claim of one after two of the other stops the claims.
+            { "G96 S100 G41 D1 M64 H1", same },
+            { "G96 S100 G41 D1 M63 P1", same },
+            { "G96 S100 G41 M63 P1 R2", "Word 'R' without command that uses it" },
+            { "G96 S100 G41 M63 P1", "" },
+            { "G73 Z1 R1 D1 E1 G41", "" },
             // Required words.
             { "G41 X1", "" },
             { "G41.1 X1", "Command 'G41.1' without required 'D' word" },
