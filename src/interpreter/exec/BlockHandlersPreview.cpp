@@ -205,14 +205,21 @@ void BlockHandlersCls::CollectProgramStatistics (const MotionCmd::Data* record)
     if (record == nullptr || ! (HandlerHasPosSink() || HandlerCollectStatistics()))
         return;
 
+    // The statistics take only moves; the limits are gathered for those alone.
+    if (! record->IsMove() || record->move.probeKind > 0)
+        return;
+
+    // One look-up of the settings: every further virtual call would be
+    // repeated for each of the twenty values copied.
+    const RunSettings& settings = HandlerSettings();
     const ModalStateCls& s = HandlerState();
     ProgramStatisticsCls::Limits limits;
-    limits.maxAcceleration = HandlerSettings().motionMaxAcceleration;
-    limits.maxDeceleration = HandlerSettings().motionMaxDeceleration;
+    limits.maxAcceleration = settings.motionMaxAcceleration;
+    limits.maxDeceleration = settings.motionMaxDeceleration;
     for (int i = 0; i < 9; ++i)
     {
-        limits.motorAcceleration[i] = HandlerSettings().motorMaxAcceleration[i];
-        limits.motorDeceleration[i] = HandlerSettings().motorMaxDeceleration[i];
+        limits.motorAcceleration[i] = settings.motorMaxAcceleration[i];
+        limits.motorDeceleration[i] = settings.motorMaxDeceleration[i];
     }
     limits.exactStop = s.blendMode == blendExactPath;
     limits.blendTolerance = s.blendTolerance;

@@ -16,9 +16,6 @@ namespace
     constexpr double pi = 3.141592653589793;
     constexpr double threeHalfPi = 4.71238898038469;
 
-    /** The record's axis flags as the mask form of POSITION. */
-    const char* Mask (const MotionCmd::Data& r) { return reinterpret_cast<const char*> (r.move.axisFlags); }
-
     void Include (ProgramStatisticsCls::Extent& e, int axis, double value)
     {
         if (! std::isfinite (value))
@@ -140,40 +137,56 @@ void ProgramStatisticsCls::Add (const MotionCmd::Data& record, const Limits& lim
         timeBlend = blended ? timeBlend + d / v : timeAccel;
     }
 
-    const POSITION end (mv.end);
-    const char* mask = Mask (record);
-    all.min.Min (end, mask);
-    all.max.Max (end, mask);
-
+    // All extents in one pass over the axes. Each extent value still sees the
+    // same comparisons in the same order as with separate passes (end point or
+    // previous position first, arc extremes after), so ties between +0 and -0
+    // resolve as before.
+    const bool feedMove = record.type == MotionCmd::typeMoveLine || record.type == MotionCmd::typeMoveArc;
     bool cuttingMove = false;
-    if (record.type == MotionCmd::typeMoveLine || record.type == MotionCmd::typeMoveArc)
+    if (feedMove && previousType != 0)
+        for (int i : { 0, 1, 6, 7 })
+            if (std::fabs (mv.delta[i]) >= 1e-13)
+                cuttingMove = true;
+
+    Extent& path = feedMove ? feed : rapid;
+    double* const allMin = &all.min[0];
+    double* const allMax = &all.max[0];
+    double* const pathMin = &path.min[0];
+    double* const pathMax = &path.max[0];
+    double* const cutMin = &cutting.min[0];
+    double* const cutMax = &cutting.max[0];
+    double* const prev = &previous[0];
+    for (int i = 0; i < POSITION::numAxes; ++i)
     {
-        feed.min.Min (end, mask, previous);
-        feed.max.Max (end, mask, previous);
-
-        if (previousType != 0)
-            for (int i : { 0, 1, 6, 7 })
-                if (std::fabs (mv.delta[i]) >= 1e-13)
-                    cuttingMove = true;
-
-        if (cuttingMove)
+        if (mv.axisFlags[i] != 0)
         {
-            cutting.min.Min (end, mask);
-            cutting.max.Max (end, mask);
+            const double x = mv.end.values[i];
+            if (x < allMin[i]) allMin[i] = x;
+            if (x > allMax[i]) allMax[i] = x;
+            if (x < pathMin[i]) pathMin[i] = x;
+            if (x > pathMax[i]) pathMax[i] = x;
+            if (cuttingMove)
+            {
+                if (x < cutMin[i]) cutMin[i] = x;
+                if (x > cutMax[i]) cutMax[i] = x;
+            }
+            prev[i] = x;
         }
-    }
-    else
-    {
-        rapid.min.Min (end, mask, previous);
-        rapid.max.Max (end, mask, previous);
+        else
+        {
+            // An axis the move leaves alone stays where the last move put it.
+            const double p = prev[i];
+            if (Corvantix::GeomValue::IsDefined (p))
+            {
+                if (p < pathMin[i]) pathMin[i] = p;
+                if (p > pathMax[i]) pathMax[i] = p;
+            }
+        }
     }
 
     if (record.type == MotionCmd::typeMoveArc)
         addArcExtremes (record, cuttingMove);
 
-    for (int i = 0; i < POSITION::numAxes; ++i)
-        if (mv.axisFlags[i] != 0)
-            previous[i] = end[i];
     previousType = record.type;
 }
 
