@@ -205,25 +205,15 @@ void BlockHandlersCls::CollectProgramStatistics (const MotionCmd::Data* record)
     if (record == nullptr || ! (HandlerHasPosSink() || HandlerCollectStatistics()))
         return;
 
-    // The statistics take only moves; the limits are gathered for those alone.
+    // The statistics take only moves; the settings and the modal state are
+    // looked up for those alone.
     if (! record->IsMove() || record->move.probeKind > 0)
         return;
 
-    // One look-up of the settings: every further virtual call would be
-    // repeated for each of the twenty values copied.
-    const RunSettings& settings = HandlerSettings();
+    // The limits are read where the settings keep them: a copy for every
+    // record would cost more than the statistics themselves.
     const ModalStateCls& s = HandlerState();
-    ProgramStatisticsCls::Limits limits;
-    limits.maxAcceleration = settings.motionMaxAcceleration;
-    limits.maxDeceleration = settings.motionMaxDeceleration;
-    for (int i = 0; i < 9; ++i)
-    {
-        limits.motorAcceleration[i] = settings.motorMaxAcceleration[i];
-        limits.motorDeceleration[i] = settings.motorMaxDeceleration[i];
-    }
-    limits.exactStop = s.blendMode == blendExactPath;
-    limits.blendTolerance = s.blendTolerance;
-    Stats.Add (*record, limits);
+    Stats.Add (*record, HandlerSettings(), s.blendMode == blendExactPath, s.blendTolerance);
 }
 
 } // namespace Interpreter
