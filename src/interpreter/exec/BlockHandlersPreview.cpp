@@ -210,8 +210,7 @@ void BlockHandlersCls::CollectProgramStatistics (const MotionCmd::Data* record)
     if (! record->IsMove() || record->move.probeKind > 0)
         return;
 
-    // The limits are read where the settings keep them: a copy for every
-    // record would cost more than the statistics themselves.
+    // The limits are read where the settings keep them, not copied for every record.
     const ModalStateCls& s = HandlerState();
     Stats.Add (*record, HandlerSettings(), s.blendMode == blendExactPath, s.blendTolerance);
 }

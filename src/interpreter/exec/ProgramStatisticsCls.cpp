@@ -19,11 +19,11 @@ namespace
     constexpr double pi = 3.141592653589793;
     constexpr double threeHalfPi = 4.71238898038469;
 
-    /** Bit i set where axis flag i is non-zero. A move names an axis or not
-        in every record, so the nine flags are tested at once: the first eight
-        as one word, where a byte's high bit after adding 0x7f to its low
-        seven bits, or'ed with the byte, says "non-zero", and a multiply
-        gathers those eight bits into the top byte. */
+    /** Bit i set where axis flag i is non-zero, so that the extents visit
+        only the named axes. The first eight flags are read as one word:
+        adding 0x7f to a byte's low seven bits and or'ing in the byte sets its
+        high bit exactly when the byte is non-zero, and a multiply gathers the
+        eight high bits into the top byte. */
     unsigned AxisBits (const uint8_t* flags)
     {
         static_assert (POSITION::numAxes == 9, "eight flags in a word and one more");
@@ -183,10 +183,9 @@ void ProgramStatisticsCls::addMove (const MotionCmd::Data& record, const LimitVa
         timeBlend = blended ? timeBlend + d / v : timeAccel;
     }
 
-    // All extents in one pass over the axes. Each extent value still sees the
-    // same comparisons in the same order as with separate passes (end point or
-    // previous position first, arc extremes after), so ties between +0 and -0
-    // resolve as before.
+    // Each extent value sees one comparison with the end point or the previous
+    // position, then the arc extremes, in that order: ties between +0 and -0
+    // keep the value that came first.
     const bool feedMove = record.type == MotionCmd::typeMoveLine || record.type == MotionCmd::typeMoveArc;
     bool cuttingMove = false;
     if (feedMove && previousType != 0)

@@ -82,6 +82,7 @@ public:
     Extent rapid;               ///< traverse moves
     double feedMin, feedMax;    ///< programmed feeds, mm/min
     double spindleMin, spindleMax;
+
 private:
     /** The limits as Limits holds them, the motor limits wherever they are kept. */
     struct LimitValues
