@@ -205,18 +205,14 @@ void BlockHandlersCls::CollectProgramStatistics (const MotionCmd::Data* record)
     if (record == nullptr || ! (HandlerHasPosSink() || HandlerCollectStatistics()))
         return;
 
+    // The statistics take only moves; the settings and the modal state are
+    // looked up for those alone.
+    if (! record->IsMove() || record->move.probeKind > 0)
+        return;
+
+    // The limits are read where the settings keep them, not copied for every record.
     const ModalStateCls& s = HandlerState();
-    ProgramStatisticsCls::Limits limits;
-    limits.maxAcceleration = HandlerSettings().motionMaxAcceleration;
-    limits.maxDeceleration = HandlerSettings().motionMaxDeceleration;
-    for (int i = 0; i < 9; ++i)
-    {
-        limits.motorAcceleration[i] = HandlerSettings().motorMaxAcceleration[i];
-        limits.motorDeceleration[i] = HandlerSettings().motorMaxDeceleration[i];
-    }
-    limits.exactStop = s.blendMode == blendExactPath;
-    limits.blendTolerance = s.blendTolerance;
-    Stats.Add (*record, limits);
+    Stats.Add (*record, HandlerSettings(), s.blendMode == blendExactPath, s.blendTolerance);
 }
 
 } // namespace Interpreter

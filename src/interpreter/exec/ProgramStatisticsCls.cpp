@@ -1,9 +1,12 @@
 #include "interpreter/exec/ProgramStatisticsCls.h"
 
+#include "interpreter/exec/RunSettings.h"
 #include "motioncmd/MotionCmd.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace Interpreter
@@ -16,8 +19,46 @@ namespace
     constexpr double pi = 3.141592653589793;
     constexpr double threeHalfPi = 4.71238898038469;
 
-    /** The record's axis flags as the mask form of POSITION. */
-    const char* Mask (const MotionCmd::Data& r) { return reinterpret_cast<const char*> (r.move.axisFlags); }
+    /** Bit i set where axis flag i is non-zero, so that the extents visit
+        only the named axes. The first eight flags are read as one word:
+        adding 0x7f to a byte's low seven bits and or'ing in the byte sets its
+        high bit exactly when the byte is non-zero, and a multiply gathers the
+        eight high bits into the top byte. */
+    unsigned AxisBits (const uint8_t* flags)
+    {
+        static_assert (POSITION::numAxes == 9, "eight flags in a word and one more");
+        constexpr uint64_t low7 = 0x7f7f7f7f7f7f7f7full;
+        constexpr uint64_t ones = 0x0101010101010101ull;
+        uint64_t word;
+#if defined (__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        std::memcpy (&word, flags, sizeof word);
+#else
+        word = 0;
+        for (int i = 0; i < 8; ++i)
+            word |= uint64_t (flags[i]) << (8 * i);
+#endif
+        const uint64_t nonZero = ((((word & low7) + low7) | word) >> 7) & ones;
+        const unsigned low = unsigned ((nonZero * 0x0102040810204080ull) >> 56);
+        return low | (flags[8] != 0 ? 1u << 8 : 0u);
+    }
+
+    /** MoveTime, inline for Add. */
+    inline double moveTime (double d, double v, double m, double a, double r)
+    {
+        if (! (a > 0.0 && r > 0.0))
+            return d / v;
+
+        // Accelerate from the junction speed m to v and back; when the move is too
+        // short to reach v, the peak of the triangle from rest is used, as the
+        // planner would brake for an unknown next move.
+        const double c = std::max (v - m, 0.0);
+        const double e = c * c / (2.0 * r) + c * c / (2.0 * a);
+        if (d >= e)
+            return c / a + c / r + (d - e) / v;
+
+        const double g = std::sqrt (2.0 * a * r * d / (a + r));
+        return g / r + g / a;
+    }
 
     void Include (ProgramStatisticsCls::Extent& e, int axis, double value)
     {
@@ -50,6 +91,7 @@ void ProgramStatisticsCls::Reset()
     spindleMin = std::numeric_limits<double>::max();
     spindleMax = 0.0;
     previous = POSITION::Undefined();
+    previousNamed = 0;
     previousType = 0;
 }
 
@@ -86,22 +128,23 @@ void ProgramStatisticsCls::AddSpindle (double rpm)
 
 double ProgramStatisticsCls::MoveTime (double d, double v, double m, double a, double r)
 {
-    if (! (a > 0.0 && r > 0.0))
-        return d / v;
-
-    // Accelerate from the junction speed m to v and back; when the move is too
-    // short to reach v, the peak of the triangle from rest is used, as the
-    // planner would brake for an unknown next move.
-    const double c = std::max (v - m, 0.0);
-    const double e = c * c / (2.0 * r) + c * c / (2.0 * a);
-    if (d >= e)
-        return c / a + c / r + (d - e) / v;
-
-    const double g = std::sqrt (2.0 * a * r * d / (a + r));
-    return g / r + g / a;
+    return moveTime (d, v, m, a, r);
 }
 
 void ProgramStatisticsCls::Add (const MotionCmd::Data& record, const Limits& limits)
+{
+    addMove (record, { limits.maxAcceleration, limits.maxDeceleration, limits.motorAcceleration,
+                       limits.motorDeceleration, limits.exactStop, limits.blendTolerance });
+}
+
+void ProgramStatisticsCls::Add (const MotionCmd::Data& record, const RunSettings& settings, bool exactStop,
+                                double blendTolerance)
+{
+    addMove (record, { settings.motionMaxAcceleration, settings.motionMaxDeceleration, settings.motorMaxAcceleration,
+                       settings.motorMaxDeceleration, exactStop, blendTolerance });
+}
+
+void ProgramStatisticsCls::addMove (const MotionCmd::Data& record, const LimitValues& limits)
 {
     if (! record.IsMove() || record.move.probeKind > 0)
         return;
@@ -136,44 +179,62 @@ void ProgramStatisticsCls::Add (const MotionCmd::Data& record, const Limits& lim
                 r = std::min (r, limits.motorDeceleration[i]);
         }
 
-        timeAccel += MoveTime (d, v, m, a, r);
+        timeAccel += moveTime (d, v, m, a, r);
         timeBlend = blended ? timeBlend + d / v : timeAccel;
     }
 
-    const POSITION end (mv.end);
-    const char* mask = Mask (record);
-    all.min.Min (end, mask);
-    all.max.Max (end, mask);
-
+    // Each extent value sees one comparison with the end point or the previous
+    // position, then the arc extremes, in that order: ties between +0 and -0
+    // keep the value that came first.
+    const bool feedMove = record.type == MotionCmd::typeMoveLine || record.type == MotionCmd::typeMoveArc;
     bool cuttingMove = false;
-    if (record.type == MotionCmd::typeMoveLine || record.type == MotionCmd::typeMoveArc)
+    if (feedMove && previousType != 0)
+        cuttingMove = std::fabs (mv.delta[0]) >= 1e-13 || std::fabs (mv.delta[1]) >= 1e-13
+                   || std::fabs (mv.delta[6]) >= 1e-13 || std::fabs (mv.delta[7]) >= 1e-13;
+
+    Extent& path = feedMove ? feed : rapid;
+    double* const allMin = &all.min[0];
+    double* const allMax = &all.max[0];
+    double* const pathMin = &path.min[0];
+    double* const pathMax = &path.max[0];
+    double* const cutMin = &cutting.min[0];
+    double* const cutMax = &cutting.max[0];
+    double* const prev = &previous[0];
+
+    // An axis the move leaves alone stays where the last move put it; that
+    // widens the feed or rapid extent where it is defined.
+    const unsigned named = AxisBits (mv.axisFlags);
+    for (unsigned bits = previousNamed & ~named; bits != 0; bits &= bits - 1)
     {
-        feed.min.Min (end, mask, previous);
-        feed.max.Max (end, mask, previous);
-
-        if (previousType != 0)
-            for (int i : { 0, 1, 6, 7 })
-                if (std::fabs (mv.delta[i]) >= 1e-13)
-                    cuttingMove = true;
-
-        if (cuttingMove)
+        const int i = __builtin_ctz (bits);
+        const double p = prev[i];
+        if (Corvantix::GeomValue::IsDefined (p))
         {
-            cutting.min.Min (end, mask);
-            cutting.max.Max (end, mask);
+            if (p < pathMin[i]) pathMin[i] = p;
+            if (p > pathMax[i]) pathMax[i] = p;
         }
     }
-    else
+
+    for (unsigned bits = named; bits != 0; bits &= bits - 1)
     {
-        rapid.min.Min (end, mask, previous);
-        rapid.max.Max (end, mask, previous);
+        const int i = __builtin_ctz (bits);
+        const double x = mv.end.values[i];
+        if (x < allMin[i]) allMin[i] = x;
+        if (x > allMax[i]) allMax[i] = x;
+        if (x < pathMin[i]) pathMin[i] = x;
+        if (x > pathMax[i]) pathMax[i] = x;
+        if (cuttingMove)
+        {
+            if (x < cutMin[i]) cutMin[i] = x;
+            if (x > cutMax[i]) cutMax[i] = x;
+        }
+        prev[i] = x;
     }
+    previousNamed |= named;
 
     if (record.type == MotionCmd::typeMoveArc)
         addArcExtremes (record, cuttingMove);
 
-    for (int i = 0; i < POSITION::numAxes; ++i)
-        if (mv.axisFlags[i] != 0)
-            previous[i] = end[i];
     previousType = record.type;
 }
 

@@ -12,6 +12,8 @@ class Data;
 namespace Interpreter
 {
 
+struct RunSettings;
+
 /** The totals of a whole-program simulation: path length, two run-time
     estimates, the extents of all, feed, cutting and rapid moves, and the range of
     programmed feeds and spindle speeds.
@@ -44,6 +46,10 @@ public:
     /** Adds one completed record; records other than moves and probing moves
         change nothing. */
     void Add (const MotionCmd::Data& record, const Limits& limits);
+    /** As Add with limits, the path and motor limits read from the run's
+        settings where they are, for a caller adding every record of a run:
+        nothing is copied per record. */
+    void Add (const MotionCmd::Data& record, const RunSettings& settings, bool exactStop, double blendTolerance);
 
     /** At the end of a run: extents and feed or spindle ranges that nothing
         reached become undefined (NaN), and all of them after a failed run, so a
@@ -76,10 +82,25 @@ public:
     Extent rapid;               ///< traverse moves
     double feedMin, feedMax;    ///< programmed feeds, mm/min
     double spindleMin, spindleMax;
-    POSITION previous;          ///< end of the last move on its named axes
-    int32_t previousType;       ///< 0 before the first move
 
 private:
+    /** The limits as Limits holds them, the motor limits wherever they are kept. */
+    struct LimitValues
+    {
+        double maxAcceleration;
+        double maxDeceleration;
+        const double* motorAcceleration;    ///< nine values
+        const double* motorDeceleration;
+        bool exactStop;
+        double blendTolerance;
+    };
+
+    void addMove (const MotionCmd::Data& record, const LimitValues& limits);
+
+    POSITION previous;          ///< end of the last move on its named axes
+    unsigned previousNamed;     ///< bit i set once a move has named axis i; elsewhere previous is undefined
+    int32_t previousType;       ///< 0 before the first move
+
     void addArcExtremes (const MotionCmd::Data& record, bool cuttingMove);
 };
 

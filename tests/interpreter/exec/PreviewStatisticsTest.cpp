@@ -1,5 +1,10 @@
 #include "HandlerFixture.h"
 
+#include <cstring>
+#include <iterator>
+#include <limits>
+#include <utility>
+
 using namespace HandlerTest;
 
 namespace
@@ -263,5 +268,100 @@ TEST (HandlersStatistics, ArcExtremesByQuadrant)
         EXPECT_DOUBLE_EQ (stats.all.max[0], c.xMax);
         EXPECT_DOUBLE_EQ (stats.all.min[1], c.yMin);
         EXPECT_DOUBLE_EQ (stats.all.max[1], c.yMax);
+    }
+}
+
+namespace
+{
+    /** The extents as POSITION's masked Min and Max give them, move by move:
+        the end point on the named axes, for feed and rapid moves the previous
+        position on the others. */
+    struct ReferenceExtents
+    {
+        Interpreter::ProgramStatisticsCls::Extent all, feed, cutting, rapid;
+        POSITION previous = POSITION::Undefined();
+        int32_t previousType = 0;
+
+        ReferenceExtents() { all.Reset(); feed.Reset(); cutting.Reset(); rapid.Reset(); }
+
+        void Add (const MotionCmd::Data& r)
+        {
+            const POSITION end (r.move.end);
+            const char* mask = reinterpret_cast<const char*> (r.move.axisFlags);
+            all.min.Min (end, mask);
+            all.max.Max (end, mask);
+            const bool feedMove = r.type == MotionCmd::typeMoveLine;
+            Interpreter::ProgramStatisticsCls::Extent& path = feedMove ? feed : rapid;
+            path.min.Min (end, mask, previous);
+            path.max.Max (end, mask, previous);
+            bool cuttingMove = false;
+            if (feedMove && previousType != 0)
+                for (int i : { 0, 1, 6, 7 })
+                    cuttingMove = cuttingMove || std::fabs (r.move.delta[i]) >= 1e-13;
+            if (cuttingMove)
+            {
+                cutting.min.Min (end, mask);
+                cutting.max.Max (end, mask);
+            }
+            previous.SetMasked (end, mask);
+            previousType = r.type;
+        }
+    };
+
+    uint64_t Bits (double v)
+    {
+        uint64_t b;
+        std::memcpy (&b, &v, sizeof b);
+        return b;
+    }
+}
+
+TEST (HandlersStatistics, ExtentsMatchMaskedMinMax)
+{
+    // Flags other than 1 name an axis too, W is the ninth flag outside the
+    // first eight, an undefined or infinite end leaves the axis without a
+    // previous value, and ties of -0 and +0 keep the value that came first.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Move { int32_t type; uint8_t flags[9]; double end[9]; double deltaX; };
+    const Move moves[] = {
+        { MotionCmd::typeMoveTraverse, { 1, 1, 1, 0, 0, 0, 0, 0, 0 }, { 0.0, 0.0, 5, 0, 0, 0, 0, 0, 0 }, 0 },
+        { MotionCmd::typeMoveLine, { 0, 0, 1, 0, 0, 0, 0, 0, 0 }, { 9, 9, -0.0, 9, 9, 9, 9, 9, 9 }, 0 },
+        { MotionCmd::typeMoveLine, { 0x80, 0, 1, 0, 0, 0, 0, 2, 0x80 }, { -4, 7, 0.0, 7, 7, 7, 7, 3, -3 }, 1 },
+        { MotionCmd::typeMoveTraverse, { 0, 0, 0, 0, 0, 0, 0, 0, 0xff }, { 1, 1, 1, 1, 1, 1, 1, 1, 4 }, 0 },
+        { MotionCmd::typeMoveLine, { 0, 0, 0, 1, 1, 0, 1, 0, 0 }, { 1, 1, 1, nan, inf, 1, 2.5, 1, 1 }, 0 },
+        { MotionCmd::typeMoveTraverse, { 0, 1, 0, 0, 0, 0, 0, 0, 0 }, { 1, -2, 1, 1, 1, 1, 1, 1, 1 }, 0 },
+        { MotionCmd::typeMoveLine, { 1, 0, 0, 0, 0, 0, 0, 0, 0 }, { 12, 1, 1, 1, 1, 1, 1, 1, 1 }, 12 },
+        { MotionCmd::typeMoveLine, { 0, 0, 0, 0, 0, 0, 0, 0, 0 }, { 1, 1, 1, 1, 1, 1, 1, 1, 1 }, 0 },
+        { MotionCmd::typeMoveTraverse, { 1, 1, 1, 1, 1, 1, 1, 1, 1 }, { -1, -1, -1, -1, -1, -1, -1, -1, -1 }, 0 },
+        { MotionCmd::typeMoveLine, { 0, 0, 1, 0, 0, 0, 0, 0, 1 }, { 0, 0, 0.0, 0, 0, 0, 0, 0, 8 }, 0 },
+    };
+
+    Interpreter::ProgramStatisticsCls stats;
+    const Interpreter::ProgramStatisticsCls::Limits limits;
+    ReferenceExtents reference;
+    for (size_t n = 0; n < std::size (moves); ++n)
+    {
+        const Move& m = moves[n];
+        MotionCmd::Data r;
+        r.type = m.type;
+        for (int i = 0; i < 9; ++i)
+        {
+            r.move.axisFlags[i] = m.flags[i];
+            r.move.end[i] = m.end[i];
+        }
+        r.move.delta[0] = m.deltaX;
+        stats.Add (r, limits);
+        reference.Add (r);
+
+        const std::pair<const Interpreter::ProgramStatisticsCls::Extent*, const Interpreter::ProgramStatisticsCls::Extent*> extents[] = {
+            { &stats.all, &reference.all }, { &stats.feed, &reference.feed },
+            { &stats.cutting, &reference.cutting }, { &stats.rapid, &reference.rapid } };
+        for (size_t e = 0; e < std::size (extents); ++e)
+            for (int i = 0; i < 9; ++i)
+            {
+                EXPECT_EQ (Bits (extents[e].first->min[i]), Bits (extents[e].second->min[i])) << "move " << n << " extent " << e << " axis " << i;
+                EXPECT_EQ (Bits (extents[e].first->max[i]), Bits (extents[e].second->max[i])) << "move " << n << " extent " << e << " axis " << i;
+            }
     }
 }
