@@ -12,7 +12,10 @@ std::unique_ptr<MotionCmd::Data> OutputStageCls::NewRecord()
     CmdQueueCls::RecordPtr record = std::move (nextRecord);
     if (record == nullptr)
         return std::make_unique<MotionCmd::Data>();
-    record->Clear();
+    // Spares are records this stage handed out: filled by the handlers, the
+    // compensation and the completion, read by the preview and copied by the
+    // command sink, none of which writes a planner field.
+    record->ClearForReuse();
     return record;
 }
 
