@@ -260,7 +260,7 @@ void Data::RemoveLastSubRecord() noexcept
     --subCount;
 }
 
-void Data::ClearSubRecords() noexcept
+void Data::freeSubRecords() noexcept
 {
     while (subHead != nullptr)
         RemoveFirstSubRecord();

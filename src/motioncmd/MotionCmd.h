@@ -355,7 +355,12 @@ public:
     Data* AddSubRecord();
     void RemoveFirstSubRecord() noexcept;
     void RemoveLastSubRecord() noexcept;
-    void ClearSubRecords() noexcept;
+    void ClearSubRecords() noexcept
+    {
+        // Inline: every record that is recycled or cleared passes here, nearly always without any.
+        if (subHead != nullptr)
+            freeSubRecords();
+    }
 
     /** Display name of a record type ("Unknown" for any value outside the table). */
     static const char* TypeName (int32_t recordType) noexcept;
@@ -368,6 +373,7 @@ public:
 
 private:
     void copySubRecordsFrom (const Data& other);
+    void freeSubRecords() noexcept;
 
     SubNode* subHead = nullptr;
     int32_t subCount = 0;

@@ -42,7 +42,8 @@ void CmdQueueCls::Emit (const MotionCmd::Data& record)
             spare.pop_back();
             *copy = record;
             compensation.AddRecord (std::move (copy), output);
-            removed = compensation.TakeRemovedLines();
+            if (compensation.HasRemovedLines())
+                removed = compensation.TakeRemovedLines();
             queued = true;
         }
     }
@@ -53,9 +54,11 @@ void CmdQueueCls::Emit (const MotionCmd::Data& record)
         RecordPtr copy = std::make_unique<MotionCmd::Data> (record);
         Corvantix::SpinWriteLock guard (lock);
         compensation.AddRecord (std::move (copy), output);
-        removed = compensation.TakeRemovedLines();
+        if (compensation.HasRemovedLines())
+            removed = compensation.TakeRemovedLines();
     }
-    LogRemovedLines (removed);
+    if (! removed.empty())
+        LogRemovedLines (removed);
 }
 
 CmdQueueCls::RecordPtr CmdQueueCls::EmitAndTakeSpare (RecordPtr record)
@@ -70,9 +73,11 @@ CmdQueueCls::RecordPtr CmdQueueCls::EmitAndTakeSpare (RecordPtr record)
             spare.pop_back();
         }
         compensation.AddRecord (std::move (record), output);
-        removed = compensation.TakeRemovedLines();
+        if (compensation.HasRemovedLines())
+            removed = compensation.TakeRemovedLines();
     }
-    LogRemovedLines (removed);
+    if (! removed.empty())
+        LogRemovedLines (removed);
     return next;
 }
 
@@ -103,9 +108,13 @@ void CmdQueueCls::ExchangeAll (std::vector<RecordPtr>& batch)
                 dropped.push_back (std::move (record));
         }
         batch.clear();
-        for (auto& r : output)
-            batch.push_back (std::move (r));
-        output.clear();
+        // Usually one record or two: popping them one by one is cheaper than
+        // the deque's general clear.
+        while (! output.empty())
+        {
+            batch.push_back (std::move (output.front()));
+            output.pop_front();
+        }
     }
     // What the spare store could not take is deleted outside the lock.
 }
