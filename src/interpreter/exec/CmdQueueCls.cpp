@@ -41,7 +41,7 @@ void CmdQueueCls::Emit (const MotionCmd::Data& record)
             RecordPtr copy = std::move (spare.back());
             spare.pop_back();
             *copy = record;
-            compensation.AddRecord (std::move (copy), output);
+            addToOutput (std::move (copy));
             if (compensation.HasRemovedLines())
                 removed = compensation.TakeRemovedLines();
             queued = true;
@@ -53,12 +53,22 @@ void CmdQueueCls::Emit (const MotionCmd::Data& record)
         // Allocated and copied outside the lock: a failure leaves nothing half queued.
         RecordPtr copy = std::make_unique<MotionCmd::Data> (record);
         Corvantix::SpinWriteLock guard (lock);
-        compensation.AddRecord (std::move (copy), output);
+        addToOutput (std::move (copy));
         if (compensation.HasRemovedLines())
             removed = compensation.TakeRemovedLines();
     }
     if (! removed.empty())
         LogRemovedLines (removed);
+}
+
+void CmdQueueCls::addToOutput (RecordPtr record)
+{
+    // Without compensation a record goes straight to the output queue, as the
+    // compensation stage would put it there; a null record is the stage's to refuse.
+    if (record != nullptr && ! compensation.IsActive())
+        output.push_back (std::move (record));
+    else
+        compensation.AddRecord (std::move (record), output);
 }
 
 CmdQueueCls::RecordPtr CmdQueueCls::EmitAndTakeSpare (RecordPtr record)
@@ -72,7 +82,7 @@ CmdQueueCls::RecordPtr CmdQueueCls::EmitAndTakeSpare (RecordPtr record)
             next = std::move (spare.back());
             spare.pop_back();
         }
-        compensation.AddRecord (std::move (record), output);
+        addToOutput (std::move (record));
         if (compensation.HasRemovedLines())
             removed = compensation.TakeRemovedLines();
     }

@@ -93,6 +93,9 @@ private:
     /** Spare records for Emit, so that a steady stream allocates nothing. */
     static constexpr size_t maxSpare = 64;
 
+    /** Hands a record to the compensation stage, or past it while that is off; under the lock. */
+    void addToOutput (RecordPtr record);
+
     mutable Corvantix::SpinRWLock lock;
     CutterCompCls::RecordQueue output;
     std::vector<RecordPtr> spare;
