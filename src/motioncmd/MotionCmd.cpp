@@ -87,7 +87,7 @@ void Data::Clear() noexcept
 
 void Data::ClearForReuse() noexcept
 {
-    if (! clearedInPlace || subHead != nullptr || ! (type == typeUnknown || IsMove()))
+    if (! clearedInPlace || subHead != nullptr || ! IsMove())
     {
         Clear();
         return;
