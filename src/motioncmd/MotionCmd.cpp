@@ -1,6 +1,7 @@
 #include "motioncmd/MotionCmd.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <type_traits>
@@ -10,6 +11,11 @@ namespace MotionCmd
 {
 
 static_assert (std::is_trivially_copyable<Fields>::value, "the record's fields are copied as one block of bytes");
+static_assert (offsetof (Fields, move.moveKind) < offsetof (Fields, move.regionEndSpeed)
+                   && offsetof (Fields, move.regionTurnAcrossRate) < offsetof (Fields, move.axisFlags)
+                   && offsetof (Fields, move.arcEndAngle) < offsetof (Fields, move.entryEnd)
+                   && offsetof (Fields, move.entryEnd) < offsetof (Fields, move.backlashState),
+               "ClearForReuse zeroes two runs of the move layout: the planner's fields lie outside them");
 
 Data::Data() noexcept
 {
@@ -36,6 +42,7 @@ Data& Data::operator= (const Data& other)
     {
         // The common case of records in transit: one block of bytes.
         static_cast<Fields&> (*this) = other;
+        clearedInPlace = false;
         return *this;
     }
 
@@ -60,6 +67,7 @@ Data& Data::operator= (Data&& other) noexcept
     {
         ClearSubRecords();
         static_cast<Fields&> (*this) = other;
+        clearedInPlace = false;
         subHead = other.subHead;
         subCount = other.subCount;
         other.subHead = nullptr;
@@ -72,6 +80,24 @@ void Data::Clear() noexcept
 {
     ClearSubRecords();
     std::memset (static_cast<Fields*> (this), 0, sizeof (Fields));
+    line = -1;
+    slot = -1;
+    clearedInPlace = true;
+}
+
+void Data::ClearForReuse() noexcept
+{
+    if (! clearedInPlace || subHead != nullptr || ! IsMove())
+    {
+        Clear();
+        return;
+    }
+
+    // The head with the move's leading fields, then the run from the axis flags
+    // to the arc's end angle; padding inside both runs included, as Clear() zeroes it.
+    std::memset (static_cast<Fields*> (this), 0, offsetof (Fields, move.regionEndSpeed));
+    char* const runStart = reinterpret_cast<char*> (move.axisFlags);
+    std::memset (runStart, 0, (size_t) (reinterpret_cast<char*> (move.entryEnd) - runStart));
     line = -1;
     slot = -1;
 }
@@ -234,7 +260,7 @@ void Data::RemoveLastSubRecord() noexcept
     --subCount;
 }
 
-void Data::ClearSubRecords() noexcept
+void Data::freeSubRecords() noexcept
 {
     while (subHead != nullptr)
         RemoveFirstSubRecord();

@@ -298,6 +298,15 @@ public:
     /** Every byte zero, line and slot -1, no sub-records. */
     void Clear() noexcept;
 
+    /** The same record as Clear() gives, for a record that is filled again and
+        again as a move by the interpreter. Since the Clear() that last made it
+        empty, such a record has had only its head, the move fields up to
+        moveKind and those from axisFlags to arcEndAngle written (the planner's
+        fields are written only on the motion engine's own copies): then only
+        these are zeroed. A record whose fields were copied or moved in since,
+        or whose type is not a move, is cleared in full. */
+    void ClearForReuse() noexcept;
+
     bool IsMove() const noexcept { return type == typeMoveTraverse || type == typeMoveLine || type == typeMoveArc; }
     bool IsStraight() const noexcept { return type == typeMoveTraverse || type == typeMoveLine; }
     bool IsArc() const noexcept { return type == typeMoveArc; }
@@ -346,7 +355,12 @@ public:
     Data* AddSubRecord();
     void RemoveFirstSubRecord() noexcept;
     void RemoveLastSubRecord() noexcept;
-    void ClearSubRecords() noexcept;
+    void ClearSubRecords() noexcept
+    {
+        // Inline: every record that is recycled or cleared passes here, nearly always without any.
+        if (subHead != nullptr)
+            freeSubRecords();
+    }
 
     /** Display name of a record type ("Unknown" for any value outside the table). */
     static const char* TypeName (int32_t recordType) noexcept;
@@ -359,9 +373,13 @@ public:
 
 private:
     void copySubRecordsFrom (const Data& other);
+    void freeSubRecords() noexcept;
 
     SubNode* subHead = nullptr;
     int32_t subCount = 0;
+    /** Set by Clear(), dropped by every copy or move of the fields into this
+        record: until then only field-by-field writes have changed it. */
+    bool clearedInPlace = false;
 };
 
 } // namespace MotionCmd

@@ -189,3 +189,110 @@ TEST (MotionCmdRecord, ClearResetsEverything)
     EXPECT_EQ (d.GetSubRecordCount(), 0);
     EXPECT_EQ (d.move.end[0], 0.0);
 }
+
+namespace
+{
+/** Fills a record the way the interpreter fills an in-place move: the head, the
+    leading move fields, the program geometry and what completion derives. */
+void fillAsInterpreterMove (Data& d, int type)
+{
+    d.type = type;
+    d.line = 41;
+    d.stopHere = 1;
+    d.noBlend = 1;
+    d.move.segment = 7;
+    d.move.feed = 20.0;
+    d.move.feedMode = MotionCmd::feedInverseTime;
+    d.move.feedF = 1200.0;
+    d.move.spindleForFeed = -500.0;
+    d.move.probeKind = 2;
+    d.move.moveKind = 3;
+    for (int i = 0; i < 9; ++i)
+    {
+        d.move.axisFlags[i] = 1;
+        d.move.start[i] = 1.0 + i;
+        d.move.end[i] = 2.0 + i;
+        d.move.delta[i] = 1.0;
+        d.move.direction[i] = 0.5;
+        d.move.endDirection[i] = 0.5;
+        d.move.axisRatio[i] = 0.25;
+    }
+    for (int g = 0; g < MotionCmd::groupCount; ++g)
+    {
+        d.move.groupLength[g] = 3.0;
+        d.move.cornerAngle[g] = 0.1;
+        d.move.arcAxial[g] = 0.2;
+        d.move.arcCenter[g] = 0.3;
+        d.move.arcNormal[g] = 1.0;
+    }
+    d.move.arcPlane = MotionCmd::arcPlaneZX;
+    d.move.arcRadius = 4.0;
+    d.move.arcSweep = -1.5;
+    d.move.arcStartAngle = 0.7;
+    d.move.arcEndAngle = 0.9;
+}
+
+/** A record with values in the planner's fields and the nine-axis array. */
+Data plannedMove()
+{
+    Data d;
+    fillAsInterpreterMove (d, MotionCmd::typeMoveLine);
+    d.move.regionEndSpeed[0] = 1.0;
+    d.move.regionTurnAcrossRate[MotionCmd::regionCount - 1] = 2.0;
+    d.move.entryEnd[0] = 3.0;
+    d.move.exitEndAngle[2] = 4.0;
+    d.move.backlashState[8] = 5.0;
+    d.axes[8] = 6.0;
+    return d;
+}
+
+bool sameFieldsAsFresh (const Data& d)
+{
+    const Data fresh;
+    return std::memcmp (static_cast<const MotionCmd::Fields*> (&d), static_cast<const MotionCmd::Fields*> (&fresh),
+                        sizeof (MotionCmd::Fields)) == 0
+        && d.GetSubRecordCount() == 0;
+}
+}
+
+TEST (MotionCmdRecord, ClearForReuseLeavesWhatClearLeaves)
+{
+    struct Case { const char* name; void (*use) (Data&); };
+    const Case cases[] = {
+        { "straight move", [] (Data& d) { fillAsInterpreterMove (d, MotionCmd::typeMoveLine); } },
+        { "arc move", [] (Data& d) { fillAsInterpreterMove (d, MotionCmd::typeMoveArc); } },
+        { "traverse", [] (Data& d) { fillAsInterpreterMove (d, MotionCmd::typeMoveTraverse); } },
+        { "never filled", [] (Data&) {} },
+        { "copied in with planner fields", [] (Data& d) { const Data p = plannedMove(); d = p; } },
+        { "moved in with planner fields", [] (Data& d) { Data p = plannedMove(); d = std::move (p); } },
+        { "comment text", [] (Data& d) {
+              d.type = MotionCmd::typeComment;
+              std::memset (d.comment.text, 'x', sizeof (d.comment.text) - 1);
+          } },
+        { "jog direction", [] (Data& d) { d.type = MotionCmd::typeJog; d.axes[4] = -1.0; } },
+        { "sub-records", [] (Data& d) {
+              fillAsInterpreterMove (d, MotionCmd::typeMoveLine);
+              d.AddSubRecord()->move.regionMaxSpeed[3] = 9.0;
+          } },
+    };
+
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Data d;
+        c.use (d);
+        d.ClearForReuse();
+        EXPECT_TRUE (sameFieldsAsFresh (d));
+
+        // The record is used again after the shortcut, or after the full clear it fell back to.
+        fillAsInterpreterMove (d, MotionCmd::typeMoveArc);
+        d.ClearForReuse();
+        EXPECT_TRUE (sameFieldsAsFresh (d));
+    }
+
+    // A copy-constructed record has not been cleared in place either.
+    const Data planned = plannedMove();
+    Data copy (planned);
+    copy.ClearForReuse();
+    EXPECT_TRUE (sameFieldsAsFresh (copy));
+}

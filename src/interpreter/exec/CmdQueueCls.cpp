@@ -41,8 +41,9 @@ void CmdQueueCls::Emit (const MotionCmd::Data& record)
             RecordPtr copy = std::move (spare.back());
             spare.pop_back();
             *copy = record;
-            compensation.AddRecord (std::move (copy), output);
-            removed = compensation.TakeRemovedLines();
+            addToOutput (std::move (copy));
+            if (compensation.HasRemovedLines())
+                removed = compensation.TakeRemovedLines();
             queued = true;
         }
     }
@@ -52,10 +53,22 @@ void CmdQueueCls::Emit (const MotionCmd::Data& record)
         // Allocated and copied outside the lock: a failure leaves nothing half queued.
         RecordPtr copy = std::make_unique<MotionCmd::Data> (record);
         Corvantix::SpinWriteLock guard (lock);
-        compensation.AddRecord (std::move (copy), output);
-        removed = compensation.TakeRemovedLines();
+        addToOutput (std::move (copy));
+        if (compensation.HasRemovedLines())
+            removed = compensation.TakeRemovedLines();
     }
-    LogRemovedLines (removed);
+    if (! removed.empty())
+        LogRemovedLines (removed);
+}
+
+void CmdQueueCls::addToOutput (RecordPtr record)
+{
+    // Without compensation a record goes straight to the output queue, as the
+    // compensation stage would put it there; a null record is the stage's to refuse.
+    if (record != nullptr && ! compensation.IsActive())
+        output.push_back (std::move (record));
+    else
+        compensation.AddRecord (std::move (record), output);
 }
 
 CmdQueueCls::RecordPtr CmdQueueCls::EmitAndTakeSpare (RecordPtr record)
@@ -69,10 +82,12 @@ CmdQueueCls::RecordPtr CmdQueueCls::EmitAndTakeSpare (RecordPtr record)
             next = std::move (spare.back());
             spare.pop_back();
         }
-        compensation.AddRecord (std::move (record), output);
-        removed = compensation.TakeRemovedLines();
+        addToOutput (std::move (record));
+        if (compensation.HasRemovedLines())
+            removed = compensation.TakeRemovedLines();
     }
-    LogRemovedLines (removed);
+    if (! removed.empty())
+        LogRemovedLines (removed);
     return next;
 }
 
@@ -103,9 +118,13 @@ void CmdQueueCls::ExchangeAll (std::vector<RecordPtr>& batch)
                 dropped.push_back (std::move (record));
         }
         batch.clear();
-        for (auto& r : output)
-            batch.push_back (std::move (r));
-        output.clear();
+        // Usually one record or two: popping them one by one is cheaper than
+        // the deque's general clear.
+        while (! output.empty())
+        {
+            batch.push_back (std::move (output.front()));
+            output.pop_front();
+        }
     }
     // What the spare store could not take is deleted outside the lock.
 }

@@ -63,7 +63,11 @@ public:
     /** RecycleAll for the records in batch, then TakeAll into it, under one
         lock: for a consumer that drains the queue again and again. */
     void ExchangeAll (std::vector<RecordPtr>& batch);
-    /** Hands a record taken out back for reuse by a later Emit (or deletes it). */
+    /** Hands a record taken out back for reuse by a later Emit (or deletes it).
+        A record handed back has only been read since it was taken out (its
+        completion aside): the producer's next in-place record may be this one,
+        cleared with MotionCmd::Data::ClearForReuse. The same holds for
+        RecycleAll and ExchangeAll. */
     void Recycle (RecordPtr record);
     /** Recycle for every record of records (null entries are skipped), under one
         lock; records is left empty. */
@@ -88,6 +92,9 @@ public:
 private:
     /** Spare records for Emit, so that a steady stream allocates nothing. */
     static constexpr size_t maxSpare = 64;
+
+    /** Hands a record to the compensation stage, or past it while that is off; under the lock. */
+    void addToOutput (RecordPtr record);
 
     mutable Corvantix::SpinRWLock lock;
     CutterCompCls::RecordQueue output;

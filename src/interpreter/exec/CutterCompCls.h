@@ -89,6 +89,8 @@ public:
         the order they went; the list is emptied. The part is then not cut as
         programmed, which the operator must be told. */
     std::vector<int32_t> TakeRemovedLines();
+    /** True when TakeRemovedLines has lines to give. */
+    bool HasRemovedLines() const noexcept { return ! removedLines.empty(); }
 
 private:
     friend struct CutterCompTestAccess;

@@ -15,7 +15,8 @@ namespace Interpreter
     A non-zero answer means the record was taken: the consumer copies whatever it
     keeps during the call, and the interpreter deletes its record afterwards. 0
     means the consumer is full; the record stays at the head and is offered
-    again on the next step. The record is valid only during the call. */
+    again on the next step. The record is valid only during the call, and the
+    consumer only reads it: the interpreter fills it again for a later command. */
 class InterpreterCmdCls
 {
 public:

@@ -12,7 +12,11 @@ std::unique_ptr<MotionCmd::Data> OutputStageCls::NewRecord()
     CmdQueueCls::RecordPtr record = std::move (nextRecord);
     if (record == nullptr)
         return std::make_unique<MotionCmd::Data>();
-    record->Clear();
+    // A spare is a record this stage handed out, or one that Emit copied into
+    // (which ClearForReuse clears in full). The handlers, the compensation and
+    // the completion fill the former, the preview reads it and the command sink
+    // copies it: none of them writes a planner field.
+    record->ClearForReuse();
     return record;
 }
 
