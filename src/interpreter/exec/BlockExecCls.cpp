@@ -87,6 +87,17 @@ int BlockExecCls::doneM (int group, std::initializer_list<Word> used)
     return 0;
 }
 
+bool BlockExecCls::onlyMotionLeft() const
+{
+    int codes = -1;
+    for (int g = 0; g < gGroupCount; ++g)
+        if (g != GGroup::motion)
+            codes &= Blk.G[g];
+    for (int g = 0; g < mGroupCount; ++g)
+        codes &= Blk.M[g];
+    return codes < 0 && ! Blk.Has (wF) && ! Blk.Has (wS) && ! Blk.Has (wT);
+}
+
 bool BlockExecCls::takeG53()
 {
     if (Blk.G[GGroup::nonModal] != GCode::G53)
@@ -107,6 +118,11 @@ int BlockExecCls::ExecCode()
     // 2. The lines of a shape subroutine are captured as shapes, not run.
     if (host.ExecInDataCall())
         return execRedirected();
+
+    // Most blocks are axis words under a motion code: steps 3 to 34 would each
+    // find nothing of theirs in such a block.
+    if (onlyMotionLeft())
+        return execComments() != 0 || execMotion() != 0 || execEndOfBlock() != 0 ? 1 : 0;
 
     // 3 to 12: the modes, in the RS-274 order.
     {
