@@ -42,7 +42,10 @@ int BlockExecCls::computeEnd (bool machineCoords, POSITION& programEnd, POSITION
     double angleMM = nan, distanceMM = nan;
     const POSITION wordsMM = State->WordsToMM (polarWords, angle, distance, angleMM, distanceMM);
 
-    const BlockErrorSite site = host.ExecErrorSite();
+    // The end position can fail only on polar words: the site, which every
+    // move would otherwise build, is made for those blocks alone.
+    const bool polar = std::isfinite (angleMM) || std::isfinite (distanceMM);
+    const BlockErrorSite site = polar ? host.ExecErrorSite() : BlockErrorSite {};
     if (MoveGeometryCls::FindEndPos (*State, site, machineCoords, true, true, angleMM, distanceMM, wordsMM,
                                      programEnd, machineEnd, givenEnd) != 0)
         return execFail();
