@@ -64,8 +64,11 @@ POSITION BlockExecCls::axisWordsMM() const
 
 void BlockExecCls::clearAxisWords()
 {
-    for (Word w : { wX, wY, wZ, wA, wB, wC, wU, wV, wW })
-        clearWord (w);
+    // The nine axis slots follow each other in axis order.
+    static_assert (wY == wX + 1 && wZ == wX + 2 && wA == wX + 3 && wB == wX + 4 && wC == wX + 5
+                   && wU == wX + 6 && wV == wX + 7 && wW == wX + 8, "the axis words are one run");
+    for (int w = wX; w <= wW; ++w)
+        Blk.Words[w] = { false, 0.0 };
 }
 
 int BlockExecCls::doneG (int group, std::initializer_list<Word> used, bool axes)
@@ -89,10 +92,12 @@ int BlockExecCls::doneM (int group, std::initializer_list<Word> used)
 
 bool BlockExecCls::onlyMotionLeft() const
 {
-    int codes = -1;
-    for (int g = 0; g < gGroupCount; ++g)
-        if (g != GGroup::motion)
-            codes &= Blk.G[g];
+    // The groups before and after the motion group, as runs the compiler can
+    // combine a few at a time.
+    static_assert (GGroup::motion == 1, "the motion group is the second");
+    int codes = Blk.G[0];
+    for (int g = 2; g < gGroupCount; ++g)
+        codes &= Blk.G[g];
     for (int g = 0; g < mGroupCount; ++g)
         codes &= Blk.M[g];
     return codes < 0 && ! Blk.Has (wF) && ! Blk.Has (wS) && ! Blk.Has (wT);

@@ -155,9 +155,6 @@ int MoveGeometryCls::FindEndPos (ModalStateCls& state, const BlockErrorSite& sit
     if (mapping)
         givenEnd = state.MapAxes (givenEnd);
 
-    programEnd = givenEnd;
-    programEnd.FillUndefined (state.programPos);
-
     // The machine end starts from where the machine is, with the corrections of
     // the last move undone, and takes the coordinate frame off so that the given
     // axes can be put in; the axes not given come back exactly where they were.
@@ -168,28 +165,35 @@ int MoveGeometryCls::FindEndPos (ModalStateCls& state, const BlockErrorSite& sit
     {
         // The frame is the coordinate-system offset alone: the same additions
         // and subtractions as below, in the same order, axis by axis.
+        AxisArray start;
+        state.machinePos.ToAxisArray (start);
+        if (state.warpValid)
+            start[2] = start[2] - state.warpZ;
+
+        const double* cs = state.coordSystemOffset.Data();
+        const double* local = state.localOffset.Data();
+        const double* work = state.workOffset.Data();
+        const double* tool = state.toolOffset.Data();
+        const double* given = givenEnd.Data();
+        const double* program = state.programPos.Data();
         const bool toolOffset = state.toolOffsetActive;
         for (int i = 0; i < POSITION::numAxes; ++i)
         {
-            double e = state.machinePos.Get (i);
-            if (i == 2 && state.warpValid)
-                e = e - state.warpZ;
-            e = e - state.coordSystemOffset.Get (i);
-            e = e - state.localOffset.Get (i);
-
-            const double given = givenEnd.Get (i);
-            const bool isGiven = Corvantix::GeomValue::IsDefined (given);
+            const bool isGiven = Corvantix::GeomValue::IsDefined (given[i]);
+            programEnd[i] = isGiven ? given[i] : program[i];
+            double e = (start[i] - cs[i]) - local[i];
             if (isGiven)
-                e = given;
+                e = given[i];
             if (toolOffset)
-                e = e + (isGiven ? state.toolOffset.Get (i) : 0.0);
-            e = e + (isGiven ? state.workOffset.Get (i) : 0.0);
-            e = e + state.localOffset.Get (i);
-            e = e + state.coordSystemOffset.Get (i);
-            machineEnd[i] = e;
+                e = e + (isGiven ? tool[i] : 0.0);
+            e = e + (isGiven ? work[i] : 0.0);
+            machineEnd[i] = (e + local[i]) + cs[i];
         }
         return 0;
     }
+
+    programEnd = givenEnd;
+    programEnd.FillUndefined (state.programPos);
 
     POSITION e (state.machinePos);
 
