@@ -59,7 +59,7 @@ namespace
 
     /** False when every factor (undefined as 1) is exactly 1: Scaling then
         changes no axis, and the moves of a program without G51 need not build it. */
-    bool Scales (double factor) noexcept { return Corvantix::GeomValue::IsDefined (factor) && factor != 1.0; }
+    bool Scales (double factor) noexcept { return Corvantix::GeomValue::IsDefined (factor) & (factor != 1.0); }
 
     bool ScalesSomething (const VECTOR& factorXYZ, const VECTOR& factorUVW) noexcept
     {
@@ -97,8 +97,18 @@ POSITION ModalStateCls::OffsetSum() const noexcept
 
 bool ModalStateCls::FrameIsShiftOnly() const noexcept
 {
-    return ! IsRotation (coordSystemRotation) && ! IsRotation (rotationAngle) && ! IsRotation (rotationAngleUVW)
-        && ! ScalesSomething (scaleFactor, scaleFactorUVW);
+    // Every move asks. Without G68, G51 and a rotated coordinate system the
+    // values are exactly 0 and 1; anything else takes the tests of the conversions.
+    const bool plain = (coordSystemRotation == 0.0) & (rotationAngle == 0.0) & (rotationAngleUVW == 0.0)
+                     & (scaleFactor.x == 1.0) & (scaleFactor.y == 1.0) & (scaleFactor.z == 1.0)
+                     & (scaleFactorUVW.x == 1.0) & (scaleFactorUVW.y == 1.0) & (scaleFactorUVW.z == 1.0);
+    if (plain)
+        return true;
+
+    const bool rotates = IsRotation (coordSystemRotation) | IsRotation (rotationAngle) | IsRotation (rotationAngleUVW);
+    const bool scales = Scales (scaleFactor.x) | Scales (scaleFactor.y) | Scales (scaleFactor.z)
+                      | Scales (scaleFactorUVW.x) | Scales (scaleFactorUVW.y) | Scales (scaleFactorUVW.z);
+    return ! (rotates | scales);
 }
 
 void ModalStateCls::RemoveCoordinateFrame (POSITION& p, const POSITION& offsets) const noexcept

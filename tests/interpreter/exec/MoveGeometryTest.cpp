@@ -210,6 +210,41 @@ TEST (InterpMoveGeometry, PlainFrameGivesTheBitsOfTheFullFrame)
     }
 }
 
+TEST (InterpMoveGeometry, PlainFrameFollowsTheConversionsSkips)
+{
+    // The conversions skip a rotation below 1e-13 degrees and a factor of exactly
+    // 1 or undefined; the plain frame must be claimed exactly then.
+    struct Case
+    {
+        const char* what;
+        double coordRotation, rotation, rotationUVW;
+        VECTOR factor, factorUVW;
+        bool plain;
+    };
+    const Case cases[] = {
+        { "defaults", 0, 0, 0, VECTOR (1, 1, 1), VECTOR (1, 1, 1), true },
+        { "negative zero angles", -0.0, -0.0, -0.0, VECTOR (1, 1, 1), VECTOR (1, 1, 1), true },
+        { "tiny rotations", 5e-14, -9e-14, 1e-15, VECTOR (1, 1, 1), VECTOR (1, 1, 1), true },
+        { "undefined factors", 0, 0, 0, VECTOR (undef, 1, undef), VECTOR::Undefined(), true },
+        { "coordinate system rotation", 1e-13, 0, 0, VECTOR (1, 1, 1), VECTOR (1, 1, 1), false },
+        { "XYZ rotation", 0, -30, 0, VECTOR (1, 1, 1), VECTOR (1, 1, 1), false },
+        { "UVW rotation", 0, 0, 2e-13, VECTOR (1, 1, 1), VECTOR (1, 1, 1), false },
+        { "factor next to 1", 0, 0, 0, VECTOR (1, 1.0000000000000002, 1), VECTOR (1, 1, 1), false },
+        { "UVW factor", 0, 0, 0, VECTOR (1, 1, 1), VECTOR (1, 1, -1), false },
+        { "tiny rotation and a factor", 5e-14, 0, 0, VECTOR (2, 1, 1), VECTOR (1, 1, 1), false },
+    };
+    for (const Case& c : cases)
+    {
+        ModalStateCls s;
+        s.coordSystemRotation = c.coordRotation;
+        s.rotationAngle = c.rotation;
+        s.rotationAngleUVW = c.rotationUVW;
+        s.scaleFactor = c.factor;
+        s.scaleFactorUVW = c.factorUVW;
+        EXPECT_EQ (s.FrameIsShiftOnly(), c.plain) << c.what;
+    }
+}
+
 TEST (InterpMoveGeometry, MachineCoordinatesKeepUnnamedMachineAxesExactly)
 {
     ModalStateCls s;
