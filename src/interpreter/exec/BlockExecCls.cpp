@@ -64,8 +64,11 @@ POSITION BlockExecCls::axisWordsMM() const
 
 void BlockExecCls::clearAxisWords()
 {
-    for (Word w : { wX, wY, wZ, wA, wB, wC, wU, wV, wW })
-        clearWord (w);
+    // The nine axis slots follow each other in axis order.
+    static_assert (wY == wX + 1 && wZ == wX + 2 && wA == wX + 3 && wB == wX + 4 && wC == wX + 5
+                   && wU == wX + 6 && wV == wX + 7 && wW == wX + 8, "the axis words are one run");
+    for (int w = wX; w <= wW; ++w)
+        Blk.Words[w] = { false, 0.0 };
 }
 
 int BlockExecCls::doneG (int group, std::initializer_list<Word> used, bool axes)
@@ -85,6 +88,19 @@ int BlockExecCls::doneM (int group, std::initializer_list<Word> used)
     Blk.M[group] = -1;
     --Blk.MCount;
     return 0;
+}
+
+bool BlockExecCls::onlyMotionLeft() const
+{
+    // The groups before and after the motion group, as runs the compiler can
+    // combine a few at a time.
+    static_assert (GGroup::motion == 1, "the motion group is the second");
+    int codes = Blk.G[0];
+    for (int g = 2; g < gGroupCount; ++g)
+        codes &= Blk.G[g];
+    for (int g = 0; g < mGroupCount; ++g)
+        codes &= Blk.M[g];
+    return codes < 0 && ! Blk.Has (wF) && ! Blk.Has (wS) && ! Blk.Has (wT);
 }
 
 bool BlockExecCls::takeG53()
@@ -107,6 +123,11 @@ int BlockExecCls::ExecCode()
     // 2. The lines of a shape subroutine are captured as shapes, not run.
     if (host.ExecInDataCall())
         return execRedirected();
+
+    // Most blocks are axis words under a motion code: steps 3 to 34 would each
+    // find nothing of theirs in such a block.
+    if (onlyMotionLeft())
+        return execComments() != 0 || execMotion() != 0 || execEndOfBlock() != 0 ? 1 : 0;
 
     // 3 to 12: the modes, in the RS-274 order.
     {

@@ -135,6 +135,9 @@ private:
     int execSync (int code);
     int execEndOfBlock();
     int computeEnd (bool machineCoords, POSITION& programEnd, POSITION& machineEnd, POSITION& givenEnd);
+    /** True when the block holds no code but its motion code and none of the
+        F, S and T words: the steps before the comments have nothing to do. */
+    bool onlyMotionLeft() const;
     bool takeG53();
     POSITION axisWordsMM() const;
     void clearAxisWords();

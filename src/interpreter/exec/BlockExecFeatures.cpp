@@ -78,6 +78,9 @@ private:
 //==============================================================================
 int BlockExecCls::execComments()
 {
+    // Most blocks have no comment: the features would copy an empty list.
+    if (Blk.Comments.GetCount() == 0)
+        return 0;
     FeatureLink link (*this);
     return Features.ExecComments (link);
 }

@@ -34,6 +34,17 @@ namespace
 int BlockExecCls::computeEnd (bool machineCoords, POSITION& programEnd, POSITION& machineEnd, POSITION& givenEnd)
 {
     const POSITION words = WordsToPosition (Blk, nan);
+
+    // Millimetre words without polar words and without G16 reach the end
+    // position as they are; the site is needed only for polar words.
+    if (! Blk.Has (wPolarAngle) && ! Blk.Has (wPolarDist) && State->polarMode != 1 && State->units != unitsInches)
+    {
+        if (MoveGeometryCls::FindEndPos (*State, BlockErrorSite {}, machineCoords, true, true, nan, nan, words,
+                                         programEnd, machineEnd, givenEnd) != 0)
+            return execFail();
+        return 0;
+    }
+
     POSITION polarWords;
     double angle = nan, distance = nan;
     if (State->GetPolarWords (words, wordOr (wPolarAngle, nan), wordOr (wPolarDist, nan), polarWords, angle, distance))
@@ -42,7 +53,10 @@ int BlockExecCls::computeEnd (bool machineCoords, POSITION& programEnd, POSITION
     double angleMM = nan, distanceMM = nan;
     const POSITION wordsMM = State->WordsToMM (polarWords, angle, distance, angleMM, distanceMM);
 
-    const BlockErrorSite site = host.ExecErrorSite();
+    // The end position can fail only on polar words: the site, which every
+    // move would otherwise build, is made for those blocks alone.
+    const bool polar = std::isfinite (angleMM) || std::isfinite (distanceMM);
+    const BlockErrorSite site = polar ? host.ExecErrorSite() : BlockErrorSite {};
     if (MoveGeometryCls::FindEndPos (*State, site, machineCoords, true, true, angleMM, distanceMM, wordsMM,
                                      programEnd, machineEnd, givenEnd) != 0)
         return execFail();

@@ -18,17 +18,32 @@ namespace Interpreter
 
 int BlockExecCls::ExecCheck()
 {
+    // Nearly every block has used everything: the codes are all negative and no
+    // word is left. The whole block is looked at without branches first; the
+    // loops that name what is left run only when something is.
+    int allCodes = -1;
     for (int g = 0; g < gGroupCount; ++g)
-        if (Blk.G[g] >= 0)
-            return fail ("ExecCheck", "Command '%s' is not implemented", GCodeText (Blk.G[g]).c_str());
-
+        allCodes &= Blk.G[g];
     for (int g = 0; g < mGroupCount; ++g)
-        if (Blk.M[g] >= 0)
-            return fail ("ExecCheck", "Command '%s' is not implemented", MCodeText (Blk.M[g]).c_str());
+        allCodes &= Blk.M[g];
 
+    if (allCodes >= 0)
+    {
+        for (int g = 0; g < gGroupCount; ++g)
+            if (Blk.G[g] >= 0)
+                return fail ("ExecCheck", "Command '%s' is not implemented", GCodeText (Blk.G[g]).c_str());
+
+        for (int g = 0; g < mGroupCount; ++g)
+            if (Blk.M[g] >= 0)
+                return fail ("ExecCheck", "Command '%s' is not implemented", MCodeText (Blk.M[g]).c_str());
+    }
+
+    // Five flags a round: the loop counts for more than the flags themselves.
+    static_assert (LineParseTypes::wordCount % 5 == 0, "the word slots are read five at a time");
     bool any = Blk.NPresent;
-    for (const auto& w : Blk.Words)
-        any = any || w.present;
+    const LineParseTypes::WordValue* w = Blk.Words;
+    for (int i = 0; i < LineParseTypes::wordCount; i += 5)
+        any |= w[i].present | w[i + 1].present | w[i + 2].present | w[i + 3].present | w[i + 4].present;
     if (! any)
         return 0;
 

@@ -93,6 +93,22 @@ int BlockHandlersCls::SetMove (MotionCmd::Data& record, const POSITION& start, c
 void BlockHandlersCls::convertTarget (bool machineCoords, const POSITION& in, POSITION& out, bool warp)
 {
     ModalStateCls& s = HandlerState();
+
+    // Without transformation and metamorphosis the target passes unchanged;
+    // the flags are set as the Apply functions would set them.
+    const bool transform = ! machineCoords && s.transformationEnabled && s.transformation.IsActive();
+    const bool morph = ! machineCoords && s.metaEnabled && s.meta.IsActive();
+    if (! transform && ! morph)
+    {
+        s.transformationApplied = false;
+        s.metaApplied = false;
+        if (warp)
+            MoveGeometryCls::ApplyWarp (s, machineCoords, in, out);
+        else
+            out = in;
+        return;
+    }
+
     POSITION transformed, morphed;
     MoveGeometryCls::ApplyTransformation (s, machineCoords, in, transformed);
     MoveGeometryCls::ApplyMeta (s, machineCoords, transformed, morphed);
@@ -115,7 +131,7 @@ int BlockHandlersCls::Cmd_MotionStraight (bool machineCoords, bool traverse, con
         return warpSplit (traverse, programEnd, converted);
 
     const WarpMemo memo (s);
-    POSITION end;
+    POSITION& end = converted;  // the warp corrects the converted target in place
     MoveGeometryCls::ApplyWarp (s, machineCoords, converted, end);
 
     // Every move of a program passes here: its record is filled in place.

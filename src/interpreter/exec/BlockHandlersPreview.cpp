@@ -37,21 +37,21 @@ int BlockHandlersCls::DrawPoint (int line, const POSITION& position, int kind, i
     if (! HandlerHasPosSink())
         return 0;
 
-    const int depth = HandlerCallDepth();
-    if (HandlerSettings().ui3DHideSubLevel > 0 && depth > HandlerSettings().ui3DHideSubLevel)
+    const RunSettings& settings = HandlerSettings();
+    if (settings.ui3DHideSubLevel > 0 && HandlerCallDepth() > settings.ui3DHideSubLevel)
         return 0;
 
-    if (HandlerSettings().ui3DHideExternalSubs != 0 || HandlerSettings().ui3DHideExternalMCode != 0)
+    if (settings.ui3DHideExternalSubs != 0 || settings.ui3DHideExternalMCode != 0)
     {
         int entryKind = 0, source = 0;
         if (HandlerSubEntry (entryKind, source))
         {
             if (entryKind == entryKindHidden)
                 return 0;
-            if (HandlerSettings().ui3DHideExternalSubs != 0 && source == entrySourceExternal
+            if (settings.ui3DHideExternalSubs != 0 && source == entrySourceExternal
                 && entryKind >= 1 && entryKind <= 3)
                 return 0;
-            if (HandlerSettings().ui3DHideExternalMCode != 0 && source == entrySourceExternal && entryKind == entryKindMCode)
+            if (settings.ui3DHideExternalMCode != 0 && source == entrySourceExternal && entryKind == entryKindMCode)
                 return 0;
         }
     }
@@ -156,10 +156,10 @@ int BlockHandlersCls::DrawCmd (const MotionCmd::Data* record)
         return 0;
 
     const MotionCmd::MovePayload& mv = record->move;
-    const POSITION start (mv.start), end (mv.end);
+    const POSITION end (mv.end);
     const int line = record->line;
-    const PreviewOptions options = HandlerPreviewOptions();
 
+    // Straight moves, nearly all records, need neither the start nor the options.
     switch (record->type)
     {
         case MotionCmd::typeMoveTraverse:
@@ -175,11 +175,14 @@ int BlockHandlersCls::DrawCmd (const MotionCmd::Data* record)
                 {
                     // Down to the depth and back up.
                     const int result = DrawPoint (line, end, kindSpindleSync, mv.segment, mv.axisFlags);
-                    return result != 0 ? result : DrawPoint (line, start, kindSpindleSync, mv.segment, mv.axisFlags);
+                    return result != 0 ? result
+                                       : DrawPoint (line, POSITION (mv.start), kindSpindleSync, mv.segment, mv.axisFlags);
                 }
                 return DrawPoint (line, end, kindFeed, mv.segment, mv.axisFlags);
             }
 
+            const POSITION start (mv.start);
+            const PreviewOptions options = HandlerPreviewOptions();
             POSITION d = end - start;
             for (int i = 0; i < POSITION::numAxes; ++i)
                 d[i] = std::copysign (std::min (std::fabs (d[i]), probeArrowReach), d[i]);
@@ -195,8 +198,8 @@ int BlockHandlersCls::DrawCmd (const MotionCmd::Data* record)
         }
 
         default:
-            return DrawArc (line, start, end, mv.arcSweep, mv.arcRadius, options.arcTolerance, mv.arcCenter,
-                            mv.arcAxial, mv.arcNormal, mv.segment, mv.axisFlags);
+            return DrawArc (line, POSITION (mv.start), end, mv.arcSweep, mv.arcRadius, HandlerPreviewOptions().arcTolerance,
+                            mv.arcCenter, mv.arcAxial, mv.arcNormal, mv.segment, mv.axisFlags);
     }
 }
 

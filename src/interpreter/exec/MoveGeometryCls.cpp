@@ -112,28 +112,35 @@ int MoveGeometryCls::FindEndPos (ModalStateCls& state, const BlockErrorSite& sit
     if (! machineCoordinates && state.latheMode == latheDiameter)
         givenEnd[0] = givenEnd.Get (0) / 2.0;
 
-    const POSITION reference = machineCoordinates ? state.machinePos
-                                                  : (mapAxes ? state.MapAxes (state.programPos) : state.programPos);
-
     const bool incrementalXYZ = incremental && state.distanceMode == distanceIncremental;
     const bool incrementalABC = incremental && state.distanceModeABC == distanceIncremental;
+    const bool polar = Given (polarAngle) || Given (polarDistance);
+    const bool mapping = mapAxes && state.axisMapEnabled && state.axisMapMode != axisMapNone;
 
-    for (int axis = 0; axis < 9; ++axis)
-        if (IsLinearAxis (axis) ? incrementalXYZ : incrementalABC)
-            givenEnd[axis] = givenEnd.Get (axis) + reference.Get (axis);
-
-    if (Given (polarAngle) || Given (polarDistance))
+    // The reference is needed only for incremental and polar words; an
+    // absolute block without them does not build it.
+    if (incrementalXYZ || incrementalABC || polar)
     {
-        int first, second;
-        PlaneAxes (state.plane, first, second);
-        if (first >= 0)
+        const POSITION reference = machineCoordinates ? state.machinePos
+                                                      : (mapping ? state.MapAxes (state.programPos) : state.programPos);
+
+        for (int axis = 0; axis < 9; ++axis)
+            if (IsLinearAxis (axis) ? incrementalXYZ : incrementalABC)
+                givenEnd[axis] = givenEnd.Get (axis) + reference.Get (axis);
+
+        if (polar)
         {
-            double a = 0.0, b = 0.0;
-            if (PolarEnd (state, site, incrementalXYZ, polarAngle, polarDistance,
-                          reference.Get (first), reference.Get (second), a, b) != 0)
-                return 1;
-            givenEnd[first] = a;
-            givenEnd[second] = b;
+            int first, second;
+            PlaneAxes (state.plane, first, second);
+            if (first >= 0)
+            {
+                double a = 0.0, b = 0.0;
+                if (PolarEnd (state, site, incrementalXYZ, polarAngle, polarDistance,
+                              reference.Get (first), reference.Get (second), a, b) != 0)
+                    return 1;
+                givenEnd[first] = a;
+                givenEnd[second] = b;
+            }
         }
     }
 
@@ -145,24 +152,58 @@ int MoveGeometryCls::FindEndPos (ModalStateCls& state, const BlockErrorSite& sit
         return 0;
     }
 
-    if (mapAxes)
+    if (mapping)
         givenEnd = state.MapAxes (givenEnd);
-
-    programEnd = givenEnd;
-    programEnd.FillUndefined (state.programPos);
 
     // The machine end starts from where the machine is, with the corrections of
     // the last move undone, and takes the coordinate frame off so that the given
     // axes can be put in; the axes not given come back exactly where they were.
+    const bool undoMeta = state.metaApplied && state.meta.IsActive();
+    const bool undoTransformation = state.transformationApplied && state.transformation.IsActive();
+
+    if (! undoMeta && ! undoTransformation && state.FrameIsShiftOnly())
+    {
+        // The frame is the coordinate-system offset alone: the same additions
+        // and subtractions as below, in the same order, axis by axis.
+        AxisArray start;
+        state.machinePos.ToAxisArray (start);
+        if (state.warpValid)
+            start[2] = start[2] - state.warpZ;
+
+        const double* cs = state.coordSystemOffset.Data();
+        const double* local = state.localOffset.Data();
+        const double* work = state.workOffset.Data();
+        const double* tool = state.toolOffset.Data();
+        const double* given = givenEnd.Data();
+        const double* program = state.programPos.Data();
+        const bool toolOffset = state.toolOffsetActive;
+        for (int i = 0; i < POSITION::numAxes; ++i)
+        {
+            const bool isGiven = Corvantix::GeomValue::IsDefined (given[i]);
+            programEnd[i] = isGiven ? given[i] : program[i];
+            double e = (start[i] - cs[i]) - local[i];
+            if (isGiven)
+                e = given[i];
+            if (toolOffset)
+                e = e + (isGiven ? tool[i] : 0.0);
+            e = e + (isGiven ? work[i] : 0.0);
+            machineEnd[i] = (e + local[i]) + cs[i];
+        }
+        return 0;
+    }
+
+    programEnd = givenEnd;
+    programEnd.FillUndefined (state.programPos);
+
     POSITION e (state.machinePos);
 
     if (state.warpValid)
         e[2] = e.Get (2) - state.warpZ;
 
-    if (state.metaApplied && state.meta.IsActive())
+    if (undoMeta)
         e = state.meta.Inverse (e);
 
-    if (state.transformationApplied && state.transformation.IsActive())
+    if (undoTransformation)
         e = state.transformation.ApplyInverse (e);
 
     const POSITION offsets = state.OffsetSum();

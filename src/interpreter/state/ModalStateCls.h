@@ -359,6 +359,10 @@ public:
     void RemoveCoordinateFrame (POSITION& p, const POSITION& offsets) const noexcept;
     /** The exact inverse of RemoveCoordinateFrame. */
     void ApplyCoordinateFrame (POSITION& p, const POSITION& offsets) const noexcept;
+    /** True when neither a rotation nor a scaling is in force: RemoveCoordinateFrame
+        then only subtracts coordSystemOffset, ApplyCoordinateFrame only adds it,
+        and the offset sum plays no part. */
+    bool FrameIsShiftOnly() const noexcept;
 
     //==============================================================================
     // Units. The member forms use this state's units; the static forms take the

@@ -59,11 +59,12 @@ namespace
 
     /** False when every factor (undefined as 1) is exactly 1: Scaling then
         changes no axis, and the moves of a program without G51 need not build it. */
+    bool Scales (double factor) noexcept { return Corvantix::GeomValue::IsDefined (factor) & (factor != 1.0); }
+
     bool ScalesSomething (const VECTOR& factorXYZ, const VECTOR& factorUVW) noexcept
     {
-        const VECTOR a = VECTOR::OneForUndefined (factorXYZ);
-        const VECTOR b = VECTOR::OneForUndefined (factorUVW);
-        return a.x != 1.0 || a.y != 1.0 || a.z != 1.0 || b.x != 1.0 || b.y != 1.0 || b.z != 1.0;
+        return Scales (factorXYZ.x) || Scales (factorXYZ.y) || Scales (factorXYZ.z)
+            || Scales (factorUVW.x) || Scales (factorUVW.y) || Scales (factorUVW.z);
     }
 
     void RotateGroup (POSITION& p, bool uvw, int plane, const VECTOR& centre, double angle) noexcept
@@ -92,6 +93,22 @@ POSITION ModalStateCls::OffsetSum() const noexcept
     if (toolOffsetActive)
         sum += toolOffset;
     return sum;
+}
+
+bool ModalStateCls::FrameIsShiftOnly() const noexcept
+{
+    // Every move asks. Without G68, G51 and a rotated coordinate system the
+    // values are exactly 0 and 1; anything else takes the tests of the conversions.
+    const bool plain = (coordSystemRotation == 0.0) & (rotationAngle == 0.0) & (rotationAngleUVW == 0.0)
+                     & (scaleFactor.x == 1.0) & (scaleFactor.y == 1.0) & (scaleFactor.z == 1.0)
+                     & (scaleFactorUVW.x == 1.0) & (scaleFactorUVW.y == 1.0) & (scaleFactorUVW.z == 1.0);
+    if (plain)
+        return true;
+
+    const bool rotates = IsRotation (coordSystemRotation) | IsRotation (rotationAngle) | IsRotation (rotationAngleUVW);
+    const bool scales = Scales (scaleFactor.x) | Scales (scaleFactor.y) | Scales (scaleFactor.z)
+                      | Scales (scaleFactorUVW.x) | Scales (scaleFactorUVW.y) | Scales (scaleFactorUVW.z);
+    return ! (rotates | scales);
 }
 
 void ModalStateCls::RemoveCoordinateFrame (POSITION& p, const POSITION& offsets) const noexcept

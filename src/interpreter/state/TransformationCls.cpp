@@ -69,6 +69,7 @@ void TransformationCls::Reset() noexcept
 {
     matrix = Identity();
     inverse = Identity();
+    active = false;
 }
 
 void TransformationCls::Assign (const double newMatrix[16], const double newInverse[16]) noexcept
@@ -78,14 +79,15 @@ void TransformationCls::Assign (const double newMatrix[16], const double newInve
         matrix[i] = newMatrix[i];
         inverse[i] = newInverse[i];
     }
+    active = differsFromIdentity (matrix);
 }
 
-bool TransformationCls::IsActive() const noexcept
+bool TransformationCls::differsFromIdentity (const Matrix4x4& m) noexcept
 {
-    // Every move asks: the elements are compared with those of the identity
-    // (1 on the diagonal, elements 0, 5, 10 and 15) without building one.
+    // The elements are compared with those of the identity (1 on the diagonal,
+    // elements 0, 5, 10 and 15) without building one; a NaN element differs.
     for (int i = 0; i < 16; ++i)
-        if (! (matrix[i] == (i % 5 == 0 ? 1.0 : 0.0)))
+        if (! (m[i] == (i % 5 == 0 ? 1.0 : 0.0)))
             return true;
     return false;
 }
@@ -166,6 +168,7 @@ bool TransformationCls::Commit (const Matrix4x4& candidate) noexcept
 
     matrix = candidate;
     inverse = newInverse;
+    active = differsFromIdentity (matrix);
     return true;
 }
 

@@ -42,8 +42,9 @@ public:
         keeps such pairs). */
     void Assign (const double newMatrix[16], const double newInverse[16]) noexcept;
 
-    /** False only when the matrix equals the identity exactly. */
-    bool IsActive() const noexcept;
+    /** False only when the matrix equals the identity exactly. Every move asks,
+        so the answer is kept beside the matrix and renewed whenever it changes. */
+    bool IsActive() const noexcept { return active; }
 
     /** Builds the matrix from twelve values (last row 0 0 0 1). */
     bool SetMatrix (const double values[12]) noexcept;
@@ -114,8 +115,11 @@ private:
     /** The determinant of a 4x4 matrix and, when out is given, its adjugate divided by it. */
     static double Determinant (const double m[16], double* out) noexcept;
 
+    static bool differsFromIdentity (const Matrix4x4& m) noexcept;
+
     Matrix4x4 matrix;
     Matrix4x4 inverse;
+    bool active = false;    ///< matrix differs from the identity
 };
 
 /** Least-squares line y = slope·x + intercept through the points' X and Y, both

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 using Interpreter::ErrorInfoCls;
@@ -121,6 +123,126 @@ TEST (InterpMoveGeometry, AnOffsetChangeDoesNotMoveUnnamedAxes)
                                             Words (s.programPos.Get (0) + 5, undef, undef),
                                             programEnd, machineEnd, given), 0);
     EXPECT_NEAR (machineEnd.Get (2), 30, 1e-9);
+}
+
+TEST (InterpMoveGeometry, PlainFrameGivesTheBitsOfTheFullFrame)
+{
+    // Without rotation and scaling the end is computed axis by axis. A scale
+    // factor on one axis sends the same state through the full conversion,
+    // which leaves the other eight axes to the same additions: they must agree
+    // to the bit, signed zeros included (-0 + 0 is +0).
+    const double nz = -0.0;
+    struct Case
+    {
+        const char* what;
+        POSITION machine, program, coordSystem, local, work, tool;
+        bool toolActive;
+        double warpZ;        // NaN: no warp correction in force
+        bool incremental;
+        POSITION words;
+    };
+    const Case cases[] = {
+        { "zeros and negative zeros", POSITION (nz, nz, nz, nz, nz, nz, nz, nz, nz), POSITION (nz, 0, nz, 0, nz, 0, nz, 0, nz),
+          POSITION(), POSITION(), POSITION(), POSITION(), false, undef, false,
+          POSITION (nz, undef, 0, undef, nz, undef, 0, undef, nz) },
+        { "negative zero offsets", POSITION (nz, 1, nz, 2, nz, 3, nz, 4, nz), POSITION (nz, 1, nz, 2, nz, 3, nz, 4, nz),
+          POSITION (nz, nz, 0, nz, 0, nz, 0, nz, 0), POSITION (0, nz, nz, 0, 0, nz, nz, 0, nz),
+          POSITION (nz, 0, nz, 0, nz, 0, nz, 0, nz), POSITION (nz, nz, nz, 0, 0, 0, nz, nz, nz), true, undef, false,
+          POSITION (undef, nz, undef, nz, undef, 0, undef, nz, undef) },
+        { "fractions that round", POSITION (0.1, 0.2, 0.3, 10.7, 20.9, 30.3, 0.7, 0.9, 1.1), POSITION (0.3, 0.1, 0.2, 1, 2, 3, 4, 5, 6),
+          POSITION (0.3, -0.7, 1e-17, 100.1, 0.2, 3.3, 1e16, 0.6, 0.1), POSITION (0.2, 0.1, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9),
+          POSITION (-0.3, 0.6, 0.7, 0.1, 0.3, 0.9, 0.2, 1e-9, 3e8), POSITION (0, 0, 12.3456789, 0, 0, 0, 0.1, 0.2, 0.3), true, 0.0625, false,
+          POSITION (0.2002, undef, -1.9823, undef, 7.1, undef, 0.3, undef, -0.1) },
+        { "incremental words", POSITION (1.5, -2.25, 3.125, 4, 5, 6, 7, 8, 9), POSITION (0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9),
+          POSITION (0.3, 0.3, 0.3, 0.3, 0.3, 0.3, 0.3, 0.3, 0.3), POSITION (0.7, 0.7, 0.7, 0, 0, 0, 0.7, 0.7, 0.7),
+          POSITION (0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1), POSITION (0.2, 0.2, 0.2, 0.2, 0.2, 0.2, 0.2, 0.2, 0.2), false, -0.5, true,
+          POSITION (0.2, nz, undef, 0.1, undef, nz, 0.3, undef, 0.2) },
+    };
+
+    const auto bits = [] (double v)
+    {
+        uint64_t b = 0;
+        std::memcpy (&b, &v, sizeof b);
+        return b;
+    };
+
+    for (const Case& c : cases)
+    {
+        for (const int scaledAxis : { 8, 0 })
+        {
+            ModalStateCls plain, full;
+            for (ModalStateCls* s : { &plain, &full })
+            {
+                s->machinePos = c.machine;
+                s->programPos = c.program;
+                s->coordSystemOffset = c.coordSystem;
+                s->localOffset = c.local;
+                s->workOffset = c.work;
+                s->toolOffset = c.tool;
+                s->toolOffsetActive = c.toolActive;
+                s->warpValid = std::isfinite (c.warpZ);
+                s->warpZ = s->warpValid ? c.warpZ : 0.0;
+                s->distanceMode = s->distanceModeABC = c.incremental ? 1 : 0;
+            }
+            if (scaledAxis == 8)
+                full.scaleFactorUVW = VECTOR (1, 1, 3);
+            else
+                full.scaleFactor = VECTOR (3, 1, 1);
+            ASSERT_TRUE (plain.FrameIsShiftOnly());
+            ASSERT_FALSE (full.FrameIsShiftOnly());
+
+            Site e;
+            POSITION programA, machineA, givenA, programB, machineB, givenB;
+            ASSERT_EQ (MoveGeometryCls::FindEndPos (plain, e.site, false, true, true, undef, undef, c.words,
+                                                    programA, machineA, givenA), 0);
+            ASSERT_EQ (MoveGeometryCls::FindEndPos (full, e.site, false, true, true, undef, undef, c.words,
+                                                    programB, machineB, givenB), 0);
+
+            for (int i = 0; i < 9; ++i)
+            {
+                EXPECT_EQ (bits (programA.Get (i)), bits (programB.Get (i))) << c.what << " program axis " << i;
+                EXPECT_EQ (bits (givenA.Get (i)), bits (givenB.Get (i))) << c.what << " given axis " << i;
+                if (i != scaledAxis)
+                    EXPECT_EQ (bits (machineA.Get (i)), bits (machineB.Get (i)))
+                        << c.what << " machine axis " << i << ": " << machineA.Get (i) << " against " << machineB.Get (i);
+            }
+        }
+    }
+}
+
+TEST (InterpMoveGeometry, PlainFrameFollowsTheConversionsSkips)
+{
+    // The conversions skip a rotation below 1e-13 degrees and a factor of exactly
+    // 1 or undefined; the plain frame must be claimed exactly then.
+    struct Case
+    {
+        const char* what;
+        double coordRotation, rotation, rotationUVW;
+        VECTOR factor, factorUVW;
+        bool plain;
+    };
+    const Case cases[] = {
+        { "defaults", 0, 0, 0, VECTOR (1, 1, 1), VECTOR (1, 1, 1), true },
+        { "negative zero angles", -0.0, -0.0, -0.0, VECTOR (1, 1, 1), VECTOR (1, 1, 1), true },
+        { "tiny rotations", 5e-14, -9e-14, 1e-15, VECTOR (1, 1, 1), VECTOR (1, 1, 1), true },
+        { "undefined factors", 0, 0, 0, VECTOR (undef, 1, undef), VECTOR::Undefined(), true },
+        { "coordinate system rotation", 1e-13, 0, 0, VECTOR (1, 1, 1), VECTOR (1, 1, 1), false },
+        { "XYZ rotation", 0, -30, 0, VECTOR (1, 1, 1), VECTOR (1, 1, 1), false },
+        { "UVW rotation", 0, 0, 2e-13, VECTOR (1, 1, 1), VECTOR (1, 1, 1), false },
+        { "factor next to 1", 0, 0, 0, VECTOR (1, 1.0000000000000002, 1), VECTOR (1, 1, 1), false },
+        { "UVW factor", 0, 0, 0, VECTOR (1, 1, 1), VECTOR (1, 1, -1), false },
+        { "tiny rotation and a factor", 5e-14, 0, 0, VECTOR (2, 1, 1), VECTOR (1, 1, 1), false },
+    };
+    for (const Case& c : cases)
+    {
+        ModalStateCls s;
+        s.coordSystemRotation = c.coordRotation;
+        s.rotationAngle = c.rotation;
+        s.rotationAngleUVW = c.rotationUVW;
+        s.scaleFactor = c.factor;
+        s.scaleFactorUVW = c.factorUVW;
+        EXPECT_EQ (s.FrameIsShiftOnly(), c.plain) << c.what;
+    }
 }
 
 TEST (InterpMoveGeometry, MachineCoordinatesKeepUnnamedMachineAxesExactly)

@@ -258,3 +258,55 @@ TEST (InterpStateTransformation, FitLine)
     EXPECT_TRUE (std::isnan (intercept));
     EXPECT_FALSE (FitLine (nullptr, 0, 'X', slope, intercept));
 }
+
+TEST (InterpStateTransformation, ActivityFollowsEveryChangeOfTheMatrix)
+{
+    // The answer is kept beside the matrix: after every way the matrix can
+    // change it must still say whether the matrix differs from the identity.
+    const auto differs = [] (const TransformationCls& t)
+    {
+        for (int i = 0; i < 16; ++i)
+            if (! (t.GetMatrix()[i] == (i % 5 == 0 ? 1.0 : 0.0)))
+                return true;
+        return false;
+    };
+    const double identity12[12] = { 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0 };
+    const double shifted12[12] = { 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 5 };
+    const double undef = std::numeric_limits<double>::quiet_NaN();
+
+    TransformationCls t;
+    const auto check = [&] (const char* step)
+    {
+        EXPECT_EQ (t.IsActive(), differs (t)) << step;
+    };
+
+    check ("new");
+    EXPECT_TRUE (t.SetMatrix (shifted12));
+    check ("SetMatrix shifted");
+    EXPECT_TRUE (t.SetMatrix (identity12));
+    check ("SetMatrix identity");
+    EXPECT_TRUE (t.SetElement (5, 2.0));
+    check ("SetElement");
+    EXPECT_TRUE (t.SetElement (5, 1.0));
+    check ("SetElement back");
+    EXPECT_TRUE (t.Multiply (shifted12));
+    check ("Multiply");
+    EXPECT_FALSE (t.Scale (0, 1, 1));
+    check ("refused Scale");
+
+    TransformationCls copy (t);
+    EXPECT_TRUE (copy.IsActive());
+    t.Reset();
+    check ("Reset");
+    t.CopyFrom (copy);
+    check ("CopyFrom");
+
+    // Assign takes the pair unchecked, a NaN element included.
+    double m[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
+    t.Assign (m, m);
+    check ("Assign identity");
+    m[7] = undef;
+    t.Assign (m, m);
+    check ("Assign NaN");
+    EXPECT_TRUE (t.IsActive());
+}
