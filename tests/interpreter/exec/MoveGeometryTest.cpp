@@ -203,8 +203,10 @@ TEST (InterpMoveGeometry, PlainFrameGivesTheBitsOfTheFullFrame)
                 EXPECT_EQ (bits (programA.Get (i)), bits (programB.Get (i))) << c.what << " program axis " << i;
                 EXPECT_EQ (bits (givenA.Get (i)), bits (givenB.Get (i))) << c.what << " given axis " << i;
                 if (i != scaledAxis)
+                {
                     EXPECT_EQ (bits (machineA.Get (i)), bits (machineB.Get (i)))
                         << c.what << " machine axis " << i << ": " << machineA.Get (i) << " against " << machineB.Get (i);
+                }
             }
         }
     }
