@@ -156,6 +156,11 @@ void ProbingMachine::Stop()
     engine->RequestStop();
 }
 
+void ProbingMachine::ApplySettings()
+{
+    engine->ApplySettings (MySettings);
+}
+
 double ProbingMachine::Param (const std::string& name)
 {
     double v = std::nan ("");
