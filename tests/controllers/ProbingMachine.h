@@ -65,6 +65,8 @@ public:
 
     /** Asks the running program to stop, as the Stop button does. */
     void Stop();
+    /** Sets or clears the emergency stop, as the controller's input does. */
+    void EStop (bool on);
     /** Hands the changed settings to the engine, for the runs that follow. */
     void ApplySettings();
 
