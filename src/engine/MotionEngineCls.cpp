@@ -287,6 +287,15 @@ void MotionEngineCls::pushContext (std::unique_ptr<RunContext> context, Completi
 
 void MotionEngineCls::goBackToIdle()
 {
+    // Every run's end passes here, after the controller's buffer was emptied:
+    // hard limits that the run switched off (M11P0 around a touch) come back on,
+    // however the run ended, so that a failed touch never leaves them off.
+    if (hardLimitsOffByRun)
+    {
+        hardLimitsOffByRun = false;
+        machine.LimitsHardEnable (-1, -1, true, 1);
+    }
+
     bool any = false;
     {
         const juce::ScopedLock sl (contextLock);

@@ -450,6 +450,8 @@ private:
     Interpolator_v1::RecordPos checkedStretchEnd { -1, -1 };
     bool stretchEndsPlain = false;
     int32_t lastMoveSteps[9] = {};      ///< engine thread: the target of the last Move sent
+    /** The run being ended sent a hard-limits switch-off (engine thread). */
+    bool hardLimitsOffByRun = false;
     std::atomic<bool> pausedByProgram { false };
 
     // Start values, under startLock.

@@ -297,6 +297,11 @@ bool MotionEngineCls::executeOther (int slot, MotionCmd::Data& r, const double* 
         case MotionCmd::typeMotorsEnable: machine.MotorsEnable (slot, line, r.onOff.on != 0, r.onOff.immediate); break;
         case MotionCmd::typeLimitsHardEnable:
             machine.LimitsHardEnable (slot, line, r.limits.enable != 0, r.limits.immediate);
+            // A run's own switch-off (not the operator's immediate command) is
+            // undone when the run ends: the switch-on that follows it may never
+            // execute (an error, a stop or an emergency stop empties the buffer).
+            if (slot >= 0 && r.limits.enable == 0)
+                hardLimitsOffByRun = true;
             break;
         case MotionCmd::typeLimitsSoftEnable:
         {

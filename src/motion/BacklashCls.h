@@ -59,6 +59,10 @@ public:
         then set and limitSlot is the record's slot). Begin records set the limit
         latches of axes that start outside. */
     int CheckMotionLimits (MotionCmd::Data* record, int mode) noexcept;
+    /** A probing move that the soft limits in force clip (every kind but the
+        switch search of G38.1): clipped, it stays a probing move that ends on
+        the limit, and the run goes on as after a probe that did not trip. */
+    static bool IsLimitedProbe (const MotionCmd::Data& record) noexcept;
 
     //==============================================================================
     // The steps of the analysis.

@@ -12,6 +12,8 @@ using namespace PlannerMath;
 namespace
 {
 constexpr double tol = geomTolerance;
+/** The probe kind of G38.1, the search for a switch. */
+constexpr int32_t probeKindSwitchSearch = 1;
 
 /** The axes an arc moves linearly: its plane's normal axis and the six axes of
     the other groups. The A axis is included like B and C, so that the record's
@@ -28,7 +30,13 @@ int LinearArcAxes (int normalAxis, int* axes) noexcept
 
 /*  Which limit set a record is tested against: softLimitsIgnore (1 switches the
     motor limits off, 2 the motion limits, 3 both), combined with the move's own
-    soft-limit handling (moveKind 1 or 2 switches one more set off, 3 both). */
+    soft-limit handling (moveKind 1 or 2 switches one more set off, 3 both).
+
+    A probing move carries moveKind 3, but only the search for a switch (G38.1)
+    goes past the soft limits: the switches sit at or beyond them, and homing
+    runs before the position is known. Every other probing move is held to the
+    limits in force, so that a touch that finds nothing stops at a soft limit
+    instead of driving on until the operator stops it. */
 int BacklashCls::effectiveLimitMode (const Data* record) const noexcept
 {
     int l = settings->softLimitsIgnore;
@@ -37,10 +45,15 @@ int BacklashCls::effectiveLimitMode (const Data* record) const noexcept
         const int m = record->move.moveKind;
         if (m == 1 || m == 2)
             l = (l == m) ? 3 : (l == 0 ? m : l);
-        else if (m == 3)
+        else if (m == 3 && ! IsLimitedProbe (*record))
             l = 3;
     }
     return l;
+}
+
+bool BacklashCls::IsLimitedProbe (const Data& record) noexcept
+{
+    return record.IsMove() && record.move.probeKind > probeKindSwitchSearch;
 }
 
 int BacklashCls::CheckMotionLimits (Data* record, int mode) noexcept

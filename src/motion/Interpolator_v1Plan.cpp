@@ -514,6 +514,11 @@ void Interpolator_v1::ProcessNewPoint()
         return;
     }
 
+    // A probing move clipped to the limits is only shorter: it runs to the
+    // limit, where it ends as a probe that did not trip.
+    if (backlash.limitReached != 0 && backlash.limitSlot == r->slot && BacklashCls::IsLimitedProbe (*r))
+        backlash.limitReached = 0;
+
     if (backlash.limitReached != 0)
     {
         // The clipped record (or the one before a take-up that would leave the

@@ -156,6 +156,16 @@ void ProbingMachine::Stop()
     engine->RequestStop();
 }
 
+void ProbingMachine::EStop (bool on)
+{
+    machine.SetEStop (on ? 1 : 0);
+}
+
+void ProbingMachine::ApplySettings()
+{
+    engine->ApplySettings (MySettings);
+}
+
 double ProbingMachine::Param (const std::string& name)
 {
     double v = std::nan ("");

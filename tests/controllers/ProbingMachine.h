@@ -65,6 +65,10 @@ public:
 
     /** Asks the running program to stop, as the Stop button does. */
     void Stop();
+    /** Sets or clears the emergency stop, as the controller's input does. */
+    void EStop (bool on);
+    /** Hands the changed settings to the engine, for the runs that follow. */
+    void ApplySettings();
 
     /** A named parameter of the program's modal state (NaN when it has no value). */
     double Param (const std::string& name);

@@ -35,6 +35,12 @@ Point3 ProbingSim::toPoint (const int32_t* steps) const
     return { steps[0] / spu[0], steps[1] / spu[1], steps[2] / spu[2] };
 }
 
+int ProbingSim::LimitsHardEnable (int32_t index, int32_t line, int32_t on, uint8_t variant)
+{
+    hardLimitsOn.store (on != 0);
+    return ControllerSim::LimitsHardEnable (index, line, on, variant);
+}
+
 int ProbingSim::Probe (int32_t, int32_t, int32_t probeMode)
 {
     const std::lock_guard<std::mutex> g (lock);

@@ -46,6 +46,8 @@ public:
     int SetPosition (int32_t index, int32_t line, int32_t axisMask, const int32_t* steps) override;
     int Probe (int32_t index, int32_t line, int32_t probeMode) override;
     int Update (int minIntervalMs) override;
+    /** The simulator has no hard limits: the last state asked for is kept. */
+    int LimitsHardEnable (int32_t index, int32_t line, int32_t on, uint8_t variant) override;
 
     /** Probe trips reported since the start. */
     int GetTrips() const noexcept { return trips.load(); }
@@ -55,6 +57,8 @@ public:
     int GetCrashes() const noexcept { return crashes.load(); }
     /** Probe moves armed since the start. */
     int GetProbeMoves() const noexcept { return probeMoves.load(); }
+    /** The hard limits as last switched (on at the start, as a machine powers up). */
+    bool AreHardLimitsOn() const noexcept { return hardLimitsOn.load(); }
 
     /** How far inside a solid the end of a move may put the tip before it
         counts as a crash (mm): the rounding to motor steps at a contact. */
@@ -80,6 +84,7 @@ private:
     std::vector<uint32_t> switchTrips;
 
     std::atomic<int> trips { 0 }, crashes { 0 }, probeMoves { 0 };
+    std::atomic<bool> hardLimitsOn { true };
 };
 
 } // namespace CorvantixTest

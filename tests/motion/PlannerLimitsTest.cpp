@@ -164,3 +164,78 @@ TEST (PlannerLimits, StreamOfArcsNeverLeavesTheLimits)
         ASSERT_LE (smp.position[0], 12.0 + 1e-10);
     EXPECT_NEAR (sim.GetPlanner().position[0], 12.0, 1e-9);
 }
+
+//==============================================================================
+// Probing moves and the soft limits
+
+namespace
+{
+/** A probing record as the interpreter makes it: moveKind 3, no blending, a stop. */
+Data ProbeLine (LimitFixture& f, int probeKind, double x0, double x1)
+{
+    Data d = f.Line (x0, x1);
+    d.move.probeKind = probeKind;
+    d.move.moveKind = 3;
+    d.noBlend = 1;
+    d.stopHere = 1;
+    return d;
+}
+}
+
+TEST (PlannerLimits, ProbingMovesStopAtTheSoftLimitsInForceButTheSwitchSearchDoesNot)
+{
+    struct Case { int probeKind; int ignore; double endX; };
+    const Case cases[] = {
+        { 2, 0, 100.0 }, { 3, 0, 100.0 }, { 4, 0, 100.0 }, { 5, 0, 100.0 },    // G38.2 to G38.5, G31
+        { 2, 1, 100.0 },                                                        // the motion limits alone
+        { 2, 3, 105.0 },                                                        // soft limits switched off
+        { 1, 0, 105.0 },                                                        // G38.1 seeks the switch past them
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "probe kind " << c.probeKind << " softLimitsIgnore " << c.ignore);
+        for (int mode = 0; mode < 2; ++mode)
+        {
+            LimitFixture f;
+            f.s.softLimitsIgnore = c.ignore;
+            Data d = ProbeLine (f, c.probeKind, 0, 105);
+            f.b.CheckMotionLimits (&d, mode);
+            const bool setTested = mode == 0 ? c.ignore <= 1 : (c.ignore == 0 || c.ignore == 2);
+            EXPECT_NEAR (d.move.end[0], setTested ? c.endX : 105.0, 1e-12) << "mode " << mode;
+        }
+    }
+}
+
+TEST (PlannerLimits, AProbeClippedAtTheLimitEndsAsAProbeNotAsALimitStop)
+{
+    // The probe runs on to the limit and the run ends there as a probe move does
+    // (the engine then tells a probe that did not trip); a plain move past the
+    // limit ends the run with the limit state.
+    for (int probeKind : { 0, 2 })
+    {
+        SCOPED_TRACE (testing::Message() << "probe kind " << probeKind);
+        SettingsStruct s = LimitSettings();
+        LimitFixture f;
+        Program p;
+        p.LineTo (50, 0, 0, 2400);
+        Data probe = ProbeLine (f, probeKind, 50, 150);
+        if (probeKind == 0)
+            probe.move.moveKind = 0;
+        p.Add (probe);
+        Data sync;
+        sync.type = MotionCmd::typeSynchronize;
+        sync.synchronize.resync = 1;
+        p.Add (sync);
+        p.pos[0] = 150;
+        p.LineTo (0, 0, 0, 2400);
+        PlanSimulatorCls sim (s);
+        Recorder rec;
+        const auto result = sim.Run (p.Finish(), &rec);
+        EXPECT_EQ (result.state, probeKind != 0 ? MotionInterp::stateProbeEnded : MotionInterp::stateLimit);
+        double maxX = -1e9;
+        for (const auto& smp : rec.samples)
+            maxX = std::max (maxX, smp.position[0]);
+        EXPECT_LE (maxX, 100.0 + 1e-10);
+        EXPECT_NEAR (sim.GetPlanner().position[0], 100.0, 1e-9);
+    }
+}

@@ -189,6 +189,43 @@ int InterpreterCls::NextInterp()
     return -1;
 }
 
+namespace
+{
+    /** The switches that must not be lost when a run ends with records still
+        queued: they reach the machine at once. Other records are dropped. */
+    void applySwitchAtOnce (const MotionCmd::Data& record, MachineStateProviderCls& machine, ModalStateCls* modalState)
+    {
+        switch (record.type)
+        {
+            case MotionCmd::typeMotorsEnable:
+                machine.MotorsEnable (-1, -1, record.onOff.on != 0, 1);
+                break;
+            case MotionCmd::typeLimitsHardEnable:
+                machine.LimitsHardEnable (-1, -1, record.limits.enable != 0, 1);
+                break;
+            case MotionCmd::typeLimitsSoftEnable:
+                if (modalState != nullptr)
+                    modalState->limitsSoftEnabled = record.limits.enable != 0;
+                break;
+            case MotionCmd::typeOption:
+            {
+                const bool on = record.option.value != 0;
+                switch (record.option.option)
+                {
+                    case 1: machine.SetOverrideSpeedEnabled (on); machine.SetOverrideSpindleEnabled (on); break;
+                    case 2: machine.SetOverrideSpeedEnabled (on); break;
+                    case 3: machine.SetOverrideSpindleEnabled (on); break;
+                    case 4: machine.SetOverridePauseEnabled (on); break;
+                    default: break;
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
 int InterpreterCls::Finish()
 {
     if (cmdSink != nullptr)
@@ -198,39 +235,10 @@ int InterpreterCls::Finish()
         // After an error nothing that never executed takes effect; otherwise the
         // switches that must not be lost reach the machine at once.
         while (CmdQueueCls::RecordPtr record = parser.GetQueue().TakeFront())
-        {
-            if (result == 1 || machine == nullptr)
-                continue;
+            if (result != 1 && machine != nullptr)
+                applySwitchAtOnce (*record, *machine, modalState);
 
-            switch (record->type)
-            {
-                case MotionCmd::typeMotorsEnable:
-                    machine->MotorsEnable (-1, -1, record->onOff.on != 0, 1);
-                    break;
-                case MotionCmd::typeLimitsHardEnable:
-                    machine->LimitsHardEnable (-1, -1, record->limits.enable != 0, 1);
-                    break;
-                case MotionCmd::typeLimitsSoftEnable:
-                    if (modalState != nullptr)
-                        modalState->limitsSoftEnabled = record->limits.enable != 0;
-                    break;
-                case MotionCmd::typeOption:
-                {
-                    const bool on = record->option.value != 0;
-                    switch (record->option.option)
-                    {
-                        case 1: machine->SetOverrideSpeedEnabled (on); machine->SetOverrideSpindleEnabled (on); break;
-                        case 2: machine->SetOverrideSpeedEnabled (on); break;
-                        case 3: machine->SetOverrideSpindleEnabled (on); break;
-                        case 4: machine->SetOverridePauseEnabled (on); break;
-                        default: break;
-                    }
-                    break;
-                }
-                default:
-                    break;
-            }
-        }
+        restoreStoredStateAtEnd (machine);
     }
 
     parser.GetQueue().Clear();
@@ -239,6 +247,27 @@ int InterpreterCls::Finish()
         posSink->End (result);
     running = false;
     return result;
+}
+
+void InterpreterCls::restoreStoredStateAtEnd (MachineStateProviderCls* machine)
+{
+    // A run that ends inside a call that stored the modal state (M73, a macro
+    // call, a user M-code) by an error, a stop or an emergency stop gets that
+    // state back as the call's return would have given it: a measurement that
+    // fails must not leave G91 or its switches behind. The modes are set at
+    // once; the switches go straight to the machine, since no record of the
+    // run executes any more. A run that reached its end has restored it already.
+    if (! running || modalState == nullptr)
+        return;
+    // After an abort the machine's own switches are what the run left, not
+    // what the lines read ahead of it asked for.
+    if (result == 1)
+        modalState->UpdatePositionFromMachine();
+    if (parser.UnwindCallLevels (true) != 1)
+        return;
+    while (CmdQueueCls::RecordPtr record = parser.GetQueue().TakeFront())
+        if (machine != nullptr)
+            applySwitchAtOnce (*record, *machine, modalState);
 }
 
 void InterpreterCls::finishEnd()

@@ -17,6 +17,7 @@ class ErrorInfoCls;
 class InterpreterCmdCls;
 class InterpreterPosCls;
 class LineListCls;
+class MachineStateProviderCls;
 class ModalStateCls;
 class SubsPathCls;
 
@@ -100,6 +101,8 @@ private:
     void runLineIntoPreview (bool draw);
     void drainIntoPreview (bool draw);
     void finishEnd();
+    /** The end of a run inside a call that stored the modal state: it is restored. */
+    void restoreStoredStateAtEnd (MachineStateProviderCls* machine);
 
     ErrorInfoCls* errors;
     SubsCls subs;
