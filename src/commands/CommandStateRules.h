@@ -51,6 +51,14 @@ public:
         bool machineCommand = false;    ///< machine ready, ready for a command or not running, no immediate stop
         bool start = false;             ///< machine idle and a program loaded
 
+        bool operator== (const Facts& o) const noexcept
+        {
+            return uiReady == o.uiReady && programLoaded == o.programLoaded && uiLocked == o.uiLocked
+                && controllerReady == o.controllerReady && controllerInit == o.controllerInit && running == o.running
+                && readyForCommand == o.readyForCommand && controlRequest == o.controlRequest
+                && undoAvailable == o.undoAvailable;
+        }
+        bool operator!= (const Facts& o) const noexcept { return ! (*this == o); }
     };
 
     /** Reads the shared facts and forms the conditions. */

@@ -21,6 +21,7 @@
 #include "support/TempFolder.h"
 #include "support/gui/LookFixture.h"
 #include "text/KeyCodes.h"
+#include "widgets/MyToolbarButton.h"
 
 #include <future>
 #include <thread>
@@ -689,6 +690,59 @@ TEST_F (RunControlRealInput, EscapeInAHandlersQuestionOnlyClosesItWhileTheMachin
         box.exitModalState (0);
     commands().RunCommand (CommandIds::stop, nullptr);
     EXPECT_TRUE (Stopped());
+}
+
+TEST_F (RunControlRealInput, TheToolbarFollowsTheEmergencyStopAndStartWorksAfterItsRelease)
+{
+    // The main form refreshes on the state manager's ticks, as in the program
+    // (its start-up checks find nothing to tell).
+    MyGlobals.settingsWritable.store (true);
+    shell->RegisterMainForm (MyGlobals.stateManager);
+    MyGlobals.stateManager.Start (MySettings.uiRefreshRate);
+    struct Unregister
+    {
+        ShellLifecycle& shell;
+        ~Unregister()
+        {
+            MyGlobals.stateManager.Stop();
+            shell.UnregisterMainForm (MyGlobals.stateManager);
+        }
+    } unregister { *shell };
+    Load (longMove);
+    RefreshToolbars();
+    XDo::Pump (300);
+    auto* estop = dynamic_cast<MyToolbarButton*> (ToolbarButton (CommandIds::emergencyStop));
+    auto* start = dynamic_cast<MyToolbarButton*> (ToolbarButton (CommandIds::start));
+    ASSERT_NE (estop, nullptr);
+    ASSERT_NE (start, nullptr);
+    ASSERT_TRUE (SimulatedMachine::WaitFor ([start] { return start->isEnabled(); }, 3000)) << "Start is enabled with a program loaded";
+    ASSERT_FALSE (estop->getToggleState());
+
+    // The toolbar is never refreshed by hand from here on: it follows by itself.
+    ASSERT_TRUE (XDo::ClickCentre (*estop));
+    ASSERT_TRUE (SimulatedMachine::WaitFor (emergencyStopped, 3000));
+    EXPECT_TRUE (XDo::PumpUntil ([&] { return estop->getToggleState() && ! start->isEnabled(); }, 3000))
+        << "the toolbar shows no emergency stop: stop " << (int) estop->getToggleState() << ", Start enabled "
+        << (int) start->isEnabled();
+
+    ASSERT_TRUE (XDo::ClickCentre (*estop));
+    ASSERT_TRUE (SimulatedMachine::WaitFor ([] { return request() == MotionControlBlock::requestNone; }, 3000));
+    EXPECT_TRUE (XDo::PumpUntil ([&] { return ! estop->getToggleState() && start->isEnabled(); }, 3000))
+        << "the toolbar still shows the emergency stop";
+
+    // Start from the toolbar now starts the program.
+    const double before = x();
+    ASSERT_TRUE (XDo::ClickCentre (*start));
+    EXPECT_TRUE (SimulatedMachine::WaitFor ([before] { return x() > before + 0.5; }, 5000)) << "the toolbar's Start did nothing";
+    EXPECT_TRUE (XDo::PumpUntil ([&] { return ! start->isEnabled(); }, 3000)) << "Start stays enabled while the program runs";
+
+    // An emergency stop from outside the window (the C API) is followed too.
+    EXPECT_EQ (EStop (1), 1);
+    ASSERT_TRUE (SimulatedMachine::WaitFor (emergencyStopped, 3000));
+    EXPECT_TRUE (XDo::PumpUntil ([&] { return estop->getToggleState() && ! start->isEnabled(); }, 3000))
+        << "the toolbar did not follow an emergency stop from another source";
+    ClearEmergencyStop();
+    EXPECT_TRUE (XDo::PumpUntil ([&] { return ! estop->getToggleState() && start->isEnabled(); }, 3000));
 }
 
 TEST_F (RunControlRealInput, ACommandWithoutAHandlerTellsTheOperatorOnTheStatusStrip)
