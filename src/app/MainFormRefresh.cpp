@@ -29,6 +29,8 @@ void MainForm::RefreshUI()
         runStartUpChecks();
     }
     refreshConnection();
+    // The toolbars follow every change of the run state, whatever made it.
+    commands.FollowMachineState();
     followProgramLine();
     followProgress();
     // Both bars read their values here: the program's progress may also be

@@ -4,12 +4,14 @@
 
 #include "app/MainForm.h"
 
+#include "commands/CommandStateRules.h"
 #include "commands/CommandsCls.h"
 #include "core/TextEncoding.h"
 #include "globals/MyGlobalsCls.h"
 #include "shell/gfx/AppIconData.h"
 #include "shell/gfx/IconDrawables.h"
 #include "shell/gfx/MyDocumentWindow.h"
+#include "shell/keys/HeldKeys.h"
 #include "shell/look/Fonts.h"
 
 namespace
@@ -256,13 +258,21 @@ bool MainWindow::keyPressed (const juce::KeyPress& key, juce::Component*)
     // The jog commands are the keyboard jog's; no other key runs while a jog
     // runs, except Emergency Stop, Stop and Pause, which act always.
     const bool jogCommand = id >= KeyboardJog::firstJog && id <= KeyboardJog::lastJog;
-    if (LockOverlay::IsSafetyCommand (id) || (! jogCommand && ! MyGlobals.jogDevice.IsJogActive()))
+    if (jogCommand)
+        return true;
+    // A held key's repeat never runs a run control or a switch again: the
+    // emergency stop would toggle at the repeat rate.
+    if (const auto* record = commands.GetCommand (id);
+        record != nullptr && CommandStateRules::ActsOncePerPress (record->row) && HeldKeys::IsRepeat (key))
+        return true;
+    if (LockOverlay::IsSafetyCommand (id) || ! MyGlobals.jogDevice.IsJogActive())
         RunMenuCommand (id);
     return true;
 }
 
 bool MainWindow::keyStateChanged (bool, juce::Component*)
 {
+    HeldKeys::ForgetReleased();
     keyboardJog.Update (juce::ModifierKeys::getCurrentModifiersRealtime().getRawFlags());
     return true;
 }
@@ -284,4 +294,6 @@ void MainWindow::activeWindowStatusChanged()
     // A key released while another window has the focus never reaches this one.
     if (! isActiveWindow())
         keyboardJog.FocusLost();
+    // The framework reads the keys held anew when a window takes the focus.
+    HeldKeys::ForgetReleased();
 }

@@ -7,6 +7,7 @@
 #include "globals/MyGlobalsCls.h"
 #include "handlers/scripts/BuiltInScripts.h"
 #include "shell/gfx/MyDocumentWindow.h"
+#include "shell/keys/BoxKeys.h"
 #include "windows/Comp_Script.h"
 
 
@@ -25,10 +26,13 @@ ShellLifecycle::ShellLifecycle()
       stateHost (MyGlobals, commands),
       pendantHost (MyGlobals, commands)
 {
+    BoxKeys::SetSafetyListener (&boxSafetyKeys);
 }
 
 ShellLifecycle::~ShellLifecycle()
 {
+    if (BoxKeys::GetSafetyListener() == &boxSafetyKeys)
+        BoxKeys::SetSafetyListener (nullptr);
     Corvantix::SetPythonDialogHost (nullptr);
     DeleteWindows();
 }

@@ -16,6 +16,7 @@
 #include "app/View3DLinks.h"
 #include "handlers/CommandHandlers.h"
 #include "handlers/scripts/BuiltInScripts.h"
+#include "panels/SafetyKeys.h"
 
 #include <memory>
 
@@ -108,6 +109,8 @@ private:
     ShellHandlerHost handlerHost;
     // After the table and its hosts: the families use them until they go.
     CommandHandlers handlers { HandlerContext { commands, commandHost, commandHost, handlerHost } };
+    /** The safety commands' keys inside the boxes of the parts below (BoxKeys). */
+    SafetyKeys boxSafetyKeys { &commands };
     /** The built-in M-code scripts and measuring subroutines the interpreter runs. */
     Corvantix::BuiltInScriptSource builtInScripts;
     std::unique_ptr<MainWindow> mainWindow;

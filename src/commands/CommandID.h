@@ -23,6 +23,7 @@ namespace CommandIds
     constexpr CommandID pause = 352;
     constexpr CommandID startFile = 355;
     constexpr CommandID startCode = 356;
+    constexpr CommandID lastRunControl = 362;       ///< "Machine/Start Option/Start Loop ...": 349 to here control the run
     constexpr CommandID mist = 394;
     constexpr CommandID flood = 395;
     constexpr CommandID spindle = 396;

@@ -76,6 +76,12 @@ void CommandStateRules::Apply (CommandInfo& record, const Facts& facts, CommandS
         record.checked.store (Checked (row, record.checked.load(), facts, source, settings));
 }
 
+bool CommandStateRules::ActsOncePerPress (const CommandRow& row) noexcept
+{
+    const bool runControl = row.id >= CommandIds::emergencyStop && row.id <= CommandIds::lastRunControl;
+    return runControl || row.checked != CheckRule::keep;
+}
+
 bool CommandStateRules::IsSafetyCommandEnabled (const CommandRow& row, CommandStateSource& source)
 {
     // The table lets only the controller's own state gate a direct command.

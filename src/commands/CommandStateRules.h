@@ -50,6 +50,15 @@ public:
         bool machineIdle = false;       ///< machine ready, not running, no request
         bool machineCommand = false;    ///< machine ready, ready for a command or not running, no immediate stop
         bool start = false;             ///< machine idle and a program loaded
+
+        bool operator== (const Facts& o) const noexcept
+        {
+            return uiReady == o.uiReady && programLoaded == o.programLoaded && uiLocked == o.uiLocked
+                && controllerReady == o.controllerReady && controllerInit == o.controllerInit && running == o.running
+                && readyForCommand == o.readyForCommand && controlRequest == o.controlRequest
+                && undoAvailable == o.undoAvailable;
+        }
+        bool operator!= (const Facts& o) const noexcept { return ! (*this == o); }
     };
 
     /** Reads the shared facts and forms the conditions. */
@@ -62,6 +71,12 @@ public:
     /** The enabled state of a safety command computed from the controller
         alone, for executions that do not wait for the message thread. */
     static bool IsSafetyCommandEnabled (const CommandRow& row, CommandStateSource& source);
+
+    /** A command that a key press runs once, however long the key is held:
+        the run controls (Emergency Stop to Start Loop) and every command
+        that switches something on and off (it has a checked rule), which the
+        key's auto-repeat would switch back and forth. */
+    static bool ActsOncePerPress (const CommandRow& row) noexcept;
 
     /** The checked state a record starts with (CheckRule::keep gives false). */
     static bool InitialChecked (const CommandRow& row, CommandStateSource& source, const SettingsStruct& settings);

@@ -6,6 +6,7 @@
 #include "commands/CommandInfo.h"
 #include "commands/CommandMaps.h"
 #include "commands/CommandRefreshTimer.h"
+#include "commands/CommandStateRules.h"
 #include "commands/CommandThreadHandler.h"
 #include "commands/SettingsApplyHost.h"
 #include "commands/ImportSignal.h"
@@ -276,6 +277,13 @@ public:
         all states and the toolbars once start-up has completed; true. */
     bool RefreshAllStates();
     RefreshTimerCls& GetRefreshTimer() noexcept { return refreshTimer; }
+    /** Brings every state and the toolbars up to date at once when the
+        machine's run state (the facts the states follow: the emergency stop,
+        a run, a pause or a stop, the connection, the loaded program, the
+        lock) changed since the last call, whatever changed it: a command
+        from any source, a script, the controller's own inputs. The main form
+        calls it on every tick of its refresh. Message thread. */
+    void FollowMachineState();
 
     //==============================================================================
     // Recent files (any thread)
@@ -425,6 +433,9 @@ private:
 
     CommandHandlerTable handlers;
     RefreshTimerCls refreshTimer;
+    /** The facts and the engine's state word as FollowMachineState last saw them. */
+    CommandStateRules::Facts factsSeen;
+    int engineStateSeen = -1;
     TransformHistory transformHistory;
     ToolEntryMap toolEntries;
     RecentFilesCls recentFiles;

@@ -54,6 +54,23 @@ void CommandsCls::StartRefreshTimer()
     refreshTimer.Start();
 }
 
+void CommandsCls::FollowMachineState()
+{
+    if (! host.IsStarted())
+        return;
+    const auto now = CommandStateRules::ReadFacts (facts, ! transformHistory.IsEmpty());
+    const int engineState = facts.GetEngineState();
+    if (now == factsSeen && engineState == engineStateSeen)
+        return;
+    // Refreshed here and not through the timer: a state that changes again
+    // within the timer's countdown would keep putting the refresh off.
+    if (RefreshAllStates())
+    {
+        factsSeen = now;
+        engineStateSeen = engineState;
+    }
+}
+
 bool CommandsCls::RefreshAllStates()
 {
     if (! facts.IsUIReady())

@@ -5,6 +5,8 @@
 #include "commands/CommandStateRules.h"
 #include "commands/CommandsCls.h"
 #include "panels/SafetyKeys.h"
+#include "shell/keys/BoxKeys.h"
+#include "shell/keys/HeldKeys.h"
 #include "text/ButtonDefinition.h"
 #include "widgets/MyToolbarButton.h"
 
@@ -26,9 +28,13 @@ bool DialogSafety::IsSafetyTarget (const juce::Component* target)
 
 bool DialogSafety::keyPressed (const juce::KeyPress& key, juce::Component*)
 {
+    if (BoxKeys::IsClosingKey (key))
+        return false;
     const int id = SafetyKeys::FindSafetyCommand (commands, key);
     if (id == 0 || ! IsControllerRunning (facts))
         return false;
+    if (HeldKeys::IsRepeat (key))
+        return true;
     if (id == CommandIds::emergencyStop)
     {
         CommandArgsStruct on;
@@ -39,4 +45,10 @@ bool DialogSafety::keyPressed (const juce::KeyPress& key, juce::Component*)
     else
         commands.RunCommand (id, nullptr);
     return true;
+}
+
+bool DialogSafety::keyStateChanged (bool, juce::Component*)
+{
+    HeldKeys::ForgetReleased();
+    return false;
 }

@@ -13,7 +13,9 @@ class CommandStateSource;
     commands still take their clicks, and their keys act from inside the
     dialog while the machine runs: Emergency Stop then only sets the stop
     (never clears it), Stop and Pause run as from the menu. With the machine
-    idle the keys stay the dialog's (Escape cancels, Backspace edits). */
+    idle the keys stay the dialog's (Escape cancels, Backspace edits). The
+    dialog's own closing keys (plain Escape and Return) always stay its own,
+    and a held key acts once: its auto-repeat runs nothing. */
 class DialogSafety : public juce::KeyListener
 {
 public:
@@ -23,6 +25,7 @@ public:
     static bool IsSafetyTarget (const juce::Component* target);
 
     bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
+    bool keyStateChanged (bool isKeyDown, juce::Component* origin) override;
 
 private:
     CommandsCls& commands;

@@ -98,7 +98,10 @@ bool RunControlCommands::machine_EmergencyStop (const CommandCall& call)
 
 bool RunControlCommands::SetEmergencyStop (bool on)
 {
-    return machine.SetEStop (on) != 0;
+    const bool done = machine.SetEStop (on) != 0;
+    // After the machine has its stop: the refresh is armed, never waited for.
+    context.commands.StartRefreshTimer();
+    return done;
 }
 
 bool RunControlCommands::SetPause (bool pause)

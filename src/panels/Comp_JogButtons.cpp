@@ -6,6 +6,7 @@
 #include "panels/Comp_JogButtonV.h"
 #include "panels/Comp_JogButtonXY.h"
 #include "panels/SafetyKeys.h"
+#include "shell/keys/HeldKeys.h"
 
 namespace
 {
@@ -158,7 +159,13 @@ bool Comp_JogButtons::keyPressed (const juce::KeyPress& key, juce::Component*)
         return false;
     // A safety key also ends a jog held on the strip.
     stopJog();
-    return ! key.isKeyCode (juce::KeyPress::escapeKey);
+    return true;
+}
+
+bool Comp_JogButtons::keyStateChanged (bool, juce::Component*)
+{
+    HeldKeys::ForgetReleased();
+    return false;
 }
 
 void Comp_JogButtons::buttonClicked (juce::Button*)

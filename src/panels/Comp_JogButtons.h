@@ -44,6 +44,8 @@ public:
     /** Emergency Stop, Stop and Pause keys run their commands. */
     bool keyPressed (const juce::KeyPress& key, juce::Component*) override;
     using juce::Component::keyPressed;
+    bool keyStateChanged (bool isKeyDown, juce::Component*) override;
+    using juce::Component::keyStateChanged;
 
     void buttonStateChanged (juce::Button*) override;
     void buttonClicked (juce::Button*) override;

@@ -1,6 +1,8 @@
 #include "panels/SafetyKeys.h"
 
 #include "commands/CommandsCls.h"
+#include "shell/keys/BoxKeys.h"
+#include "shell/keys/HeldKeys.h"
 #include "text/KeyCodes.h"
 
 int SafetyKeys::FindSafetyCommand (const CommandsCls& commands, const juce::KeyPress& key)
@@ -13,12 +15,13 @@ int SafetyKeys::FindSafetyCommand (const CommandsCls& commands, const juce::KeyP
 
 bool SafetyKeys::Run (CommandsCls* commands, const juce::KeyPress& key)
 {
-    if (commands == nullptr)
+    if (commands == nullptr || BoxKeys::IsBoxKey (key))
         return false;
     const int id = FindSafetyCommand (*commands, key);
     if (id == 0)
         return false;
-    commands->RunCommand (id, nullptr);
+    if (! HeldKeys::IsRepeat (key))
+        commands->RunCommand (id, nullptr);
     return true;
 }
 
@@ -38,6 +41,12 @@ bool SafetyKeys::keyPressed (const juce::KeyPress& key, juce::Component*)
 {
     if (inTextField && IsTextEditingKey (key))
         return false;
-    // Escape also closes the pop-up; any other safety key is used up here.
-    return Run (table, key) && ! key.isKeyCode (juce::KeyPress::escapeKey);
+    // The pop-up's own closing keys are never safety keys here (Run).
+    return Run (table, key);
+}
+
+bool SafetyKeys::keyStateChanged (bool, juce::Component*)
+{
+    HeldKeys::ForgetReleased();
+    return false;
 }

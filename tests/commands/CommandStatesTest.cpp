@@ -332,3 +332,49 @@ TEST_F (CommandStates, RefreshTimerRunsOnTheMessageLoop)
     EXPECT_TRUE (Enabled (Cmd::start));
     EXPECT_FALSE (commands->GetRefreshTimer().IsRunning());
 }
+
+TEST_F (CommandStates, TheStatesFollowEveryChangeOfTheRunStateWhateverMadeIt)
+{
+    // Each change of the run state made outside any command (the pipe, the C
+    // API, the controller's own input) refreshes the states and the toolbars
+    // once, on the next follow; a follow without a change refreshes nothing.
+    Apply (idle);
+    commands->FollowMachineState();
+    const int first = host.toolbarRefreshes;
+    commands->FollowMachineState();
+    EXPECT_EQ (host.toolbarRefreshes, first) << "nothing changed";
+
+    const Scenario steps[] = { immediateStop, idle, running, pauseRequested, paused, running, idle, notConnected, idle };
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE (s.name);
+        const int before = host.toolbarRefreshes;
+        host.uiReady = s.uiReady;
+        host.uiLocked = s.uiLocked;
+        host.controllerInit = s.controller;
+        host.versionOk = s.versionOk;
+        host.engineState = s.engineState;
+        host.bufferEmpty = s.bufferEmpty;
+        host.controlRequest = s.controlRequest;
+        host.readyForCommand = s.readyForCommand;
+        commands->FollowMachineState();
+        EXPECT_EQ (host.toolbarRefreshes, before + 1);
+        EXPECT_EQ (Checked (Cmd::estop), s.controlRequest >= 6);
+        EXPECT_EQ (Enabled (Cmd::start), s.controller && s.versionOk && s.engineState == 0 && s.controlRequest == 0);
+        commands->FollowMachineState();
+        EXPECT_EQ (host.toolbarRefreshes, before + 1) << "refreshed again without a change";
+    }
+}
+
+TEST_F (CommandStates, AKeyRunsTheRunControlsAndTheSwitchesOncePerPress)
+{
+    constexpr CommandID startLoop = 362, feedIncrease = 373, mist = 394, nextLine = 307, jogXMinusStep = 1027;
+    const std::pair<CommandID, bool> cases[] = {
+        { Cmd::estop, true }, { Cmd::start, true }, { Cmd::stop, true }, { Cmd::pause, true },
+        { CommandIds::startCode, true }, { startLoop, true },
+        { Cmd::feedOverrideEnable, true }, { mist, true },   // switches
+        { nextLine, false }, { feedIncrease, false }, { Cmd::redraw, false }, { jogXMinusStep, false },
+    };
+    for (const auto& [id, once] : cases)
+        EXPECT_EQ (CommandStateRules::ActsOncePerPress (Record (id).row), once) << id;
+}

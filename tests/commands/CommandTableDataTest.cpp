@@ -172,6 +172,7 @@ TEST (CommandTableData, NamedIdentitiesNameTheirCommands)
         { CommandIds::fileExit, "File/Exit" },
         { CommandIds::startFile, "Machine/Start File" },
         { CommandIds::startCode, "Machine/Start Code" },
+        { CommandIds::lastRunControl, "Machine/Start Option/Start Loop ..." },
         { CommandIds::output, "@Machine/Output" },
         { CommandIds::firstOutput, "Machine/Outputs/Output 1" },
         { CommandIds::firstOutput + CommandIds::outputCount - 1, "Machine/Outputs/Output 32" },

@@ -380,7 +380,7 @@ TEST_F (RunControl, TheRunEndRefreshesTheCommandsOnceTheControllerIsDone)
     EXPECT_FALSE (timer.IsRunning());
 }
 
-TEST_F (RunControl, InADialogTheSafetyKeysActOnlyWhileTheMachineRuns)
+TEST_F (RunControl, InADialogTheSafetyKeysActOnlyWhileTheMachineRunsAndNeverAsItsClosingKeys)
 {
     DialogSafety keys (*commands, host);
     commands->RebuildCommandMaps();
@@ -393,9 +393,19 @@ TEST_F (RunControl, InADialogTheSafetyKeysActOnlyWhileTheMachineRuns)
     EXPECT_FALSE (keys.keyPressed (backspace, nullptr));
     EXPECT_TRUE (machine.Requests().empty());
 
-    // Running: Emergency Stop only ever sets the stop from a dialog, Pause pauses.
+    // Running: the dialog's own closing keys stay its own, whatever they are
+    // bound to; Emergency Stop by another key only ever sets the stop from a
+    // dialog, Pause pauses.
     SetRunning (MotionControlBlock::requestStopped);
-    EXPECT_TRUE (keys.keyPressed (escape, nullptr));
+    EXPECT_FALSE (keys.keyPressed (escape, nullptr)) << "Escape cancels the dialog";
+    commands->GetCommand (CommandIds::pause)->SetBinding (KeyCodes::MakeShortcut (juce::KeyPress::returnKey, 0), {}, 0);
+    commands->RebuildCommandMaps();
+    EXPECT_FALSE (keys.keyPressed (juce::KeyPress (juce::KeyPress::returnKey), nullptr)) << "Return confirms it";
+    EXPECT_TRUE (machine.Requests().empty());
+    commands->GetCommand (CommandIds::emergencyStop)->SetBinding (KeyCodes::MakeShortcut (juce::KeyPress::F12Key, 0), {}, 0);
+    commands->GetCommand (CommandIds::pause)->SetBinding (KeyCodes::MakeShortcut (juce::KeyPress::backspaceKey, 0), {}, 0);
+    commands->RebuildCommandMaps();
+    EXPECT_TRUE (keys.keyPressed (juce::KeyPress (juce::KeyPress::F12Key), nullptr));
     host.controlRequest = MotionControlBlock::requestNone;
     EXPECT_TRUE (keys.keyPressed (backspace, nullptr));
     EXPECT_FALSE (keys.keyPressed (juce::KeyPress ('a'), nullptr));

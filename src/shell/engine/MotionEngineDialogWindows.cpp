@@ -1,6 +1,7 @@
 #include "shell/engine/MotionEngineDialogWindows.h"
 
 #include "core/AppServices.h"
+#include "shell/keys/BoxKeys.h"
 
 namespace
 {
@@ -11,6 +12,14 @@ namespace
     {
         return icon == MotionEngineDialogs::iconInformation ? juce::MessageBoxIconType::InfoIcon
                                                             : juce::MessageBoxIconType::WarningIcon;
+    }
+
+    /** Emergency Stop, Stop and Pause act by their keys from inside the window
+        (its own closing keys stay its own). */
+    void letSafetyKeysThrough (juce::Component& window)
+    {
+        if (auto* keys = BoxKeys::GetSafetyListener())
+            window.addKeyListener (keys);
     }
 
     /** The name of the field that shows item k. */
@@ -102,6 +111,7 @@ void MotionEngineDialogWindows::showAlertNow (Icon icon, const juce::String& tit
         return;
     }
     alert = std::make_unique<MotionEngineDlg> (title, text, iconType (icon));
+    letSafetyKeysThrough (*alert);
     std::weak_ptr<bool> guard = alive;
     alert->enterModalState (true, juce::ModalCallbackFunction::create ([this, guard] (int result)
     {
@@ -165,6 +175,7 @@ void MotionEngineDialogWindows::showCustomNow (const CustomDialog& dialog)
     custom->addButton (Corvantix::Translate ("OK"), customResultOk, juce::KeyPress (juce::KeyPress::returnKey));
     if ((dialog.options & 1) == 0)
         custom->addButton (Corvantix::Translate ("Cancel"), customResultCancel, juce::KeyPress (juce::KeyPress::escapeKey));
+    letSafetyKeysThrough (*custom);
 
     std::weak_ptr<bool> guard = alive;
     custom->enterModalState (true, juce::ModalCallbackFunction::create ([this, guard] (int result)

@@ -13,7 +13,8 @@
     item (numbers as text editors, choices as combo boxes, labels and
     pictures). Every request is posted to the message thread and the windows
     run modally there without blocking it; the result goes back to the
-    engine's listener when a window closes.
+    engine's listener when a window closes. The safety commands' keys act
+    from inside both windows (BoxKeys).
 
     The object must outlive the message loop's handling of what it posted:
     the shell owns it for the life of the application. */

@@ -2,6 +2,7 @@
 
 #include "globals/MyGlobalsCls.h"
 #include "panels/SafetyKeys.h"
+#include "shell/keys/HeldKeys.h"
 #include "shell/look/Fonts.h"
 
 namespace
@@ -80,11 +81,17 @@ bool Comp_MDIHistory::MyListbox::keyPressed (const juce::KeyPress& key)
     return juce::ListBox::keyPressed (key);
 }
 
+bool Comp_MDIHistory::keyStateChanged (bool, juce::Component*)
+{
+    HeldKeys::ForgetReleased();
+    return false;
+}
+
 bool Comp_MDIHistory::keyPressed (const juce::KeyPress& key, juce::Component*)
 {
-    // The safety keys act here as everywhere; Escape still closes the box.
+    // The safety keys act here as everywhere; Escape and Return stay the box's.
     if (commands != nullptr && ! SafetyKeys::IsTextEditingKey (key) && SafetyKeys::Run (commands, key))
-        return ! key.isKeyCode (juce::KeyPress::escapeKey);
+        return true;
     if (! isHistoryKey (key) || history == nullptr)
         return false;
     const int r = list.getSelectedRow();

@@ -47,7 +47,7 @@ public:
 
     using juce::Component::keyPressed;
     bool keyPressed (const juce::KeyPress& key, juce::Component* originator) override;
-    bool keyStateChanged (bool, juce::Component*) override { return false; }
+    bool keyStateChanged (bool, juce::Component*) override;
 
     /** The text a row shows: the entry's lines joined by " | ". */
     static juce::String RowText (const juce::String& entryText);

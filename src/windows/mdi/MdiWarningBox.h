@@ -7,7 +7,8 @@ class CommandsCls;
 /** The warning box of an MDI text that could not run: modal for input, but
     shown asynchronously, so that the message thread never waits in it (the
     refresh, the log and the command timers go on). Emergency Stop, Stop and
-    Pause act in it by their keys; Escape and Return close it. It counts as
+    Pause act in it by their keys; Escape and Return close it and do nothing
+    else, whatever command they are bound to. It counts as
     an open message box of the global object while shown. Without a display
     the text goes to the log instead. Message thread. */
 class MdiWarningBox : public juce::AlertWindow

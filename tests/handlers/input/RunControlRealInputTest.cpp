@@ -12,13 +12,16 @@
 #include "app/ShellLifecycle.h"
 #include "commands/CommandArgsStruct.h"
 #include "commands/PendantCommandHost.h"
+#include "handlers/DialogSafety.h"
 #include "commands/api/CorvantixApi.h"
 #include "motion/MotionControlBlock.h"
 #include "motion/MotionInterp.h"
 #include "settings/SettingsText.h"
+#include "shell/engine/MotionEngineDialogWindows.h"
 #include "support/TempFolder.h"
 #include "support/gui/LookFixture.h"
 #include "text/KeyCodes.h"
+#include "widgets/MyToolbarButton.h"
 
 #include <future>
 #include <thread>
@@ -259,6 +262,48 @@ protected:
         XDo::Pump (50);
     }
 
+    /** Sees each press of a key in a window before the window's own handling:
+        what the state was at each of them. */
+    struct PressWatch : juce::KeyListener
+    {
+        explicit PressWatch (std::function<int()> s) : state (std::move (s)) {}
+        bool keyPressed (const juce::KeyPress&, juce::Component*) override
+        {
+            seen.push_back (state());
+            return false;
+        }
+        std::function<int()> state;
+        std::vector<int> seen;
+    };
+
+    /** Holds the key down in the main window until the window has had its
+        first press and at least four repeats, then lets it go; the state at
+        each press and, last, once the machine had time to act on the last. */
+    std::vector<int> Hold (const char* key, std::function<int()> state)
+    {
+        window().grabKeyboardFocus();
+        XDo::Pump (50);
+        PressWatch watch (state);
+        window().addKeyListener (&watch);
+        XDo::Run ({ "keydown", key });
+        const bool repeated = XDo::PumpUntil ([&watch] { return watch.seen.size() >= 5; }, 8000);
+        XDo::Run ({ "keyup", key });
+        window().removeKeyListener (&watch);
+        EXPECT_TRUE (repeated) << "the key did not repeat: " << watch.seen.size() << " presses";
+        XDo::Pump (300);
+        watch.seen.push_back (state());
+        return watch.seen;
+    }
+
+    /** How often the state changed along the presses. */
+    static int Changes (const std::vector<int>& states)
+    {
+        int n = 0;
+        for (size_t i = 1; i < states.size(); ++i)
+            n += states[i] != states[i - 1] ? 1 : 0;
+        return n;
+    }
+
     /** Asks over the pipe from a thread of its own while the message loop runs here. */
     std::string Ask (const std::string& request)
     {
@@ -305,6 +350,43 @@ TEST_F (RunControlRealInput, StopFromTheToolbarTheMenuAndAKeyEndsTheRun)
         EXPECT_LT (x() - startX, 50.0) << "from X " << startX;
         EXPECT_LT (x(), 190.0) << "stopped before the program's end";
         EXPECT_EQ (request(), MotionControlBlock::requestNone) << "a stop leaves no emergency stop";
+    }
+}
+
+TEST_F (RunControlRealInput, AHeldRunControlKeyActsOnceHoweverLongItIsHeld)
+{
+    // Each key held through several of its repeats: the first press acts,
+    // the repeats do nothing. The state is whether the key's action holds.
+    struct Case
+    {
+        CommandID command;
+        const char* key;
+        bool running;
+        std::function<int()> acted;
+    };
+    const Case cases[] = {
+        { CommandIds::emergencyStop, "Escape", false, [] { return emergencyStopped() ? 1 : 0; } },
+        { CommandIds::emergencyStop, "Escape", true, [] { return emergencyStopped() ? 1 : 0; } },
+        { CommandIds::pause, "BackSpace", true, [] {
+              return request() == MotionControlBlock::requestPause || request() == MotionControlBlock::requestPaused ? 1 : 0; } },
+        { CommandIds::stop, "F8", true, [] { return MyGlobals.motionEngine.IsIdle() ? 1 : 0; } },
+    };
+    Load (longMove);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.key) + (c.running ? " while running" : " idle"));
+        if (c.running)
+            StartMoving();
+        const auto states = Hold (c.key, c.acted);
+        ASSERT_GE (states.size(), 2u);
+        EXPECT_EQ (states.front(), 0) << "before the first press";
+        EXPECT_EQ (states.back(), 1) << "the key's action holds after the release";
+        EXPECT_EQ (Changes (states), 1) << "the repeats acted again";
+        if (c.command == CommandIds::emergencyStop)
+            ClearEmergencyStop();
+        if (c.command == CommandIds::pause)
+            commands().RunCommand (CommandIds::stop, nullptr);
+        ASSERT_TRUE (Stopped());
     }
 }
 
@@ -502,6 +584,165 @@ TEST_F (RunControlRealInput, TheEmergencyStopButtonActsWhileAHandlersDialogIsOpe
     EXPECT_FALSE (forced) << "Escape did not cancel the question";
     EXPECT_TRUE (MyGlobals.motionEngine.IsIdle());
     ClearEmergencyStop();
+}
+
+TEST_F (RunControlRealInput, EscapeClosesTheEnginesWindowsAndLeavesTheEmergencyStop)
+{
+    // The engine's alert and its dialog: Escape is theirs, the pause key
+    // still acts from inside them while the machine runs.
+    struct Closed : MotionEngineDialogs::Listener
+    {
+        void AlertClosed (bool ok) override { alerts.push_back (ok); }
+        void CustomDialogClosed (bool ok, const std::vector<double>&) override { customs.push_back (ok); }
+        std::vector<bool> alerts, customs;
+    } closed;
+    MotionEngineDialogWindows windows;
+    windows.SetListener (&closed);
+    auto modalOpen = [] { return juce::Component::getCurrentlyModalComponent() != nullptr; };
+    Load (longMove);
+
+    for (bool emergencyStopOn : { false, true })
+    {
+        SCOPED_TRACE (emergencyStopOn ? "with the emergency stop set" : "with the emergency stop clear");
+        if (emergencyStopOn)
+        {
+            CommandArgsStruct on;
+            on.type = CommandArgsStruct::typeNumber;
+            on.value = 1.0;
+            commands().RunCommand (CommandIds::emergencyStop, &on);
+            ASSERT_TRUE (SimulatedMachine::WaitFor (emergencyStopped, 3000));
+        }
+        windows.ShowAlert (MotionEngineDialogs::iconWarning, "Error", "Machine limit reached.");
+        ASSERT_TRUE (XDo::PumpUntil (modalOpen));
+        juce::Component::getCurrentlyModalComponent()->toFront (true);
+        XDo::Pump (100);
+        ASSERT_TRUE (XDo::Key ("Escape"));
+        EXPECT_TRUE (XDo::PumpUntil ([&] { return closed.alerts.size() == 1; })) << "Escape did not close the alert";
+        EXPECT_EQ (closed.alerts, std::vector<bool> { false });
+
+        MotionEngineDialogs::CustomDialog dialog;
+        dialog.title = "Tool";
+        MotionEngineDialogs::CustomItem number;
+        number.caption = "Tool number";
+        number.value = 1.0;
+        number.maximum = 999.0;
+        dialog.items.push_back (number);
+        windows.ShowCustom (dialog);
+        ASSERT_TRUE (XDo::PumpUntil (modalOpen));
+        juce::Component::getCurrentlyModalComponent()->toFront (true);
+        XDo::Pump (100);
+        ASSERT_TRUE (XDo::Key ("Escape"));
+        EXPECT_TRUE (XDo::PumpUntil ([&] { return closed.customs.size() == 1; })) << "Escape did not close the dialog";
+        EXPECT_EQ (closed.customs, std::vector<bool> { false }) << "Escape cancels";
+        XDo::Pump (200);
+        EXPECT_EQ (emergencyStopped(), emergencyStopOn) << "Escape in the engine's windows reached the emergency stop";
+        closed.alerts.clear();
+        closed.customs.clear();
+    }
+    ClearEmergencyStop();
+
+    // While a program runs the pause key acts from inside the alert.
+    StartMoving();
+    windows.ShowAlert (MotionEngineDialogs::iconInformation, "Tool change", "Insert tool 3 and press OK");
+    ASSERT_TRUE (XDo::PumpUntil (modalOpen));
+    juce::Component::getCurrentlyModalComponent()->toFront (true);
+    XDo::Pump (100);
+    ASSERT_TRUE (XDo::Key ("BackSpace"));
+    EXPECT_TRUE (SimulatedMachine::WaitFor ([] { return request() == MotionControlBlock::requestPaused; }, 3000))
+        << "the pause key did not act in the alert: request word " << request();
+    EXPECT_TRUE (closed.alerts.empty()) << "and the alert stays open";
+    ASSERT_TRUE (XDo::Key ("Return"));
+    EXPECT_TRUE (XDo::PumpUntil ([&] { return closed.alerts.size() == 1; }));
+    EXPECT_EQ (closed.alerts, std::vector<bool> { true });
+    EXPECT_FALSE (emergencyStopped());
+    commands().RunCommand (CommandIds::stop, nullptr);
+    EXPECT_TRUE (Stopped());
+}
+
+TEST_F (RunControlRealInput, EscapeInAHandlersQuestionOnlyClosesItWhileTheMachineRuns)
+{
+    // A question of the handlers (as Open File asks before it discards a
+    // change) open while a program runs: Escape cancels it and leaves the
+    // machine running, the pause key still acts from inside it.
+    Load (longMove);
+    StartMoving();
+    SafetyModalWindow<juce::AlertWindow> box (commands(), shell->GetMainForm()->GetFacts(), "Open File",
+                                              "Discard the changes?", juce::MessageBoxIconType::QuestionIcon);
+    box.addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    box.addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    int result = -1;
+    box.enterModalState (true, juce::ModalCallbackFunction::create ([&result] (int r) { result = r; }), false);
+    box.toFront (true);
+    XDo::Pump (150);
+    ASSERT_TRUE (XDo::Key ("BackSpace"));
+    EXPECT_TRUE (SimulatedMachine::WaitFor ([] { return request() == MotionControlBlock::requestPaused; }, 3000))
+        << "the pause key did not act in the question: request word " << request();
+    ASSERT_TRUE (XDo::Key ("BackSpace"));
+    ASSERT_TRUE (SimulatedMachine::WaitFor ([] { return request() == MotionControlBlock::requestNone; }, 3000));
+    ASSERT_TRUE (XDo::Key ("Escape"));
+    EXPECT_TRUE (XDo::PumpUntil ([&result] { return result >= 0; })) << "Escape did not cancel the question";
+    EXPECT_EQ (result, 0);
+    XDo::Pump (200);
+    EXPECT_FALSE (emergencyStopped()) << "Escape in the question reached the emergency stop";
+    const double later = x();
+    EXPECT_TRUE (SimulatedMachine::WaitFor ([later] { return x() > later + 0.5; }, 5000)) << "the run did not go on";
+    if (box.isCurrentlyModal())
+        box.exitModalState (0);
+    commands().RunCommand (CommandIds::stop, nullptr);
+    EXPECT_TRUE (Stopped());
+}
+
+TEST_F (RunControlRealInput, TheToolbarFollowsTheEmergencyStopAndStartWorksAfterItsRelease)
+{
+    // The main form refreshes on the state manager's ticks, as in the program
+    // (its start-up checks find nothing to tell).
+    MyGlobals.settingsWritable.store (true);
+    shell->RegisterMainForm (MyGlobals.stateManager);
+    MyGlobals.stateManager.Start (MySettings.uiRefreshRate);
+    struct Unregister
+    {
+        ShellLifecycle& shell;
+        ~Unregister()
+        {
+            MyGlobals.stateManager.Stop();
+            shell.UnregisterMainForm (MyGlobals.stateManager);
+        }
+    } unregister { *shell };
+    Load (longMove);
+    RefreshToolbars();
+    XDo::Pump (300);
+    auto* estop = dynamic_cast<MyToolbarButton*> (ToolbarButton (CommandIds::emergencyStop));
+    auto* start = dynamic_cast<MyToolbarButton*> (ToolbarButton (CommandIds::start));
+    ASSERT_NE (estop, nullptr);
+    ASSERT_NE (start, nullptr);
+    ASSERT_TRUE (SimulatedMachine::WaitFor ([start] { return start->isEnabled(); }, 3000)) << "Start is enabled with a program loaded";
+    ASSERT_FALSE (estop->getToggleState());
+
+    // The toolbar is never refreshed by hand from here on: it follows by itself.
+    ASSERT_TRUE (XDo::ClickCentre (*estop));
+    ASSERT_TRUE (SimulatedMachine::WaitFor (emergencyStopped, 3000));
+    EXPECT_TRUE (XDo::PumpUntil ([&] { return estop->getToggleState() && ! start->isEnabled(); }, 3000))
+        << "the toolbar shows no emergency stop: stop " << (int) estop->getToggleState() << ", Start enabled "
+        << (int) start->isEnabled();
+
+    ASSERT_TRUE (XDo::ClickCentre (*estop));
+    ASSERT_TRUE (SimulatedMachine::WaitFor ([] { return request() == MotionControlBlock::requestNone; }, 3000));
+    EXPECT_TRUE (XDo::PumpUntil ([&] { return ! estop->getToggleState() && start->isEnabled(); }, 3000))
+        << "the toolbar still shows the emergency stop";
+
+    // Start from the toolbar now starts the program.
+    const double before = x();
+    ASSERT_TRUE (XDo::ClickCentre (*start));
+    EXPECT_TRUE (SimulatedMachine::WaitFor ([before] { return x() > before + 0.5; }, 5000)) << "the toolbar's Start did nothing";
+    EXPECT_TRUE (XDo::PumpUntil ([&] { return ! start->isEnabled(); }, 3000)) << "Start stays enabled while the program runs";
+
+    // An emergency stop from outside the window (the C API) is followed too.
+    EXPECT_EQ (EStop (1), 1);
+    ASSERT_TRUE (SimulatedMachine::WaitFor (emergencyStopped, 3000));
+    EXPECT_TRUE (XDo::PumpUntil ([&] { return estop->getToggleState() && ! start->isEnabled(); }, 3000))
+        << "the toolbar did not follow an emergency stop from another source";
+    ClearEmergencyStop();
+    EXPECT_TRUE (XDo::PumpUntil ([&] { return ! estop->getToggleState() && start->isEnabled(); }, 3000));
 }
 
 TEST_F (RunControlRealInput, ACommandWithoutAHandlerTellsTheOperatorOnTheStatusStrip)

@@ -171,7 +171,7 @@ TEST_F (PanelsRealInput, AHeldJogEndsWhenTheWindowLosesTheFocus)
     EXPECT_TRUE (standsStill());
 }
 
-TEST_F (PanelsRealInput, EmergencyStopAndPauseKeysActWhileAPopUpIsOpen)
+TEST_F (PanelsRealInput, ThePauseKeyActsInAPopUpAndEscapeOnlyClosesIt)
 {
     auto& commands = shell->GetCommands();
     ASSERT_EQ (SafetyKeys::FindSafetyCommand (commands, juce::KeyPress (juce::KeyPress::escapeKey)), emergencyStop);
@@ -184,13 +184,17 @@ TEST_F (PanelsRealInput, EmergencyStopAndPauseKeysActWhileAPopUpIsOpen)
     ASSERT_TRUE (XDo::ClickCentre (icon));
     XDo::Pump (400);
     ASSERT_GE (modalCount(), 1) << "the jog pop-up did not open";
+    ASSERT_TRUE (XDo::Key ("BackSpace"));
+    EXPECT_TRUE (XDo::PumpUntil ([this] { return pauses == 1; })) << "the pause key acts inside the pop-up";
+    EXPECT_GE (modalCount(), 1) << "and leaves it open";
+    // Escape is the pop-up's own key: it closes it and stops nothing.
     ASSERT_TRUE (XDo::Key ("Escape"));
-    XDo::Pump (300);
-    EXPECT_EQ (estops, 1) << "Escape is the emergency stop, also inside the pop-up";
-    EXPECT_EQ (modalCount(), 0) << "and it closes the pop-up";
+    EXPECT_TRUE (XDo::PumpUntil ([] { return modalCount() == 0; })) << "Escape closes the pop-up";
+    XDo::Pump (200);
+    EXPECT_EQ (estops, 0) << "Escape that closed the pop-up reached the emergency stop";
 
     // The speed editor: the pause key BackSpace edits the text there (the
-    // field needs it), Escape still stops the machine.
+    // field needs it), and Escape only closes it.
     auto& panel = jogPanel();
     ASSERT_TRUE (XDo::Run ({ "mousemove", juce::String (panel.getScreenBounds().getCentreX() + 60),
                              juce::String (panel.getScreenBounds().getCentreY()), "click", "--repeat", "2", "1" }));
@@ -203,11 +207,11 @@ TEST_F (PanelsRealInput, EmergencyStopAndPauseKeysActWhileAPopUpIsOpen)
     ASSERT_TRUE (before.isNotEmpty());
     ASSERT_TRUE (XDo::Key ("BackSpace"));
     EXPECT_EQ (field->getText(), before.dropLastCharacters (1)) << "BackSpace deletes in the editor";
-    EXPECT_EQ (pauses, 0);
+    EXPECT_EQ (pauses, 1);
     ASSERT_TRUE (XDo::Key ("Escape"));
-    XDo::Pump (300);
-    EXPECT_EQ (estops, 2);
-    EXPECT_EQ (modalCount(), 0);
+    EXPECT_TRUE (XDo::PumpUntil ([] { return modalCount() == 0; }));
+    XDo::Pump (200);
+    EXPECT_EQ (estops, 0);
 }
 
 TEST_F (PanelsRealInput, AHeldStepJogKeyMovesOneStep)

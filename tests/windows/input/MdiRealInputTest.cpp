@@ -187,7 +187,7 @@ TEST_F (MdiRealInput, CommandsRunByTheirMdiNameAndMenuEntriesFromTheHistory)
     EXPECT_EQ (edits, 3);
 }
 
-TEST_F (MdiRealInput, SafetyKeysActWhileTheLineHasTheFocusAndInItsWarning)
+TEST_F (MdiRealInput, SafetyKeysActWhileTheLineHasTheFocusAndInItsWarningWhichEscapeOnlyCloses)
 {
     focusLine();
     ASSERT_TRUE (XDo::Type ("g0 x1"));
@@ -198,8 +198,9 @@ TEST_F (MdiRealInput, SafetyKeysActWhileTheLineHasTheFocusAndInItsWarning)
     EXPECT_EQ (estops, 1) << "Escape is the emergency stop";
     EXPECT_FALSE (mdi().hasKeyboardFocus (true)) << "and gives the focus back to the main window";
 
-    // While a program runs a line is refused at once with a warning box; the
-    // emergency stop acts in the box and closes it.
+    // While a program runs a line is refused at once with a warning box. The
+    // safety keys act in the box, except its own closing keys: Escape (the
+    // emergency stop's key) and Return only close it.
     ASSERT_TRUE (SimulatedMachine::Run ("G90 G1 X40 F200"));
     ASSERT_TRUE (SimulatedMachine::WaitFor ([] { return SimulatedMachine::MotorPosition (0) > 0.5; }, 5000));
     focusLine();
@@ -212,10 +213,25 @@ TEST_F (MdiRealInput, SafetyKeysActWhileTheLineHasTheFocusAndInItsWarning)
     ASSERT_NE (box, nullptr);
     EXPECT_TRUE (box->GetMessageText().contains ("Motion engine is not ready!"));
     EXPECT_GT (SimulatedMachine::MotorPosition (0), 0.5) << "the message thread went on while the box is open";
+    ASSERT_TRUE (XDo::Key ("F5"));
+    EXPECT_TRUE (XDo::PumpUntil ([&] { return stops == 2; })) << "Stop by its key inside the box";
+    EXPECT_EQ (modalCount(), 1) << "and the box stays open";
     ASSERT_TRUE (XDo::Key ("Escape"));
-    XDo::PumpUntil ([&] { return estops == 2 && modalCount() == 0; }, 15000);
-    EXPECT_EQ (estops, 2);
-    EXPECT_EQ (modalCount(), 0);
+    EXPECT_TRUE (XDo::PumpUntil ([&] { return modalCount() == 0; }, 15000)) << "Escape closes the box";
+    XDo::Pump (200);
+    EXPECT_EQ (estops, 1) << "Escape that closed the box reached the emergency stop";
+
+    // Return closes it too, and nothing else.
+    focusLine();
+    mdi().setText ({}, true);
+    ASSERT_TRUE (XDo::Type ("g0 y8"));
+    ASSERT_TRUE (XDo::Key ("Return"));
+    ASSERT_TRUE (XDo::PumpUntil ([] { return modalCount() == 1; }));
+    ASSERT_TRUE (XDo::Key ("Return"));
+    EXPECT_TRUE (XDo::PumpUntil ([&] { return modalCount() == 0; }, 15000)) << "Return closes the box";
+    XDo::Pump (200);
+    EXPECT_EQ (estops, 1);
+    EXPECT_EQ (stops, 2);
     MyGlobals.motionEngine.RequestStop();
     ASSERT_TRUE (SimulatedMachine::WaitFor (SimulatedMachine::IsIdle, 10000));
     EXPECT_NEAR (SimulatedMachine::MotorPosition (1), 0.0, 1e-9) << "the refused line never ran";
