@@ -5,6 +5,7 @@
 
 #include "core/NumberUtils.h"
 #include "motion/MotionControlBlock.h"
+#include "shell/keys/HeldKeys.h"
 
 namespace
 {
@@ -29,6 +30,10 @@ void MainForm::RefreshUI()
         runStartUpChecks();
     }
     refreshConnection();
+    // A release that went to a window without a key listener of ours (a box
+    // that took the focus on the press) is noticed here, so that the key's
+    // next press is a press and not taken for its repeat.
+    HeldKeys::ForgetReleased();
     // The toolbars follow every change of the run state, whatever made it.
     commands.FollowMachineState();
     followProgramLine();
