@@ -16,6 +16,7 @@
 #include "app/View3DLinks.h"
 #include "handlers/CommandHandlers.h"
 #include "handlers/scripts/BuiltInScripts.h"
+#include "shell/engine/MotionEngineDialogWindows.h"
 
 #include <memory>
 
@@ -110,6 +111,10 @@ private:
     CommandHandlers handlers { HandlerContext { commands, commandHost, commandHost, handlerHost } };
     /** The built-in M-code scripts and measuring subroutines the interpreter runs. */
     Corvantix::BuiltInScriptSource builtInScripts;
+    /** The motion engine's alerts and program dialogs as windows: installed
+        in the engine with the main window, removed before the windows go.
+        Without them (the tools, the headless instance) the engine only logs. */
+    MotionEngineDialogWindows engineDialogs;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<MainForm> mainForm;
     // A main window destroyed behind the program's back (or a display that
