@@ -214,8 +214,13 @@ void MotionEngineDialogWindows::showCustomNow (const CustomDialog& dialog)
                 break;
             }
             default:
-                custom->addTextEditor (fieldName (k), juce::String (item.value, item.decimals), item.caption);
+            {
+                // The proposal is shown as OK would confirm it, within the item's range.
+                const double proposed = item.minimum <= item.maximum ? juce::jlimit (item.minimum, item.maximum, item.value)
+                                                                     : item.value;
+                custom->addTextEditor (fieldName (k), juce::String (proposed, item.decimals), item.caption);
                 break;
+            }
         }
     }
 
@@ -246,7 +251,9 @@ void MotionEngineDialogWindows::customFinished (int result)
         else if (item.kind == CustomItem::kindInput)
         {
             const juce::String text = custom->getTextEditorContents (fieldName (k)).trim();
-            v = text.isNotEmpty() ? juce::jlimit (item.minimum, item.maximum, text.getDoubleValue()) : item.value;
+            v = text.isNotEmpty() ? text.getDoubleValue() : item.value;
+            if (item.minimum <= item.maximum)
+                v = juce::jlimit (item.minimum, item.maximum, v);
         }
         values.push_back (v);
     }

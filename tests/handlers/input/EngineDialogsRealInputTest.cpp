@@ -410,7 +410,11 @@ TEST_F (EngineDialogsRealInput, MeasureAllToolsAsksForTheToolNumberAndCancelStop
     auto* dialog = WaitForDialog();
     ASSERT_NE (dialog, nullptr) << "no tool number dialog; log ..." << LogSince (mark);
     EXPECT_EQ (dialog->getName(), "Measure All Tools");
-    EXPECT_EQ (FindAll<juce::TextEditor> (*dialog).size(), 1u);
+    const auto editors = FindAll<juce::TextEditor> (*dialog);
+    ASSERT_EQ (editors.size(), 1u);
+    // Nothing entered yet: the proposal of 0 is shown as the lowest tool
+    // number, the one that OK would confirm.
+    EXPECT_EQ (editors[0]->getText(), "1");
     ASSERT_TRUE (ComesToRest());
     EXPECT_TRUE (StaysStill()) << "a tool is measured before its number is given";
     ClickAndClose (&EngineDialogsRealInput::OpenDialog, "Cancel");
