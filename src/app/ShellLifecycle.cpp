@@ -5,6 +5,7 @@
 #include "commands/FileKinds.h"
 #include "commands/api/ApiContext.h"
 #include "globals/MyGlobalsCls.h"
+#include "handlers/DialogSafety.h"
 #include "handlers/scripts/BuiltInScripts.h"
 #include "shell/gfx/MyDocumentWindow.h"
 #include "shell/keys/BoxKeys.h"
@@ -173,6 +174,11 @@ void ShellLifecycle::CreateMainWindow (bool hidden)
     mainWindow->SetUserLists (&handlers.GetUserCommands().GetGenerators(), &handlers.GetUserCommands().GetUserCommands());
     mainForm = std::make_unique<MainForm> (commands, commandHost);
     mainWindow->setContentNonOwned (mainForm.get(), false);
+    // From here on a program's messages and dialogs wait for the operator in
+    // a window; the toolbar's Emergency Stop, Stop and Pause still take their
+    // clicks while one is open.
+    engineDialogs.SetModalPassThrough ([] (const juce::Component* target) { return DialogSafety::IsSafetyTarget (target); });
+    MyGlobals.motionEngine.SetDialogs (&engineDialogs);
     MyGlobals.SetUIHost (mainForm.get());
     commandHost.SetMainForm (mainForm.get());
     handlerHost.SetMainForm (mainForm.get(), mainWindow.get());
@@ -283,6 +289,10 @@ void ShellLifecycle::StoreWindowGeometry()
 
 void ShellLifecycle::DeleteWindows()
 {
+    // The engine goes back to logging what it would show; a window still
+    // open closes as cancelled.
+    MyGlobals.motionEngine.SetDialogs (nullptr);
+    engineDialogs.CloseAll();
     apiHost.SetMainWindow (nullptr, false);
     windowWatch.Stop();
     if (mainWindow != nullptr)

@@ -17,6 +17,7 @@
 #include "handlers/CommandHandlers.h"
 #include "handlers/scripts/BuiltInScripts.h"
 #include "panels/SafetyKeys.h"
+#include "shell/engine/MotionEngineDialogWindows.h"
 
 #include <memory>
 
@@ -113,6 +114,10 @@ private:
     SafetyKeys boxSafetyKeys { &commands };
     /** The built-in M-code scripts and measuring subroutines the interpreter runs. */
     Corvantix::BuiltInScriptSource builtInScripts;
+    /** The motion engine's alerts and program dialogs as windows: installed
+        in the engine with the main window, removed before the windows go.
+        Without them (the tools, the headless instance) the engine only logs. */
+    MotionEngineDialogWindows engineDialogs;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<MainForm> mainForm;
     // A main window destroyed behind the program's back (or a display that

@@ -375,7 +375,7 @@ void MotionEngineCls::pushBegin (int32_t beginFlag)
 void MotionEngineCls::ResetEngine (bool clearErrors)
 {
     closeLogFile();
-    closeDialogs();
+    closeCustomDialog();
     waitInput = 0;
     waitStart = 0;
     delayDeadline = 0;

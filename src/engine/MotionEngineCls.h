@@ -363,6 +363,9 @@ private:
     void dialogCancelled();
     void applyCustomResult();
     void closeDialogs();
+    /** The end of a run: its custom dialog goes, an alert stays for the
+        operator to read (it no longer holds anything). */
+    void closeCustomDialog();
     void updateDialogShown();
 
     //==============================================================================

@@ -82,4 +82,6 @@ public:
     virtual void PressButtons (bool ok, bool cancel, juce::WaitableEvent* done) = 0;
     /** Closes whatever is open, as Cancel. */
     virtual void CloseAll() = 0;
+    /** Closes the custom dialog, when one is open, as Cancel; an open alert stays. */
+    virtual void CloseCustom() = 0;
 };

@@ -105,6 +105,9 @@ void MotionEngineCls::ShowDialogAlert (MotionEngineDialogs::Icon icon, const juc
             ++alertRepeat;
             d->UpdateAlert (message + " (" + juce::String (alertRepeat) + ")");
         }
+        // An alert left open by a run that has ended holds the run that shows
+        // something in it now, as a new one would.
+        control.SetDialogShown (true);
         return;
     }
     alertOpen = true;
@@ -306,6 +309,22 @@ void MotionEngineCls::closeDialogs()
     if (any)
         if (auto* d = dialogs.load())
             d->CloseAll();
+}
+
+void MotionEngineCls::closeCustomDialog()
+{
+    bool any = false;
+    {
+        const juce::ScopedLock sl (dialogLock);
+        any = customOpen;
+        customOpen = customResultReady = false;
+        customRunner = nullptr;
+        // Nothing waits any more: an alert still open is only read.
+        control.SetDialogShown (false);
+    }
+    if (any)
+        if (auto* d = dialogs.load())
+            d->CloseCustom();
 }
 
 void MotionEngineCls::SendDialogButtonsASync (bool ok, bool cancel, juce::WaitableEvent* event)

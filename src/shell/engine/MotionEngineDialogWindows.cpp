@@ -3,6 +3,8 @@
 #include "core/AppServices.h"
 #include "shell/keys/BoxKeys.h"
 
+#include <cmath>
+
 namespace
 {
     constexpr int customResultOk = 2;
@@ -24,6 +26,52 @@ namespace
 
     /** The name of the field that shows item k. */
     juce::String fieldName (size_t k) { return "item" + juce::String ((int) k); }
+
+    /** A modal window that lets the given components take mouse events. */
+    template <typename Window>
+    class PassingWindow : public Window
+    {
+    public:
+        template <typename... Args>
+        PassingWindow (const MotionEngineDialogWindows::PassThrough& test, Args&&... args)
+            : Window (std::forward<Args> (args)...), passes (test)
+        {
+        }
+
+        bool canModalEventBeSentToComponent (const juce::Component* target) override
+        {
+            return (passes && passes (target)) || Window::canModalEventBeSentToComponent (target);
+        }
+
+    private:
+        MotionEngineDialogWindows::PassThrough passes;
+    };
+
+    /** A choice item's list: a choice with one text is a check box named by
+        it (0 off, 1 on), and so is one without texts; the value of a list of
+        several texts counts them from 1. */
+    struct ChoiceList
+    {
+        juce::String caption;
+        juce::StringArray entries;
+        int firstValue = 0;
+    };
+
+    ChoiceList choiceList (const MotionEngineDialogs::CustomItem& item)
+    {
+        ChoiceList list;
+        list.caption = item.caption;
+        if (item.choices.size() > 1)
+        {
+            list.entries = item.choices;
+            list.firstValue = 1;
+            return list;
+        }
+        if (item.choices.size() == 1)
+            list.caption = item.caption.isNotEmpty() ? item.caption + " " + item.choices[0] : item.choices[0];
+        list.entries = { Corvantix::Translate ("Off"), Corvantix::Translate ("On") };
+        return list;
+    }
 }
 
 MotionEngineDialogWindows::MotionEngineDialogWindows()
@@ -100,6 +148,16 @@ void MotionEngineDialogWindows::CloseAll()
     });
 }
 
+void MotionEngineDialogWindows::CloseCustom()
+{
+    std::weak_ptr<bool> guard = alive;
+    juce::MessageManager::callAsync ([this, guard]
+    {
+        if (auto a = guard.lock(); a && *a && custom != nullptr)
+            custom->exitModalState (0);
+    });
+}
+
 //==============================================================================
 // On the message thread
 
@@ -110,7 +168,7 @@ void MotionEngineDialogWindows::showAlertNow (Icon icon, const juce::String& tit
         alert->SetMessageText (text);
         return;
     }
-    alert = std::make_unique<MotionEngineDlg> (title, text, iconType (icon));
+    alert = std::make_unique<PassingWindow<MotionEngineDlg>> (passThrough, title, text, iconType (icon));
     letSafetyKeysThrough (*alert);
     std::weak_ptr<bool> guard = alive;
     alert->enterModalState (true, juce::ModalCallbackFunction::create ([this, guard] (int result)
@@ -133,7 +191,8 @@ void MotionEngineDialogWindows::showCustomNow (const CustomDialog& dialog)
     if (custom != nullptr)
         return;
     customShown = dialog;
-    custom = std::make_unique<juce::AlertWindow> (dialog.title, juce::String(), juce::MessageBoxIconType::NoIcon);
+    custom = std::make_unique<PassingWindow<juce::AlertWindow>> (passThrough, dialog.title, juce::String(),
+                                                                 juce::MessageBoxIconType::NoIcon);
 
     for (size_t k = 0; k < dialog.items.size(); ++k)
     {
@@ -145,12 +204,10 @@ void MotionEngineDialogWindows::showCustomNow (const CustomDialog& dialog)
                 break;
             case CustomItem::kindChoice:
             {
-                juce::StringArray choices = item.choices;
-                if (choices.isEmpty())
-                    choices = { Corvantix::Translate ("Off"), Corvantix::Translate ("On") };
-                custom->addComboBox (fieldName (k), choices, item.caption);
+                const ChoiceList list = choiceList (item);
+                custom->addComboBox (fieldName (k), list.entries, list.caption);
                 if (auto* box = custom->getComboBoxComponent (fieldName (k)))
-                    box->setSelectedItemIndex ((int) item.value, juce::dontSendNotification);
+                    box->setSelectedItemIndex ((int) std::lround (item.value) - list.firstValue, juce::dontSendNotification);
                 break;
             }
             case CustomItem::kindPicture:
@@ -167,8 +224,13 @@ void MotionEngineDialogWindows::showCustomNow (const CustomDialog& dialog)
                 break;
             }
             default:
-                custom->addTextEditor (fieldName (k), juce::String (item.value, item.decimals), item.caption);
+            {
+                // The proposal is shown as OK would confirm it, within the item's range.
+                const double proposed = item.minimum <= item.maximum ? juce::jlimit (item.minimum, item.maximum, item.value)
+                                                                     : item.value;
+                custom->addTextEditor (fieldName (k), juce::String (proposed, item.decimals), item.caption);
                 break;
+            }
         }
     }
 
@@ -194,13 +256,15 @@ void MotionEngineDialogWindows::customFinished (int result)
         double v = item.value;
         if (item.kind == CustomItem::kindChoice)
         {
-            if (auto* box = custom->getComboBoxComponent (fieldName (k)))
-                v = box->getSelectedItemIndex();
+            if (auto* box = custom->getComboBoxComponent (fieldName (k)); box != nullptr && box->getSelectedItemIndex() >= 0)
+                v = box->getSelectedItemIndex() + choiceList (item).firstValue;
         }
         else if (item.kind == CustomItem::kindInput)
         {
             const juce::String text = custom->getTextEditorContents (fieldName (k)).trim();
-            v = text.isNotEmpty() ? juce::jlimit (item.minimum, item.maximum, text.getDoubleValue()) : item.value;
+            v = text.isNotEmpty() ? text.getDoubleValue() : item.value;
+            if (item.minimum <= item.maximum)
+                v = juce::jlimit (item.minimum, item.maximum, v);
         }
         values.push_back (v);
     }

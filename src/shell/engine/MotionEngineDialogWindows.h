@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,12 +25,19 @@ public:
     MotionEngineDialogWindows();
     ~MotionEngineDialogWindows() override;
 
+    /** Components that still take mouse events while one of these windows
+        is modal (the toolbar's safety buttons); none when empty. Set before
+        the first window opens. */
+    using PassThrough = std::function<bool (const juce::Component*)>;
+    void SetModalPassThrough (PassThrough test) { passThrough = std::move (test); }
+
     void SetListener (Listener* newListener) override;
     void ShowAlert (Icon icon, const juce::String& title, const juce::String& text) override;
     void UpdateAlert (const juce::String& text) override;
     void ShowCustom (const CustomDialog& dialog) override;
     void PressButtons (bool ok, bool cancel, juce::WaitableEvent* done) override;
     void CloseAll() override;
+    void CloseCustom() override;
 
 private:
     void showAlertNow (Icon icon, const juce::String& title, const juce::String& text);
@@ -40,6 +48,7 @@ private:
 
     std::atomic<Listener*> listener { nullptr };
     // Message thread only.
+    PassThrough passThrough;
     std::unique_ptr<MotionEngineDlg> alert;
     std::unique_ptr<juce::AlertWindow> custom;
     CustomDialog customShown;

@@ -140,6 +140,53 @@ TEST_F (Engine, MachineLimitEndsARunWithAnAlertButAJogWithout)
     EXPECT_LE (MachineAxis (0), 10.0 + 1e-6);
 }
 
+TEST_F (Engine, AnErrorAlertOutlivesItsRunAndHoldsOnlyARunThatShowsInIt)
+{
+    MySettings.softLimitsIgnore = 0;
+    for (int i = 0; i < 9; ++i)
+    {
+        MySettings.motionLimitNeg[i] = MySettings.motorLimitNeg[i] = -100.0;
+        MySettings.motionLimitPos[i] = MySettings.motorLimitPos[i] = 100.0;
+        MySettings.motionLimitNegEn[i] = MySettings.motionLimitPosEn[i] = 1;
+    }
+    MySettings.motionLimitPos[0] = 10.0;
+    makeController = [] { return std::make_unique<FakeController>(); };
+    Start();
+
+    // The end of the run leaves the operator the alert to read; it holds nothing.
+    Load ("G21 G90 G0 X0\nG53 G1 X20 F600\nM30\n");
+    std::atomic<int> ended { 0 };
+    ASSERT_TRUE (engine->StartProgram (Counter (ended), 0, 0, 1));
+    ASSERT_TRUE (WaitFor ([&] { return ended.load() > 0 && engine->IsIdle(); }));
+    EXPECT_TRUE (dialogs.IsAlertOpen()) << "the end of the run closed the alert";
+    EXPECT_FALSE (engine->IsDialogShown());
+
+    // A run that does not show anything runs past it.
+    Load ("G21 G90 G1 X2 F600\nM30\n");
+    ASSERT_TRUE (WaitFor ([&] { return engine->IsReadyForCommand(); }));
+    ended = 0;
+    ASSERT_TRUE (engine->StartProgram (Counter (ended), 0, 0, 1));
+    ASSERT_TRUE (WaitFor ([&] { return ended.load() > 0 && engine->IsIdle(); }));
+    EXPECT_NEAR (MachineAxis (0), 2.0, 2e-3);
+
+    // A message shown in the open alert holds the run until the alert closes.
+    Load ("G21 G90 G1 X3 F600\n(msg,Again)\nG1 X4\nM30\n");
+    ASSERT_TRUE (WaitFor ([&] { return engine->IsReadyForCommand(); }));
+    ended = 0;
+    ASSERT_TRUE (engine->StartProgram (Counter (ended), 0, 0, 1));
+    ASSERT_TRUE (WaitFor ([&] { return engine->IsDialogShown() && machine.IsBuffEmpty(); }));
+    EXPECT_EQ (dialogs.ShownText(), "Again");
+    std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    EXPECT_EQ (ended.load(), 0);
+    EXPECT_NEAR (MachineAxis (0), 3.0, 2e-3);
+    juce::WaitableEvent pressed;
+    std::thread ([&] { engine->SendDialogButtonsASync (true, false, &pressed); }).join();
+    ASSERT_TRUE (pressed.wait (5000));
+    ASSERT_TRUE (WaitFor ([&] { return ended.load() > 0 && engine->IsIdle(); }));
+    EXPECT_NEAR (MachineAxis (0), 4.0, 2e-3);
+    EXPECT_FALSE (dialogs.IsAlertOpen());
+}
+
 //==============================================================================
 // On the simulator, in real time
 

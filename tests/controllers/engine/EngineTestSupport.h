@@ -101,6 +101,11 @@ public:
         alertOpen = customOpen = false;
         ++closeAllCount;
     }
+    void CloseCustom() override
+    {
+        const std::lock_guard<std::mutex> g (lock);
+        customOpen = false;
+    }
 
     std::vector<Alert> Alerts() { const std::lock_guard<std::mutex> g (lock); return alerts; }
     std::vector<juce::String> Updates() { const std::lock_guard<std::mutex> g (lock); return updates; }

@@ -75,3 +75,62 @@ TEST (EngineDialogWindows, AlertAndCustomDialogAnswerButtonsFromAnotherThread)
     }
     spin (20);
 }
+
+TEST (EngineDialogWindows, AChoiceShowsTheEntryItsValueCountsFromOneAndGivesItBack)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
+
+    struct Case
+    {
+        juce::StringArray choices;
+        double value;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { { "Nothing", "Execute", "Clipboard", "MDI" }, 1.0, "Nothing" },
+        { { "Nothing", "Execute", "Clipboard", "MDI" }, 3.0, "Clipboard" },
+        { { "Exact Step" }, 1.0, "On" },    // one text: a check box named by it
+        { { "Exact Step" }, 0.0, "Off" },
+        { {}, 1.0, "On" },
+    };
+
+    Results results;
+    MotionEngineDialogWindows windows;
+    windows.SetListener (&results);
+    MotionEngineDialogs::CustomDialog dialog;
+    dialog.title = "Choices";
+    for (const auto& c : cases)
+    {
+        MotionEngineDialogs::CustomItem item;
+        item.kind = MotionEngineDialogs::CustomItem::kindChoice;
+        item.caption = "Action";
+        item.choices = c.choices;
+        item.value = c.value;
+        dialog.items.push_back (item);
+    }
+    windows.ShowCustom (dialog);
+
+    std::vector<juce::ComboBox*> boxes;
+    for (int i = 0; i < 100 && boxes.size() < std::size (cases); ++i)
+    {
+        spin (10);
+        boxes.clear();
+        auto& desktop = juce::Desktop::getInstance();
+        for (int d = 0; d < desktop.getNumComponents(); ++d)
+            for (auto* child : desktop.getComponent (d)->getChildren())
+                if (auto* box = dynamic_cast<juce::ComboBox*> (child))
+                    boxes.push_back (box);
+    }
+    ASSERT_EQ (boxes.size(), std::size (cases));
+    for (size_t k = 0; k < boxes.size(); ++k)
+        EXPECT_EQ (boxes[k]->getText(), cases[k].shown) << "item " << k;
+
+    windows.PressButtons (true, false, nullptr);
+    for (int i = 0; i < 50 && results.customs.empty(); ++i)
+        spin (10);
+    ASSERT_EQ (results.values.size(), std::size (cases));
+    for (size_t k = 0; k < results.values.size(); ++k)
+        EXPECT_EQ (results.values[k], cases[k].value) << "item " << k;
+    spin (20);
+}
