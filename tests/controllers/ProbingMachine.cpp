@@ -94,6 +94,13 @@ ProbingMachine::RunResult ProbingMachine::Run (const std::string& code, std::fun
 {
     RunResult result;
     const int logBefore = log.GetLines().size();
+    // An error alert outlives its run; the operator closes it before the next.
+    if (dialogs.IsAlertOpen())
+    {
+        juce::WaitableEvent pressed;
+        std::thread ([&] { engine->SendDialogButtonsASync (true, false, &pressed); }).join();
+        pressed.wait (5000);
+    }
     const size_t alertsBefore = dialogs.Alerts().size();
 
     // Counted before the start: a run may show its dialog before StartCode

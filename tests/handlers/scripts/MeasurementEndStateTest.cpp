@@ -147,7 +147,9 @@ TEST_P (MeasurementEnd, LeavesTheModesItFound)
     const EndStateCase& c = GetParam();
     ASSERT_TRUE (machine->MoveTo ({ 110, 80, -35 }));
     // Absolute moves and every switch the scripts turn off on (M55 to M57 are).
-    ASSERT_TRUE (machine->Run ("G90 G90.2 M50P1 M51P1").ended);
+    const auto setUp = machine->Run ("G90 G90.2\nM50P1\nM51P1");
+    ASSERT_TRUE (setUp.ended);
+    ASSERT_TRUE (setUp.alerts.empty()) << setUp.alerts.front();
     const Modes before = modes();
     ASSERT_TRUE (before.feedOverride && before.transformation && before.warp && before.axisMap) << before;
     const std::string code = prepare (c.measurement);
@@ -174,8 +176,10 @@ TEST_P (MeasurementEnd, LeavesTheModesItFound)
     ASSERT_GE (machine->Sim().GetProbeMoves(), 1) << "the touch was made";
     EXPECT_EQ (machine->Sim().GetTrips(), 0);
     if (c.end == RunEnd::noTrip)
+    {
         EXPECT_NE (std::find (run.alerts.begin(), run.alerts.end(), juce::String ("Probe was expected to trip.")),
                    run.alerts.end());
+    }
     EXPECT_EQ (modes(), before);
     EXPECT_TRUE (machine->Sim().AreHardLimitsOn()) << "the touch's M11P0 is undone";
 

@@ -47,7 +47,9 @@ protected:
     {
         const auto file = folder.File ("board.drl");
         if (text != nullptr)
+        {
             EXPECT_TRUE (file.replaceWithText (text, false, false, "\n"));
+        }
         return ImportNCDrillData::FromSettings (MySettings, file);
     }
 
