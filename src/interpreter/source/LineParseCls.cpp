@@ -709,7 +709,7 @@ bool LineParseCls::endPendingCall (int& result)
         return true;
     }
     advanceLine();
-    if (Opts.SingleStep && Calls.GetCount() == 1)
+    if (Opts.IsSingleStepOn() && Calls.GetCount() == 1)
         PauseNextLine = true;
     return false;
 }
@@ -1170,7 +1170,7 @@ int LineParseCls::afterWords (bool wasSkipping)
     if (processed == 1)
         return fail ("ParseLine");
 
-    if (Opts.SingleStep && Reader->GetWordCount() > 0 && Calls.GetCount() == 1 && LineOfBlock != PreviousLineOfBlock)
+    if (Opts.IsSingleStepOn() && Reader->GetWordCount() > 0 && Calls.GetCount() == 1 && LineOfBlock != PreviousLineOfBlock)
         Blk.PauseRequest = 0;
 
     return 0;
