@@ -302,6 +302,7 @@ void LineParseCls::Reset (bool full)
     EndPending = false;
     LineOfBlock = 0;
     PreviousLineOfBlock = 0;
+    LineOfBlockRead = false;
     StartCallsLine = -1;
     PauseNextLine = false;
     RestorePending = false;
@@ -920,7 +921,8 @@ bool LineParseCls::readLine (LineListCls& lines, int& result)
 
     if (Calls.GetCount() == 1)
         StartCallsLine = -1;
-    PreviousLineOfBlock = LineOfBlock;
+    PreviousLineOfBlock = LineOfBlockRead ? LineOfBlock : -1;
+    LineOfBlockRead = true;
     LineOfBlock = StartCallsLine >= 0 ? StartCallsLine : Calls.GetFirst()->Line;
     Blk.BlockLine = LineOfBlock;
     Progress.CountLine (LineOfBlock);

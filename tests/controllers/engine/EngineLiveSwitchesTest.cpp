@@ -56,6 +56,28 @@ protected:
 };
 } // namespace
 
+TEST_F (EngineLiveSwitches, SingleStepSwitchedOnPausesTheNextRunAfterEachLine)
+{
+    Start();
+    StartUpWith (0, 1);
+    Load (threeMoves);
+    Switch (1, 1);
+
+    ASSERT_TRUE (engine->StartProgram (Counter (ended), 0, 0, 1));
+    for (int line = 1; line <= 3; ++line)
+    {
+        SCOPED_TRACE (line);
+        ASSERT_TRUE (WaitPausedAtRecord()) << "a pause after each line that moved";
+        EXPECT_EQ (ended.load(), 0);
+        EXPECT_NEAR (MachineAxis (0), 3.0 * line, 2e-3);
+        ASSERT_TRUE (engine->RequestResume());
+        ASSERT_TRUE (WaitFor ([this] { return engine->GetInterpState() != MotionInterp::statePausedAtRecord || engine->IsIdle(); }));
+    }
+    ASSERT_TRUE (WaitEnded());
+    EXPECT_EQ (ended.load(), 1);
+    EXPECT_NEAR (MachineAxis (0), 9.0, 1e-3);
+}
+
 TEST_F (EngineLiveSwitches, SingleStepSwitchedOffLetsTheNextRunGoThrough)
 {
     Start();
