@@ -904,7 +904,12 @@ void MotionEngineCls::bindRunner (Interpreter::InterpreterCls& runner, bool prog
 {
     runner.SetSubsPath (program.subsPath);
     runner.SetModalState (&program.modalState, &program.companionState);
-    runner.SetOptions (programRun ? program.runOptions : program.thirdOptions);
+    // Single step and optional block come from the control block, line by
+    // line, so that the operator's switch acts on a run that is under way.
+    Interpreter::LineParseCls::Options options = programRun ? program.runOptions : program.thirdOptions;
+    options.LiveSingleStep = &control.SingleStepSwitch();
+    options.LiveBlockDelete = &control.OptionalBlockSwitch();
+    runner.SetOptions (options);
     runner.SetExpressionEvaluator (program.GetExpressionEvaluator());
     runner.SetBuiltInScripts (program.GetBuiltInScripts());
     runner.SetEventLists (program.GetEventLists());

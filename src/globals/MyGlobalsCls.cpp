@@ -39,6 +39,9 @@ MyGlobalsCls::MyGlobalsCls()
 
 MyGlobalsCls::~MyGlobalsCls()
 {
+    // The engine, which holds the preview's optional-block switch, goes
+    // before the program: no load may read the switch after it.
+    program.SetOptionalBlockSwitch (nullptr);
     if (appServicesInstalled)
         Corvantix::UninstallAppServices (this);
 }

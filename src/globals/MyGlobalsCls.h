@@ -256,8 +256,9 @@ public:
     void LinkMotionEngine();
     /** Hands the fields of the settings record that change while the engine
         runs (the override factors, the current jog speed, step and rounding,
-        the optional pause, the soft limits) to the engine's control block,
-        where the engine, its planner, the jog device and the controllers read
+        the optional pause, the soft limits, single step and the optional
+        block) to the engine's control block, where the engine, its planner,
+        the jog device, the controllers and the interpreter of a run read
         them. Call it after changing one of them in the record, on the thread
         that changed it. */
     void PublishLiveSettings();

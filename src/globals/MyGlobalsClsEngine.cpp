@@ -9,6 +9,8 @@ void MyGlobalsCls::LinkMotionEngine()
     motionEngine.SetHost (&engineLink);
     motionEngine.SetKinematics (&kinematicsRunCheck);
     jogDevice.SetUiReadyQuery ([this] { return IsUIReady(); });
+    // The preview follows the operator's optional-block switch as the runs do.
+    program.SetOptionalBlockSwitch (&motionEngine.GetControlBlock().OptionalBlockSwitch());
 }
 
 void MyGlobalsCls::PublishLiveSettings()

@@ -79,8 +79,9 @@ public:
         nine flags (non-zero set), the rotation and its flag. */
     virtual void SetMoveTarget (const POSITION& values, const POSITION& flags, double rotation, bool rotationSet) = 0;
     /** After a change of the override factors, the current jog speed, step or
-        rounding, the optional pause or the soft limits in the settings
-        record: hands them to the motion engine, which runs with its own copy. */
+        rounding, the optional pause, the soft limits, single step or the
+        optional block in the settings record: hands them to the motion
+        engine, which runs with its own copy. */
     virtual void PublishLiveSettings() = 0;
 
     /** Connects the controller of these primary connection values (any earlier one closed). */

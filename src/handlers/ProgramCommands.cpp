@@ -148,8 +148,10 @@ bool ProgramCommands::program_LinesOptionalBlockEnabled (const CommandCall&)
 {
     auto& value = settings().gcodeOptionalBlock;
     value = value == 0 ? 1 : 0;
+    // A run on the machine follows the switch from the next line it reads;
+    // the preview, when it reads the program again.
+    machine.PublishLiveSettings();
     refresh (optionalBlock, value != 0);
-    // The interpreter takes the switch when it reads the program again.
     context.commands.RedrawProgram();
     return true;
 }

@@ -210,4 +210,6 @@ void MotionControlBlock::TakeLiveValues (const SettingsStruct& record) noexcept
     jogRound.store (record.jogRoundCurrent);
     pauseOptional.store (record.pauseOptionalEnabled != 0);
     softLimitsIgnore.store (record.softLimitsIgnore);
+    singleStep.store (record.singleStepEnabled != 0);
+    optionalBlock.store (record.gcodeOptionalBlock != 0);
 }

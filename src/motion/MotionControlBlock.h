@@ -13,7 +13,9 @@ struct SettingsStruct;
     the flag that an engine dialog waits for the operator, the depth of
     nested runs, and the operator's values that change while a run goes (the
     override factors, the current jog speed, step and rounding, whether an
-    optional pause stops and whether the soft limits are ignored).
+    optional pause stops, whether the soft limits are ignored, and the two
+    switches the interpreter reads at every line it parses: single step and
+    optional block).
 
     The live values are the engine's copy of those settings fields: the
     engine, the planner, the jog device and the controllers read them here and
@@ -164,7 +166,8 @@ public:
 
     //==============================================================================
     // Live values, any thread. Factors 1 mean 100 %; speeds units/s, steps and
-    // roundings units. Until set they are 1, 1, 1, 0, 0, 0, false and 0.
+    // roundings units. Until set they are 1, 1, 1, 0, 0, 0, false, 0, false
+    // and true.
     double GetFeedOverride() const noexcept { return feedOverride.load(); }
     double GetTraverseOverride() const noexcept { return traverseOverride.load(); }
     double GetSpindleOverride() const noexcept { return spindleOverride.load(); }
@@ -174,6 +177,15 @@ public:
     bool IsPauseOptionalEnabled() const noexcept { return pauseOptional.load(); }
     /** The setting softLimitsIgnore: 0 the soft limits hold, other values ignore them. */
     int32_t GetSoftLimitsIgnore() const noexcept { return softLimitsIgnore.load(); }
+    /** The setting singleStepEnabled: a run pauses after each line of its main level. */
+    bool IsSingleStepEnabled() const noexcept { return singleStep.load(); }
+    /** The setting gcodeOptionalBlock: lines that begin with '/' run (else they are comments). */
+    bool IsOptionalBlockEnabled() const noexcept { return optionalBlock.load(); }
+    /** The two switches themselves, for the interpreter options of the engine's
+        runs, which read them at every line they parse (the interpreter knows
+        nothing of this block). */
+    const std::atomic<bool>& SingleStepSwitch() const noexcept { return singleStep; }
+    const std::atomic<bool>& OptionalBlockSwitch() const noexcept { return optionalBlock; }
 
     void SetFeedOverride (double factor) noexcept { feedOverride.store (factor); }
     void SetTraverseOverride (double factor) noexcept { traverseOverride.store (factor); }
@@ -186,7 +198,8 @@ public:
 
     /** Every live value from the fields of record (speedFeedOverride,
         speedTraverseOverride, speedSpindleOverride, jogSpeedCurrent,
-        jogStepCurrent, jogRoundCurrent, pauseOptionalEnabled, softLimitsIgnore).
+        jogStepCurrent, jogRoundCurrent, pauseOptionalEnabled, softLimitsIgnore,
+        singleStepEnabled, gcodeOptionalBlock).
         The caller makes sure that no other thread writes record meanwhile. */
     void TakeLiveValues (const SettingsStruct& record) noexcept;
 
@@ -228,4 +241,6 @@ private:
     std::atomic<double> jogRound { 0.0 };
     std::atomic<bool> pauseOptional { false };
     std::atomic<int32_t> softLimitsIgnore { 0 };
+    std::atomic<bool> singleStep { false };
+    std::atomic<bool> optionalBlock { true };
 };

@@ -245,6 +245,31 @@ TEST_F (ProgramCheck, ProgramQueriesFollowTheLoad)
     g.SetUIHost (nullptr);
 }
 
+TEST_F (ProgramCheck, ThePreviewFollowsTheOptionalBlockSwitchWithoutARestart)
+{
+    // Applied once with '/' lines running; then switched the way the command
+    // does: the record changes and its live values are handed on.
+    MySettings.gcodeOptionalBlock = 1;
+    g.program.ApplySettings (L"", MySettings);
+    g.LinkMotionEngine();
+    const std::string text = "G0 X0 Y0\n/G1 X10 F600\nG1 Y4 F600\n";
+    auto feedLength = [this, &text]
+    {
+        Interpreter::PositionCollectorCls preview;
+        g.program.LoadMemory (nullptr, nullptr, &preview, false, text.data(), (int) text.size(), L"a.nc", true);
+        EXPECT_TRUE (g.program.WaitForLoad (10000));
+        EXPECT_TRUE (g.program.success) << g.program.messages.GetMessage();
+        return g.program.pathLength;
+    };
+    for (const int on : { 1, 0, 1 })
+    {
+        SCOPED_TRACE (on);
+        MySettings.gcodeOptionalBlock = on;
+        g.PublishLiveSettings();
+        EXPECT_DOUBLE_EQ (feedLength(), on != 0 ? 14.0 : 4.0);
+    }
+}
+
 TEST (MyGlobalsErrors, EvaluationErrorsReachTheLogThroughTheDefaultCallback)
 {
     MyGlobalsCls g;

@@ -154,8 +154,11 @@ TEST_F (MachineIO, OverrideSwitchesFollowTheirNumberOrToggle)
     EXPECT_EQ (host.settings.pauseOptionalEnabled, 0);
     EXPECT_EQ (host.settings.singleStepEnabled, 1);
     EXPECT_TRUE (Checked (singleStep));
+    EXPECT_TRUE (machine.control.IsSingleStepEnabled()) << "the engine's copy, which a run reads at each line";
     EXPECT_TRUE (Run (pauseOptional));
     EXPECT_TRUE (machine.control.IsPauseOptionalEnabled()) << "the engine's copy";
+    EXPECT_TRUE (Run (singleStep));
+    EXPECT_FALSE (machine.control.IsSingleStepEnabled());
 }
 
 TEST_F (MachineIO, OverridePanelsShowTheirControlsOnRequestAndWhileAnOverrideIsInEffect)

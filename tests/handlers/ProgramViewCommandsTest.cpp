@@ -168,8 +168,14 @@ TEST_F (ProgramAndView, AxisModeMarksOnlyTheModeInForce)
 TEST_F (ProgramAndView, OptionalBlockFindAndTheClipboard)
 {
     host.settings.gcodeOptionalBlock = 1;
+    machine.PublishLiveSettings();
     Run (optionalBlock);
     EXPECT_EQ (host.settings.gcodeOptionalBlock, 0);
+    EXPECT_FALSE (machine.control.IsOptionalBlockEnabled()) << "the engine's copy, which a run reads at each line";
+    Run (optionalBlock);
+    EXPECT_TRUE (machine.control.IsOptionalBlockEnabled());
+    EXPECT_TRUE (Checked (optionalBlock));
+    Run (optionalBlock);
 
     // Find: Cancel only unlocks; OK finds the next line.
     Run (linesFind);

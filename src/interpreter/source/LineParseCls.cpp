@@ -302,6 +302,7 @@ void LineParseCls::Reset (bool full)
     EndPending = false;
     LineOfBlock = 0;
     PreviousLineOfBlock = 0;
+    LineOfBlockRead = false;
     StartCallsLine = -1;
     PauseNextLine = false;
     RestorePending = false;
@@ -709,7 +710,7 @@ bool LineParseCls::endPendingCall (int& result)
         return true;
     }
     advanceLine();
-    if (Opts.SingleStep && Calls.GetCount() == 1)
+    if (Opts.IsSingleStepOn() && Calls.GetCount() == 1)
         PauseNextLine = true;
     return false;
 }
@@ -920,7 +921,8 @@ bool LineParseCls::readLine (LineListCls& lines, int& result)
 
     if (Calls.GetCount() == 1)
         StartCallsLine = -1;
-    PreviousLineOfBlock = LineOfBlock;
+    PreviousLineOfBlock = LineOfBlockRead ? LineOfBlock : -1;
+    LineOfBlockRead = true;
     LineOfBlock = StartCallsLine >= 0 ? StartCallsLine : Calls.GetFirst()->Line;
     Blk.BlockLine = LineOfBlock;
     Progress.CountLine (LineOfBlock);
@@ -1170,7 +1172,7 @@ int LineParseCls::afterWords (bool wasSkipping)
     if (processed == 1)
         return fail ("ParseLine");
 
-    if (Opts.SingleStep && Reader->GetWordCount() > 0 && Calls.GetCount() == 1 && LineOfBlock != PreviousLineOfBlock)
+    if (Opts.IsSingleStepOn() && Reader->GetWordCount() > 0 && Calls.GetCount() == 1 && LineOfBlock != PreviousLineOfBlock)
         Blk.PauseRequest = 0;
 
     return 0;

@@ -306,6 +306,9 @@ private:
     int LastLine = 0;
     int LineOfBlock = 0;
     int PreviousLineOfBlock = 0;
+    /** False until the run (or its pass) has read its first line: that line
+        has no previous block, so single step pauses after it as after any. */
+    bool LineOfBlockRead = false;
     /** While the start's own calls run (the start script, the preamble of a
         ranged start) the outermost frame stands one line back for each, so
         that their returns land on the start line: their blocks belong to

@@ -4,6 +4,7 @@
 #include "interpreter/exec/RunSettings.h"
 #include "interpreter/source/LineTextCls.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -84,8 +85,22 @@ struct LineParseTypes
         bool NoStartCheckA = false;
         bool NoStartCheckB = false;
         bool SingleStep = false;         ///< "Machine/Override/Single Step"
+        /** The operator's switches of a run on the machine: they change while
+            it runs (from the window, the pendant, the pipe), and each line
+            parsed follows them. When set, they are read in place of
+            SingleStep and BlockDeleteEnabled; the one who sets them keeps
+            them alive as long as the run. */
+        const std::atomic<bool>* LiveSingleStep = nullptr;
+        const std::atomic<bool>* LiveBlockDelete = nullptr;
         /** The settings the run works with (the program fills them from the settings record). */
         RunSettings Settings;
+
+        /** The switches in force for the line about to be parsed. */
+        bool IsSingleStepOn() const noexcept { return LiveSingleStep != nullptr ? LiveSingleStep->load() : SingleStep; }
+        bool IsBlockDeleteOn() const noexcept
+        {
+            return LiveBlockDelete != nullptr ? LiveBlockDelete->load() : BlockDeleteEnabled;
+        }
     };
 
     using StartParams = std::vector<std::pair<std::string, double>>;

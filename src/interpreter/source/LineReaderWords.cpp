@@ -547,7 +547,7 @@ int LineReaderCls::ReadOptional()
     if (peek() != '/')
         return failChar ("ReadOptional");
 
-    if (peek (1) != '/' && Opts.BlockDeleteEnabled && WordCount == 0)
+    if (peek (1) != '/' && Opts.IsBlockDeleteOn() && WordCount == 0)
     {
         Line.Advance();
         return 0;

@@ -451,6 +451,13 @@ void ProgramCls::ApplySettings (const std::wstring& profileFolder, SettingsStruc
     runner.SetOptions (runOptions);
 }
 
+void ProgramCls::SetOptionalBlockSwitch (const std::atomic<bool>* live)
+{
+    std::lock_guard<std::mutex> guard (workerLock);
+    stopWorker();
+    simulationOptions.LiveBlockDelete = live;
+}
+
 void ProgramCls::LoadDataFiles (const std::wstring& folder)
 {
     std::lock_guard<std::mutex> guard (workerLock);

@@ -93,6 +93,11 @@ public:
         states to it (their program defaults and the settings-bound named
         parameters); the record must outlive the program or be replaced. */
     void ApplySettings (const std::wstring& profileFolder, SettingsStruct& record);
+    /** The operator's optional-block switch, which loads and previews read at
+        each line in place of the setting applied last (null: that setting).
+        It changes while the application runs (the motion engine's control
+        block holds it); it must outlive the program's loads. */
+    void SetOptionalBlockSwitch (const std::atomic<bool>* live);
 
     /** Loads the profile's coordinate systems, tool table and (once) parameters. */
     void LoadDataFiles (const std::wstring& folder);
