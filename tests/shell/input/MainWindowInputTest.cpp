@@ -417,10 +417,13 @@ TEST_F (MainWindowInput, AtIdleTheRefreshTicksRepaintNothing)
     MyGlobals.stateManager.Register (form);
     for (int tick = 0; tick < 12; ++tick)   // past the start-up checks and the first lamp state
         MyGlobals.stateManager.Tick();
-    // What the start-up left to paint is painted first: a quiet moment without paints.
+    // What the start-up left to paint is painted first, and a state still
+    // settling (the simulator's connection on a slow machine) is followed by
+    // the toolbars: a quiet moment without paints, with a tick in it.
     for (int quiet = 0; quiet < 50; ++quiet)
     {
         counter.paints = 0;
+        MyGlobals.stateManager.Tick();
         XDo::Pump (300);
         if (counter.paints == 0)
             break;
