@@ -16,6 +16,9 @@ LineReaderCls::LineReaderCls (LineReaderHost& readerHost, Block& block, const Op
 
 int LineReaderCls::fail (const char* tag, const char* format, ...)
 {
+    if (quiet)
+        return 1;
+
     va_list args;
     va_start (args, format);
     const int result = host.ReaderFailV (tag, format, args);

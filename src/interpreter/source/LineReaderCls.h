@@ -103,8 +103,9 @@ public:
     int ReadParameterName (std::string& name, int& index, int& format);
     int ReadParameterSet();
 
-    // Comments, strings, scripts, lookups.
-    int ReadComment (char substitute);
+    // Comments, strings, scripts, lookups. commandText: the comment's text is
+    // a comment command whatever it reads (the bracket behind DPRNT).
+    int ReadComment (char substitute, bool commandText = false);
     int ReadOptional();
     int ReadEOL (bool onlyComments);
     int ReadString (std::string& text, char stop, bool allowLetters, bool allowDigits, bool allowOther,
@@ -126,6 +127,9 @@ private:
     int WordCount = 0;
     int TextState = textBeforeStart;
     int lookupsThisLine = 0;
+    /** Set while a '#' in a plain comment is tried as a parameter reference:
+        a failure is no error there, so fail() reports nothing. */
+    bool quiet = false;
 
     /** Reports a message under a tag (format null: only the tag) and gives 1. */
     int fail (const char* tag, const char* format = nullptr, ...)
@@ -157,7 +161,11 @@ private:
     static std::string commentValueText (double value, int format);
     /** A parameter value inside a parameter name or an EXPR text. */
     static std::string valueTextForName (double value, int format);
-    int ReadCommentBracket (char substitute);
+    int ReadCommentBracket (char substitute, bool commandText);
+    /** The '#' at the read position inside a bracket comment whose text so far
+        is given: the reference's value appended, or the '#' kept as text when
+        the comment is no comment command and no valid reference begins there. */
+    int readCommentParameter (std::string& text, bool commandText);
 
     // ExecFuction, one function per step and family.
     int execOwnBracket (int function, double& value);

@@ -4,6 +4,7 @@
 
 #include "interpreter/source/LineReaderCls.h"
 
+#include "interpreter/exec/CommentCommandTable.h"
 #include "interpreter/source/GMCodeTables.h"
 #include "interpreter/source/LineParseFormat.h"
 #include "interpreter/state/ModalStateCls.h"
@@ -148,7 +149,7 @@ int LineReaderCls::ReadD()
             return fail ("ReadD", "Invalid syntax %s", "DPRNT");
 
         const int before = Blk.Comments.GetCount();
-        if (ReadComment ('*') != 0)
+        if (ReadComment ('*', true) != 0)
             return fail ("ReadD");
 
         if (Blk.Comments.GetCount() > before)
@@ -454,7 +455,7 @@ int LineReaderCls::readLineEnd (int start) const
     return p;
 }
 
-int LineReaderCls::ReadComment (char substitute)
+int LineReaderCls::ReadComment (char substitute, bool commandText)
 {
     const char c = peek();
 
@@ -473,7 +474,7 @@ int LineReaderCls::ReadComment (char substitute)
 
     if (c == '(' || c == '[')
     {
-        if (ReadCommentBracket (substitute) != 0)
+        if (ReadCommentBracket (substitute, commandText) != 0)
             return 1;
         ++WordCount;
         return 0;
@@ -482,7 +483,7 @@ int LineReaderCls::ReadComment (char substitute)
     return failChar ("ReadComment");
 }
 
-int LineReaderCls::ReadCommentBracket (char substitute)
+int LineReaderCls::ReadCommentBracket (char substitute, bool commandText)
 {
     const char open = peek();
     const char close = open == '(' ? ')' : ']';
@@ -500,19 +501,8 @@ int LineReaderCls::ReadCommentBracket (char substitute)
 
         if (c == '#')
         {
-            double value = 0;
-            int index = -1, format = LineParseTypes::formatNone;
-            if (ReadParameter (value, index, format, false) != 0)
-                return fail ("ReadComment");
-
-            // #100[53]: two digits in brackets, the second gives the decimals.
-            if (peek() == '[' && IsDigit (peek (1)) && IsDigit (peek (2)) && peek (3) == ']')
-            {
-                format = peek (2) - '0';
-                Line.Advance (4);
-            }
-
-            text += commentValueText (value, format);
+            if (readCommentParameter (text, commandText) != 0)
+                return 1;
         }
         else
         {
@@ -539,6 +529,53 @@ int LineReaderCls::ReadCommentBracket (char substitute)
     }
 
     Blk.Comments.AddText (text);
+    return 0;
+}
+
+int LineReaderCls::readCommentParameter (std::string& text, bool commandText)
+{
+    // Whether the block will take this comment as a command is settled by the
+    // text before the '#': no command word holds a '#', so a '#' kept as text
+    // cannot complete one. The text is looked at as the block will see it.
+    bool command = commandText;
+    if (! command)
+    {
+        const Corvantix::StringList seen (text + "#");
+        std::size_t argumentStart = 0;
+        command = seen.GetCount() > 0 && CommentCommandTable::Find (seen.GetAt (0), argumentStart) != nullptr;
+    }
+
+    const int start = Line.Pos();
+    const int wordsBefore = WordCount;
+    double value = 0;
+    int index = -1, format = LineParseTypes::formatNone;
+
+    // A command's argument is read by the program, so a broken reference there
+    // stops the line. A plain comment is for the operator: "(# OF PASSES: 3)"
+    // or "(TOOL #T1)" must never stop a program, so there a '#' that begins no
+    // valid reference is kept as it is written.
+    quiet = ! command;
+    const int r = ReadParameter (value, index, format, false);
+    quiet = false;
+
+    if (r != 0)
+    {
+        if (command)
+            return fail ("ReadComment");
+        Line.SetPos (start + 1);
+        WordCount = wordsBefore;
+        text += '#';
+        return 0;
+    }
+
+    // #100[53]: two digits in brackets, the second gives the decimals.
+    if (peek() == '[' && IsDigit (peek (1)) && IsDigit (peek (2)) && peek (3) == ']')
+    {
+        format = peek (2) - '0';
+        Line.Advance (4);
+    }
+
+    text += commentValueText (value, format);
     return 0;
 }
 

@@ -176,6 +176,65 @@ TEST (ParserComments, TextsSubstitutionsAndOptionalLines)
     EXPECT_TRUE (p.block().LineComments.GetCount() == 0);
 }
 
+TEST (ParserComments, AHashThatBeginsNoReferenceIsTextInAPlainComment)
+{
+    // CAM programs write "#" in remarks for the operator; such a remark must
+    // never stop the program. Comment commands read their argument and keep
+    // failing on a broken reference.
+    Parser p;
+    struct HashCase
+    {
+        std::vector<std::string> program;
+        std::vector<std::string> comments;
+        const char* message = "";
+    };
+
+    const std::vector<HashCase> cases = {
+        { { "(# OF PASSES: 3)" }, { "# OF PASSES: 3" } },
+        { { "(TOOL #T1 6MM)" }, { "TOOL #T1 6MM" } },
+        { { "(#)" }, { "#" } },
+        { { "(A # B)" }, { "A # B" } },
+        { { "(##)" }, { "##" } },
+        { { "(a #<b c)" }, { "a #<b c" } },                 // the name runs to the end of the line
+        { { "(angle #-1 deg)" }, { "angle #-1 deg" } },
+        { { "(#[1 + ] x)" }, { "#[1 + ] x" } },
+        { { "(see (#T2) here)" }, { "see (#T2) here" } },
+        { { "G1 X1 F100 (STEP # 2) (#END)" }, { "STEP 0", "#END" } },  // # 2 is the reference #2
+        { { "#1 = 4", "(#1 of # passes)" }, { "4 of # passes" } },
+        { { "#<x> = 2", "(#<x>)" }, { "2" } },
+        { { "#1 = 7", "(#1)" }, { "7" } },
+        { { "(#<nope>)" }, { "######" } },
+        { { "( msg,# OF)" }, { " msg,# OF" } },             // a blank in front: no command
+        { { "(clear #)" }, { "clear #" } },                 // "clear" only as the whole comment
+        { { "(status #)" }, { "status #" } },
+        { { "O100 sub (# OF PASSES)", "O100 endsub", "(#T1)" }, { "#T1" } },
+        { { "IF [0] THEN (# OF)" }, { "# OF" } },
+        // Comment commands keep their rule.
+        { { "(print,# OF PASSES)" }, {}, "Unknown function 'OF'" },
+        { { "(MSG,TOOL #T1)" }, {}, "Invalid string" },
+        { { "(log,#)" }, {}, "Invalid number " },
+        { { "(status,#-1)" }, {}, "Parameter is out of range '#-1'" },
+        { { "(\tdlg,#<a)" }, {}, "Unclosed parameter 'a)'" },
+        { { "(points #X)" }, {}, "Invalid string" },   // any "point..." is the probe command
+        { { "DPRNT[# OF]" }, {}, "Invalid string" },
+        { { "IF [0] THEN (print,# OF)" }, {}, "Invalid string" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.program.back());
+        p.start (c.program);
+        int r = 0;
+        for (size_t i = 0; i < c.program.size() && r == 0; ++i)
+            r = p.parser.ParseLine();
+        EXPECT_EQ (p.message(), c.message);
+        EXPECT_EQ (r, c.message[0] == 0 ? 0 : 1);
+        if (c.message[0] != 0)
+            continue;
+        EXPECT_EQ (ParserTest::Items (p.block().Comments), c.comments);
+    }
+}
+
 TEST (ParserComments, ScriptsLookupsAndLabels)
 {
     Parser p;

@@ -199,3 +199,37 @@ TEST (InterpProgram, ALoadNeitherWaitsNorActsOnTheMachine)
     program.Close();
     EXPECT_FALSE (program.IsLoading());
 }
+
+TEST (InterpProgram, RemarksWithAHashLoadAndRun)
+{
+    // As CAM post-processors write them: the "#" in a remark is text.
+    RunTest::DefaultSettings();
+    Interpreter::BuildCodeRowIndexes();
+    const std::vector<std::string> lines = { "G21 G90 G17", "(# OF PASSES: 3)", "(TOOL #T1 6MM)", "G0 X0 Y0 (#)",
+                                             "G1 X10 F600 (A # B)", "M30" };
+    std::string text;
+    for (const auto& l : lines)
+        text += l + "\n";
+
+    Interpreter::ProgramCls program;
+    Interpreter::PositionCollectorCls sink;
+    program.LoadMemory (nullptr, nullptr, &sink, false, text.data(), (int) text.size(), L"cam", true);
+    ASSERT_TRUE (program.WaitForLoad (10000));
+    EXPECT_TRUE (program.success) << program.messages.GetMessage();
+    EXPECT_DOUBLE_EQ (program.pathLength, 10.0);
+
+    RunTest::Runner run;
+    EXPECT_EQ (run.Machine (lines), -1) << run.Message();
+    bool reachedX10 = false;
+    for (const auto& r : run.sink.records)
+        reachedX10 = reachedX10 || (r.type == MotionCmd::typeMoveLine && std::abs (r.move.end[0] - 10.0) < 1e-9);
+    EXPECT_TRUE (reachedX10);
+
+    // A comment command still stops the load on a broken reference.
+    const std::string command = "(msg,# OF PASSES)\nG1 X10 F600\n";
+    Interpreter::ProgramCls failing;
+    failing.LoadMemory (nullptr, nullptr, nullptr, false, command.data(), (int) command.size(), L"cmd", true);
+    ASSERT_TRUE (failing.WaitForLoad (10000));
+    EXPECT_FALSE (failing.success);
+    EXPECT_EQ (failing.messages.GetMessage(), "Unknown function 'OF'");
+}
