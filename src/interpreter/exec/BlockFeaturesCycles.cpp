@@ -144,9 +144,10 @@ int BlockFeaturesCls::ExecCycle (FeatureHostCls& host, int kind)
     Cycle.code = code;
 
     // Words every cycle shares.
-    Cycle.feed = Sticky (block, state, 'F', Cycle.feed);
-    if (! Defined (Cycle.feed))
-        Cycle.feed = state.feedPerMinute;
+    // The feed is the modal one: block execution has already made the block's
+    // F word the modal feed, so a later block of this cycle or of another one
+    // runs at the feed last programmed.
+    Cycle.feed = Has (block, 'F') ? state.ToMM (Get (block, 'F')) : state.feedPerMinute;
     if (Has (block, 'S') && Get (block, 'S') > 0.0)
         Cycle.speed = Get (block, 'S');
     Cycle.plane = state.plane;
