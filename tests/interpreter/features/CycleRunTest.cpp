@@ -207,3 +207,39 @@ TEST (FeatCycleRun, TheFeedOfACycleBlockIsTheModalFeedFromThenOn)
         << t.Message();
     EXPECT_EQ (FeedMoveFeeds (t), (std::vector<double> { 300.0, 50.0 }));
 }
+
+TEST (FeatCycleRun, G98ReturnsToTheLevelBeforeTheFirstCycleBlockWhileTheCodeChanges)
+{
+    // G99 leaves the tool at R; a G98 block of another cycle code still asks
+    // for the level the tool stood at before the cycles began. G80 or another
+    // motion ends the cycles, and the next cycle takes its own initial level.
+    const struct
+    {
+        const char* what;
+        std::vector<std::string> program;
+        double lastZ;           ///< where the last hole ends
+    } cases[] = {
+        { "G81 then G82", { "G21 G90 G17", "G0 X0 Y0 Z10", "G99 G81 X0 Y0 Z-2 R2 F100", "G98 G82 X10 Y0 Z-2 R2 P0.5",
+                            "G80", "M2" }, 10.0 },
+        { "same code", { "G21 G90 G17", "G0 X0 Y0 Z10", "G99 G81 X0 Y0 Z-2 R2 F100", "G98 X10", "G80", "M2" }, 10.0 },
+        { "three codes", { "G21 G90 G17", "G0 X0 Y0 Z12", "G99 G81 X0 Y0 Z-2 R2 F100", "G83 X10 Z-4 R3 Q1",
+                           "G98 G73 X20 Z-3 R2 Q1", "G80", "M2" }, 12.0 },
+        { "after G80", { "G21 G90 G17", "G0 X0 Y0 Z10", "G99 G81 X0 Y0 Z-2 R2 F100", "G80", "G0 Z5",
+                         "G99 G81 X10 Y0 Z-2 R2", "G98 G82 X20 Z-2 R2 P0.5", "G80", "M2" }, 5.0 },
+        { "after G0", { "G21 G90 G17", "G0 X0 Y0 Z10", "G99 G81 X0 Y0 Z-2 R2 F100", "G0 X5",
+                        "G98 G82 X20 Z-2 R2 P0.5", "G80", "M2" }, 2.0 },
+        { "R above it", { "G21 G90 G17", "G0 X0 Y0 Z10", "G99 G81 X0 Y0 Z-2 R2 F100", "G98 G82 X10 Z-2 R15 P0.5",
+                          "G80", "M2" }, 15.0 },
+    };
+    for (const auto& c : cases)
+    {
+        RunTest::Runner t;
+        ASSERT_EQ (t.Machine (c.program), -1) << c.what << ": " << t.Message();
+        std::vector<double> z;
+        for (const auto& r : t.sink.records)
+            if (r.IsMove())
+                z.push_back (r.move.end[2]);
+        ASSERT_FALSE (z.empty()) << c.what;
+        EXPECT_NEAR (z.back(), c.lastZ, 1e-9) << c.what;
+    }
+}
