@@ -232,9 +232,10 @@ int BlockExecCls::execFeedWord (int motion)
     if (! Blk.Has (wF))
         return 0;
 
-    const bool forCommand = motion == GCode::G12 || motion == GCode::G13 || motion == GCode::G32 || motion == GCode::G72 || motion == GCode::G72_1
-                            || motion == GCode::G72_2 || motion == GCode::G73 || motion == GCode::G74 || (motion >= GCode::G81 && motion <= GCode::G89);
-    if (forCommand)
+    // The F of a threading move is its pitch. The F of a canned cycle is the
+    // feed rate as in any other block: the cycle drills at it and the blocks
+    // after it (another cycle code, the moves after G80) keep it.
+    if (motion == GCode::G32)
         return 0;
 
     double f = Blk.Value (wF);

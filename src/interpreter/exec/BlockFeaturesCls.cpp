@@ -37,9 +37,33 @@ bool BlockFeaturesCls::HandlesMotion (int code) noexcept
     }
 }
 
+namespace
+{
+    /** The canned-cycle codes whose blocks fill the cycle state (drilling,
+        pocket, facing). */
+    bool UsesCycleState (int code) noexcept
+    {
+        switch (code)
+        {
+            case GCode::G12: case GCode::G13: case GCode::G72: case GCode::G73: case GCode::G74:
+            case GCode::G81: case GCode::G82: case GCode::G83: case GCode::G84: case GCode::G85:
+            case GCode::G86: case GCode::G87: case GCode::G88: case GCode::G89:
+                return true;
+            default:
+                return false;
+        }
+    }
+}
+
 void BlockFeaturesCls::EndCycleOnOtherMotion (int code, int callDepth)
 {
-    if (code != Cycle.code && Cycle.callDepth >= callDepth)
+    if (code == Cycle.code || Cycle.callDepth < callDepth)
+        return;
+    // Another cycle code goes on with the cycles: G98 still returns to the
+    // level before the first of them. G80 and any other motion end them.
+    if (UsesCycleState (code))
+        Cycle.ResetForAnotherCode();
+    else
         Cycle.Reset();
 }
 

@@ -65,7 +65,8 @@ public:
     /** True for the motion codes these features execute. */
     static bool HandlesMotion (int code) noexcept;
     /** The motion dispatch's cycle end: a block whose motion code differs from
-        the cycle's resets the cycle when it began at this call depth or deeper. */
+        the cycle's resets the cycle when it began at this call depth or deeper;
+        a block of another cycle code keeps the initial level. */
     void EndCycleOnOtherMotion (int code, int callDepth);
     /** Executes the block's motion code (HandlesMotion is true for it); the
         motion slot and the words the code owns are consumed. */

@@ -144,9 +144,10 @@ int BlockFeaturesCls::ExecCycle (FeatureHostCls& host, int kind)
     Cycle.code = code;
 
     // Words every cycle shares.
-    Cycle.feed = Sticky (block, state, 'F', Cycle.feed);
-    if (! Defined (Cycle.feed))
-        Cycle.feed = state.feedPerMinute;
+    // The feed is the modal one: block execution has already made the block's
+    // F word the modal feed, so a later block of this cycle or of another one
+    // runs at the feed last programmed.
+    Cycle.feed = Has (block, 'F') ? state.ToMM (Get (block, 'F')) : state.feedPerMinute;
     if (Has (block, 'S') && Get (block, 'S') > 0.0)
         Cycle.speed = Get (block, 'S');
     Cycle.plane = state.plane;
@@ -251,13 +252,19 @@ int BlockFeaturesCls::cycleLevels (FeatureHostCls& host, const POSITION& target,
     const POSITION& bottom = Cycle.g53 ? bottomMachine : bottomProgram;
     const POSITION& current = Cycle.g53 ? state.machinePos : state.programPos;
 
-    // The initial level is where the tool stood before the cycle's first block,
-    // so that G98 in a later block returns there, as in standard RS-274.
+    // The initial level is where the tool stood before the first cycle block
+    // since G80 or another motion, also when the cycle code has changed since,
+    // so that G98 in a later block returns there, as in standard RS-274. A
+    // level of another depth axis or of the other coordinates is taken anew.
     Cycle.axis = a;
     Cycle.rLevel = r.Get (a);
     Cycle.bottomLevel = bottom.Get (a);
-    if (Cycle.count == 1 || ! std::isfinite (Cycle.initialLevel))
+    if (! std::isfinite (Cycle.initialLevel) || Cycle.initialAxis != a || Cycle.initialG53 != Cycle.g53)
+    {
         Cycle.initialLevel = current.Get (a);
+        Cycle.initialAxis = a;
+        Cycle.initialG53 = Cycle.g53;
+    }
     Cycle.returnLevel = toInitial ? Cycle.initialLevel : Cycle.rLevel;
     if (Cycle.initialLevel < Cycle.rLevel)
     {

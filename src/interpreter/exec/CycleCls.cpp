@@ -17,6 +17,8 @@ void CycleCls::Reset()
     rValue = undefined;
     depthValue = undefined;
     initialLevel = undefined;
+    initialAxis = -1;
+    initialG53 = false;
     rLevel = undefined;
     bottomLevel = undefined;
     returnLevel = undefined;
@@ -46,6 +48,17 @@ void CycleCls::Reset()
     rampAngle = 0.0;
     cancelDiameterMode = false;
     cancelPolarMode = false;
+}
+
+void CycleCls::ResetForAnotherCode()
+{
+    const double level = initialLevel;
+    const int32_t levelAxis = initialAxis;
+    const bool levelG53 = initialG53;
+    Reset();
+    initialLevel = level;
+    initialAxis = levelAxis;
+    initialG53 = levelG53;
 }
 
 } // namespace Interpreter

@@ -14,7 +14,8 @@ namespace Interpreter
 
     Block execution fills it for each cycle block; the generators only read it.
     It is reset by G80, by a block with another motion code at the cycle's call
-    depth or deeper, and at the start and end of every run. Lengths are
+    depth or deeper (another cycle code keeps the initial level), and at the
+    start and end of every run. Lengths are
     millimetres and absolute: program coordinates, or machine coordinates when
     g53 is set. NaN means undefined. */
 class CycleCls
@@ -36,6 +37,11 @@ public:
     /** Every field back to its reset value. */
     virtual void Reset();
 
+    /** A block of another cycle code follows: every field back to its reset
+        value but the initial level, which stays where the tool stood before
+        the first cycle block, so that G98 still returns there. */
+    void ResetForAnotherCode();
+
     static constexpr double undefined = std::numeric_limits<double>::quiet_NaN();
 
     int32_t kind;               ///< Kind
@@ -49,7 +55,9 @@ public:
     int32_t axis;               ///< depth axis: 0 X, 1 Y, 2 Z
     double rValue;              ///< R word (mm)
     double depthValue;          ///< depth word (mm)
-    double initialLevel;        ///< depth-axis coordinate before the first block of the cycle
+    double initialLevel;        ///< depth-axis coordinate before the first cycle block since the cycles began
+    int32_t initialAxis;        ///< depth axis the initial level belongs to, -1 none
+    bool initialG53;            ///< the initial level is a machine coordinate
     double rLevel;
     double bottomLevel;
     double returnLevel;         ///< initial level for G98, R level for G99

@@ -79,10 +79,9 @@ TEST (InterpExec, ModesApplyInOrderBeforeTheWords)
         EXPECT_DOUBLE_EQ (t.state.feedInverseTime, 2.0);
     }
     {
-        Runner t; // a cycle keeps its F
-        const double before = t.state.feedPerMinute;
-        t.Simulate ({ "G81 X1 Y1 Z-1 R1 F50" });
-        EXPECT_EQ (t.state.feedPerMinute, before);
+        Runner t; // the F of a cycle block is the modal feed too, in inches converted
+        t.Simulate ({ "G20 G81 X1 Y1 Z-1 R1 F2" });
+        EXPECT_DOUBLE_EQ (t.state.feedPerMinute, 50.8);
     }
     {
         Runner t; // surface speed in feet per minute, the D limit only when positive

@@ -63,10 +63,12 @@ TEST (FeatCycles, DrillQueuesItsProgramAndKeepsItsWords)
     EXPECT_EQ (h.state().motionMode, 810);
     EXPECT_EQ (h.unused(), "");
     EXPECT_TRUE (h.records().empty());      // the cycle itself moves nothing
-    EXPECT_EQ (h.state().feedPerMinute, 600.0);     // F belongs to the cycle
+    EXPECT_EQ (h.state().feedPerMinute, 600.0);     // block execution, not the cycle, sets the modal feed
 
-    // The next block of the cycle only moves: R, Z and F are kept.
+    // The next block of the cycle only moves: R and Z are kept, the feed is
+    // the modal one (the F of the first block once block execution applied it).
     AfterCycle (h);
+    h.state().feedPerMinute = 100.0;
     ASSERT_EQ (h.exec ("G81 X20"), 0) << h.message();
     EXPECT_EQ (h.features.Cycle.count, 2);
     EXPECT_EQ (LastText (h), "M73\nG21 G90 G94\nF100.000000\nG00 X20.000000 Y10.000000\nG00 H2 E2.000000\n"

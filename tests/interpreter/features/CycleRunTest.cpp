@@ -159,3 +159,87 @@ TEST (FeatCycleRun, AToolBelowRRisesAlongTheDepthAxisBeforeItMovesInThePlane)
                 EXPECT_NEAR (ends[i][(size_t) k], expected[i][k], 1e-9) << p.code << " move " << i << " axis " << k;
     }
 }
+
+namespace
+{
+    /** The feeds of the feed moves (lines and arcs) of a run, in order. */
+    std::vector<double> FeedMoveFeeds (const RunTest::Runner& t)
+    {
+        std::vector<double> f;
+        for (const auto& r : t.sink.records)
+            if (r.type == MotionCmd::typeMoveLine || r.type == MotionCmd::typeMoveArc)
+                f.push_back (r.move.feedF);
+        return f;
+    }
+}
+
+TEST (FeatCycleRun, TheFeedOfACycleBlockIsTheModalFeedFromThenOn)
+{
+    // A CAM program writes F once: the moves after the cycle, and a cycle of
+    // another code that gives no F, run at it, never at a feed set long before.
+    const struct
+    {
+        const char* what;
+        std::vector<std::string> program;
+        double feed;            ///< every feed move from the first cycle on
+    } cases[] = {
+        { "line after G80", { "G21 G90 G17", "G0 X0 Y0 Z10", "G81 X0 Y0 Z-2 R2 F100", "G80", "G1 X10", "M2" }, 100.0 },
+        { "new cycle code", { "G21 G90 G17", "G0 X0 Y0 Z10", "G99 G81 X0 Y0 Z-2 R2 F100", "G98 G82 X10 Y0 Z-2 R2 P0.5",
+                              "G80", "M2" }, 100.0 },
+        { "pecking, then boring feed out", { "G21 G90 G17", "G0 X0 Y0 Z10", "M3 S1000", "G99 G83 X0 Y0 Z-6 R2 Q2 F150",
+                                             "G85 X10 Z-2 R2", "G80", "G2 X20 I5", "M5", "M2" }, 150.0 },
+        { "inches", { "G20 G90 G17", "G0 X0 Y0 Z1", "G81 X0 Y0 Z-0.1 R0.1 F4", "G80", "G1 X1", "M2" }, 101.6 },
+        { "pocket", { "G21 G90 G17", "G0 X0 Y0 Z10", "G13 X0 Y0 Z-1 R1 W20 D6 P2 F300", "G80", "G1 X10", "M2" }, 300.0 },
+    };
+    for (const auto& c : cases)
+    {
+        RunTest::Runner t;
+        ASSERT_EQ (t.Machine (c.program), -1) << c.what << ": " << t.Message();
+        const auto feeds = FeedMoveFeeds (t);
+        ASSERT_FALSE (feeds.empty()) << c.what;
+        for (size_t i = 0; i < feeds.size(); ++i)
+            EXPECT_NEAR (feeds[i], c.feed, 1e-9) << c.what << ", feed move " << i;
+    }
+
+    // An F on a line of its own between two holes: the next hole is drilled at it.
+    RunTest::Runner t;
+    ASSERT_EQ (t.Machine ({ "G21 G90 G17", "G0 X0 Y0 Z10", "G99 G81 X0 Y0 Z-2 R2 F300", "F50", "X10", "G80", "M2" }), -1)
+        << t.Message();
+    EXPECT_EQ (FeedMoveFeeds (t), (std::vector<double> { 300.0, 50.0 }));
+}
+
+TEST (FeatCycleRun, G98ReturnsToTheLevelBeforeTheFirstCycleBlockWhileTheCodeChanges)
+{
+    // G99 leaves the tool at R; a G98 block of another cycle code still asks
+    // for the level the tool stood at before the cycles began. G80 or another
+    // motion ends the cycles, and the next cycle takes its own initial level.
+    const struct
+    {
+        const char* what;
+        std::vector<std::string> program;
+        double lastZ;           ///< where the last hole ends
+    } cases[] = {
+        { "G81 then G82", { "G21 G90 G17", "G0 X0 Y0 Z10", "G99 G81 X0 Y0 Z-2 R2 F100", "G98 G82 X10 Y0 Z-2 R2 P0.5",
+                            "G80", "M2" }, 10.0 },
+        { "same code", { "G21 G90 G17", "G0 X0 Y0 Z10", "G99 G81 X0 Y0 Z-2 R2 F100", "G98 X10", "G80", "M2" }, 10.0 },
+        { "three codes", { "G21 G90 G17", "G0 X0 Y0 Z12", "G99 G81 X0 Y0 Z-2 R2 F100", "G83 X10 Z-4 R3 Q1",
+                           "G98 G73 X20 Z-3 R2 Q1", "G80", "M2" }, 12.0 },
+        { "after G80", { "G21 G90 G17", "G0 X0 Y0 Z10", "G99 G81 X0 Y0 Z-2 R2 F100", "G80", "G0 Z5",
+                         "G99 G81 X10 Y0 Z-2 R2", "G98 G82 X20 Z-2 R2 P0.5", "G80", "M2" }, 5.0 },
+        { "after G0", { "G21 G90 G17", "G0 X0 Y0 Z10", "G99 G81 X0 Y0 Z-2 R2 F100", "G0 X5",
+                        "G98 G82 X20 Z-2 R2 P0.5", "G80", "M2" }, 2.0 },
+        { "R above it", { "G21 G90 G17", "G0 X0 Y0 Z10", "G99 G81 X0 Y0 Z-2 R2 F100", "G98 G82 X10 Z-2 R15 P0.5",
+                          "G80", "M2" }, 15.0 },
+    };
+    for (const auto& c : cases)
+    {
+        RunTest::Runner t;
+        ASSERT_EQ (t.Machine (c.program), -1) << c.what << ": " << t.Message();
+        std::vector<double> z;
+        for (const auto& r : t.sink.records)
+            if (r.IsMove())
+                z.push_back (r.move.end[2]);
+        ASSERT_FALSE (z.empty()) << c.what;
+        EXPECT_NEAR (z.back(), c.lastZ, 1e-9) << c.what;
+    }
+}
