@@ -6,6 +6,7 @@
 // surface measuring scripts ask before they do anything; the toolbar's
 // emergency stop still acts while one of these windows is open. The windows
 // are answered with real clicks and keys (xdotool).
+#include "handlers/input/SimulatorWindowFixture.h"
 #include "commands/RemoteFixture.h"
 #include "input/XDo.h"
 #include "panels/SimulatedMachine.h"
@@ -26,54 +27,11 @@ namespace
 {
 constexpr juce::uint32 menuSettleMs = 350;
 
-class EngineDialogsRealInput : public CorvantixTest::LookFixture
+class EngineDialogsRealInput : public CorvantixTest::SimulatorWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        LookFixture::SetUp();
-        if (! XDo::IsAvailable())
-            GTEST_SKIP() << "xdotool is not installed";
-        savedProfiles = MyGlobals.profilesFolder;
-        savedProfile = MyGlobals.profileName;
-        MyGlobals.profilesFolder = profiles.Folder().getFullPathName() + juce::File::getSeparatorString();
-        MyGlobals.profileName = "Dialogs";
-        runtime = std::make_unique<CorvantixTest::ScopedRuntimeDir>();
-        shell = std::make_unique<ShellLifecycle>();
-        shell->InitCommands();
-        shell->CreateMainWindow (false);
-        machine = std::make_unique<SimulatedMachine> (false);
-        commands().SetMainSettings (nullptr);
-        window().setBounds (40, 40, 1100, 760);
-        window().UpdateSettings();
-        window().toFront (true);
-        XDo::Pump (400);
-    }
+    EngineDialogsRealInput() : SimulatorWindowFixture ("Dialogs") {}
 
-    void TearDown() override
-    {
-        if (shell != nullptr)
-        {
-            juce::PopupMenu::dismissAllActiveMenus();
-            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-            XDo::Pump (100);
-            MyGlobals.machineState.SetEStop (0);
-            MyGlobals.motionEngine.RequestStop();
-            SimulatedMachine::WaitFor ([] { return MyGlobals.motionEngine.IsIdle(); }, 5000);
-            MyGlobals.hidManager.StopThread();
-            machine.reset();
-            shell->ShutdownCommands();
-            shell->DeleteWindows();
-            shell.reset();
-            MyGlobals.profilesFolder = savedProfiles;
-            MyGlobals.profileName = savedProfile;
-        }
-        runtime.reset();
-        LookFixture::TearDown();
-    }
-
-    MainWindow& window() { return *shell->GetMainWindow(); }
-    CommandsCls& commands() { return shell->GetCommands(); }
     static double x() { return SimulatedMachine::MotorPosition (0); }
     static double z() { return SimulatedMachine::MotorPosition (2); }
     static int request() { return MyGlobals.motionEngine.GetControlRequest(); }
@@ -257,11 +215,6 @@ protected:
         MySettings.probeUseToolTable = 0;
     }
 
-    CorvantixTest::TempFolder profiles;
-    juce::String savedProfiles, savedProfile;
-    std::unique_ptr<CorvantixTest::ScopedRuntimeDir> runtime;
-    std::unique_ptr<ShellLifecycle> shell;
-    std::unique_ptr<SimulatedMachine> machine;
 };
 } // namespace
 

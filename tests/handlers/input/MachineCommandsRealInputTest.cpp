@@ -7,6 +7,7 @@
 // table of the program, view, override, I/O, tool, move, points and camera,
 // panel, jog speed and operator commands, each from a key (some from their
 // menu entry) and over the pipe, checked by their effect.
+#include "handlers/input/SimulatorWindowFixture.h"
 #include "commands/RemoteFixture.h"
 #include "input/XDo.h"
 #include "panels/SimulatedMachine.h"
@@ -33,60 +34,18 @@ constexpr CommandID flood = 395, spindle = 396, softLimits = 388, moveToZero = 6
 constexpr juce::uint32 menuSettleMs = 350;
 const char* const longMove = "G21 G90 G1 X100 F600";
 
-class MachineCommandsRealInput : public CorvantixTest::LookFixture
+class MachineCommandsRealInput : public CorvantixTest::SimulatorWindowFixture
 {
 protected:
-    void SetUp() override
+    MachineCommandsRealInput() : SimulatorWindowFixture ("Machine") {}
+
+    void BindKeys() override
     {
-        LookFixture::SetUp();
-        if (! XDo::IsAvailable())
-            GTEST_SKIP() << "xdotool is not installed";
-        savedProfiles = MyGlobals.profilesFolder;
-        savedProfile = MyGlobals.profileName;
-        MyGlobals.profilesFolder = profiles.Folder().getFullPathName() + juce::File::getSeparatorString();
-        MyGlobals.profileName = "Machine";
-        runtime = std::make_unique<CorvantixTest::ScopedRuntimeDir>();
-        shell = std::make_unique<ShellLifecycle>();
-        shell->InitCommands();
-        shell->CreateMainWindow (false);
-        machine = std::make_unique<SimulatedMachine> (false);
-        // The settings applied as start-up applies them once the window is
-        // up: the program takes its feeds and traverse rates from them.
-        commands().SetMainSettings (nullptr);
         commands().GetCommand (flood)->SetBinding (KeyCodes::MakeShortcut (juce::KeyPress::F11Key, 0), {}, 0);
         commands().GetCommand (softLimits)->SetBinding (KeyCodes::MakeShortcut (juce::KeyPress::F12Key, 0), {}, 0);
         commands().RebuildCommandMaps();
-        window().setBounds (40, 40, 1100, 760);
-        window().UpdateSettings();
-        window().toFront (true);
-        XDo::Pump (400);
     }
 
-    void TearDown() override
-    {
-        if (shell != nullptr)
-        {
-            juce::PopupMenu::dismissAllActiveMenus();
-            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-            XDo::Pump (100);
-            MyGlobals.machineState.SetEStop (0);
-            MyGlobals.motionEngine.RequestStop();
-            SimulatedMachine::WaitFor ([] { return MyGlobals.motionEngine.IsIdle(); }, 5000);
-            // The settings application started the pendant's thread; shut-down ends it.
-            MyGlobals.hidManager.StopThread();
-            machine.reset();
-            shell->ShutdownCommands();
-            shell->DeleteWindows();
-            shell.reset();
-            MyGlobals.profilesFolder = savedProfiles;
-            MyGlobals.profileName = savedProfile;
-        }
-        runtime.reset();
-        LookFixture::TearDown();
-    }
-
-    MainWindow& window() { return *shell->GetMainWindow(); }
-    CommandsCls& commands() { return shell->GetCommands(); }
     static double x() { return SimulatedMachine::MotorPosition (0); }
     static bool idle() { return MyGlobals.motionEngine.IsIdle() && MyGlobals.machineState.IsBuffEmpty(); }
     static bool ready() { return idle() && MyGlobals.motionEngine.IsReadyForCommand(); }
@@ -170,11 +129,6 @@ protected:
     /** Waits until the simulator reports the condition. */
     static bool Reports (const std::function<bool()>& condition) { return SimulatedMachine::WaitFor (condition, 5000); }
 
-    CorvantixTest::TempFolder profiles;
-    juce::String savedProfiles, savedProfile;
-    std::unique_ptr<CorvantixTest::ScopedRuntimeDir> runtime;
-    std::unique_ptr<ShellLifecycle> shell;
-    std::unique_ptr<SimulatedMachine> machine;
 };
 } // namespace
 
