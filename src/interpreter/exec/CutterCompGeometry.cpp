@@ -29,7 +29,7 @@ namespace
     constexpr double axisChange = 1e-6;     // mm; smaller coordinate changes set no axis flag
     constexpr double collinearTurn = 1e-5;  // radians
     constexpr double componentZero = 1e-6;  // direction components treated as zero
-    constexpr double tangentDisc = 1e-6;    // discriminant treated as a tangent
+    constexpr double tangentDisc = 1e-6;    // a discriminant this far below zero still touches
     constexpr double circleTouch = 1e-6;    // mm
 }
 
@@ -201,13 +201,13 @@ bool CutterCompCls::IntersectLineArc (int lineSlot, int arcSlot, double& t)
 
     if (disc < -tangentDisc)
         return false;  // the offset line misses the offset arc
-    if (std::fabs (disc) <= tangentDisc)
-    {
-        t = -g / 2.0;
-        return true;
-    }
 
-    const double root = std::sqrt (disc);
+    // A line that only just misses, by the rounding of the arithmetic, touches
+    // at the foot of the centre. One that only just crosses keeps both of its
+    // crossings: at a joint tangent up to the program's rounding they lie a few
+    // micrometres either side of the joint, and the foot between them may lie
+    // off the line's segment although the crossing on the line does not.
+    const double root = disc > 0.0 ? std::sqrt (disc) : 0.0;
     const double t1 = (root - g) / 2.0;
     const double t2 = (-g - root) / 2.0;
 
