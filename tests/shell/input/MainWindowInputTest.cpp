@@ -415,18 +415,20 @@ TEST_F (MainWindowInput, AtIdleTheRefreshTicksRepaintNothing)
     counter.setBounds (form->getLocalBounds());
     MyGlobals.settingsWritable.store (true);
     MyGlobals.stateManager.Register (form);
+    // The pointer off the window: a button an earlier test left it on is
+    // hovered, and its hover state settles in its own time.
+    ASSERT_TRUE (XDo::MoveTo (window(), { window().getWidth() + 40, window().getHeight() + 40 }));
     for (int tick = 0; tick < 12; ++tick)   // past the start-up checks and the first lamp state
         MyGlobals.stateManager.Tick();
     // What the start-up left to paint is painted first, and a state still
     // settling (the simulator's connection on a slow machine) is followed by
-    // the toolbars: a quiet moment without paints, with a tick in it.
-    for (int quiet = 0; quiet < 50; ++quiet)
+    // the toolbars: a quiet moment without paints, two ticks long.
+    for (int quiet = 0, quietTicks = 0; quiet < 50 && quietTicks < 2; ++quiet)
     {
         counter.paints = 0;
         MyGlobals.stateManager.Tick();
         XDo::Pump (300);
-        if (counter.paints == 0)
-            break;
+        quietTicks = counter.paints == 0 ? quietTicks + 1 : 0;
     }
     counter.paints = 0;
     for (int tick = 0; tick < 20; ++tick)
