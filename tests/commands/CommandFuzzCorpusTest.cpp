@@ -33,4 +33,9 @@ TEST (CommandFuzzCorpus, EveryInputOfEveryTargetRunsThroughIt)
             EXPECT_EQ (targets[i].run (static_cast<const uint8_t*> (bytes.getData()), bytes.getSize()), 0);
         }
     }
+    // The session answers: a target that reached no command table would find nothing.
+    const std::string version = "version";
+    CorvantixFuzz::FindCommandTarget ("pipe")->run (reinterpret_cast<const uint8_t*> (version.data()), version.size());
+    EXPECT_NE (session.GetReplies().find ('\0'), std::string::npos);
+    EXPECT_EQ (session.GetReplies().find ("<unknown>"), std::string::npos);
 }

@@ -79,6 +79,11 @@ CommandSession::~CommandSession()
     state->profiles.deleteRecursively();
 }
 
+const std::string& CommandSession::GetReplies() const noexcept
+{
+    return state->replies;
+}
+
 namespace
 {
     /** The verbs the harness leaves out (see CommandFuzzTargets.h). */
@@ -163,6 +168,7 @@ namespace
             {
                 // The request's text through the same table as a pipe's.
                 const auto* verb = TextCommandTable::Get().Find (juce::String::fromUTF8 (t));
+                session->replies.clear();
                 if (verb == nullptr || ! IsLeftOut (verb->name))
                     session->commands->ProcessTextCommand (juce::String::fromUTF8 (t), true);
                 break;

@@ -3,6 +3,7 @@
 #include "ImportFuzzTargets.h"
 
 #include <memory>
+#include <string>
 
 /*  The fuzz targets of the outside texts the running system takes from a
     host program or a client:
@@ -28,6 +29,9 @@ class CommandSession
 public:
     CommandSession();
     ~CommandSession();
+
+    /** The replies of the last request a target made, each ended by a NUL. */
+    const std::string& GetReplies() const noexcept;
 
     CommandSession (const CommandSession&) = delete;
     CommandSession& operator= (const CommandSession&) = delete;

@@ -20,13 +20,16 @@
 namespace
 {
 const CorvantixFuzz::Target* target = nullptr;
+#if CORVANTIX_FUZZ_GROUP == 2
+CorvantixFuzz::CommandSession* session = nullptr;
+#endif
 }
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
 #if CORVANTIX_FUZZ_GROUP == 2
     // For the whole run: the process ends without tearing the system down.
-    new CorvantixFuzz::CommandSession();
+    session = new CorvantixFuzz::CommandSession();
     target = CorvantixFuzz::FindCommandTarget (CORVANTIX_FUZZ_TARGET);
 #elif CORVANTIX_FUZZ_GROUP == 1
     target = CorvantixFuzz::FindFileTarget (CORVANTIX_FUZZ_TARGET);
