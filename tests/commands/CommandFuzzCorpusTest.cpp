@@ -1,0 +1,41 @@
+// Every committed input of the text-command and C API fuzz targets
+// (tools/fuzz, corpora under tests/data/fuzz/<target>), as CI runs them under
+// the sanitizers: a fault once found stays covered by its file.
+#include "CommandFuzzTargets.h"
+
+#include "support/RecordingAppServices.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_core/juce_core.h>
+
+#include "support/TestPaths.h"
+
+TEST (CommandFuzzCorpus, EveryInputOfEveryTargetRunsThroughIt)
+{
+    CorvantixTest::RecordingAppServices quietLog;
+    CorvantixFuzz::CommandSession session;
+    int count = 0;
+    const CorvantixFuzz::Target* targets = CorvantixFuzz::GetCommandTargets (count);
+    ASSERT_GT (count, 0);
+    const juce::File root = juce::File (CORVANTIX_TEST_DATA_DIR).getChildFile ("fuzz");
+    for (int i = 0; i < count; ++i)
+    {
+        const juce::File folder = root.getChildFile (targets[i].name);
+        juce::Array<juce::File> files = folder.findChildFiles (juce::File::findFiles, false);
+        files.sort();
+        EXPECT_FALSE (files.isEmpty()) << folder.getFullPathName();
+        for (const juce::File& f : files)
+        {
+            juce::MemoryBlock bytes;
+            ASSERT_TRUE (f.loadFileAsData (bytes)) << f.getFullPathName();
+            SCOPED_TRACE (f.getFullPathName().toStdString());
+            EXPECT_EQ (targets[i].run (static_cast<const uint8_t*> (bytes.getData()), bytes.getSize()), 0);
+        }
+    }
+    // The session answers: a target that reached no command table would find nothing.
+    const std::string version = "version";
+    CorvantixFuzz::FindCommandTarget ("pipe")->run (reinterpret_cast<const uint8_t*> (version.data()), version.size());
+    EXPECT_NE (session.GetReplies().find ('\0'), std::string::npos);
+    EXPECT_EQ (session.GetReplies().find ("<unknown>"), std::string::npos);
+}
