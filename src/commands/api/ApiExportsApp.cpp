@@ -122,7 +122,7 @@ int RunProfileW (int hidden, const wchar_t* profile)
 {
     startThroughApi (hidden);
     if (profile != nullptr)
-        MyGlobals.requestedProfile = juce::String (juce::CharPointer_UTF32 (reinterpret_cast<const juce::juce_wchar*> (profile)));
+        MyGlobals.requestedProfile = Corvantix::ExternalWideToJuceString (profile);
     return runApplication (0, nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include "handlers/profile/ProfileArchive.h"
 
 #include "core/ReplacingFileWriter.h"
+#include "handlers/profile/ArchiveEntryNames.h"
 
 #include <climits>
 #include <cstdlib>
@@ -189,6 +190,22 @@ bool ProfileArchive::Write (const juce::File& target, const juce::File& profile,
 bool ProfileArchive::IsDataEntry (const juce::String& name)
 {
     return name.startsWith ("Data/") || name.startsWith ("Data\\");
+}
+
+std::unique_ptr<juce::ZipFile> ProfileArchive::Open (const juce::File& archive, juce::String& error)
+{
+    juce::FileInputStream in (archive);
+    if (! in.openedOk())
+    {
+        error = "the file cannot be read";
+        return nullptr;
+    }
+    if (const auto why = ArchiveEntryNames::Check (in); why.isNotEmpty())
+    {
+        error = why;
+        return nullptr;
+    }
+    return std::make_unique<juce::ZipFile> (archive);
 }
 
 juce::String ProfileArchive::CheckEntryName (const juce::String& name)

@@ -337,3 +337,35 @@ TEST (GerberConverter, PassesAndClearing)
     Conversion cancelled (twoPads, {}, [] (double f) { return f < 0.5; });
     EXPECT_TRUE (cancelled.result.IsCancelled());
 }
+
+#include "core/TextEncoding.h"
+#include "support/MalformedUtf8.h"
+
+TEST (GerberReader, BytesThatAreNotUtf8AreReadAsAnyOtherUnknownText)
+{
+    for (const auto& c : MalformedUtf8::Cases())
+    {
+        SCOPED_TRACE (c.what);
+        // In an aperture definition the bytes make it wrong, in a comment
+        // they mean nothing; the text around them reads as before.
+        {
+            Reading r ("%ADD" + c.bytes + "*%");
+            EXPECT_FALSE (r.result.IsSuccess());
+        }
+        {
+            Reading r ("%MOMM*%%ADD10C," + c.bytes + "*%D10*X0Y0D03*");
+            EXPECT_FALSE (r.result.IsSuccess());
+            EXPECT_TRUE (r.Says (";ERROR: AD; line:1")) << r.job.GetOutput().GetText();
+        }
+        {
+            Reading r ("%MOMM*%%FSLAX33Y33*%G04 " + c.bytes + "*%ADD10C,1*%D10*X1000Y0D03*");
+            EXPECT_TRUE (r.result.IsSuccess()) << r.job.GetOutput().GetText();
+            EXPECT_EQ (r.converter.GetObjects().size(), 1u);
+            const auto& text = r.job.GetOutput().GetText();
+            EXPECT_TRUE (Corvantix::IsWellFormedUtf8 (text.data(), text.size()));
+        }
+    }
+    // The 16-byte file of the report.
+    Reading r (std::string ("%ADD\xC8\xCE") + "10C,1*%M02*");
+    EXPECT_FALSE (r.result.IsSuccess());
+}
