@@ -327,7 +327,7 @@ juce::String decodeToJuceString (const char* text, std::size_t length, bool term
         }
         const std::size_t used = n > 0 ? std::min<std::size_t> (static_cast<std::size_t> (n), remaining) : 1;
         consumed += used;
-        if (n <= 0 || c == 0 || c > largestCodePoint)
+        if (n <= 0 || c == 0 || c > largestCodePoint || (c >= 0xD800 && c <= 0xDFFF))
         {
             utf8.push_back ('#');
             continue;

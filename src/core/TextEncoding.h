@@ -86,8 +86,8 @@ std::wstring Utf8ToWide (const std::string& text, Utf8Decoder decoder = Utf8Deco
 
 /** Decodes at most length bytes of text, stopping early at a 0 byte. An
     invalid byte appends "#" and is skipped; a sequence cut off by the length
-    appends "~" and ends the text. A value that is not a Unicode code point
-    (above 0x10FFFF) appends "#". Null text or a length of 0 or less gives the
+    appends "~" and ends the text. A value that is not a Unicode character
+    (above 0x10FFFF, or a surrogate) appends "#". Null text or a length of 0 or less gives the
     empty string. */
 juce::String CharBufToJuceString (const char* text, int length, Utf8Decoder decoder = Utf8Decode);
 

@@ -309,6 +309,10 @@ TEST (TextEncodingJuce, CharBufferDecodesUpToLengthOrZeroByte)
     const std::string beyond = bytesOf ({ 0xF4, 0x90, 0x80, 0x80, 0x41 });
     EXPECT_EQ (juce::String ("#A"), CharBufToJuceString (beyond.data(), 5));
     EXPECT_EQ (juce::String ("#A"), StdToJuceString (beyond));
+    // Nor has a lone surrogate.
+    const std::string surrogate = bytesOf ({ 0x41, 0xED, 0xA0, 0x80, 0xED, 0xBF, 0xBF, 0x42 });
+    EXPECT_EQ (juce::String ("A##B"), CharBufToJuceString (surrogate.data(), 8));
+    EXPECT_EQ (juce::String ("A##B"), StdToJuceString (surrogate));
 
     EXPECT_EQ (juce::String ("x##"), StdToJuceString (bytesOf ({ 0x78, 0xE2, 0x82 })));
     EXPECT_EQ (juce::String ("ab"), StdToJuceString (std::string ("ab\0cd", 5)));

@@ -296,13 +296,15 @@ TEST (ProfileArchiveNames, EntryNamesAndExecutableContent)
 
 TEST_F (ProfileArchiveTest, StoredNamesThatAreNotUtf8RefuseTheArchiveBeforeTheyBecomeText)
 {
+    int n = 0;
     for (const auto& c : MalformedUtf8::Cases())
     {
         SCOPED_TRACE (c.what);
+        const auto fileName = "names" + std::to_string (++n) + ".zip";
         // The builder stores names as UTF-8; a placeholder of the same length
         // is then overwritten with the bytes in both headers of the entry.
         const std::string placeholder (c.bytes.size(), 'Q');
-        const auto archive = makeArchive (scratch, "names.zip", { { "Settings.settings", settingsXml, {} },
+        const auto archive = makeArchive (scratch, fileName.c_str(), { { "Settings.settings", settingsXml, {} },
                                                                   { juce::String ("T") + placeholder + ".txt", "x", {} } });
         juce::MemoryBlock bytes;
         ASSERT_TRUE (archive.loadFileAsData (bytes));

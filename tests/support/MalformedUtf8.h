@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-/** Byte strings that are not well-formed UTF-8, each inside ASCII text, with
+/** Byte strings that are not well-formed UTF-8, after ASCII text (and most
+    before it), with
     the text a checked conversion makes of them (U+FFFD written as its UTF-8
     bytes). Shared by the tests of every place where outside bytes become text. */
 namespace MalformedUtf8
@@ -36,6 +37,9 @@ inline std::vector<Case> Cases()
         { "six-byte form", "a\xFD\xBF\xBF\xBF\xBF\xBFz", "a" + r + "z" },
         { "six-byte lead cut off by the end", "a\xFC\x84\x80", "a" + r + r + r },
         { "bytes FE and FF", "a\xFE\xFFz", "a" + r + r + "z" },
+        { "two-byte leads at the end", "a\xC8\xCE", "a" + r + r },
+        { "four-byte lead at the end", "ab\xF0", "ab" + r },
+        { "six-byte lead at the end", "abc\xFC", "abc" + r },
     };
 }
 } // namespace MalformedUtf8

@@ -1,5 +1,6 @@
 #include "handlers/profile/ProfileArchive.h"
 
+#include "core/TextEncoding.h"
 #include "core/ReplacingFileWriter.h"
 #include "handlers/profile/ArchiveEntryNames.h"
 
@@ -48,7 +49,7 @@ juce::String realPath (const juce::File& f)
     char resolved[PATH_MAX];
     if (::realpath (f.getFullPathName().toRawUTF8(), resolved) == nullptr)
         return {};
-    return juce::String::fromUTF8 (resolved);
+    return Corvantix::ExternalUtf8ToJuceString (resolved);
 }
 
 /** True when target, resolved through every link that exists on its way, lies inside folder. */
