@@ -1,5 +1,6 @@
 #include "app/SecondInstanceChannel.h"
 
+#include "core/TextEncoding.h"
 #include "globals/MyGlobalsCls.h"
 
 #include <cerrno>
@@ -161,7 +162,7 @@ bool SecondInstanceChannel::Forward (const std::string& socketPath, const juce::
     const bool ok = writeAll (fd, request.data(), request.size(), ioTimeoutMs)
                     && readUntil (fd, '\0', 1 << 20, answer, ioTimeoutMs);
     close (fd);
-    reply = juce::String::fromUTF8 (answer.data(), (int) answer.size());
+    reply = Corvantix::ExternalUtf8ToJuceString (answer);
     return ok;
 }
 
@@ -235,7 +236,7 @@ void SecondInstanceChannel::serve (int client)
     std::string request;
     if (! readUntil (client, '\n', maxRequestBytes, request, serverIoTimeoutMs))
         return;
-    const auto reply = handler ? handler (juce::String::fromUTF8 (request.data(), (int) request.size())) : juce::String();
+    const auto reply = handler ? handler (Corvantix::ExternalUtf8ToJuceString (request)) : juce::String();
     const std::string bytes = reply.toStdString();
     writeAll (client, bytes.c_str(), bytes.size() + 1, serverIoTimeoutMs); // with the terminating zero
 }

@@ -8,6 +8,7 @@
 #include "commands/CommandStateRules.h"
 #include "commands/CommandStateSource.h"
 #include "core/AppServices.h"
+#include "core/TextEncoding.h"
 #include "settings/SettingsStruct.h"
 #include "text/KeyNames.h"
 
@@ -264,7 +265,7 @@ CommandID CommandsCls::FindCommandByName (const std::wstring& name) const
 
 CommandID CommandsCls::FindCommandByName (const std::string& utf8Name) const
 {
-    return FindCommandByName (toWide (juce::String::fromUTF8 (utf8Name.data(), (int) utf8Name.size())));
+    return FindCommandByName (toWide (Corvantix::ExternalUtf8ToJuceString (utf8Name)));
 }
 
 CommandID CommandsCls::FindCommandByName (const juce::String& name) const
@@ -279,7 +280,7 @@ CommandID CommandsCls::FindCommandByMdi (const std::wstring& alias) const
 
 CommandID CommandsCls::FindCommandByMdi (const std::string& utf8Alias) const
 {
-    return FindCommandByMdi (toWide (juce::String::fromUTF8 (utf8Alias.data(), (int) utf8Alias.size())));
+    return FindCommandByMdi (toWide (Corvantix::ExternalUtf8ToJuceString (utf8Alias)));
 }
 
 void CommandsCls::RebuildCommandMaps()

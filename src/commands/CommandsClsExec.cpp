@@ -7,6 +7,7 @@
 #include "commands/CommandStateRules.h"
 #include "commands/CommandStateSource.h"
 #include "core/AppServices.h"
+#include "core/TextEncoding.h"
 #include "text/KeyCodes.h"
 
 #include <exception>
@@ -21,7 +22,7 @@ bool onMessageThread()
 
 std::wstring wideFromUtf8 (const std::string& utf8)
 {
-    return std::wstring (juce::String::fromUTF8 (utf8.data(), (int) utf8.size()).toWideCharPointer());
+    return std::wstring (Corvantix::ExternalUtf8ToJuceString (utf8).toWideCharPointer());
 }
 
 constexpr int axisCount = 9;

@@ -327,7 +327,7 @@ juce::String decodeToJuceString (const char* text, std::size_t length, bool term
         }
         const std::size_t used = n > 0 ? std::min<std::size_t> (static_cast<std::size_t> (n), remaining) : 1;
         consumed += used;
-        if (n <= 0 || c == 0 || c > largestCodePoint)
+        if (n <= 0 || c == 0 || c > largestCodePoint || (c >= 0xD800 && c <= 0xDFFF))
         {
             utf8.push_back ('#');
             continue;
@@ -351,6 +351,120 @@ juce::String CharBufToJuceString (const char* text, int length, Utf8Decoder deco
 juce::String StdToJuceString (const std::string& text, Utf8Decoder decoder)
 {
     return decodeToJuceString (text.c_str(), text.size(), true, decoder);
+}
+
+//==============================================================================
+namespace
+{
+constexpr char replacementUtf8[] = "\xEF\xBF\xBD";
+
+inline bool isUnicodeScalar (std::uint32_t c) noexcept
+{
+    return c <= largestCodePoint && (c < 0xD800 || c > 0xDFFF);
+}
+
+// Appends the checked form of the bytes to out, stopping at a 0 byte. A
+// sequence the decoder refuses (or one cut off by the end, which reads as
+// refused) gives one replacement per byte; a decoded value that is no Unicode
+// scalar gives one replacement for its whole sequence.
+void appendChecked (std::string& out, const char* text, std::size_t size)
+{
+    std::size_t i = 0;
+    while (i < size && text[i] != 0)
+    {
+        std::uint32_t c = 0;
+        const int n = decodeStep (Utf8Decode, c, text + i, size - i);
+        if (n <= 0)
+        {
+            out.append (replacementUtf8, 3);
+            ++i;
+            continue;
+        }
+        const auto used = std::min<std::size_t> (static_cast<std::size_t> (n), size - i);
+        if (c == 0)
+            break;
+        if (isUnicodeScalar (c))
+            out.append (text + i, used);
+        else
+            out.append (replacementUtf8, 3);
+        i += used;
+    }
+}
+} // namespace
+
+bool IsWellFormedUtf8 (const char* text, std::size_t size) noexcept
+{
+    if (text == nullptr)
+        return size == 0;
+    std::size_t i = 0;
+    while (i < size)
+    {
+        const auto lead = static_cast<unsigned char> (text[i]);
+        if (lead == 0)
+            return false;
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+        std::uint32_t c = 0;
+        const int n = decodeStep (Utf8Decode, c, text + i, size - i);
+        if (n <= 0 || static_cast<std::size_t> (n) > size - i || ! isUnicodeScalar (c))
+            return false;
+        i += static_cast<std::size_t> (n);
+    }
+    return true;
+}
+
+std::string CheckedUtf8 (const char* text, std::size_t size)
+{
+    std::string out;
+    if (text == nullptr)
+        return out;
+    out.reserve (size);
+    appendChecked (out, text, size);
+    return out;
+}
+
+juce::String ExternalUtf8ToJuceString (const char* text, std::size_t size)
+{
+    if (text == nullptr || size == 0)
+        return {};
+    if (IsWellFormedUtf8 (text, size))
+        return juce::String::fromUTF8 (text, static_cast<int> (size));
+    const auto checked = CheckedUtf8 (text, size);
+    return juce::String::fromUTF8 (checked.data(), static_cast<int> (checked.size()));
+}
+
+juce::String ExternalUtf8ToJuceString (const std::string& text)
+{
+    return ExternalUtf8ToJuceString (text.data(), text.size());
+}
+
+juce::String ExternalUtf8ToJuceString (const char* text)
+{
+    return text != nullptr ? ExternalUtf8ToJuceString (text, std::strlen (text)) : juce::String();
+}
+
+juce::String ExternalWideToJuceString (const wchar_t* text)
+{
+    if (text == nullptr)
+        return {};
+    std::string utf8;
+    for (; *text != 0; ++text)
+    {
+        const auto c = static_cast<std::uint32_t> (*text);
+        if (! isUnicodeScalar (c))
+        {
+            utf8.append (replacementUtf8, 3);
+            continue;
+        }
+        char bytes[scratchBytes];
+        const int n = encodedLength (c);
+        writeEncoded (bytes, c, n);
+        utf8.append (bytes, static_cast<std::size_t> (n));
+    }
+    return juce::String::fromUTF8 (utf8.data(), static_cast<int> (utf8.size()));
 }
 
 int JuceToCharBuf (const juce::String& text, char* buffer, int size)

@@ -86,8 +86,8 @@ std::wstring Utf8ToWide (const std::string& text, Utf8Decoder decoder = Utf8Deco
 
 /** Decodes at most length bytes of text, stopping early at a 0 byte. An
     invalid byte appends "#" and is skipped; a sequence cut off by the length
-    appends "~" and ends the text. A value that is not a Unicode code point
-    (above 0x10FFFF) appends "#". Null text or a length of 0 or less gives the
+    appends "~" and ends the text. A value that is not a Unicode character
+    (above 0x10FFFF, or a surrogate) appends "#". Null text or a length of 0 or less gives the
     empty string. */
 juce::String CharBufToJuceString (const char* text, int length, Utf8Decoder decoder = Utf8Decode);
 
@@ -95,6 +95,33 @@ juce::String CharBufToJuceString (const char* text, int length, Utf8Decoder deco
     inside it; a sequence cut off by the string's end gives one "#" per byte,
     as Utf8ToWide does. */
 juce::String StdToJuceString (const std::string& text, Utf8Decoder decoder = Utf8Decode);
+
+//==============================================================================
+// Text from outside the program
+
+/*  Bytes and wide characters that come from outside (files, the pipe, the C
+    API, the command line, the clipboard) are checked once where they become
+    a juce::String, whose functions take valid UTF-8 for granted and read past
+    the end of text that is not. Well-formed text is kept exactly; each
+    invalid byte, each overlong form, each surrogate and each value above
+    0x10FFFF (the five- and six-byte forms) becomes U+FFFD. The text ends at
+    a 0 byte or 0 character, as a juce::String does. */
+
+/** The first size bytes of text (fewer at a 0 byte); null text gives the empty string. */
+juce::String ExternalUtf8ToJuceString (const char* text, std::size_t size);
+juce::String ExternalUtf8ToJuceString (const std::string& text);
+/** The 0-terminated text, which is read up to its 0 byte. */
+juce::String ExternalUtf8ToJuceString (const char* text);
+
+/** The 0-terminated wide text; null gives the empty string. */
+juce::String ExternalWideToJuceString (const wchar_t* text);
+
+/** The bytes with the same replacements, as a byte string (ends at a 0 byte too). */
+std::string CheckedUtf8 (const char* text, std::size_t size);
+
+/** True when the size bytes are UTF-8 without overlong forms, surrogates,
+    values above 0x10FFFF or 0 bytes: such bytes pass the checks above unchanged. */
+bool IsWellFormedUtf8 (const char* text, std::size_t size) noexcept;
 
 /** Copies the UTF-8 bytes of text into buffer of size bytes: at most size - 1
     of them (a multi-byte sequence can be cut at the limit), the rest up to

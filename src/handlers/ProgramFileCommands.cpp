@@ -7,6 +7,7 @@
 #include "commands/FileKinds.h"
 #include "globals/MyGlobalsCls.h"
 #include "core/AppServices.h"
+#include "core/TextEncoding.h"
 #include "handlers/FileChooserCls.h"
 #include "handlers/HandlerHost.h"
 #include "settings/SettingsText.h"
@@ -20,7 +21,7 @@ juce::String textOf (const CommandArgsStruct* args)
 {
     if (args == nullptr || args->type != CommandArgsStruct::typeText)
         return {};
-    return juce::String::fromUTF8 (args->text.c_str(), (int) args->text.size());
+    return Corvantix::ExternalUtf8ToJuceString (args->text);
 }
 } // namespace
 

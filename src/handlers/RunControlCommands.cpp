@@ -5,6 +5,7 @@
 #include "commands/CommandStateRules.h"
 #include "commands/CommandsCls.h"
 #include "core/AppServices.h"
+#include "core/TextEncoding.h"
 #include "globals/MyGlobalsCls.h"
 #include "handlers/DialogSafety.h"
 #include "handlers/HandlerHost.h"
@@ -38,7 +39,7 @@ juce::String textOf (const CommandArgsStruct* args)
 {
     if (args == nullptr || args->type != CommandArgsStruct::typeText)
         return {};
-    return juce::String::fromUTF8 (args->text.c_str(), (int) args->text.size());
+    return Corvantix::ExternalUtf8ToJuceString (args->text);
 }
 
 bool isImmediateStop (int request) noexcept
@@ -238,7 +239,7 @@ bool RunControlCommands::machine_TestFile (const CommandCall& call)
     // Any kind of argument that carries a text names the file.
     if (call.args == nullptr || call.args->text.empty() || ! context.host.IsStarted())
         return false;
-    const auto file = resolve (juce::String::fromUTF8 (call.args->text.c_str(), (int) call.args->text.size()));
+    const auto file = resolve (Corvantix::ExternalUtf8ToJuceString (call.args->text));
     if (! file.existsAsFile() || file.getSize() == 0)
         return false;
     return machine.TestFile (file);

@@ -1,4 +1,5 @@
 #include "settings/ScriptFileName.h"
+#include "core/TextEncoding.h"
 
 namespace ScriptFileName
 {
@@ -17,7 +18,7 @@ juce::String Problem (const juce::String& name)
 
 bool IsAllowed (const std::string& utf8Name)
 {
-    return Problem (juce::String::fromUTF8 (utf8Name.c_str(), (int) utf8Name.size())).isEmpty();
+    return Problem (Corvantix::ExternalUtf8ToJuceString (utf8Name)).isEmpty();
 }
 
 juce::File Resolve (const juce::File& profileFolder, const juce::String& name)

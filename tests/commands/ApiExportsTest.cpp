@@ -315,3 +315,52 @@ TEST_F (ApiExports, CommandTextsSplitIntoArguments)
         EXPECT_EQ (e[0].text, c.argText) << c.text;
     }
 }
+
+#include "core/TextEncoding.h"
+#include "support/MalformedUtf8.h"
+#include "support/TempFolder.h"
+
+TEST_F (ApiExports, MalformedTextsFromTheCallerAreCheckedWhereTheyBecomeText)
+{
+    for (const auto& c : MalformedUtf8::Cases())
+    {
+        SCOPED_TRACE (c.what);
+        // Heap copies exactly as long as the text, so that a read past the end shows.
+        std::vector<char> exact (c.bytes.begin(), c.bytes.end());
+        exact.push_back (0);
+        EXPECT_EQ (GetCmdId (exact.data()), 0);
+        EXPECT_EQ (GetCmdIdFromMdi (exact.data()), 0);
+        EXPECT_EQ (OpenFn (exact.data()), 0) << "no such file";
+        void* list = LineListCreate();
+        EXPECT_EQ (LineListLoadFromFile (list, exact.data()), 0);
+        LineListFree (list);
+    }
+    // Wide words that are no Unicode characters.
+    const std::uint32_t words[][4] = { { 0xD800, 'a', 0, 0 }, { 'a', 0xDFFF, 0, 0 }, { 0x110000, 0, 0, 0 },
+                                       { 0x7FFFFFFF, 'b', 0, 0 }, { 0x80000000u, 0, 0, 0 }, { 0xFFFFFFFFu, 'c', 0, 0 } };
+    for (const auto& w : words)
+    {
+        std::vector<wchar_t> wide;
+        for (const auto v : w)
+            wide.push_back (static_cast<wchar_t> (v));
+        EXPECT_EQ (GetCmdIdW (wide.data()), 0);
+        EXPECT_EQ (OpenFnW (wide.data()), 0);
+        void* list = LineListCreate();
+        EXPECT_EQ (LineListLoadFromFileW (list, wide.data()), 0);
+        LineListFree (list);
+        EXPECT_EQ (StartCodeW (wide.data()), 1);
+        const auto text = LastText();
+        EXPECT_TRUE (Corvantix::IsWellFormedUtf8 (text.data(), text.size())) << "the command gets Unicode only";
+        EXPECT_NE (text.find (MalformedUtf8::replacement), std::string::npos);
+    }
+
+    // A well-formed name opens the file it names, as it always did.
+    CorvantixTest::TempFolder scratch;
+    const auto file = scratch.File ("x").getSiblingFile (juce::CharPointer_UTF8 ("caf\xC3\xA9 \xE2\x82\xAC.nc"));
+    ASSERT_TRUE (file.replaceWithText ("G0 X1\n"));
+    ClearExecuted();
+    EXPECT_EQ (OpenFn (file.getFullPathName().toRawUTF8()), 1);
+    EXPECT_EQ (LastText(), file.getFullPathName().toStdString());
+    EXPECT_EQ (OpenFnW (file.getFullPathName().toWideCharPointer()), 1);
+    EXPECT_EQ (LastText(), file.getFullPathName().toStdString());
+}

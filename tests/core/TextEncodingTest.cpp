@@ -309,6 +309,10 @@ TEST (TextEncodingJuce, CharBufferDecodesUpToLengthOrZeroByte)
     const std::string beyond = bytesOf ({ 0xF4, 0x90, 0x80, 0x80, 0x41 });
     EXPECT_EQ (juce::String ("#A"), CharBufToJuceString (beyond.data(), 5));
     EXPECT_EQ (juce::String ("#A"), StdToJuceString (beyond));
+    // Nor has a lone surrogate.
+    const std::string surrogate = bytesOf ({ 0x41, 0xED, 0xA0, 0x80, 0xED, 0xBF, 0xBF, 0x42 });
+    EXPECT_EQ (juce::String ("A##B"), CharBufToJuceString (surrogate.data(), 8));
+    EXPECT_EQ (juce::String ("A##B"), StdToJuceString (surrogate));
 
     EXPECT_EQ (juce::String ("x##"), StdToJuceString (bytesOf ({ 0x78, 0xE2, 0x82 })));
     EXPECT_EQ (juce::String ("ab"), StdToJuceString (std::string ("ab\0cd", 5)));
@@ -371,4 +375,67 @@ TEST (TextEncodingSteps, ByteOrderMarksAreSniffedFromTheFirstBytes)
     };
     for (const Case& c : cases)
         EXPECT_EQ (Corvantix::SniffByteOrderMark (c.bytes.data(), c.bytes.size()), c.mark) << c.bytes;
+}
+
+//==============================================================================
+#include "support/MalformedUtf8.h"
+
+TEST (TextEncodingExternal, MalformedBytesBecomeReplacementCharacters)
+{
+    for (const auto& c : MalformedUtf8::Cases())
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_FALSE (IsWellFormedUtf8 (c.bytes.data(), c.bytes.size()));
+        EXPECT_EQ (hexOf (CheckedUtf8 (c.bytes.data(), c.bytes.size())), hexOf (c.checked));
+        const auto text = ExternalUtf8ToJuceString (c.bytes);
+        EXPECT_EQ (hexOf (JuceToStdString (text)), hexOf (c.checked));
+        EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), (int) text.getNumBytesAsUTF8()));
+        // A copy of the bytes on the heap, exactly as long as they are, so
+        // that AddressSanitizer sees a read past their end.
+        std::vector<char> exact (c.bytes.begin(), c.bytes.end());
+        EXPECT_EQ (JuceToStdString (ExternalUtf8ToJuceString (exact.data(), exact.size())), c.checked);
+    }
+}
+
+TEST (TextEncodingExternal, WellFormedTextIsKeptByteForByte)
+{
+    const std::string texts[] = { "", "G01 X10 Y-2.5 F300", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x94\xA7",
+                                  "\xEF\xBF\xBD", "\xED\x9F\xBF\xEE\x80\x80\xF4\x8F\xBF\xBF" };
+    for (const auto& t : texts)
+    {
+        EXPECT_TRUE (IsWellFormedUtf8 (t.data(), t.size()));
+        EXPECT_EQ (JuceToStdString (ExternalUtf8ToJuceString (t)), t);
+        EXPECT_EQ (CheckedUtf8 (t.data(), t.size()), t);
+    }
+    // The text ends at a 0 byte, as a juce::String does.
+    const std::string withZero ("ab\0\xFF" "cd", 6);
+    EXPECT_FALSE (IsWellFormedUtf8 (withZero.data(), withZero.size()));
+    EXPECT_EQ (JuceToStdString (ExternalUtf8ToJuceString (withZero)), "ab");
+    EXPECT_EQ (ExternalUtf8ToJuceString ((const char*) nullptr), juce::String());
+}
+
+TEST (TextEncodingExternal, WideValuesOutsideUnicodeBecomeReplacementCharacters)
+{
+    const std::string r = "\xEF\xBF\xBD";
+    const struct
+    {
+        std::vector<std::uint32_t> words;
+        std::string utf8;
+    } cases[] = {
+        { { 'a', 0x20AC, 0x1F527, 'z' }, "a\xE2\x82\xAC\xF0\x9F\x94\xA7z" },
+        { { 'a', 0xD800, 'z' }, "a" + r + "z" },
+        { { 0xDFFF }, r },
+        { { 'a', 0x110000, 'z' }, "a" + r + "z" },
+        { { 0x7FFFFFFF, 0x80000000u, 0xFFFFFFFFu }, r + r + r },
+        { { 0x10FFFF }, "\xF4\x8F\xBF\xBF" },
+    };
+    for (const auto& c : cases)
+    {
+        std::wstring wide;
+        for (const auto w : c.words)
+            wide.push_back (static_cast<wchar_t> (w));
+        const auto text = ExternalWideToJuceString (wide.c_str());
+        EXPECT_EQ (hexOf (JuceToStdString (text)), hexOf (c.utf8));
+    }
+    EXPECT_EQ (ExternalWideToJuceString (nullptr), juce::String());
 }

@@ -291,3 +291,44 @@ TEST (ProfileArchiveNames, EntryNamesAndExecutableContent)
     EXPECT_TRUE (ProfileArchive::IsDataEntry ("Data\\log_usb.txt"));
     EXPECT_FALSE (ProfileArchive::IsDataEntry ("data/log_usb.txt")) << "case-sensitive as the archive writes it";
 }
+
+#include "support/MalformedUtf8.h"
+
+TEST_F (ProfileArchiveTest, StoredNamesThatAreNotUtf8RefuseTheArchiveBeforeTheyBecomeText)
+{
+    int n = 0;
+    for (const auto& c : MalformedUtf8::Cases())
+    {
+        SCOPED_TRACE (c.what);
+        const auto fileName = "names" + std::to_string (++n) + ".zip";
+        // The builder stores names as UTF-8; a placeholder of the same length
+        // is then overwritten with the bytes in both headers of the entry.
+        const std::string placeholder (c.bytes.size(), 'Q');
+        const auto archive = makeArchive (scratch, fileName.c_str(), { { "Settings.settings", settingsXml, {} },
+                                                                  { juce::String ("T") + placeholder + ".txt", "x", {} } });
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (archive.loadFileAsData (bytes));
+        std::string raw (static_cast<const char*> (bytes.getData()), bytes.getSize());
+        const std::string marked = "T" + placeholder + ".txt";
+        int replaced = 0;
+        for (auto at = raw.find (marked); at != std::string::npos; at = raw.find (marked, at + 1), ++replaced)
+            raw.replace (at + 1, placeholder.size(), c.bytes);
+        ASSERT_EQ (replaced, 2);
+        ASSERT_TRUE (archive.replaceWithData (raw.data(), raw.size()));
+
+        juce::String error;
+        EXPECT_EQ (ProfileArchive::Open (archive, error), nullptr);
+        EXPECT_TRUE (error.contains ("not valid UTF-8")) << error;
+        EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (error.toRawUTF8(), (int) error.getNumBytesAsUTF8()));
+    }
+
+    // A name in well-formed UTF-8 opens and inspects as before.
+    const auto good = makeArchive (scratch, "good.zip", { { "Settings.settings", settingsXml, {} },
+                                                          { juce::String (juce::CharPointer_UTF8 ("Caf\xC3\xA9.txt")), "x", {} } });
+    juce::String error;
+    const auto opened = ProfileArchive::Open (good, error);
+    ASSERT_NE (opened, nullptr) << error;
+    const auto r = ProfileArchive::Inspect (*opened, profile, profile.getChildFile ("Settings.settings"), limits);
+    EXPECT_TRUE (r.ok) << r.error;
+    EXPECT_EQ (r.entries.size(), 2u);
+}

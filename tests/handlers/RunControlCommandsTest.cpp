@@ -411,3 +411,24 @@ TEST_F (RunControl, InADialogTheSafetyKeysActOnlyWhileTheMachineRunsAndNeverAsIt
     EXPECT_FALSE (keys.keyPressed (juce::KeyPress ('a'), nullptr));
     EXPECT_EQ (machine.Requests(), (Requests { "estop:1", "pause" }));
 }
+
+#include "core/TextEncoding.h"
+#include "support/MalformedUtf8.h"
+
+TEST_F (RunControl, CodeInBytesThatAreNotUtf8ReachesTheEngineChecked)
+{
+    for (const auto& c : MalformedUtf8::Cases())
+    {
+        SCOPED_TRACE (c.what);
+        machine.codeStarts.clear();
+        auto args = Text ("G0 X1 (" + c.bytes + ")");
+        ASSERT_TRUE (Run (CommandIds::startCode, &args));
+        ASSERT_EQ (machine.codeStarts.size(), 1u);
+        EXPECT_EQ (Corvantix::JuceToStdString (machine.codeStarts[0]), "G0 X1 (" + c.checked + ")");
+    }
+    machine.codeStarts.clear();
+    auto words = Text ("G0 X1 (caf\xC3\xA9 \xE2\x82\xAC)");
+    ASSERT_TRUE (Run (CommandIds::startCode, &words));
+    ASSERT_EQ (machine.codeStarts.size(), 1u);
+    EXPECT_EQ (Corvantix::JuceToStdString (machine.codeStarts[0]), "G0 X1 (caf\xC3\xA9 \xE2\x82\xAC)");
+}

@@ -16,6 +16,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -51,7 +53,16 @@ int runApplication (int argc, const char** argv)
     installCrashHandler();
     MyGlobals.running.store (true);
     juce::JUCEApplicationBase::createInstance = createApplication;
-    const int code = juce::JUCEApplicationBase::main (argc, argv);
+    // The framework makes strings of the arguments without checking them:
+    // it gets checked copies, which live as long as the application runs.
+    std::vector<std::string> checked;
+    std::vector<const char*> arguments;
+    for (int i = 0; i < argc && argv != nullptr; ++i)
+        checked.push_back (argv[i] != nullptr ? Corvantix::CheckedUtf8 (argv[i], std::strlen (argv[i])) : std::string());
+    for (const auto& a : checked)
+        arguments.push_back (a.c_str());
+    arguments.push_back (nullptr);
+    const int code = juce::JUCEApplicationBase::main (argc, argv != nullptr ? arguments.data() : argv);
     MyGlobals.running.store (false);
     return code;
 }
@@ -122,7 +133,7 @@ int RunProfileW (int hidden, const wchar_t* profile)
 {
     startThroughApi (hidden);
     if (profile != nullptr)
-        MyGlobals.requestedProfile = juce::String (juce::CharPointer_UTF32 (reinterpret_cast<const juce::juce_wchar*> (profile)));
+        MyGlobals.requestedProfile = Corvantix::ExternalWideToJuceString (profile);
     return runApplication (0, nullptr);
 }
 

@@ -273,12 +273,12 @@ wchar_t* LineListGetW (void* list, int index)
 
 int LineListLoadFromFile (void* list, const char* path)
 {
-    return loadFile (list, path != nullptr ? juce::String::fromUTF8 (path) : juce::String());
+    return loadFile (list, Corvantix::ExternalUtf8ToJuceString (path));
 }
 
 int LineListLoadFromFileW (void* list, const wchar_t* path)
 {
-    return loadFile (list, path != nullptr ? juce::String (juce::CharPointer_UTF32 (reinterpret_cast<const juce::juce_wchar*> (path))) : juce::String());
+    return loadFile (list, Corvantix::ExternalWideToJuceString (path));
 }
 
 int OpenLineList (void* list)

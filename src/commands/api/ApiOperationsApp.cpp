@@ -33,13 +33,12 @@ juce::String decode (const char* text)
 
 juce::String fromWide (const wchar_t* text)
 {
-    return text != nullptr ? juce::String (juce::CharPointer_UTF32 (reinterpret_cast<const juce::juce_wchar*> (text)))
-                           : juce::String();
+    return Corvantix::ExternalWideToJuceString (text);
 }
 
 std::string utf8Of (const wchar_t* text)
 {
-    return text != nullptr ? Corvantix::WideToUtf8 (text) : std::string();
+    return Corvantix::JuceToStdString (Corvantix::ExternalWideToJuceString (text));
 }
 
 bool metric() { return MyGlobals.settingsRecord->units == 0; }

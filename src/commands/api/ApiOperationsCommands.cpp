@@ -26,7 +26,9 @@ bool started() { return ApiContext::IsStarted(); }
 
 std::string utf8Of (const wchar_t* text)
 {
-    return text != nullptr ? Corvantix::WideToUtf8 (text) : std::string();
+    // Wide words outside Unicode have no UTF-8 that the rest of the program
+    // may meet: they become U+FFFD here.
+    return Corvantix::JuceToStdString (Corvantix::ExternalWideToJuceString (text));
 }
 
 CommandInfo* findCommand (int id)
@@ -163,7 +165,7 @@ int openNamedFile (const std::string& utf8Path)
 {
     if (! started())
         return 0;
-    const auto name = juce::String::fromUTF8 (utf8Path.c_str()).trim();
+    const auto name = Corvantix::ExternalUtf8ToJuceString (utf8Path).trim();
     if (name.isEmpty())
         return 0;
     const auto profile = MyGlobals.GetProfileFolder();
@@ -190,9 +192,8 @@ int testFile (std::wstring path)
     if (! started())
         return -1;
     return MyApi.CallOnMessageThread ([path] {
-        auto file = juce::File::isAbsolutePath (juce::String (path.c_str()))
-                        ? juce::File (juce::String (path.c_str()))
-                        : MyGlobals.GetProfileFolder().getChildFile (juce::String (path.c_str()));
+        const auto name = Corvantix::ExternalWideToJuceString (path.c_str());
+        auto file = juce::File::isAbsolutePath (name) ? juce::File (name) : MyGlobals.GetProfileFolder().getChildFile (name);
         Interpreter::LineListCls lines;
         if (lines.LoadFromFile (file.getFullPathName().toWideCharPointer()) <= 0)
             return -1;

@@ -2,6 +2,7 @@
 // the MIDI output and input, the camera and the jog device.
 #include "expression/builtins/BuiltInTable.h"
 
+#include "core/TextEncoding.h"
 #include "core/AppServices.h"
 #include "core/ProfileFileName.h"
 #include "expression/CameraAccess.h"
@@ -72,7 +73,7 @@ SoundSlot* slot (const BuiltInCall& call)
 
 void logSoundProblem (const std::string& text)
 {
-    GetAppServices().LogAddLine (juce::String::fromUTF8 (text.c_str(), int (text.size())), true);
+    GetAppServices().LogAddLine (Corvantix::ExternalUtf8ToJuceString (text), true);
 }
 
 /** A program names sound files below the profile folder only, like the files

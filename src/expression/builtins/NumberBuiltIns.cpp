@@ -3,6 +3,7 @@
 // rounding, dead bands, bitwise and logical operations, comparisons and waiting.
 #include "expression/builtins/BuiltInTable.h"
 
+#include "core/TextEncoding.h"
 #include "expression/ErrorException.h"
 #include "expression/NumberConversions.h"
 #include "expression/PreviewRun.h"
@@ -159,7 +160,7 @@ double fnMax (BuiltInCall& call)
 //==============================================================================
 double fnDate (BuiltInCall& call)
 {
-    const auto time = juce::Time::fromISO8601 (juce::String::fromUTF8 (call.Text (0).c_str(), int (call.Text (0).size())));
+    const auto time = juce::Time::fromISO8601 (Corvantix::ExternalUtf8ToJuceString (call.Text (0)));
     return double (time.toMilliseconds()) / 1000.0;
 }
 

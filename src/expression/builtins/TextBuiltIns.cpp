@@ -2,6 +2,7 @@
 // components, the cube solver, digests and checksums.
 #include "expression/builtins/BuiltInTable.h"
 
+#include "core/TextEncoding.h"
 #include "core/Crc.h"
 #include "core/hash/Md5.h"
 #include "core/Sha256.h"
@@ -140,7 +141,7 @@ double fnMd5 (BuiltInCall& call)
 
 juce::File resolveFile (const BuiltInCall& call, const std::string& name)
 {
-    const auto juceName = juce::String::fromUTF8 (name.c_str(), int (name.size()));
+    const auto juceName = Corvantix::ExternalUtf8ToJuceString (name);
     if (const auto* resolver = call.scope.GetFileResolver())
         return resolver->GetProfileFile (juceName);
     return juce::File::getCurrentWorkingDirectory().getChildFile (juceName);

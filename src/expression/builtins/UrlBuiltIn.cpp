@@ -2,6 +2,7 @@
 // file in the profile folder.
 #include "expression/builtins/BuiltInTable.h"
 
+#include "core/TextEncoding.h"
 #include "core/AppServices.h"
 #include "core/ProfileFileName.h"
 #include "core/ReplacingFileWriter.h"
@@ -21,7 +22,7 @@ constexpr size_t memoryStartBytes = 256;
 
 void logUrlProblem (const std::string& text)
 {
-    GetAppServices().LogAddLine (juce::String::fromUTF8 (text.c_str(), int (text.size())), true);
+    GetAppServices().LogAddLine (Corvantix::ExternalUtf8ToJuceString (text), true);
 }
 
 /** Only web addresses: "url" makes a GET request, and a local file or another
@@ -84,7 +85,7 @@ double fnUrl (BuiltInCall& call)
     // file, and may be cancelled at any moment (see PreviewRunMark).
     if (PreviewRunMark::InPreview())
         return 0.0;
-    const juce::URL address (juce::String::fromUTF8 (call.Text (0).c_str(), int (call.Text (0).size())));
+    const juce::URL address (Corvantix::ExternalUtf8ToJuceString (call.Text (0)));
     if (! isWebAddress (address))
     {
         logUrlProblem ("url: only http and https addresses can be read");

@@ -1,6 +1,8 @@
 #include "handlers/profile/ProfileArchive.h"
 
+#include "core/TextEncoding.h"
 #include "core/ReplacingFileWriter.h"
+#include "handlers/profile/ArchiveEntryNames.h"
 
 #include <climits>
 #include <cstdlib>
@@ -47,7 +49,7 @@ juce::String realPath (const juce::File& f)
     char resolved[PATH_MAX];
     if (::realpath (f.getFullPathName().toRawUTF8(), resolved) == nullptr)
         return {};
-    return juce::String::fromUTF8 (resolved);
+    return Corvantix::ExternalUtf8ToJuceString (resolved);
 }
 
 /** True when target, resolved through every link that exists on its way, lies inside folder. */
@@ -189,6 +191,22 @@ bool ProfileArchive::Write (const juce::File& target, const juce::File& profile,
 bool ProfileArchive::IsDataEntry (const juce::String& name)
 {
     return name.startsWith ("Data/") || name.startsWith ("Data\\");
+}
+
+std::unique_ptr<juce::ZipFile> ProfileArchive::Open (const juce::File& archive, juce::String& error)
+{
+    juce::FileInputStream in (archive);
+    if (! in.openedOk())
+    {
+        error = "the file cannot be read";
+        return nullptr;
+    }
+    if (const auto why = ArchiveEntryNames::Check (in); why.isNotEmpty())
+    {
+        error = why;
+        return nullptr;
+    }
+    return std::make_unique<juce::ZipFile> (archive);
 }
 
 juce::String ProfileArchive::CheckEntryName (const juce::String& name)

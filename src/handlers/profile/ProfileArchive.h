@@ -65,6 +65,11 @@ public:
         std::vector<int> entries;           ///< the entries to extract, in archive order
     };
 
+    /** The archive opened for Inspect, or null with error set when it cannot
+        be: a stored name that is not valid UTF-8 refuses it before the zip
+        reader makes strings of the names. */
+    static std::unique_ptr<juce::ZipFile> Open (const juce::File& archive, juce::String& error);
+
     /** The check of every entry against profile; nothing is written. */
     static Inspection Inspect (juce::ZipFile& zip, const juce::File& profile, const juce::File& currentSettings,
                                const Limits& limits);

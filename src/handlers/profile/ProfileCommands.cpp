@@ -64,8 +64,13 @@ bool ProfileCommands::ProfileImport (const juce::File& archive)
     const auto profile = context.host.GetProfileFolder();
     const auto settings = profile.getChildFile (ProfileArchive::settingsName);
 
-    juce::ZipFile zip (archive);
-    const auto inspection = ProfileArchive::Inspect (zip, profile, settings, limits);
+    juce::String refused;
+    const auto zip = ProfileArchive::Open (archive, refused);
+    auto inspection = ProfileArchive::Inspection();
+    if (zip != nullptr)
+        inspection = ProfileArchive::Inspect (*zip, profile, settings, limits);
+    else
+        inspection.error = refused;
     if (! inspection.ok)
     {
         context.host.LogLine ("|!" + title + ": " + archive.getFullPathName() + ": " + inspection.error);
@@ -89,7 +94,7 @@ bool ProfileCommands::ProfileImport (const juce::File& archive)
     }
 
     juce::String error;
-    const bool applied = ProfileArchive::Extract (zip, inspection, profile, limits,
+    const bool applied = ProfileArchive::Extract (*zip, inspection, profile, limits,
                                                   [this, &settings] { return context.commands.ApplySettingsFile (settings, false); },
                                                   error);
     if (! applied)

@@ -3,6 +3,7 @@
 #include "core/FileUtils.h"
 #include "core/Poly.h"
 #include "core/SegmentGeometry.h"
+#include "core/TextEncoding.h"
 #include "import/cad/DecimalText.h"
 #include "import/cad/DxfGroupReader.h"
 #include "import/writer/StandardImportRun.h"
@@ -315,7 +316,7 @@ bool Dxf2GCode::countVertices (int added)
 
 juce::String Dxf2GCode::textOf (const std::string& s)
 {
-    if (juce::CharPointer_UTF8::isValidString (s.c_str(), (int) s.size()))
+    if (Corvantix::IsWellFormedUtf8 (s.data(), s.size()))
         return juce::String::fromUTF8 (s.c_str(), (int) s.size());
     // Drawings before the UTF-8 versions use an 8-bit code page; Latin-1 keeps every byte.
     juce::String r;

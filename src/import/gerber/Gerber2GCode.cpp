@@ -1,6 +1,7 @@
 #include "import/gerber/Gerber2GCode.h"
 
 #include "core/ClipperUnits.h"
+#include "core/TextEncoding.h"
 #include "core/Vector.h"
 #include "import/cad/DecimalText.h"
 #include "import/writer/GCodeText.h"
@@ -110,7 +111,8 @@ ImportResult Gerber2GCode::ReadText (const std::string& text, ImportJob& job)
             else if (c != '\r')
                 piece.push_back (c);
         }
-        return juce::String::fromUTF8 (piece.data(), (int) piece.size()).trim();
+        // Any bytes may stand in a file; the format's own words are ASCII.
+        return Corvantix::ExternalUtf8ToJuceString (piece).trim();
     };
 
     while (i < n)

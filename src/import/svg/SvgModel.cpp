@@ -1,6 +1,7 @@
 #include "import/svg/SvgModel.h"
 
 #include "core/NumberUtils.h"
+#include "core/TextEncoding.h"
 #include "import/svg/SvgDrawing.h"
 
 #include <juce_core/juce_core.h>
@@ -551,7 +552,7 @@ const std::vector<std::string>& SVGCls::GetClassRules (const std::string& classV
     std::vector<std::string>& bodies = classRules[classValue];
     // The whole attribute first, then each of several class names in turn.
     std::vector<std::string> names { SvgText::Trim (classValue) };
-    const juce::StringArray tokens = juce::StringArray::fromTokens (juce::String::fromUTF8 (classValue.c_str()), " \t\r\n", "");
+    const juce::StringArray tokens = juce::StringArray::fromTokens (Corvantix::ExternalUtf8ToJuceString (classValue), " \t\r\n", "");
     if (tokens.size() > 1)
         for (const auto& t : tokens)
             if (t.isNotEmpty())

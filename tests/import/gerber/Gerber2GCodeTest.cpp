@@ -337,3 +337,37 @@ TEST (GerberConverter, PassesAndClearing)
     Conversion cancelled (twoPads, {}, [] (double f) { return f < 0.5; });
     EXPECT_TRUE (cancelled.result.IsCancelled());
 }
+
+#include "core/TextEncoding.h"
+#include "support/MalformedUtf8.h"
+
+TEST (GerberReader, BytesThatAreNotUtf8AreReadAsAnyOtherUnknownText)
+{
+    // Each file reads as the same file with a letter in place of the bytes:
+    // in an aperture definition they make it wrong, in a comment they mean
+    // nothing, and what the reader writes is text.
+    // The bytes also end a block after texts of four lengths, so that one
+    // of them ends its string's storage exactly.
+    const std::string files[] = { "%ADD@*%", "%MOMM*%%ADD10C,1X@*%D10*X0Y0D03*", "%MOMM*%%ADD1@0C,1*%D10*X0Y0D03*",
+                                  "%MOMM*%%FSLAX33Y33*%G04 @*%ADD10C,1*%D10*X1000Y0D03*", "%ADD10C,1@%",
+                                  "%ADD10C,12@%", "%ADD10C,123@%", "%ADD10C,1234@%", "%ADD@%", "%ADD\xC8\xCE%" };
+    for (const auto& c : MalformedUtf8::Cases())
+        for (const auto& file : files)
+        {
+            SCOPED_TRACE (std::string (c.what) + " in " + file);
+            auto withBytes = file;
+            auto withLetter = file;
+            if (const auto at = file.find ('@'); at != std::string::npos)
+            {
+                withBytes.replace (at, 1, c.bytes);
+                withLetter.replace (at, 1, "Q");
+            }
+            Reading bytes (withBytes);
+            Reading letter (withLetter);
+            EXPECT_EQ (bytes.result.IsSuccess(), letter.result.IsSuccess());
+            EXPECT_EQ (bytes.converter.GetObjects().size(), letter.converter.GetObjects().size());
+            EXPECT_EQ (bytes.converter.GetApertures().size(), letter.converter.GetApertures().size());
+            const auto& text = bytes.job.GetOutput().GetText();
+            EXPECT_TRUE (Corvantix::IsWellFormedUtf8 (text.data(), text.size())) << text;
+        }
+}
