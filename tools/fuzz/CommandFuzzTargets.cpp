@@ -13,6 +13,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -150,10 +151,15 @@ namespace
             case 9:
             {
                 // Lines into a list and back out, split at line feeds.
+                // The caller's bytes go in as they are: the list checks them.
                 void* list = LineListCreate();
-                juce::StringArray lines = juce::StringArray::fromLines (juce::String::fromUTF8 (t));
-                for (const auto& line : lines)
-                    LineListAdd (list, line.toRawUTF8());
+                const std::string bytes (t);
+                for (size_t from = 0; from <= bytes.size();)
+                {
+                    const size_t end = std::min (bytes.find ('\n', from), bytes.size());
+                    LineListAdd (list, bytes.substr (from, end - from).c_str());
+                    from = end + 1;
+                }
                 if (function % 16 == 9)
                     LineListAddW (list, w);
                 for (int i = 0, n = LineListCount (list); i < n && i < 64; ++i)
@@ -167,10 +173,11 @@ namespace
             default:
             {
                 // The request's text through the same table as a pipe's.
-                const auto* verb = TextCommandTable::Get().Find (juce::String::fromUTF8 (t));
+                const juce::String request = Corvantix::ExternalUtf8ToJuceString (t);
+                const auto* verb = TextCommandTable::Get().Find (request);
                 session->replies.clear();
                 if (verb == nullptr || ! IsLeftOut (verb->name))
-                    session->commands->ProcessTextCommand (juce::String::fromUTF8 (t), true);
+                    session->commands->ProcessTextCommand (request, true);
                 break;
             }
         }

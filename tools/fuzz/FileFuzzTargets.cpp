@@ -26,7 +26,16 @@ namespace
 
     int Profile (const uint8_t* data, size_t size)
     {
-        juce::ZipFile zip (new juce::MemoryInputStream (data, size, false), true);
+        // The archive as a file, opened as the import opens one: a stored
+        // name that is not valid UTF-8 refuses it before any string is made.
+        const juce::TemporaryFile archive (".zip");
+        if (! archive.getFile().replaceWithData (data, size))
+            return 0;
+        juce::String openError;
+        const auto opened = ProfileArchive::Open (archive.getFile(), openError);
+        if (opened == nullptr)
+            return 0;
+        juce::ZipFile& zip = *opened;
 
         // An empty profile of its own for every input, in the temporary folder.
         const juce::TemporaryFile folder ("profile");
