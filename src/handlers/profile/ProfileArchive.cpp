@@ -285,8 +285,8 @@ ProfileArchive::Inspection ProfileArchive::Inspect (juce::ZipFile& zip, const ju
     std::unique_ptr<juce::XmlElement> current;
     juce::String why;
     if (juce::FileInputStream in (currentSettings); in.openedOk())
-        current = parseSettings (in, why);
-    why = {};
+        current = parseSettings (in, why);   // unreadable: none, and every code setting brought is listed
+    why.clear();
     std::unique_ptr<juce::InputStream> settingsStream (zip.createStreamForEntry (r.settingsEntry));
     auto brought = settingsStream != nullptr ? parseSettings (*settingsStream, why) : nullptr;
     if (brought == nullptr)
