@@ -22,6 +22,8 @@ constexpr double pi = 3.14159265358979323846;
 constexpr int progressEvery = 4096;   ///< groups between two progress reports
 
 bool isDefined (double v) noexcept { return Corvantix::GeomValue::IsDefined (v); }
+/** Radians: a sweep this close to a whole number of turns is whole turns. */
+constexpr double wholeTurnTolerance = 1e-9;
 
 std::string trimmed (const std::string& s)
 {
@@ -490,11 +492,12 @@ void Dxf2GCode::addEllipse (const DL_EllipseData& d)
     minor = VECTOR (minor.x / ml * b, minor.y / ml * b, minor.z / ml * b);
 
     // The parameters are angles of any size: the sweep is taken modulo a
-    // turn, and a whole number of turns is the whole ellipse.
+    // turn, and a whole number of turns, up to the rounding of the written
+    // parameters (2 pi written as 6.28318530718), is the whole ellipse.
     if (std::fabs (sweep) > 2.0 * pi)
     {
         sweep = std::fmod (sweep, 2.0 * pi);
-        if (sweep == 0.0)
+        if (std::fabs (sweep) < wholeTurnTolerance)
             sweep = 2.0 * pi;
     }
     if (sweep < 0.0)

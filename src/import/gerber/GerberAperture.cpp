@@ -458,7 +458,7 @@ bool GerberApertureMacro::evaluate (const juce::String& parameters, bool metric,
         }
 
         int code = 0;
-        if (! ImportNumber::ToInt (plainValue (texts[0]), 0, maxFieldInteger, code))
+        if (! ImportNumber::ToInt (plainValue (texts[0]), -maxFieldInteger, maxFieldInteger, code))
             return fail ("the primitive code of \"" + statement + "\" is beyond any code");
         if (code == 0)
             continue;

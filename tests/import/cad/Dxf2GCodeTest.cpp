@@ -210,6 +210,8 @@ TEST (DxfImport, EllipseParametersBeyondATurnAreTakenModuloATurn)
         { "-3.7e10", "0", std::fmod (3.7e10, turn) },
         { "1e300", "0.5", std::fmod (0.5 - 1e300, turn) + turn },
         { "0", "12.566370614359172", turn },   // two turns: the whole ellipse once
+        { "0", "6.28318530718", turn },        // a turn as drawings write it, a hair more than 2 pi
+        { "1", "-5.28318530718", turn },
         { "0.5", "5.5", 5.0 },                 // within a turn: as before
     };
     for (const auto& c : cases)
