@@ -290,3 +290,39 @@ bool SettingsDocumentCheck::IsSafeToParse (const juce::String& text)
 {
     return Scanner (text.getCharPointer()).Run();
 }
+
+std::unique_ptr<juce::XmlElement> SettingsDocumentCheck::Parse (const juce::String& text, const juce::String& rootName,
+                                                               juce::String& error)
+{
+    if (! IsSafeToParse (text))
+    {
+        error = "the document is nested deeper than " + juce::String (maxElementDepth)
+              + " elements or holds a declaration, an entity or a processing instruction the parser cannot read safely";
+        return nullptr;
+    }
+    juce::XmlDocument document (text);
+    if (rootName.isNotEmpty())
+    {
+        // The root element alone first, so that a file of another kind is
+        // refused without parsing all of it.
+        auto outer = document.getDocumentElement (true);
+        if (outer == nullptr || ! outer->getTagName().equalsIgnoreCase (rootName))
+        {
+            error = outer == nullptr ? "the document is not well-formed XML: " + document.getLastParseError()
+                                     : "the document's root element is <" + outer->getTagName() + ">, not <" + rootName + ">";
+            return nullptr;
+        }
+    }
+    auto root = document.getDocumentElement (false);
+    if (root == nullptr)
+    {
+        error = "the document is not well-formed XML: " + document.getLastParseError();
+        return nullptr;
+    }
+    if (rootName.isNotEmpty() && ! root->getTagName().equalsIgnoreCase (rootName))
+    {
+        error = "the document's root element is <" + root->getTagName() + ">, not <" + rootName + ">";
+        return nullptr;
+    }
+    return root;
+}

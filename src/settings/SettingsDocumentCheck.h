@@ -25,4 +25,13 @@ public:
 
     /** True when the text may be handed to the framework's XML parser. */
     static bool IsSafeToParse (const juce::String& text);
+
+    /** The one parse of an XML text from outside the program (a settings
+        file, an archive's settings, a model file): the text is checked with
+        IsSafeToParse first and parsed only when it passes. With rootName
+        given, a document whose root element has another name (any case) is
+        refused after its root tag alone is read. Null, with the reason in
+        error, when the text is refused or is not well-formed. */
+    static std::unique_ptr<juce::XmlElement> Parse (const juce::String& text, const juce::String& rootName,
+                                                    juce::String& error);
 };

@@ -28,21 +28,9 @@ bool SettingsUtilsCls::LoadFromFile (const juce::File& file)
 
 bool SettingsUtilsCls::LoadXml (const juce::File& file)
 {
-    // The parser reads the very text that was checked.
-    const auto text = file.loadFileAsString();
-    if (! SettingsDocumentCheck::IsSafeToParse (text))
-        return false;
-
-    juce::XmlDocument document (text);
-
-    // The root element alone first, so that a file of another kind is refused
-    // without parsing all of it.
-    auto outer = document.getDocumentElement (true);
-    if (outer == nullptr || ! outer->getTagName().equalsIgnoreCase (rootName))
-        return false;
-
-    auto root = document.getDocumentElement (false);
-    if (root == nullptr || ! root->getTagName().equalsIgnoreCase (rootName))
+    juce::String error;
+    auto root = SettingsDocumentCheck::Parse (file.loadFileAsString(), rootName, error);
+    if (root == nullptr)
         return false;
 
     std::vector<Entry> entries;

@@ -402,7 +402,9 @@ void OpenGL_Context::buildScene (bool withLights)
     const auto profile = source != nullptr ? source->GetProfileFolder() : juce::File();
     if (profile != juce::File())
     {
-        model.Load (profile.getChildFile ("3dObj.txt"));
+        const auto file = profile.getChildFile ("3dObj.txt");
+        if (juce::String why; file.existsAsFile() && ! model.Load (file, &why) && why.isNotEmpty())
+            problems.add (file.getFileName() + ": " + why);
         model.Build ({ &gl, profile.getChildFile ("3dObj"), &problems });
     }
     for (int i = 0; i < 9; ++i)

@@ -125,6 +125,35 @@ TEST_F (ProfileArchiveTest, HostileArchivesAreRefusedBeforeAnythingIsWritten)
     }
 }
 
+TEST_F (ProfileArchiveTest, SettingsTheParserCannotReadSafelyAreRefused)
+{
+    // The settings of an archive are outside text: a processing instruction
+    // with text after it would keep the parser going round (it takes the
+    // instruction again as the start of the text), elements nested hundreds
+    // of thousands deep would overflow its stack, and one that never ends or
+    // a document type must not reach it either. Each is refused before the
+    // parser sees it, and the profile stays as it was.
+    const juce::String deep = "<Settings>" + juce::String::repeatedString ("<a>", 300000) + "</Settings>";
+    const juce::String hostile[] = {
+        "<?xml version=\"1.0\"?>\n<Settings><units>1<?pi never ends",
+        "<Settings><units>1<?pi?>0</units></Settings>",
+        deep,
+        "<!DOCTYPE Settings [<!ENTITY a \"x\">]><Settings><units>&a;</units></Settings>",
+    };
+    const auto before = snapshot (profile);
+    for (const auto& text : hostile)
+    {
+        const auto archive = makeArchive (scratch, "hostile.zip", { { "Settings.settings", text, {} }, { "ToolTable.txt", "new", {} } });
+        const auto inspection = inspect (archive);
+        EXPECT_FALSE (inspection.ok) << text.substring (0, 60);
+        EXPECT_TRUE (inspection.error.contains ("settings")) << inspection.error;
+        juce::String error;
+        EXPECT_FALSE (ProfileArchive::Extract (*zip, inspection, profile, limits, [] { return true; }, error));
+        EXPECT_EQ (snapshot (profile), before);
+        archive.deleteFile();
+    }
+}
+
 TEST_F (ProfileArchiveTest, LimitsOnEntriesAndUnpackedSize)
 {
     limits.maxEntries = 3;

@@ -80,6 +80,26 @@ TEST (MachineModel, ReadsTheTreeWithInheritedProperties)
     EXPECT_EQ (again.worldMarkers[1], 1.0);
 }
 
+TEST (MachineModel, AModelFileTheParserCannotReadSafelyIsRefusedAndTheModelKept)
+{
+    // The model file is outside text: elements nested hundreds of thousands
+    // deep would overflow the parser's stack, and a processing instruction
+    // with text after it would keep it going round.
+    CorvantixTest::TempFolder folder;
+    const auto file = folder.File ("3dObj.txt");
+    ASSERT_TRUE (file.replaceWithText (machine));
+    Obj3d::RootCls root;
+    ASSERT_TRUE (root.Load (file));
+    const auto before = root.ToXml()->toString();
+    for (const juce::String& text : { "<Object>" + juce::String::repeatedString ("<Assembly>", 300000) + "</Object>",
+                                      juce::String ("<Object><World X=\"1\"/><?pi?>x</Object>") })
+    {
+        ASSERT_TRUE (file.replaceWithText (text));
+        EXPECT_FALSE (root.Load (file)) << text.substring (0, 40);
+        EXPECT_EQ (root.ToXml()->toString(), before);
+    }
+}
+
 TEST (MachineModel, PartTransformAndMissingValues)
 {
     struct Case

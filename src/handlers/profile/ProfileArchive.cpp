@@ -3,6 +3,7 @@
 #include "core/TextEncoding.h"
 #include "core/ReplacingFileWriter.h"
 #include "handlers/profile/ArchiveEntryNames.h"
+#include "settings/SettingsDocumentCheck.h"
 
 #include <climits>
 #include <cstdlib>
@@ -68,13 +69,15 @@ bool staysInside (const juce::File& folder, const juce::File& target)
     return resolved == root || resolved.startsWith (root + "/");
 }
 
-std::unique_ptr<juce::XmlElement> parseSettings (juce::InputStream& in)
+/** A settings document, checked before it is parsed: an archive's comes from outside. */
+std::unique_ptr<juce::XmlElement> parseSettings (juce::InputStream& in, juce::String& error)
 {
     if (in.getTotalLength() > settingsLimit)
+    {
+        error = "the document is larger than " + juce::File::descriptionOfSizeInBytes (settingsLimit);
         return nullptr;
-    const auto text = in.readEntireStreamAsString();
-    juce::XmlDocument document (text);
-    return document.getDocumentElement();
+    }
+    return SettingsDocumentCheck::Parse (in.readEntireStreamAsString(), {}, error);
 }
 
 juce::String settingOf (const juce::XmlElement* root, const char* key)
@@ -127,7 +130,8 @@ bool ProfileArchive::SettingsWithoutSecrets (const juce::File& settings, juce::M
     juce::FileInputStream in (settings);
     if (! in.openedOk())
         return false;
-    auto root = parseSettings (in);
+    juce::String error;
+    auto root = parseSettings (in, error);
     if (root == nullptr)
         return false;
     for (const char* key : secretSettings)
@@ -297,12 +301,14 @@ ProfileArchive::Inspection ProfileArchive::Inspect (juce::ZipFile& zip, const ju
 
     // Settings that make the program run code or load a library are code too.
     std::unique_ptr<juce::XmlElement> current;
+    juce::String why;
     if (juce::FileInputStream in (currentSettings); in.openedOk())
-        current = parseSettings (in);
+        current = parseSettings (in, why);   // unreadable: none, and every code setting brought is listed
+    why.clear();
     std::unique_ptr<juce::InputStream> settingsStream (zip.createStreamForEntry (r.settingsEntry));
-    auto brought = settingsStream != nullptr ? parseSettings (*settingsStream) : nullptr;
+    auto brought = settingsStream != nullptr ? parseSettings (*settingsStream, why) : nullptr;
     if (brought == nullptr)
-        return refuse ("the archive's settings file cannot be read");
+        return refuse ("the archive's settings file cannot be read" + (why.isNotEmpty() ? ": " + why : juce::String()));
     for (const char* key : codeSettings)
     {
         const auto value = settingOf (brought.get(), key).trim();

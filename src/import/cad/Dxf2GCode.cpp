@@ -6,6 +6,7 @@
 #include "core/TextEncoding.h"
 #include "import/cad/DecimalText.h"
 #include "import/cad/DxfGroupReader.h"
+#include "import/writer/ImportNumber.h"
 #include "import/writer/StandardImportRun.h"
 
 #include <dl_dxf.h>
@@ -22,6 +23,8 @@ constexpr double pi = 3.14159265358979323846;
 constexpr int progressEvery = 4096;   ///< groups between two progress reports
 
 bool isDefined (double v) noexcept { return Corvantix::GeomValue::IsDefined (v); }
+/** Radians: a sweep this close to a whole number of turns is whole turns. */
+constexpr double wholeTurnTolerance = 1e-9;
 
 std::string trimmed (const std::string& s)
 {
@@ -119,6 +122,13 @@ ImportResult Dxf2GCode::Convert (ImportJob& job)
 void Dxf2GCode::WriteProgram (GCodeText& out)
 {
     WriteStandardImport (writer, out, options, settings, true);
+    for (const auto& why : refused)
+        out.AddLine (";ERROR: " + why.toStdString());
+}
+
+void Dxf2GCode::refuseEntity (const char* kind, const juce::String& why)
+{
+    refused.add ("line " + juce::String (entityLine) + ": the " + kind + " is refused: " + why);
 }
 
 ImportResult Dxf2GCode::ReadDrawing (ImportJob& job)
@@ -212,6 +222,9 @@ bool Dxf2GCode::checkGroup (int code, const std::string& value, const DxfGroupRe
     if (code == 0)
     {
         const std::string name = trimmed (value);
+        // dxflib hands an entity over when the next one begins.
+        entityLine = nextEntityLine;
+        nextEntityLine = reader.GetLine() - 1;
         *check = EntityCheck();
         check->kind = name == "LWPOLYLINE" ? EntityCheck::Kind::lwpolyline
                     : name == "SPLINE" ? EntityCheck::Kind::spline
@@ -448,6 +461,12 @@ void Dxf2GCode::addEllipse (const DL_EllipseData& d)
 {
     if (failure.isNotEmpty())
         return;
+    double sweep = d.angle2 - d.angle1;
+    if (! isDefined (d.angle1) || ! isDefined (sweep))
+    {
+        refuseEntity ("ELLIPSE", "the sweep from its start to its end parameter is no finite number");
+        return;
+    }
     // World coordinates: centre C, major axis M; the minor axis is N x M
     // scaled to the ratio, N the extrusion direction, so that the parameter
     // runs counter-clockwise about N.
@@ -473,7 +492,15 @@ void Dxf2GCode::addEllipse (const DL_EllipseData& d)
     const double b = a * d.ratio;
     minor = VECTOR (minor.x / ml * b, minor.y / ml * b, minor.z / ml * b);
 
-    double sweep = d.angle2 - d.angle1;
+    // The parameters are angles of any size: the sweep is taken modulo a
+    // turn, and a whole number of turns, up to the rounding of the written
+    // parameters (2 pi written as 6.28318530718), is the whole ellipse.
+    if (std::fabs (sweep) > 2.0 * pi)
+    {
+        sweep = std::fmod (sweep, 2.0 * pi);
+        if (std::fabs (sweep) < wholeTurnTolerance)
+            sweep = 2.0 * pi;
+    }
     if (sweep < 0.0)
         sweep += 2.0 * pi;
     // Chords within the tolerance on the major radius; a bounded count even
@@ -482,7 +509,13 @@ void Dxf2GCode::addEllipse (const DL_EllipseData& d)
     double count = largest > 0.0 ? std::ceil (sweep / largest) : (double) maxCurveSegments;
     if (! isDefined (count) || count > maxCurveSegments)
         count = maxCurveSegments;
-    const int segments = std::max (1, (int) count);
+    int segments = 1;
+    if (! ImportNumber::ToInt (count, 0, maxCurveSegments, segments))
+    {
+        refuseEntity ("ELLIPSE", "its sweep gives no count of chords");
+        return;
+    }
+    segments = std::max (1, segments);
     if (! countVertices (segments + 1))
         return;
     const double step = sweep / segments;

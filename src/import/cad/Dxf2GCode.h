@@ -100,6 +100,8 @@ private:
         set) for blocks nested too deep. */
     juce::int64 expandedVertices (const Block& block, std::map<const Block*, juce::int64>& known, int depth);
     bool countVertices (int added);
+    /** Leaves an entity out of the drawing, with a line in the program saying why. */
+    void refuseEntity (const char* kind, const juce::String& why);
     static juce::String textOf (const std::string& utf8OrLatin1);
 
     ImportCADData options;
@@ -127,5 +129,8 @@ private:
         decimal point (DecimalText::WithoutDecimalPoint). */
     bool rewriteNumbers = false;
     juce::int64 vertexCount = 0;
+    int entityLine = 0;               ///< where the entity dxflib hands over began
+    int nextEntityLine = 0;           ///< where the entity being read began
+    juce::StringArray refused;        ///< the entities left out, for the program
     juce::String failure;             ///< set by a callback that ends the reading
 };

@@ -5,6 +5,7 @@
 #include "core/Vector.h"
 #include "import/cad/DecimalText.h"
 #include "import/writer/GCodeText.h"
+#include "import/writer/ImportNumber.h"
 
 #include <algorithm>
 #include <cmath>
@@ -494,7 +495,12 @@ void Gerber2GCode::draw (int line)
             byTolerance = 1.0;
         count = std::max (count, byTolerance);
     }
-    const int n = (int) std::min (count, (double) maxArcPoints);
+    int n = 0;
+    if (! ImportNumber::ToInt (std::min (count, (double) maxArcPoints), 0, maxArcPoints, n))
+    {
+        stop (withLine (";ERROR: arc whose sweep is no number", line));
+        return;
+    }
     for (int k = 1; k <= n - 2; ++k)
     {
         const double a = clockwise ? a0 - k * sweep / (n - 1) : a0 + k * sweep / (n - 1);

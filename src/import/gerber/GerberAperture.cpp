@@ -1,5 +1,7 @@
 #include "import/gerber/GerberAperture.h"
 
+#include "import/writer/ImportNumber.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,6 +9,8 @@ namespace
 {
 constexpr double pi = 3.14159265358979323846;
 constexpr double inch = 25.4;
+/** The largest whole field of a macro (a code, an exposure, a count). */
+constexpr int maxFieldInteger = 1000000000;
 
 /** (−w/2, −h/2), (−w/2, h/2), (w/2, h/2), (w/2, −h/2). */
 void appendRectangle (GerberOutline& out, double w, double h)
@@ -453,7 +457,9 @@ bool GerberApertureMacro::evaluate (const juce::String& parameters, bool metric,
             continue;
         }
 
-        const int code = (int) plainValue (texts[0]);
+        int code = 0;
+        if (! ImportNumber::ToInt (plainValue (texts[0]), -maxFieldInteger, maxFieldInteger, code))
+            return fail ("the primitive code of \"" + statement + "\" is beyond any code");
         if (code == 0)
             continue;
 
@@ -487,12 +493,14 @@ bool GerberApertureMacro::evaluate (const juce::String& parameters, bool metric,
                 bad = true;
             return fields[(size_t) i].value;
         };
+        // A whole field (an exposure, a count): one that is no number or
+        // lies beyond any count fails the macro.
         const auto integer = [&] (int i)
         {
-            const double v = number (i);
-            if (i < count && ! fields[(size_t) i].integral)
+            int v = 0;
+            if (i < count && (! fields[(size_t) i].integral || ! ImportNumber::ToInt (number (i), -maxFieldInteger, maxFieldInteger, v)))
                 bad = true;
-            return (int) juce::jlimit (-1.0e9, 1.0e9, v);
+            return v;
         };
         const auto length = [&] (int i) { return number (i) * unit; };
 

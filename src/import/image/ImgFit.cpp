@@ -1,5 +1,7 @@
 #include "import/image/ImgFit.h"
 
+#include "import/writer/ImportNumber.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -93,7 +95,9 @@ int SplineItem::ToVectors (std::vector<VECTOR>& out, double spacing) const
     const double steps = std::round (spacing >= 1e-6 ? length / spacing : std::sqrt (length));
     // A cubic piece of the tracer spans at most the picture; the cap keeps a
     // piece with absurd control points from asking for billions of points.
-    const int n = (int) std::min (steps, 100000.0);
+    int n = 0;
+    if (! ImportNumber::ToInt (std::min (steps, 100000.0), 0, 100000, n))
+        n = 0;   // control points that are no numbers: the piece is left out
     if (n > 0)
     {
         const double s = 1.0 / n;

@@ -161,7 +161,9 @@ void SvgPath::AddArc (double cx, double cy, double rx, double ry, double rotatio
     // lie on the ellipse's tangents at its ends, 4/3 tan(piece / 4) of the
     // tangent vector away: the standard approximation, whose radial error is
     // below 0.03 % of the radius for a quarter turn.
-    const int pieces = std::max (1, std::min (4, (int) std::ceil (std::fabs (dt) / (pi * 0.5) - 1e-9)));
+    if (! std::isfinite (dt))
+        return;
+    const int pieces = std::max (1, std::min (4, (int) std::ceil (std::min (std::fabs (dt), 2.0 * pi) / (pi * 0.5) - 1e-9)));
     const double step = dt / pieces;
     const double k = 4.0 / 3.0 * std::tan (step * 0.25);
     const double cr = std::cos (rotation), sr = std::sin (rotation);

@@ -5,6 +5,7 @@
 #include "core/GeomValue.h"
 #include "core/PolyList.h"
 #include "core/SplineCls.h"
+#include "import/writer/ImportNumber.h"
 
 #include <cmath>
 #include <cstdio>
@@ -559,7 +560,11 @@ SvgColour SVGParseColour (const std::string& raw)
             for (size_t i = 0; i < 3 && i < items.size(); ++i)
             {
                 const double n = SVGNumberValue (items[i]);
-                v[i] = percent ? (int) std::nearbyint (n * 2.55) : (int) juce::String (items[i]).getIntValue();
+                // A percentage beyond any whole number is no colour.
+                if (! percent)
+                    v[i] = (int) juce::String (items[i]).getIntValue();
+                else if (! ImportNumber::ToInt (std::nearbyint (n * 2.55), -1000000, 1000000, v[i]))
+                    return {};
             }
             return { (juce::uint8) (v[0] & 0xff), (juce::uint8) (v[1] & 0xff), (juce::uint8) (v[2] & 0xff), 255 };
         }

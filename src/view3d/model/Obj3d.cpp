@@ -1,5 +1,6 @@
 #include "view3d/model/Obj3d.h"
 
+#include "settings/SettingsDocumentCheck.h"
 #include "view3d/geometry/StlReader.h"
 
 #include <juce_opengl/juce_opengl.h>
@@ -358,12 +359,17 @@ void RootCls::Clear()
     assembly.Clear();
 }
 
-bool RootCls::Load (const juce::File& file)
+bool RootCls::Load (const juce::File& file, juce::String* why)
 {
     const juce::ScopedLock l (lock);
-    auto document = juce::XmlDocument::parse (file);
+    juce::String error;
+    auto document = SettingsDocumentCheck::Parse (file.loadFileAsString(), {}, error);
     if (document == nullptr)
+    {
+        if (why != nullptr)
+            *why = error;
         return false;
+    }
     return FromXml (*document);
 }
 

@@ -151,7 +151,9 @@ public:
 
     /** Resets the properties and deletes every node below the root assembly (GL objects go too). */
     void Clear();
-    bool Load (const juce::File& file);
+    /** Reads the model file; false, the model as it was and the reason in
+        why (when given), for a file that is refused or is no model. */
+    bool Load (const juce::File& file, juce::String* why = nullptr);
     bool LoadFromFile (const juce::String& path) { return Load (juce::File (path)); }
     bool Save (const juce::File& file) const;
     bool SaveToFile (const juce::String& path) const { return Save (juce::File (path)); }

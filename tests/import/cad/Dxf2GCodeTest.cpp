@@ -189,6 +189,57 @@ TEST (DxfImport, EllipsesRunFromStartToEndParameter)
     EXPECT_LT (mirrored.Poly ("0", 0)->GetVertex (f->GetCount() / 4)->end[1], -1.5);
 }
 
+TEST (DxfImport, EllipseParametersBeyondATurnAreTakenModuloATurn)
+{
+    // A parameter of tens of billions of radians is still an angle: the
+    // sweep is taken modulo a turn, and a whole number of turns is the
+    // whole ellipse, never a count of chords from a huge number.
+    const double turn = 2 * 3.14159265358979323846;
+    const auto ellipse = [] (const char* p1, const char* p2)
+    {
+        return DxfPairs { { 0, "ELLIPSE" }, { 8, "0" }, { 10, "0" }, { 20, "0" }, { 30, "0" }, { 11, "4" }, { 21, "0" }, { 31, "0" },
+                          { 40, "0.5" }, { 41, p1 }, { 42, p2 } };
+    };
+    struct Case
+    {
+        const char *start, *end;
+        double sweep;   ///< radians, in (0, 2 pi]
+    };
+    const Case cases[] = {
+        { "0", "-3.7e10", std::fmod (-3.7e10, turn) + turn },
+        { "-3.7e10", "0", std::fmod (3.7e10, turn) },
+        { "1e300", "0.5", std::fmod (0.5 - 1e300, turn) + turn },
+        { "0", "12.566370614359172", turn },   // two turns: the whole ellipse once
+        { "0", "6.28318530718", turn },        // a turn as drawings write it, a hair more than 2 pi
+        { "1", "-5.28318530718", turn },
+        { "0.5", "5.5", 5.0 },                 // within a turn: as before
+    };
+    for (const auto& c : cases)
+    {
+        DxfRun run (Drawing (ellipse (c.start, c.end)));
+        ASSERT_TRUE (run.result.IsSuccess()) << c.end << ": " << run.result.message;
+        const auto* poly = run.Poly ("0", 0);
+        ASSERT_NE (poly, nullptr) << c.end;
+        EXPECT_LE (poly->GetCount(), Dxf2GCode::maxCurveSegments + 1) << c.end;
+        const double start = std::stod (c.start), end = start + c.sweep;
+        EXPECT_NEAR (poly->GetFirstVertex()->end[0], 4 * std::cos (start), 1e-6) << c.end;
+        EXPECT_NEAR (poly->GetLastVertex()->end[0], 4 * std::cos (end), 1e-6) << c.end;
+        EXPECT_NEAR (poly->GetLastVertex()->end[1], 2 * std::sin (end), 1e-6) << c.end;
+        // The chords follow the sweep: as many as a sweep of that size needs.
+        DxfRun plain (Drawing (ellipse ("0", juce::String (c.sweep, 17).toRawUTF8())));
+        EXPECT_NEAR (poly->GetCount(), plain.Poly ("0", 0)->GetCount(), 1) << c.end;
+    }
+
+    // Parameters whose difference is no number at all: that ellipse is
+    // refused with a line in the program, the rest of the drawing is kept.
+    DxfRun beyond (Drawing (ellipse ("-1e308", "1e308") + Line (0, 0, 1, 1)), {}, true);
+    ASSERT_TRUE (beyond.result.IsSuccess()) << beyond.result.message;
+    const auto lines = beyond.Lines();
+    EXPECT_EQ (std::count_if (lines.begin(), lines.end(), [] (const std::string& l) { return l.find ("ELLIPSE") != std::string::npos
+                                                                                          && l.find ("refused") != std::string::npos; }), 1);
+    EXPECT_EQ (beyond.Layer ("0")->GetPolyCount(), 1);
+}
+
 TEST (DxfImport, LayersOrderAndNames)
 {
     DxfRun run (Drawing (Line (0, 0, 1, 0, "10") + Line (0, 0, 1, 0, "2") + Line (0, 0, 1, 0, "B") + Line (0, 0, 1, 0, "A")

@@ -199,6 +199,35 @@ TEST (GerberMacro, VariablesAssignmentsAndFieldRules)
     }
 }
 
+TEST (GerberMacro, FieldsThatAreNoNumberOrBeyondAnyCountFailTheMacro)
+{
+    // A computed field may be a NaN or an infinity, and a written one may be
+    // far beyond an int: each fails the macro instead of becoming a count.
+    const std::pair<const char*, const char*> cases[] = {
+        { "*1,0/0,1,0,0*", "" },                                  // a NaN exposure
+        { "*1,$1,1,0,0*", "1e3" },                                // so is a parameter that is no plain number
+        { "*1,1/0,1,0,0*", "" },                                  // an infinite one
+        { "*5,1,0/0,0,0,1,0*", "" },                              // a NaN vertex count
+        { "*4,1,$1,0,0,1,0,0*", "1/0" },
+        { "*4,1,1000000000,0,0,1,0,0*", "" },                     // more vertices than fields
+        { "*4,1,3000000000,0,0,1,0,0*", "" },                     // beyond any count
+        { "*6,0,0,2,0.25,0.25,3000000000,0.05,2.5,0*", "" },
+        { "*6,0,0,2,0.25,0.25,0/0,0.05,2.5,0*", "" },
+        { "*99999999999,1,1,0,0*", "" },                          // a code beyond any code
+    };
+    for (const auto& [body, parameters] : cases)
+    {
+        bool ok = true;
+        evaluated (body, parameters, ok);
+        EXPECT_FALSE (ok) << body << " with " << parameters;
+    }
+    // A count that is large but a number is bounded, not refused.
+    bool ok = false;
+    const auto rings = evaluated ("*6,0,0,2,0.25,0.25,1000000000,0.05,2.5,0*", "", ok);
+    EXPECT_TRUE (ok);
+    EXPECT_FALSE (rings.polygons.empty());
+}
+
 TEST (GerberMacro, ExpressionsAreArithmeticOnly)
 {
     // Nothing in a board file is ever run: a name, a function call or any

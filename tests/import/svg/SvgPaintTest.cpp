@@ -16,7 +16,7 @@ TEST (SvgPaint, Colours)
         { "rgb(100%, 50%, 0%)", 255, 127, 0, 255 }, { "rgba(10, 20, 30, 0.5)", 10, 20, 30, 255 },
         { "red", 255, 0, 0, 255 },           { "DarkGrey", 169, 169, 169, 255 }, { "nosuchcolour", 0, 0, 0, 0 },
         { "transparent", 0, 0, 0, 0 },       { "url(#gradient)", 0, 0, 0, 255 }, { "url(#gradient) #00ff00", 0, 255, 0, 255 },
-        { " blue ", 0, 0, 255, 255 },
+        { " blue ", 0, 0, 255, 255 },        { "rgb(1e300%, 0%, 0%)", 0, 0, 0, 0 },   // beyond any colour: none
     };
     for (const Case& c : cases)
     {
