@@ -365,7 +365,14 @@ void jpegErrorExit (j_common_ptr info)
     std::longjmp (c.jump, 1);
 }
 
-void jpegMessage (j_common_ptr, int) {}
+/** Warnings pass (a little stray data between segments is common), except
+    the one that the picture's data stopped before its rows were complete:
+    the decoder would go on and make up the rest. */
+void jpegMessage (j_common_ptr info, int level)
+{
+    if (level < 0 && info->err->msg_code == JWRN_HIT_MARKER)
+        jpegErrorExit (info);
+}
 void jpegOutput (j_common_ptr) {}
 void jpegInit (j_decompress_ptr) {}
 void jpegTerm (j_decompress_ptr) {}
