@@ -86,6 +86,21 @@ bool readPngHeader (const uint8_t* data, size_t size, PictureHeader& h, juce::St
             error = "the PNG header gives a size out of range";
         return false;
     }
+    // The decoder makes a chunk's buffer from the length the chunk announces,
+    // before it reads the chunk: a chunk longer than the rest of the file
+    // (a cut file, or a text chunk that asks for gigabytes) is refused here.
+    for (size_t p = 8; p + 8 <= size;)
+    {
+        const uint32_t length = be32 (data + p);
+        if (length > 0x7fffffffu || (uint64_t) length + 12 > size - p)
+        {
+            error = "a PNG chunk is longer than the file";
+            return false;
+        }
+        if (std::memcmp (data + p + 4, "IEND", 4) == 0)
+            break;
+        p += (size_t) length + 12;
+    }
     const int depth = ihdr[8], colourType = ihdr[9];
     const int samples = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
     // Deflate gives at most 1032 bytes for one: a file that holds less than

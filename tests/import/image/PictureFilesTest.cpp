@@ -76,6 +76,10 @@ std::vector<BrokenPicture> BrokenPictures()
     cases.push_back ({ "png-16000.png", Png (16000, 16000, 8, 2, RgbRows (16000, 2, 0)) });
     cases.push_back ({ "png-2000000x2.png", Png (2000000, 2, 8, 6, Bytes (4000, 0)) });
     cases.push_back ({ "png-50000-big-data.png", Png (50000, 50000, 8, 0, RgbRows (100000, 1, 0)) });
+    // A text chunk that announces 1.5 GB in a file of a few hundred bytes.
+    Bytes text = Png (8, 8, 8, 2, RgbRows (8, 8, 0), { { "tEXt", { 'a', 0, 'b' } } });
+    text[33] = 0x60;
+    cases.push_back ({ "png-huge-text-chunk.png", text });
 
     const Bytes jpeg = JpegOf (Pattern (64, 64, false));
     const long sos = FindMarker (jpeg, 0xda);
