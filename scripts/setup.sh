@@ -12,7 +12,7 @@ packages=(
     build-essential g++ cmake ninja-build ccache pkg-config git
     juce-modules-source libfreetype-dev libx11-dev libxext-dev libxinerama-dev
     libxrandr-dev libxcursor-dev libxrender-dev libxcomposite-dev
-    libasound2-dev libcurl4-gnutls-dev libjpeg-dev libpng-dev libflac-dev
+    libasound2-dev libcurl4-gnutls-dev libjpeg-dev libpng-dev libgif-dev libflac-dev
     libvorbis-dev libogg-dev zlib1g-dev
     libdxflib-dev libpolyclipping-dev libhidapi-dev libusb-1.0-0-dev libudev-dev
     libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri

@@ -1,5 +1,6 @@
 #include "app/PythonDialogs.h"
 
+#include "import/image/PictureLoader.h"
 #include "widgets/Comp_DlgCustom.h"
 #include "shell/gfx/MyDocumentWindow.h"
 #include "widgets/DlgCustomWindow.h"
@@ -149,7 +150,7 @@ void PythonDialogs::AddImage (std::uintptr_t handle, const juce::File& file, con
     if (r == nullptr)
         return;
     // Read on the caller's thread; a file that is not an image gives an empty one.
-    const juce::Image image = juce::ImageFileFormat::loadFrom (file);
+    const juce::Image image = ImgMath::PictureLoader::Load (file);
     runOnMessageThread ([=] {
         if (auto* d = r->Dialog())
             d->AddImage (image, name, x, y, width, height);

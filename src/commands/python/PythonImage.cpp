@@ -1,5 +1,7 @@
 #include "commands/python/PythonImage.h"
 
+#include "import/image/PictureLoader.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace Corvantix
@@ -20,7 +22,7 @@ std::unique_ptr<PythonImage> PythonImage::Open (const juce::File& file)
 {
     if (! file.existsAsFile())
         return nullptr;
-    const juce::Image source = juce::ImageFileFormat::loadFrom (file);
+    const juce::Image source = ImgMath::PictureLoader::Load (file);
     if (! source.isValid() || source.getWidth() <= 0 || source.getHeight() <= 0)
         return nullptr;
     const int w = source.getWidth();

@@ -47,10 +47,10 @@ ImportResult Image2GCode::Convert (ImportJob& job)
     if (! file.existsAsFile())
         return ImportResult::Failed ("the file cannot be read");
     ImgMath::ImageCls image;
-    image.LoadFromFile (file);
+    juce::String error;
+    image.LoadFromFile (file, error);
     if (! image.IsValid())
-        return ImportResult::Failed ("the picture cannot be decoded (or is larger than "
-                                     + juce::String ((juce::int64) (ImgMath::ImageCls::maxBytes >> 20)) + " MB)");
+        return ImportResult::Failed ("the picture cannot be decoded: " + error);
     job.BeginOutput();
 
     const int width = image.GetWidth(), height = image.GetHeight();

@@ -1,5 +1,7 @@
 #include "import/image/ImgImage.h"
 
+#include "import/image/PictureLoader.h"
+
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -241,26 +243,36 @@ int64_t ImageCls::LoadFromImage (const juce::Image& picture)
 
 int64_t ImageCls::LoadFromFile (const juce::File& file)
 {
+    juce::String error;
+    return LoadFromFile (file, error);
+}
+
+int64_t ImageCls::LoadFromFile (const juce::File& file, juce::String& error)
+{
     Clear();
+    error.clear();
     if (! file.existsAsFile())
+    {
+        error = "the file cannot be read";
         return 0;
-    // The framework's readers check the header before they allocate, but
-    // they multiply width and height in int: a header of a picture larger
-    // than this image may hold is refused here first, so a hostile file
-    // never reaches an allocation at all.
-    if (file.hasFileExtension ("bmp;dib"))
-        return ReadBmp (file);
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
+    }
+    // Windows bitmaps, by name or by their first bytes, are read here; every
+    // other picture goes through the loader, which refuses a header of a
+    // picture larger than this image may hold before anything is decoded.
+    if (file.hasFileExtension ("bmp;dib") || PictureLoader::FormatOf (file) == PictureFormat::bmp)
+    {
+        if (ReadBmp (file) > 0)
+            return GetByteCount();
+        error = "the bitmap is broken or larger than " + juce::String ((juce::int64) (maxBytes >> 20)) + " MB";
         return 0;
-    juce::ImageFileFormat* format = juce::ImageFileFormat::findImageFormatForStream (in);
-    if (format == nullptr)
-        return ReadBmp (file);
-    in.setPosition (0);
-    const juce::Image picture = format->decodeImage (in);
+    }
+    const juce::Image picture = PictureLoader::Load (file, error);
     if (! picture.isValid())
         return 0;
-    return LoadFromImage (picture);
+    if (LoadFromImage (picture) > 0)
+        return GetByteCount();
+    error = "the picture is larger than " + juce::String ((juce::int64) (maxBytes >> 20)) + " MB";
+    return 0;
 }
 
 int64_t ImageCls::ToImage (juce::Image::BitmapData& bitmap) const

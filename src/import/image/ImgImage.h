@@ -78,8 +78,11 @@ public:
 
     /** Copies a picture; returns the byte count, 0 for a null or too large picture. */
     int64_t LoadFromImage (const juce::Image& picture);
-    /** Decodes with the framework's image formats (PNG, JPEG, GIF) or, for a
-        Windows bitmap the framework does not read, with ReadBmp. */
+    /** Reads a PNG, JPEG or GIF picture through PictureLoader (which checks
+        the header before it decodes) or a Windows bitmap with ReadBmp; the byte
+        count, or 0 with the image empty (and the reason in error) when the
+        file cannot be read. */
+    int64_t LoadFromFile (const juce::File& file, juce::String& error);
     int64_t LoadFromFile (const juce::File& file);
     int64_t LoadFromFile (const juce::String& path) { return LoadFromFile (juce::File (path)); }
     int64_t ToImage (juce::Image::BitmapData& bitmap) const;

@@ -1,6 +1,7 @@
 #include "shell/engine/MotionEngineDialogWindows.h"
 
 #include "core/AppServices.h"
+#include "import/image/PictureLoader.h"
 #include "shell/keys/BoxKeys.h"
 
 #include <cmath>
@@ -215,7 +216,7 @@ void MotionEngineDialogWindows::showCustomNow (const CustomDialog& dialog)
                 // A picture that cannot be read shows as an empty picture.
                 juce::Image image;
                 if (item.pictureFile.existsAsFile())
-                    image = juce::ImageFileFormat::loadFrom (item.pictureFile);
+                    image = ImgMath::PictureLoader::Load (item.pictureFile);
                 auto view = std::make_unique<juce::ImageComponent> (fieldName (k));
                 view->setImage (image);
                 view->setSize (item.width > 0 ? item.width : 200, item.height > 0 ? item.height : 120);

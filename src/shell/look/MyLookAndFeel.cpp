@@ -1,6 +1,7 @@
 #include "shell/look/MyLookAndFeel.h"
 
 #include "globals/MyGlobalsCls.h"
+#include "import/image/PictureLoader.h"
 #include "settings/SettingsText.h"
 #include "shell/look/EmbeddedTypefaces.h"
 #include "shell/look/Fonts.h"
@@ -126,7 +127,7 @@ juce::Image loadSkinImage()
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (name);
     if (! file.existsAsFile())
         return {};
-    return juce::ImageFileFormat::loadFrom (file);
+    return ImgMath::PictureLoader::Load (file);
 }
 }
 
