@@ -111,13 +111,13 @@ ImportResult Dxf2GCode::Convert (ImportJob& job)
 {
     ImportResult r = ReadDrawing (job);
     if (r.IsSuccess())
-        WriteProgram (job.GetOutput());
+        r = WriteProgram (job.GetOutput());
     return r;
 }
 
-void Dxf2GCode::WriteProgram (GCodeText& out)
+ImportResult Dxf2GCode::WriteProgram (GCodeText& out)
 {
-    WriteStandardImport (writer, out, options, settings, true);
+    return WriteStandardImport (writer, out, options, settings, true);
 }
 
 ImportResult Dxf2GCode::ReadDrawing (ImportJob& job)

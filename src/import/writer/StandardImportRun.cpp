@@ -2,6 +2,7 @@
 
 #include "import/ImportSettings.h"
 #include "import/cad/ImportCADData.h"
+#include "import/worker/ImportJob.h"
 #include "import/writer/GCodeText.h"
 #include "import/writer/Shapes.h"
 
@@ -79,8 +80,8 @@ void writeLine (Shapes& shapes, const char* text)
 }
 }
 
-void WriteStandardImport (Shapes& shapes, GCodeText& out, const ImportCADData& d,
-                          const ImportSettings& settings, bool dxfRules)
+ImportResult WriteStandardImport (Shapes& shapes, GCodeText& out, const ImportCADData& d,
+                                  const ImportSettings& settings, bool dxfRules)
 {
     shapes.SetLineList (&out);
     writeLine (shapes, "%");
@@ -101,7 +102,8 @@ void WriteStandardImport (Shapes& shapes, GCodeText& out, const ImportCADData& d
         shapes.CopyXYZToUVW();
     }
 
-    shapes.PrepareShapes();
+    if (const juce::String error = shapes.PrepareShapes(); error.isNotEmpty())
+        return ImportResult::Failed (error);
 
     if (d.Smooth && (! dxfRules || o.Mode == 0))
         shapes.Smooth (settings.CurveTolerance);
@@ -110,7 +112,7 @@ void WriteStandardImport (Shapes& shapes, GCodeText& out, const ImportCADData& d
     {
         writeLine (shapes, "(no elements)");
         writeLine (shapes, "%");
-        return;
+        return ImportResult::Success();
     }
 
     shapes.WriteProgramStart();
@@ -150,4 +152,5 @@ void WriteStandardImport (Shapes& shapes, GCodeText& out, const ImportCADData& d
 
     shapes.WriteOutputsOff();
     writeLine (shapes, "%");
+    return ImportResult::Success();
 }
