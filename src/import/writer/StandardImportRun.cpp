@@ -122,8 +122,13 @@ ImportResult WriteStandardImport (Shapes& shapes, GCodeText& out, const ImportCA
         step = 0.0;
     const int dir = d.CutHeight > d.StartHeight ? 1 : d.CutHeight < d.StartHeight ? -1 : 0;
     const bool onePass = o.Mode != 0 || dir == 0 || step < 1e-6;
-    const std::vector<ShapeLayer*> layers = sortedLayers (shapes);
     const int loops = std::max (1, d.Loops);
+    // The count of the loop below, where the last pass ends on the cut height.
+    const double passes = onePass ? 1.0 : std::max (1.0, std::ceil (std::fabs (d.CutHeight - d.StartHeight) / step - 1e-9));
+    if (passes * loops > maxImportPasses)
+        return ImportResult::Failed ("the cut needs " + juce::String (passes, 0) + " passes of " + juce::String (loops)
+                                     + " loops, more than the " + juce::String (maxImportPasses) + " passes an import writes");
+    const std::vector<ShapeLayer*> layers = sortedLayers (shapes);
 
     for (int n = 1;; ++n)
     {

@@ -22,6 +22,10 @@ class Shapes;
 ImportResult WriteStandardImport (Shapes& shapes, GCodeText& out, const ImportCADData& options,
                                   const ImportSettings& settings, bool dxfRules);
 
+/** The most layer passes (depth passes times loops) an import writes; more
+    fail the import with the count. */
+constexpr int maxImportPasses = 100000;
+
 /** The writer's options from an import record and the program settings
     (everything WriteStandardImport copies before it transforms). */
 void CopyImportOptions (Shapes& shapes, const ImportCADData& options, const ImportSettings& settings);
