@@ -143,10 +143,10 @@ namespace
         return n;
     }
 
-    juce::String TooManyPoints (const char* what, std::size_t points)
+    juce::String TooManyPoints (const char* what, std::size_t points, int limit = PolyList::maxShapePoints)
     {
         return juce::String ("shape processing: ") + what + " has " + juce::String ((juce::int64) points)
-               + " points, more than the " + juce::String (PolyList::maxShapePoints) + " it can take";
+               + " points, more than the " + juce::String (limit) + " it can take";
     }
 }
 
@@ -343,8 +343,8 @@ juce::String PolyList::ProcessShapes (bool fill, bool path, bool stroke, double 
     if (unite && (! closed.empty() || ! open.empty()))
     {
         if (const std::size_t points = PointCount (open) + PointCount (closed) + PointCount (holes);
-            points > (std::size_t) maxShapePoints)
-            return TooManyPoints ("the union", points);
+            points > (std::size_t) maxUnionPoints)
+            return TooManyPoints ("the union", points, maxUnionPoints);
 
         // The areas are united on their own, and the lines cut where they run
         // inside them: the library's union of open and closed paths in one
