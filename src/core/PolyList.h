@@ -119,8 +119,22 @@ public:
 
     /** Replaces all polylines by clean outlines: filled areas, stroked paths
         and strokes become closed outlines with holes found by nesting; then an
-        optional offset (round or mitred joins) and union. */
-    void ProcessShapes (bool fill, bool path, bool stroke, double offset, bool unite, bool round);
+        optional offset (round or mitred joins) and union.
+
+        Rings with no area are dropped. A coordinate that is not finite or lies
+        beyond maxShapeCoordinate, an outline to offset of more than
+        maxShapePoints points, or a union of more than maxUnionPoints, ends
+        the processing: the list is left empty and
+        the reason is returned. An empty string means the shapes are done. */
+    juce::String ProcessShapes (bool fill, bool path, bool stroke, double offset, bool unite, bool round);
+    /** The largest coordinate (and stroke width) shape processing takes, in
+        drawing units: a kilometre in millimetres many times over, and far
+        inside the clipping library's range with any offset added. */
+    static constexpr double maxShapeCoordinate = 1e12;
+    /** The most points one outline may have for an offset. */
+    static constexpr int maxShapePoints = 200000;
+    /** The most points of all outlines and lines together for a union. */
+    static constexpr int maxUnionPoints = 2000000;
     /** Greedy nearest-neighbour order from the origin, optionally reversing
         polylines and joining ones whose start lies in the given X and Y gaps
         from the previous end (bit 0 of joinFlags). */

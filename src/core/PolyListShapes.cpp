@@ -88,6 +88,66 @@ namespace
     }
 
     VECTOR XYZ (const Vertex* v) { return v->end.GetXYZ(); }
+
+    bool Usable (double v) noexcept { return std::isfinite (v) && std::fabs (v) <= PolyList::maxShapeCoordinate; }
+
+    /** The first coordinate of the polyline the clipping library cannot take. */
+    bool CheckCoordinates (const Poly& poly, juce::String& error)
+    {
+        for (const auto& v : poly.Vertices())
+            for (int axis = 0; axis < 2; ++axis)
+                if (! Usable (v->end.Get (axis)))
+                {
+                    error = "shape processing: the coordinate " + juce::String (v->end.Get (axis))
+                            + " is not a number within +/-" + juce::String (PolyList::maxShapeCoordinate, 0);
+                    return false;
+                }
+        return true;
+    }
+
+    /** Points repeated one after the other go (and the closing point of a
+        ring); a ring that is left with no area, or a line with fewer than two
+        points, is dropped. */
+    void DropDegenerate (Paths& paths, bool closed)
+    {
+        Paths kept;
+        kept.reserve (paths.size());
+        for (auto& p : paths)
+        {
+            Path clean;
+            clean.reserve (p.size());
+            for (const auto& pt : p)
+                if (clean.empty() || ! (clean.back() == pt))
+                    clean.push_back (pt);
+            if (closed)
+            {
+                while (clean.size() > 1 && clean.back() == clean.front())
+                    clean.pop_back();
+                if (clean.size() < 3 || ClipperLib::Area (clean) == 0.0)
+                    continue;
+            }
+            else if (clean.size() < 2)
+            {
+                continue;
+            }
+            kept.push_back (std::move (clean));
+        }
+        paths.swap (kept);
+    }
+
+    std::size_t PointCount (const Paths& paths) noexcept
+    {
+        std::size_t n = 0;
+        for (const auto& p : paths)
+            n += p.size();
+        return n;
+    }
+
+    juce::String TooManyPoints (const char* what, std::size_t points, int limit = PolyList::maxShapePoints)
+    {
+        return juce::String ("shape processing: ") + what + " has " + juce::String ((juce::int64) points)
+               + " points, more than the " + juce::String (limit) + " it can take";
+    }
 }
 
 // The prefilter is exact: a point outside the bounding box of a polygon is
@@ -134,13 +194,18 @@ void SplitByNestingDepth (Paths& closed, Paths& holes, bool usePrefilter)
     closed.swap (even);
 }
 
-void PolyList::ProcessShapes (bool fill, bool path, bool stroke, double offset, bool unite, bool round)
+juce::String PolyList::ProcessShapes (bool fill, bool path, bool stroke, double offset, bool unite, bool round)
 {
     Paths open, closed, holes;
+    juce::String error;
+    if (! std::isfinite (offset) || std::fabs (offset) > maxShapeCoordinate)
+        error = "shape processing: the offset " + juce::String (offset) + " is out of range";
 
     // Collection: each polyline becomes an open path, closed outlines or nothing.
     for (auto& poly : TakeAll())
     {
+        if (error.isNotEmpty())
+            break;
         if (poly->GetCount() == 0)
             continue;
         const bool isClosed = poly->IsClosed();
@@ -151,10 +216,23 @@ void PolyList::ProcessShapes (bool fill, bool path, bool stroke, double offset, 
         if (! (fill || stroked || (isFilled && stroke)))
             continue;
 
+        if (! CheckCoordinates (*poly, error))
+            break;
+        if (stroked && ! Usable (width))
+        {
+            error = "shape processing: the stroke width " + juce::String (width) + " is out of range";
+            break;
+        }
+
         Path h;
         poly->ToClipperPath (h);
         if (isClosed && ! ClipperLib::Orientation (h))
             ClipperLib::ReversePath (h);
+        if (h.size() > (std::size_t) maxShapePoints && (stroked || std::fabs (offset) >= 1e-6))
+        {
+            error = TooManyPoints ("an outline", h.size());
+            break;
+        }
 
         if (stroked)
         {
@@ -207,6 +285,11 @@ void PolyList::ProcessShapes (bool fill, bool path, bool stroke, double offset, 
         }
     }
 
+    if (error.isNotEmpty())
+        return error;
+
+    DropDegenerate (open, false);
+    DropDegenerate (closed, true);
     SplitByNestingDepth (closed, holes, true);
 
     if (std::fabs (offset) >= 1e-6)
@@ -214,6 +297,10 @@ void PolyList::ProcessShapes (bool fill, bool path, bool stroke, double offset, 
         const double arcTolerance = std::fabs (offset) >= 0.3 ? 100.0 : 10.0;
         const auto join = round ? ClipperLib::jtRound : ClipperLib::jtMiter;
         const double delta = offset * 1e6;
+        for (const Paths* paths : { &open, &closed, &holes })
+            for (const auto& p : *paths)
+                if (p.size() > (std::size_t) maxShapePoints)
+                    return TooManyPoints ("an outline", p.size());
         Paths newClosed, newHoles;
 
         auto addOuter = [] (const ClipperLib::PolyTree& tree, Paths& target, bool reverse)
@@ -249,16 +336,25 @@ void PolyList::ProcessShapes (bool fill, bool path, bool stroke, double offset, 
         closed.swap (newClosed);
         holes.swap (newHoles);
         open.clear();
+        DropDegenerate (closed, true);
+        DropDegenerate (holes, true);
     }
 
     if (unite && (! closed.empty() || ! open.empty()))
     {
-        ClipperLib::PolyTree tree;
+        if (const std::size_t points = PointCount (open) + PointCount (closed) + PointCount (holes);
+            points > (std::size_t) maxUnionPoints)
+            return TooManyPoints ("the union", points, maxUnionPoints);
+
+        // The areas are united on their own, and the lines cut where they run
+        // inside them: the library's union of open and closed paths in one
+        // pass faults on lines that run back along themselves, and gives the
+        // same lines and outlines (less points where lines crossed outlines).
+        ClipperLib::PolyTree tree, lines;
         try
         {
             ClipperLib::Clipper c;
             c.StrictlySimple (true);
-            c.AddPaths (open, ClipperLib::ptSubject, false);
             c.AddPaths (closed, ClipperLib::ptSubject, true);
             c.AddPaths (holes, ClipperLib::ptSubject, true);
             c.Execute (ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
@@ -267,10 +363,28 @@ void PolyList::ProcessShapes (bool fill, bool path, bool stroke, double offset, 
         {
             tree.Clear();
         }
+        if (! open.empty())
+        {
+            try
+            {
+                ClipperLib::Clipper c;
+                c.AddPaths (open, ClipperLib::ptSubject, false);
+                c.AddPaths (closed, ClipperLib::ptClip, true);
+                c.AddPaths (holes, ClipperLib::ptClip, true);
+                c.Execute (ClipperLib::ctDifference, lines, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+            }
+            catch (const ClipperLib::clipperException&)
+            {
+                lines.Clear();
+            }
+        }
         open.clear();
         closed.clear();
         holes.clear();
-        SplitTree (tree, open, closed, holes);
+        Paths noOuter, noHoles;
+        SplitTree (lines, open, noOuter, noHoles);
+        Paths noOpen;
+        SplitTree (tree, noOpen, closed, holes);
     }
 
     std::vector<std::unique_ptr<Poly>> result;
@@ -290,6 +404,7 @@ void PolyList::ProcessShapes (bool fill, bool path, bool stroke, double offset, 
     output (closed, true);
     output (holes, true);
     AppendAll (result);
+    return {};
 }
 
 void PolyList::SortShapes (bool allowReverse, int joinFlags, double minDX, double maxDX, double minDY, double maxDY)

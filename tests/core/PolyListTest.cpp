@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <random>
 
 using namespace Corvantix;
@@ -258,4 +260,128 @@ TEST (PolyShapes, SortJoinAndDash)
     for (int i = 0; i < arc.GetCount(); ++i)
         for (int k = 0; k < arc.GetPoly (i)->GetCount(); ++k)
             EXPECT_NEAR (std::hypot (arc.GetPoly (i)->GetPosition (k)[0], arc.GetPoly (i)->GetPosition (k)[1]), 10.0, 1e-9);
+}
+
+namespace
+{
+Poly* Closed (std::initializer_list<std::pair<double, double>> pts)
+{
+    Poly* p = Line (pts);
+    p->AddVertex (new Vertex (pts.begin()->first, pts.begin()->second, 0.0));
+    return p;
+}
+}
+
+// Open lines that run back along themselves beside overlapping filled areas:
+// the clipping library's union of open and closed paths together faults on
+// such input.
+TEST (PolyShapes, UnionOfFilledAreasWithOpenLinesBackTrackingOverThem)
+{
+    PolyList list;
+    list.AddPoly (Closed ({ { -0.5, 0 }, { 0.5, 1 }, { 0.5, -1 } }));
+    list.AddPoly (Closed ({ { -1, -0.5 }, { 1, 1 }, { 0.5, 1 } }));
+    list.AddPoly (Line ({ { -1, -0.5 }, { 1, -0.5 }, { 0, -0.5 }, { 0, 1 } }));
+    list.AddPoly (Line ({ { 1, -1 }, { 1, 1 }, { 0, 1 }, { -0.5, 0.5 } }));
+    EXPECT_EQ (list.ProcessShapes (true, false, false, 0.0, true, false), juce::String());
+
+    int outlines = 0, lines = 0;
+    double area = 0.0;
+    for (int i = 0; i < list.GetCount(); ++i)
+    {
+        const Poly& p = *list.GetPoly (i);
+        if (p.IsClosed())
+        {
+            ++outlines;
+            area += Area (p);
+        }
+        else
+        {
+            ++lines;
+        }
+    }
+    EXPECT_GE (outlines, 1);
+    EXPECT_GE (lines, 1);
+    EXPECT_GT (area, 1.0);
+}
+
+// What the clipping library cannot take never reaches it: a coordinate that is
+// not a number or lies beyond its range ends the processing with a reason; a
+// ring with no area (fewer than three distinct points, all on one line, or
+// collapsed to one point at the library's resolution) is dropped.
+TEST (PolyShapes, UnusableGeometryIsRefusedOrDropped)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        const char* name;
+        std::function<Poly*()> make;
+        bool refused;
+    };
+    const Case cases[] = {
+        { "not a number", [nan] { return Closed ({ { 0, 0 }, { nan, 0 }, { 1, 1 } }); }, true },
+        { "infinite", [inf] { return Closed ({ { 0, 0 }, { 1, 0 }, { 1, inf } }); }, true },
+        { "beyond the range", [] { return Closed ({ { 0, 0 }, { 1e300, 0 }, { 1, 1 } }); }, true },
+        { "beyond the range, open", [] { return Line ({ { -9e12, 0 }, { 9e12, 1 } }); }, true },
+        { "two distinct points", [] { return Closed ({ { 0, 0 }, { 2, 2 }, { 2, 2 } }); }, false },
+        { "one point", [] { return Closed ({ { 3, 3 }, { 3, 3 }, { 3, 3 } }); }, false },
+        { "on one line", [] { return Closed ({ { 0, 0 }, { 1, 1 }, { 2, 2 }, { 0.5, 0.5 } }); }, false },
+        { "collapsed by the resolution", [] { return Closed ({ { 1, 1 }, { 1 + 3e-7, 1 }, { 1, 1 + 4e-7 } }); }, false },
+    };
+    for (const Case& c : cases)
+        for (const double offset : { 0.0, 0.5 })
+        {
+            SCOPED_TRACE (std::string (c.name) + ", offset " + std::to_string (offset));
+            PolyList list;
+            list.AddPoly (Square (10, 10, 2));
+            list.AddPoly (c.make());
+            list.AddPoly (Line ({ { 20, 0 }, { 30, 0 }, { 25, 0 } }));
+            const juce::String error = list.ProcessShapes (true, false, false, offset, true, true);
+            if (c.refused)
+            {
+                EXPECT_TRUE (error.contains ("coordinate")) << error;
+                EXPECT_EQ (list.GetCount(), 0);
+                continue;
+            }
+            EXPECT_EQ (error, juce::String());
+            // The square and the line stay, nothing else.
+            double area = 0.0;
+            int closed = 0;
+            for (int i = 0; i < list.GetCount(); ++i)
+                if (list.GetPoly (i)->IsClosed())
+                {
+                    ++closed;
+                    area += Area (*list.GetPoly (i));
+                }
+            EXPECT_EQ (closed, offset == 0.0 ? 1 : 2);
+            EXPECT_NEAR (area, offset == 0.0 ? 4.0 : (4.0 + 4.0 + 0.7854) + (10.0 + 0.7854), 0.2);
+        }
+}
+
+// An outline of more points than an offset or union can work through in
+// reasonable time ends the processing with a reason instead of running on.
+TEST (PolyShapes, OutlinesBeyondTheWorkLimitAreRefused)
+{
+    const auto ring = [] (int points, double radius)
+    {
+        auto* p = new Poly();
+        for (int i = 0; i <= points; ++i)
+        {
+            const double a = 2 * 3.14159265358979 * (i % points) / points;
+            p->AddVertex (new Vertex (radius * std::cos (a), radius * std::sin (a), 0.0));
+        }
+        return p;
+    };
+    PolyList list;
+    list.AddPoly (ring (PolyList::maxShapePoints + 1, 1000.0));
+    const juce::String error = list.ProcessShapes (true, false, false, 0.5, false, true);
+    EXPECT_TRUE (error.contains (juce::String (PolyList::maxShapePoints))) << error;
+    EXPECT_EQ (list.GetCount(), 0);
+
+    // Within the limit the offset is made.
+    PolyList fits;
+    fits.AddPoly (ring (1000, 10.0));
+    EXPECT_EQ (fits.ProcessShapes (true, false, false, 0.5, false, true), juce::String());
+    ASSERT_EQ (fits.GetCount(), 1);
+    EXPECT_NEAR (Area (*fits.GetPoly (0)), 3.14159 * 10.5 * 10.5, 0.5);
 }

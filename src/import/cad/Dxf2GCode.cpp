@@ -115,15 +115,16 @@ ImportResult Dxf2GCode::Convert (ImportJob& job)
 {
     ImportResult r = ReadDrawing (job);
     if (r.IsSuccess())
-        WriteProgram (job.GetOutput());
+        r = WriteProgram (job.GetOutput());
     return r;
 }
 
-void Dxf2GCode::WriteProgram (GCodeText& out)
+ImportResult Dxf2GCode::WriteProgram (GCodeText& out)
 {
-    WriteStandardImport (writer, out, options, settings, true);
+    const ImportResult r = WriteStandardImport (writer, out, options, settings, true);
     for (const auto& why : refused)
         out.AddLine (";ERROR: " + why.toStdString());
+    return r;
 }
 
 void Dxf2GCode::refuseEntity (const char* kind, const juce::String& why)

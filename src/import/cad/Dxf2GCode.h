@@ -54,7 +54,7 @@ public:
     /** The reading alone: the drawing's polylines end up in the writer's layers. */
     ImportResult ReadDrawing (ImportJob& job);
     /** The finish step after ReadDrawing: the program into out. */
-    void WriteProgram (GCodeText& out);
+    ImportResult WriteProgram (GCodeText& out);
 
     const Shapes& GetWriter() const noexcept { return writer; }
 

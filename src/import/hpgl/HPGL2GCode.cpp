@@ -92,7 +92,7 @@ ImportResult HPGL2GCode::Convert (ImportJob& job)
 {
     ImportResult r = ReadFile (job);
     if (r.IsSuccess())
-        WriteStandardImport (writer, job.GetOutput(), options, settings, false);
+        r = WriteStandardImport (writer, job.GetOutput(), options, settings, false);
     return r;
 }
 

@@ -89,7 +89,7 @@ ImportResult Image2GCode::Convert (ImportJob& job)
     d.SpindleSpeed = options.SpindleSpeed;
     d.UseFlood = options.UseFlood;
     d.UseMist = options.UseMist;
-    WriteStandardImport (writer, job.GetOutput(), d, settings, false);
+    const ImportResult r = WriteStandardImport (writer, job.GetOutput(), d, settings, false);
     job.Progress (1.0);
-    return ImportResult::Success();
+    return r;
 }

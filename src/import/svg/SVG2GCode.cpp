@@ -13,7 +13,7 @@ ImportResult SVG2GCode::Convert (ImportJob& job)
 {
     ImportResult r = ReadDocument (job);
     if (r.IsSuccess())
-        WriteStandardImport (writer, job.GetOutput(), options, settings, false);
+        r = WriteStandardImport (writer, job.GetOutput(), options, settings, false);
     return r;
 }
 

@@ -55,9 +55,9 @@ public:
     void SwapAxesYZX() { polys.RotateAxesBackward(); }
     void SortShapes (bool mayReverse) { polys.SortShapes (mayReverse, 0, 0.0, 0.0, 0.0, 0.0); }
     void JoinShapes (double tolerance) { polys.JoinShapes (tolerance); }
-    void ProcessShapes (bool path, bool stroke, bool fill, double offset, bool unite, bool round)
+    juce::String ProcessShapes (bool path, bool stroke, bool fill, double offset, bool unite, bool round)
     {
-        polys.ProcessShapes (fill, path, stroke, offset, unite, round);
+        return polys.ProcessShapes (fill, path, stroke, offset, unite, round);
     }
     /** Cut pieces of distance separated by gaps of size, the first piece first long. */
     void AddTabs (double distance, double size, double first) { polys.DashShapes (distance, size, first); }

@@ -202,10 +202,12 @@ void Shapes::JoinShapes (double tolerance) { for (auto* l : ownedLayers) l->Join
 void Shapes::Smooth (double tolerance) { for (auto* l : ownedLayers) l->Smooth (tolerance); }
 void Shapes::SegmentArcs (double tolerance) { for (auto* l : ownedLayers) l->SegmentArcs (tolerance); }
 
-void Shapes::ProcessShapes (bool path, bool stroke, bool fill, double offset, bool unite, bool round)
+juce::String Shapes::ProcessShapes (bool path, bool stroke, bool fill, double offset, bool unite, bool round)
 {
     for (auto* l : ownedLayers)
-        l->ProcessShapes (path, stroke, fill, offset, unite, round);
+        if (juce::String error = l->ProcessShapes (path, stroke, fill, offset, unite, round); error.isNotEmpty())
+            return "layer " + l->GetName() + ": " + error;
+    return {};
 }
 
 void Shapes::AddTabs (double distance, double size, double first)
@@ -214,7 +216,7 @@ void Shapes::AddTabs (double distance, double size, double first)
         l->AddTabs (distance, size, first);
 }
 
-void Shapes::PrepareShapes()
+juce::String Shapes::PrepareShapes()
 {
     const Options& o = options;
     if (o.SortShapes)
@@ -224,7 +226,10 @@ void Shapes::PrepareShapes()
 
     if (o.Mode == 0 && o.ProcessShapes)
     {
-        ProcessShapes (o.ShapePath, o.ShapeStroke, o.ShapeFill, o.ShapeOffset, o.ShapeUnion, o.ShapeOffsetRound);
+        if (juce::String error = ProcessShapes (o.ShapePath, o.ShapeStroke, o.ShapeFill, o.ShapeOffset, o.ShapeUnion,
+                                                o.ShapeOffsetRound);
+            error.isNotEmpty())
+            return error;
         // Processing returns its outlines in its own order; they are ordered
         // again unless an offset path or fill was asked for without union,
         // whose order follows the nesting of the outlines.
@@ -257,6 +262,7 @@ void Shapes::PrepareShapes()
 
     if (o.Mode == 0 && o.TabEnabled && o.TabDistance > 0.0)
         AddTabs (o.TabDistance, o.TabSize, o.TabSize > 0.0 ? o.TabDistance * 0.25 : 0.0);
+    return {};
 }
 
 //==============================================================================

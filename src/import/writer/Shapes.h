@@ -164,12 +164,16 @@ public:
     void SwapAxesYZX();
     void SortShapes (bool mayReverse);
     void JoinShapes (double tolerance);
-    void ProcessShapes (bool path, bool stroke, bool fill, double offset, bool unite, bool round);
+    /** Processes every layer's shapes; the reason the first layer could not
+        be processed, or an empty string. */
+    juce::String ProcessShapes (bool path, bool stroke, bool fill, double offset, bool unite, bool round);
     void AddTabs (double distance, double size, double first);
     void Smooth (double tolerance);
     void SegmentArcs (double tolerance);
-    /** Sorting, joining, shape processing, origin and tabs as the options ask. */
-    void PrepareShapes();
+    /** Sorting, joining, shape processing, origin and tabs as the options ask.
+        Returns why the shapes could not be processed (and then stops), or an
+        empty string. */
+    juce::String PrepareShapes();
     /** The translation the last PrepareShapes applied for the origin. */
     const POSITION& GetOriginOffset() const noexcept { return originOffset; }
 

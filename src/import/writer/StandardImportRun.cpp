@@ -2,6 +2,7 @@
 
 #include "import/ImportSettings.h"
 #include "import/cad/ImportCADData.h"
+#include "import/worker/ImportJob.h"
 #include "import/writer/GCodeText.h"
 #include "import/writer/Shapes.h"
 
@@ -79,8 +80,8 @@ void writeLine (Shapes& shapes, const char* text)
 }
 }
 
-void WriteStandardImport (Shapes& shapes, GCodeText& out, const ImportCADData& d,
-                          const ImportSettings& settings, bool dxfRules)
+ImportResult WriteStandardImport (Shapes& shapes, GCodeText& out, const ImportCADData& d,
+                                  const ImportSettings& settings, bool dxfRules)
 {
     shapes.SetLineList (&out);
     writeLine (shapes, "%");
@@ -101,7 +102,8 @@ void WriteStandardImport (Shapes& shapes, GCodeText& out, const ImportCADData& d
         shapes.CopyXYZToUVW();
     }
 
-    shapes.PrepareShapes();
+    if (const juce::String error = shapes.PrepareShapes(); error.isNotEmpty())
+        return ImportResult::Failed (error);
 
     if (d.Smooth && (! dxfRules || o.Mode == 0))
         shapes.Smooth (settings.CurveTolerance);
@@ -110,7 +112,7 @@ void WriteStandardImport (Shapes& shapes, GCodeText& out, const ImportCADData& d
     {
         writeLine (shapes, "(no elements)");
         writeLine (shapes, "%");
-        return;
+        return ImportResult::Success();
     }
 
     shapes.WriteProgramStart();
@@ -120,8 +122,13 @@ void WriteStandardImport (Shapes& shapes, GCodeText& out, const ImportCADData& d
         step = 0.0;
     const int dir = d.CutHeight > d.StartHeight ? 1 : d.CutHeight < d.StartHeight ? -1 : 0;
     const bool onePass = o.Mode != 0 || dir == 0 || step < 1e-6;
-    const std::vector<ShapeLayer*> layers = sortedLayers (shapes);
     const int loops = std::max (1, d.Loops);
+    // The count of the loop below, where the last pass ends on the cut height.
+    const double passes = onePass ? 1.0 : std::max (1.0, std::ceil (std::fabs (d.CutHeight - d.StartHeight) / step - 1e-9));
+    if (passes * loops > maxImportPasses)
+        return ImportResult::Failed ("the cut needs " + juce::String (passes, 0) + " passes of " + juce::String (loops)
+                                     + " loops, more than the " + juce::String (maxImportPasses) + " passes an import writes");
+    const std::vector<ShapeLayer*> layers = sortedLayers (shapes);
 
     for (int n = 1;; ++n)
     {
@@ -150,4 +157,5 @@ void WriteStandardImport (Shapes& shapes, GCodeText& out, const ImportCADData& d
 
     shapes.WriteOutputsOff();
     writeLine (shapes, "%");
+    return ImportResult::Success();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "import/worker/ImportJob.h"
+
 struct ImportCADData;
 struct ImportSettings;
 class GCodeText;
@@ -14,9 +16,15 @@ class Shapes;
     without polylines gives "%", "(no elements)", "%".
 
     The DXF importer (dxfRules) also replaces arcs by segments for the planes
-    ZXY and YZX and smooths only in 2D; the others smooth whenever asked. */
-void WriteStandardImport (Shapes& shapes, GCodeText& out, const ImportCADData& options,
-                          const ImportSettings& settings, bool dxfRules);
+    ZXY and YZX and smooths only in 2D; the others smooth whenever asked.
+
+    Shapes that cannot be processed fail the import with the reason. */
+ImportResult WriteStandardImport (Shapes& shapes, GCodeText& out, const ImportCADData& options,
+                                  const ImportSettings& settings, bool dxfRules);
+
+/** The most layer passes (depth passes times loops) an import writes; more
+    fail the import with the count. */
+constexpr int maxImportPasses = 100000;
 
 /** The writer's options from an import record and the program settings
     (everything WriteStandardImport copies before it transforms). */

@@ -199,3 +199,44 @@ TEST (HPGL2GCode, ProgramOfAFileAndOfOneWithoutStrokes)
     EXPECT_TRUE (absent.Convert (missing).IsFailed());
     EXPECT_FALSE (missing.HasBegun());
 }
+
+// A closed triangle and lines that run back along themselves (the second
+// triangle joins the line that starts where it ends), filled and united: the
+// triangle's outline and the parts of the lines outside it are cut.
+TEST (HPGL2GCode, FilledUnionOfOutlinesAndLinesThatRunBack)
+{
+    CorvantixTest::TempFolder folder;
+    const juce::File plot = folder.File ("union.plt");
+    plot.replaceWithText ("IN;SP1;PU-20,0;PD20,40,20,-40,-20,0;PU-40,-20;PD40,40,20,40,-40,-20;"
+                          "PU-40,-20;PD40,-20,0,-20,0,40;PU40,-40;PD40,40,0,40,-20,20;PU;");
+    ImportCADData options;
+    options.File = plot;
+    options.CutHeight = -1.0;
+    options.Mode = 0;
+    options.ProcessShapes = true;
+    options.ShapePath = true;
+    options.ShapeFill = true;
+    options.ShapeUnion = true;
+    ImportJob job;
+    HPGL2GCode converter (options, ImportSettings {});
+    const ImportResult r = converter.Convert (job);
+    ASSERT_TRUE (r.IsSuccess()) << r.message;
+    EXPECT_EQ (CorvantixTest::Lines (job).back(), "%");
+
+    // The processed shapes stay in the writer's layer.
+    const auto reaches = [&converter] (double x, double y, bool closed)
+    {
+        const ShapeLayer* layer = converter.GetWriter().GetLayerMap()["Pen: 1"];
+        for (int i = 0; layer != nullptr && i < layer->GetPolyCount(); ++i)
+        {
+            const Corvantix::Poly* p = layer->GetPoly (i);
+            for (int k = 0; k < p->GetCount(); ++k)
+                if (p->IsClosed() == closed && std::hypot (p->GetVertex (k)->end[0] - x, p->GetVertex (k)->end[1] - y) < 1e-4)
+                    return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE (reaches (0.5, -1.0, true));     // a corner of the triangle
+    EXPECT_TRUE (reaches (-1.0, -0.5, false));   // a line's end outside it
+    EXPECT_TRUE (reaches (0.0, 0.5, false));     // where a line leaves it
+}

@@ -224,3 +224,31 @@ TEST (SVG2GCode, ThroughTheCommandLineTool)
     EXPECT_TRUE (r.output.contains ("SVG import of")) << r.output;
     EXPECT_TRUE (r.output.contains ("outer element is <html>")) << r.output;
 }
+
+// A filled curve half a kilometre long and under a millimetre wide, offset with
+// round joins: its outline has more points than an offset can work through,
+// and the import ends with that reason (the same file without processing
+// imports as it is).
+TEST (SVG2GCode, ShapeProcessingBeyondItsLimitFailsWithTheReason)
+{
+    CorvantixTest::TempFolder folder;
+    const juce::File file = folder.File ("curve.svg");
+    file.replaceWithText ("<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M0 0 c 1953125 0.195313 -0.1953125 "
+                          "0.515625 0 0.710938\" fill=\"black\" stroke=\"black\"/></svg>");
+    auto settings = CorvantixTest::SettingsFrom();
+    ImportCADData options = ImportCADData::FromSettings (*settings, file, "SVG");
+    {
+        SVG2GCode converter (options, ImportSettings::From (*settings));
+        ImportJob job;
+        EXPECT_TRUE (converter.Convert (job).IsSuccess());
+    }
+    options.ProcessShapes = true;
+    options.ShapeStroke = true;
+    options.ShapeOffset = 0.5;
+    options.ShapeOffsetRound = true;
+    SVG2GCode converter (options, ImportSettings::From (*settings));
+    ImportJob job;
+    const ImportResult r = converter.Convert (job);
+    ASSERT_TRUE (r.IsFailed());
+    EXPECT_TRUE (r.message.contains ("shape processing") && r.message.contains ("points")) << r.message;
+}

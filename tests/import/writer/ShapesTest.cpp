@@ -264,6 +264,32 @@ TEST (ImportWriter, DepthPasses)
     }
 }
 
+// Passes times loops beyond the limit end the import with the reason before
+// anything is cut; at the limit the program is written.
+TEST (ImportWriter, PassesBeyondTheLimitAreRefused)
+{
+    const struct { double cut, step; int loops; bool refused; } cases[] = {
+        { -200.0, 0.001, 1, true },
+        { -1.0, 0.001, 101, true },
+        { -1.0, 0.001, 100, false },
+        { -100.0, 0.001, 1, false },
+    };
+    for (const auto& c : cases)
+    {
+        ImportCADData d = ExampleOptions();
+        d.CutHeight = c.cut;
+        d.StepDown = c.step;
+        d.Loops = c.loops;
+        Shapes shapes;
+        OneLayer (shapes, Polyline ({ { 0, 0 }, { 1, 0 } }));
+        GCodeText out;
+        const ImportResult r = WriteStandardImport (shapes, out, d, ImportSettings {}, false);
+        EXPECT_EQ (r.IsFailed(), c.refused) << c.cut << " " << c.step << " " << c.loops;
+        if (c.refused)
+            EXPECT_TRUE (r.message.contains ("passes") && r.message.contains (juce::String (maxImportPasses))) << r.message;
+    }
+}
+
 TEST (ImportWriter, RepeatedVertexWritesNothing)
 {
     const auto lines = Program (ExampleOptions(), [] (Shapes& s) { OneLayer (s, Polyline ({ { 0, 0 }, { 5, 0 }, { 5, 0 }, { 5, 2 } })); });
