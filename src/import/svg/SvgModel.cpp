@@ -705,6 +705,13 @@ bool SVGCls::AcceptOutline (const SvgPath& p)
             length += std::hypot (v[i] - v[i - 2], v[i + 1] - v[i - 1]);
         return length;
     };
+    // A curve is sampled as the conversion samples it (4 a control point at
+    // least, else one every 12.5 px of its control polygon), and each sample
+    // becomes up to two arcs.
+    auto curveVertices = [] (int controls, double length)
+    {
+        return 2 * std::max<juce::int64> (4 * controls, std::llround (2.0 * length / 25.0));
+    };
     for (const SvgPath::Element& e : p.GetElements())
     {
         using Type = SvgPath::Type;
@@ -721,14 +728,14 @@ bool SVGCls::AcceptOutline (const SvgPath& p)
             case Type::quadraticTo:
                 if (far (e.x1) || far (e.y1) || far (e.x2) || far (e.y2))
                     break;
-                added += std::max<juce::int64> (12, std::llround (2.0 * polygonLength ({ cx, cy, e.x1, e.y1, e.x2, e.y2 }) / 25.0));
+                added += curveVertices (3, polygonLength ({ cx, cy, e.x1, e.y1, e.x2, e.y2 }));
                 cx = e.x2;
                 cy = e.y2;
                 continue;
             case Type::cubicTo:
                 if (far (e.x1) || far (e.y1) || far (e.x2) || far (e.y2) || far (e.x3) || far (e.y3))
                     break;
-                added += std::max<juce::int64> (16, std::llround (2.0 * polygonLength ({ cx, cy, e.x1, e.y1, e.x2, e.y2, e.x3, e.y3 }) / 25.0));
+                added += curveVertices (4, polygonLength ({ cx, cy, e.x1, e.y1, e.x2, e.y2, e.x3, e.y3 }));
                 cx = e.x3;
                 cy = e.y3;
                 continue;

@@ -127,6 +127,8 @@ TEST (SVG2GCode, RefusesWhatIsNoDrawing)
           "beyond" },
         { "<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M0 0 C 0 5e7 5e7 5e7 5e7 0\"/></svg>",
           "vertices" },
+        // Four curves of 0.7 million samples each: every sample is two arcs.
+        { "<svg xmlns=\"http://www.w3.org/2000/svg\"><circle cx=\"40\" cy=\"10\" r=\"5000000\"/></svg>", "vertices" },
     };
     for (const Case& c : cases)
     {
