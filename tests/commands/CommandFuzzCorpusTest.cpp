@@ -9,7 +9,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "support/TestPaths.h"
+#include "support/FuzzCorpus.h"
 
 TEST (CommandFuzzCorpus, EveryInputOfEveryTargetRunsThroughIt)
 {
@@ -17,22 +17,7 @@ TEST (CommandFuzzCorpus, EveryInputOfEveryTargetRunsThroughIt)
     CorvantixFuzz::CommandSession session;
     int count = 0;
     const CorvantixFuzz::Target* targets = CorvantixFuzz::GetCommandTargets (count);
-    ASSERT_GT (count, 0);
-    const juce::File root = juce::File (CORVANTIX_TEST_DATA_DIR).getChildFile ("fuzz");
-    for (int i = 0; i < count; ++i)
-    {
-        const juce::File folder = root.getChildFile (targets[i].name);
-        juce::Array<juce::File> files = folder.findChildFiles (juce::File::findFiles, false);
-        files.sort();
-        EXPECT_FALSE (files.isEmpty()) << folder.getFullPathName();
-        for (const juce::File& f : files)
-        {
-            juce::MemoryBlock bytes;
-            ASSERT_TRUE (f.loadFileAsData (bytes)) << f.getFullPathName();
-            SCOPED_TRACE (f.getFullPathName().toStdString());
-            EXPECT_EQ (targets[i].run (static_cast<const uint8_t*> (bytes.getData()), bytes.getSize()), 0);
-        }
-    }
+    CorvantixTest::ReplayFuzzCorpora (targets, count);
     // The session answers: a target that reached no command table would find nothing.
     const std::string version = "version";
     CorvantixFuzz::FindCommandTarget ("pipe")->run (reinterpret_cast<const uint8_t*> (version.data()), version.size());
