@@ -17,10 +17,12 @@ set(CORVANTIX_CHECKED_OPT "$<IF:$<BOOL:$<TARGET_PROPERTY:CORVANTIX_HARNESS>>,-Og
 if(CORVANTIX_SANITIZE)
     # Line tables only (-g1): the sanitizers' reports name file and line, and
     # the objects and links stay a fraction of a full debug build's size.
-    set(CORVANTIX_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
-        -fno-omit-frame-pointer -g1)
+    # float-cast-overflow is not part of "undefined": it catches a NaN or a
+    # huge value from a file turned into a count or an index.
+    set(CORVANTIX_SANITIZER_FLAGS -fsanitize=address,undefined,float-cast-overflow
+        -fno-sanitize-recover=all -fno-omit-frame-pointer -g1)
     target_compile_options(CorvantixOwnFlags INTERFACE ${CORVANTIX_SANITIZER_FLAGS} ${CORVANTIX_CHECKED_OPT})
-    target_link_options(CorvantixOwnFlags INTERFACE -fsanitize=address,undefined)
+    target_link_options(CorvantixOwnFlags INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()
 if(CORVANTIX_TSAN)
     if(CORVANTIX_SANITIZE)
