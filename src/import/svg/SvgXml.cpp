@@ -1,5 +1,7 @@
 #include "import/svg/SvgXml.h"
 
+#include "core/TextEncoding.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
@@ -71,6 +73,9 @@ bool isNameChar (char c) noexcept
     return u >= 0x80 || std::isalnum (u) || c == '_' || c == ':' || c == '-' || c == '.';
 }
 
+/** U+FFFD, for what is not a character. */
+constexpr juce::uint32 replacementCharacter = 0xfffd;
+
 void appendUtf8 (std::string& out, juce::uint32 code)
 {
     if (code < 0x80)
@@ -95,8 +100,31 @@ void appendUtf8 (std::string& out, juce::uint32 code)
     }
 }
 
-/** The text as UTF-8: UTF-16 by its byte-order mark, single-byte encodings
-    where the declaration names one, else as it is (a UTF-8 mark is dropped). */
+/** The bytes with every sequence that is not UTF-8 replaced by U+FFFD. The
+    file's 0 bytes are kept (the parser reports them where they matter). */
+std::string wellFormedUtf8 (const std::string& data)
+{
+    if (Corvantix::IsWellFormedUtf8 (data.data(), data.size()))
+        return data;
+    std::string out;
+    out.reserve (data.size() + data.size() / 4);
+    for (size_t start = 0;;)
+    {
+        const size_t zero = data.find ('\0', start);
+        const size_t end = zero == std::string::npos ? data.size() : zero;
+        out += Corvantix::CheckedUtf8 (data.data() + start, end - start);
+        if (zero == std::string::npos)
+            return out;
+        out += '\0';
+        start = zero + 1;
+    }
+}
+
+/** The text as well-formed UTF-8 (see wellFormedUtf8): UTF-16 by its
+    byte-order mark, single-byte encodings where the declaration names one,
+    else as it is (a UTF-8 mark is dropped). Everything the parser makes of
+    it (names, values, character data) becomes strings of the user interface,
+    which take valid UTF-8 for granted. */
 std::string toUtf8 (const std::string& data)
 {
     const auto* b = reinterpret_cast<const unsigned char*> (data.data());
@@ -118,17 +146,19 @@ std::string toUtf8 (const std::string& data)
                     i += 2;
                 }
             }
-            appendUtf8 (out, unit);
+            appendUtf8 (out, unit >= 0xd800 && unit < 0xe000 ? replacementCharacter : unit);
         }
         return out;
     }
     if (n >= 3 && b[0] == 0xef && b[1] == 0xbb && b[2] == 0xbf)
-        return data.substr (3);
+        return wellFormedUtf8 (data.substr (3));
 
     if (data.compare (0, 5, "<?xml") == 0)
     {
         const size_t end = data.find ("?>");
-        const std::string decl = juce::String (data.substr (0, end == std::string::npos ? 0 : end)).toLowerCase().toStdString();
+        std::string decl = data.substr (0, end == std::string::npos ? 0 : end);
+        for (char& c : decl)
+            c = (char) std::tolower ((unsigned char) c);
         if (decl.find ("iso-8859-1") != std::string::npos || decl.find ("latin1") != std::string::npos
             || decl.find ("windows-1252") != std::string::npos || decl.find ("latin-1") != std::string::npos)
         {
@@ -139,7 +169,7 @@ std::string toUtf8 (const std::string& data)
             return out;
         }
     }
-    return data;
+    return wellFormedUtf8 (data);
 }
 
 class Parser
@@ -474,7 +504,7 @@ private:
                 const bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
                 const juce::uint32 code = (juce::uint32) std::strtoul (name.c_str() + (hex ? 2 : 1), nullptr, hex ? 16 : 10);
                 if (code > 0 && code < 0x110000)
-                    appendUtf8 (out, code);
+                    appendUtf8 (out, code >= 0xd800 && code < 0xe000 ? replacementCharacter : code);
                 continue;
             }
             if (name == "lt") { out += '<'; continue; }

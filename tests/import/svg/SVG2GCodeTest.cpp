@@ -1,6 +1,8 @@
 // The SVG importer: what reaches the writer, the program it writes, and the
 // files it refuses.
 #include "import/svg/SVG2GCode.h"
+#include "import/svg/SvgXml.h"
+#include "core/TextEncoding.h"
 
 #include "import/ImportTestSupport.h"
 #include "import/worker/ImportFormats.h"
@@ -53,6 +55,15 @@ Imported ImportText (const std::string& text)
     CorvantixTest::TempFolder folder;
     const juce::File file = folder.File ("drawing.svg");
     file.replaceWithText (juce::String::fromUTF8 (text.c_str()));
+    return Import (file);
+}
+
+/** The bytes as they are, which need not be UTF-8. */
+Imported ImportBytes (const std::string& bytes)
+{
+    CorvantixTest::TempFolder folder;
+    const juce::File file = folder.File ("drawing.svg");
+    file.replaceWithData (bytes.data(), bytes.size());
     return Import (file);
 }
 }
@@ -253,4 +264,77 @@ TEST (SVG2GCode, ShapeProcessingBeyondItsLimitFailsWithTheReason)
     const ImportResult r = converter.Convert (job);
     ASSERT_TRUE (r.IsFailed());
     EXPECT_TRUE (r.message.contains ("shape processing") && r.message.contains ("points")) << r.message;
+}
+
+namespace
+{
+/** Every name, value and text of the tree, for the checks below. */
+void CollectTexts (const SvgXmlNode& node, std::vector<std::string>& out)
+{
+    out.push_back (node.tag);
+    out.push_back (node.text);
+    for (const auto& a : node.attributes)
+    {
+        out.push_back (a.first);
+        out.push_back (a.second);
+    }
+    for (const auto& child : node.children)
+        CollectTexts (*child, out);
+}
+}
+
+TEST (SVG2GCode, TheReaderHandsOnOnlyWellFormedText)
+{
+    // Bytes that are not UTF-8 (stray continuation bytes, lead bytes cut off
+    // at a delimiter, overlong forms, encoded surrogates, the five- and
+    // six-byte forms) and references to surrogates reach the rest of the
+    // importer, which turns names and texts into strings of the user
+    // interface, as U+FFFD; well-formed text is kept as it is.
+    const std::string wrongBytes[] = {
+        "\xff", "\xc8\xce", "\xf0", "\xe6o", "\xc0\xaf", "\xed\xa0\x80", "\xf8\x88\x80\x80\x80", "\xf4\x90\x80\x80",
+    };
+    for (const std::string& bad : wrongBytes)
+    {
+        const std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\"><g" + bad + " id=\"a" + bad
+                                 + "\" class=\"" + bad + "\"><text font-family=\"" + bad + "\">Ab" + bad
+                                 + "</text><text>&#xD800;&#xDFFF;&#55296;</text></g" + bad + "></svg>";
+        std::string error;
+        const auto root = SvgXmlReader::Parse (text, error);
+        ASSERT_NE (root, nullptr) << error;
+        std::vector<std::string> texts;
+        CollectTexts (*root, texts);
+        bool replaced = false;
+        for (const std::string& t : texts)
+        {
+            EXPECT_TRUE (Corvantix::IsWellFormedUtf8 (t.data(), t.size())) << juce::String::toHexString (t.data(), (int) t.size());
+            replaced = replaced || t.find ("\xef\xbf\xbd") != std::string::npos;
+        }
+        EXPECT_TRUE (replaced);
+
+        // The whole import reads it without harm.
+        const Imported r = ImportBytes (text);
+        EXPECT_FALSE (r.result.IsFailed()) << r.result.message;
+    }
+
+    // UTF-16 with a lone surrogate; an outer element whose name is not UTF-8
+    // is named in the message with the replacement.
+    std::string utf16 = "\xff\xfe";
+    for (char c : std::string ("<svg xmlns=\"http://www.w3.org/2000/svg\"><text>A</text></svg>"))
+    {
+        if (c == 'A')
+            utf16.append ("\x00\xd8", 2);
+        else
+            utf16.append ({ c, '\0' });
+    }
+    std::string error;
+    const auto root16 = SvgXmlReader::Parse (utf16, error);
+    ASSERT_NE (root16, nullptr) << error;
+    std::vector<std::string> texts16;
+    CollectTexts (*root16, texts16);
+    for (const std::string& t : texts16)
+        EXPECT_TRUE (Corvantix::IsWellFormedUtf8 (t.data(), t.size()));
+
+    const Imported refused = ImportBytes ("<svg\xf0><rect/></svg\xf0>");
+    EXPECT_TRUE (refused.result.IsFailed());
+    EXPECT_TRUE (refused.result.message.contains (juce::String (juce::CharPointer_UTF8 ("svg\xef\xbf\xbd")))) << refused.result.message;
 }
