@@ -1,4 +1,5 @@
 #include "app/ShellLifecycle.h"
+#include "core/TextEncoding.h"
 
 #include "commands/CommandID.h"
 #include "commands/CommandStateRules.h"
@@ -345,5 +346,5 @@ juce::String ShellLifecycle::ProcessTextCommand (const juce::String& text)
         return {};
     }
     commands.ProcessTextCommand (text, false);
-    return juce::String::fromUTF8 (replies.EndLocalCapture().c_str()).trimCharactersAtEnd ("\n");
+    return Corvantix::ExternalUtf8ToJuceString (replies.EndLocalCapture()).trimCharactersAtEnd ("\n");
 }

@@ -1,4 +1,5 @@
 #include "app/ToolMenuEntries.h"
+#include "core/TextEncoding.h"
 
 #include "interpreter/state/ToolTableCls.h"
 
@@ -18,7 +19,7 @@ std::vector<ToolMenuEntries::Entry> ToolMenuEntries::Build (const ToolTableCls& 
         e.text = translate ("Tool") + ": " + juce::String (tool->number) + ", " + translate ("Dia") + ": "
                  + juce::String (tool->diameter, 2);
         if (! tool->comment.empty())
-            e.text << ", " << juce::String::fromUTF8 (tool->comment.c_str());
+            e.text << ", " << Corvantix::ExternalUtf8ToJuceString (tool->comment);
         e.separatorBefore = tool->number / 10 != previousTens;
         previousTens = tool->number / 10;
         entries.push_back (std::move (e));

@@ -1,4 +1,5 @@
 #include "app/ToolbarActions.h"
+#include "core/TextEncoding.h"
 
 #include "commands/CommandsCls.h"
 #include "expression/Evaluator.h"
@@ -66,7 +67,7 @@ juce::String ToolbarActions::StateChanged (MyToolbarButton& button, bool hintsOn
         {
             std::string text = hint.toStdString();
             MyGlobals.program.modalState.ExpandPlaceholders (text);
-            hint = juce::String::fromUTF8 (text.c_str());
+            hint = Corvantix::ExternalUtf8ToJuceString (text);
         }
     }
     lastHovered = &button;
@@ -90,7 +91,7 @@ juce::String ToolbarActions::ScriptReference (const std::string& utf8)
         clean.append (text, i, length);
         i += length;
     }
-    return juce::String::fromUTF8 (clean.c_str(), (int) clean.size());
+    return Corvantix::ExternalUtf8ToJuceString (clean);
 }
 
 juce::String ToolbarActions::PythonResultText (double value, const juce::String& text)
@@ -117,7 +118,7 @@ juce::String ToolbarActions::runExpression (MyToolbarButton& button)
     std::string error;
     if (evaluator.Execute (button.GetScript(), value, error))
         return {};
-    return juce::String::fromUTF8 (error.c_str());
+    return Corvantix::ExternalUtf8ToJuceString (error);
 }
 
 //==============================================================================
@@ -145,8 +146,8 @@ int32_t ToolbarActions::PluginArgument (const std::string& parameter, Corvantix:
 
 void ToolbarActions::callPlugin (MyToolbarButton& button)
 {
-    const auto name = juce::String::fromUTF8 (button.GetScript().c_str());
-    const auto function = juce::String::fromUTF8 (button.GetVal().c_str());
+    const auto name = Corvantix::ExternalUtf8ToJuceString (button.GetScript());
+    const auto function = Corvantix::ExternalUtf8ToJuceString (button.GetVal());
     if (! IsButtonFunction (function))
         return;
     auto* entry = plugins.GetPlugin (name);

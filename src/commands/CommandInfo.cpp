@@ -1,10 +1,11 @@
 #include "commands/CommandInfo.h"
+#include "core/TextEncoding.h"
 
 CommandInfo::CommandInfo (const CommandRow& tableRow)
     : row (tableRow),
       id (tableRow.id),
       parentId (tableRow.parentId),
-      path (juce::String::fromUTF8 (tableRow.path))
+      path (Corvantix::ExternalUtf8ToJuceString (tableRow.path))
 {
 }
 

@@ -1,4 +1,5 @@
 #include "commands/CommandTextFiles.h"
+#include "core/TextEncoding.h"
 
 #include "core/ReplacingFileWriter.h"
 
@@ -32,7 +33,7 @@ bool CommandTextFiles::ReplaceFile (const juce::File& file, const juce::String& 
     if (writer.Write (bytes) && writer.Commit())
         return true;
 
-    error = juce::String::fromUTF8 (writer.GetErrorText().c_str());
+    error = Corvantix::ExternalUtf8ToJuceString (writer.GetErrorText());
     return false;
 }
 

@@ -32,7 +32,7 @@ constexpr int axisCount = 9;
 bool CommandsCls::notAvailable (const CommandRow& row)
 {
     const juce::String text = Corvantix::Translate ("Command not available:") + " "
-                            + GetCommandDisplayNamePath (row.id, "/") + " (" + juce::String::fromUTF8 (row.path) + ")";
+                            + GetCommandDisplayNamePath (row.id, "/") + " (" + Corvantix::ExternalUtf8ToJuceString (row.path) + ")";
     host.LogLine ("|!" + text);
     // The log alone is not enough: the operator reads the status strip.
     host.ShowStatusText (text);
@@ -52,12 +52,12 @@ bool CommandsCls::invoke (const CommandRow& row, CommandArgsStruct* args)
     }
     catch (const std::exception& e)
     {
-        host.LogLine ("|!" + Corvantix::Translate ("Command failed:") + " " + juce::String::fromUTF8 (row.path)
-                      + ": " + juce::String::fromUTF8 (e.what()));
+        host.LogLine ("|!" + Corvantix::Translate ("Command failed:") + " " + Corvantix::ExternalUtf8ToJuceString (row.path)
+                      + ": " + Corvantix::ExternalUtf8ToJuceString (e.what()));
     }
     catch (...)
     {
-        host.LogLine ("|!" + Corvantix::Translate ("Command failed:") + " " + juce::String::fromUTF8 (row.path));
+        host.LogLine ("|!" + Corvantix::Translate ("Command failed:") + " " + Corvantix::ExternalUtf8ToJuceString (row.path));
     }
     return false;
 }

@@ -1,4 +1,5 @@
 #include "commands/GlobalLoadEndHost.h"
+#include "core/TextEncoding.h"
 
 #include "commands/CommandStateRules.h"
 #include "commands/CommandsCls.h"
@@ -28,7 +29,7 @@ void GlobalLoadEndHost::ProgramChanged (bool simulated)
 
 juce::String GlobalLoadEndHost::ReportGCodeError()
 {
-    return juce::String::fromUTF8 (globals.ReportGCodeError().c_str());
+    return Corvantix::ExternalUtf8ToJuceString (globals.ReportGCodeError());
 }
 
 void GlobalLoadEndHost::CloseProgram() { globals.program.Close(); }

@@ -1,4 +1,5 @@
 #include "commands/PendantCommandHost.h"
+#include "core/TextEncoding.h"
 
 #include "commands/CommandsCls.h"
 #include "commands/python/PythonCls.h"
@@ -163,7 +164,7 @@ bool PendantCommandHost::ExecuteExpression (const std::string& utf8, double& val
     double v = 0.0;
     if (! evaluator->Execute (utf8, v, error))
     {
-        Corvantix::GetAppServices().LogAddLine ("Handwheel: " + juce::String::fromUTF8 (error.c_str()), true);
+        Corvantix::GetAppServices().LogAddLine ("Handwheel: " + Corvantix::ExternalUtf8ToJuceString (error), true);
         return false;
     }
     value = v;

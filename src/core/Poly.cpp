@@ -1,4 +1,5 @@
 #include "core/Poly.h"
+#include "core/TextEncoding.h"
 
 #include "core/ArcSegmenter.h"
 #include "core/AxisLetters.h"
@@ -466,7 +467,7 @@ std::string Poly::VertexToText (const Vertex& v)
 int Poly::ToStringArray (juce::StringArray& lines) const
 {
     for (const auto& v : vertices)
-        lines.add (juce::String::fromUTF8 (VertexToText (*v).c_str()));
+        lines.add (Corvantix::ExternalUtf8ToJuceString (VertexToText (*v)));
     return GetCount();
 }
 

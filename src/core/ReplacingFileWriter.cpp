@@ -32,7 +32,7 @@ ReplacingFileWriter::ReplacingFileWriter (const std::wstring& path)
         return;
     }
 
-    const juce::File target = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (utf8.c_str()));
+    const juce::File target = juce::File::getCurrentWorkingDirectory().getChildFile (Corvantix::ExternalUtf8ToJuceString (utf8));
     if (target.isDirectory())
     {
         fail ("the path is a folder");

@@ -2,6 +2,7 @@
 // abort codes and the return to a paused program.
 
 #include "engine/MotionEngineCls.h"
+#include "core/TextEncoding.h"
 
 #include "interpreter/exec/ErrorInfoCls.h"
 #include "interpreter/exec/InterpreterCls.h"
@@ -290,7 +291,7 @@ void MotionEngineCls::passRunEnding()
     const std::string report = host.load()->ReportGCodeError();
     if (! report.empty())
         ShowDialogAlert (MotionEngineDialogs::iconWarning, Corvantix::Translate ("Error"),
-                         juce::String::fromUTF8 (report.c_str()));
+                         Corvantix::ExternalUtf8ToJuceString (report));
 
     ResetEngine();
     goBackToIdle();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/TextEncoding.h"
+
 #include "core/AppServices.h"
 
 #include <juce_core/juce_core.h>
@@ -57,7 +59,7 @@ public:
     virtual std::string ReportGCodeError() { return {}; }
     virtual void OnExpressionError (const std::string& statement, const std::string& message)
     {
-        Corvantix::GetAppServices().LogAddLine (juce::String::fromUTF8 (("Expression Error: " + statement + ": " + message).c_str()), true);
+        Corvantix::GetAppServices().LogAddLine (Corvantix::ExternalUtf8ToJuceString ("Expression Error: " + statement + ": " + message), true);
     }
 
     // Comment commands that reach the desktop and other devices.

@@ -1,4 +1,5 @@
 #include "handlers/ExportWorker.h"
+#include "core/TextEncoding.h"
 
 #include "core/AppServices.h"
 #include "core/ThreadHandler.h"
@@ -42,7 +43,7 @@ bool ExportWorker::Start (const juce::String& name, Work work, Done done)
         }
         catch (const std::exception& e)
         {
-            Corvantix::GetAppServices().LogAddLine ("|!" + name + ": " + juce::String::fromUTF8 (e.what()), true);
+            Corvantix::GetAppServices().LogAddLine ("|!" + name + ": " + Corvantix::ExternalUtf8ToJuceString (e.what()), true);
         }
         catch (...)
         {

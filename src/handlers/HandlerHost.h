@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/ClipboardText.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class HandlerDialogs;
@@ -63,6 +65,6 @@ public:
     /** Sets or clears the user interface lock; false when it was set already. */
     virtual bool SetUILock (bool lock) { juce::ignoreUnused (lock); return false; }
     /** The system clipboard. */
-    virtual juce::String GetClipboardText() { return juce::SystemClipboard::getTextFromClipboard(); }
+    virtual juce::String GetClipboardText() { return Corvantix::ReadClipboardText(); }
     virtual void SetClipboardText (const juce::String& text) { juce::SystemClipboard::copyTextToClipboard (text); }
 };

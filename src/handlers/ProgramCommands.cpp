@@ -1,4 +1,5 @@
 #include "handlers/ProgramCommands.h"
+#include "core/TextEncoding.h"
 
 #include "commands/CommandHost.h"
 #include "commands/CommandStateSource.h"
@@ -225,7 +226,7 @@ bool ProgramCommands::program_AxisMode (const CommandCall& call)
 bool ProgramCommands::program_CopyToClipboard (const CommandCall&)
 {
     const auto text = machine.GetProgramText (clipboardLimit);
-    context.shell.SetClipboardText (juce::String::fromUTF8 (text.c_str(), (int) text.size()));
+    context.shell.SetClipboardText (Corvantix::ExternalUtf8ToJuceString (text));
     return true;
 }
 
@@ -234,7 +235,7 @@ bool ProgramCommands::program_CopyLineToClipboard (const CommandCall&)
     auto* listing = context.shell.GetListing();
     const int row = listing != nullptr ? listing->GetSelectedLine() : -1;
     const auto text = machine.GetProgramLine (row);
-    context.shell.SetClipboardText (juce::String::fromUTF8 (text.c_str(), (int) text.size()));
+    context.shell.SetClipboardText (Corvantix::ExternalUtf8ToJuceString (text));
     return true;
 }
 

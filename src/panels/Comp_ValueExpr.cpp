@@ -1,4 +1,5 @@
 #include "panels/Comp_ValueExpr.h"
+#include "core/TextEncoding.h"
 
 #include "expression/Evaluator.h"
 #include "globals/MyGlobalsCls.h"
@@ -50,7 +51,7 @@ void Comp_ValueExpr::Evaluate()
         return;
     }
     ++failures;
-    lastError = juce::String::fromUTF8 (error.c_str());
+    lastError = Corvantix::ExternalUtf8ToJuceString (error);
     if (lastError.isEmpty())
         lastError = "---";
     showError (true);

@@ -219,7 +219,7 @@ bool LanguageCls::WriteEnglishTable (const CommandTableAccess* commands)
     writer.Write (Corvantix::JuceToStdString (text));
     if (! writer.Commit())
     {
-        logLine (failure + juce::String::fromUTF8 (writer.GetErrorText().c_str()));
+        logLine (failure + Corvantix::ExternalUtf8ToJuceString (writer.GetErrorText()));
         return false;
     }
 

@@ -1,4 +1,5 @@
 #include "text/LanguageTemplateWriter.h"
+#include "core/TextEncoding.h"
 
 #include "text/CommandTableAccess.h"
 #include "text/LanguageFileParser.h"
@@ -30,11 +31,11 @@ juce::String LanguageTemplateWriter::BuildText (const juce::String& languageName
         switch (line.kind)
         {
             case TextCatalogue::LineKind::Section:
-                out << ";" << juce::String::fromUTF8 (line.text) << lineEnd;
+                out << ";" << Corvantix::ExternalUtf8ToJuceString (line.text) << lineEnd;
                 break;
             case TextCatalogue::LineKind::Key:
             {
-                const auto key = juce::String::fromUTF8 (line.text);
+                const auto key = Corvantix::ExternalUtf8ToJuceString (line.text);
                 out << key << "=" << translate (key) << lineEnd;
                 break;
             }

@@ -1,4 +1,6 @@
 #include "tooltable/Comp_ToolTable.h"
+#include "shell/ClipboardText.h"
+#include "core/TextEncoding.h"
 
 #include "globals/MyGlobalsCls.h"
 #include "interpreter/state/ToolTableCls.h"
@@ -83,7 +85,7 @@ void Comp_ToolTable::paintListBoxItem (int row, juce::Graphics& g, int width, in
         g.fillRect (2, 2, width - 4, height - 4);
     }
     const ToolEntry* t = list.GetAt (row);
-    const juce::String line = t != nullptr ? juce::String (t->number) + " : " + juce::String::fromUTF8 (t->comment.c_str())
+    const juce::String line = t != nullptr ? juce::String (t->number) + " : " + Corvantix::ExternalUtf8ToJuceString (t->comment)
                                            : juce::String ("???");
     g.setColour (selected ? listBox.findColour (juce::ListBox::backgroundColourId).withAlpha (1.0f) : text);
     g.setFont (Corvantix::CreateUIFont (14.0f));
@@ -222,7 +224,7 @@ bool Comp_ToolTable::ExportFile (const juce::File& file)
 void Comp_ToolTable::CopyTool()
 {
     const ToolEntry* t = list.GetAt (listBox.getSelectedRow());
-    juce::SystemClipboard::copyTextToClipboard (t != nullptr ? juce::String::fromUTF8 (ToolListCls::FormatClipboard (*t).c_str())
+    juce::SystemClipboard::copyTextToClipboard (t != nullptr ? Corvantix::ExternalUtf8ToJuceString (ToolListCls::FormatClipboard (*t))
                                                              : juce::String());
 }
 
@@ -231,7 +233,7 @@ bool Comp_ToolTable::PasteTool()
     const int row = listBox.getSelectedRow();
     ToolEntry parsed;
     if (list.GetAt (row) == nullptr
-        || ! ToolListCls::ParseClipboard (juce::SystemClipboard::getTextFromClipboard().toStdString(), parsed))
+        || ! ToolListCls::ParseClipboard (Corvantix::ReadClipboardText().toStdString(), parsed))
         return false;
     list.PasteAt (row, parsed);
     edited = *list.GetAt (row);
@@ -340,7 +342,7 @@ void Comp_ToolTable::mouseDown (const juce::MouseEvent& e)
         return;
     ToolEntry parsed;
     const bool canPaste
-        = ToolListCls::ParseClipboard (juce::SystemClipboard::getTextFromClipboard().toStdString(), parsed);
+        = ToolListCls::ParseClipboard (Corvantix::ReadClipboardText().toStdString(), parsed);
     juce::PopupMenu menu;
     menu.addItem (popupCopy, "Copy", true);
     menu.addItem (popupPaste, "Paste", canPaste);

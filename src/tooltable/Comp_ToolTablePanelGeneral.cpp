@@ -1,4 +1,5 @@
 #include "tooltable/Comp_ToolTablePanelGeneral.h"
+#include "core/TextEncoding.h"
 
 #include "globals/MyGlobalsCls.h"
 #include "tooltable/ToolKinds.h"
@@ -48,7 +49,7 @@ void Comp_ToolTablePanelGeneral::UpdateFromTool()
     heading.setVisible (true);
     number.SetValue (tool->number);
     number.setVisible (true);
-    name.SetText (juce::String::fromUTF8 (tool->comment.c_str()));
+    name.SetText (Corvantix::ExternalUtf8ToJuceString (tool->comment));
     name.setVisible (true);
     separator1.setVisible (true);
     type.SetSelectedId (t + 1000);

@@ -1,4 +1,5 @@
 #include "widgets/DlgCustomBuilder.h"
+#include "core/TextEncoding.h"
 
 #include <limits>
 
@@ -6,7 +7,7 @@ namespace
 {
 juce::String utf8 (const std::string& text)
 {
-    return juce::String::fromUTF8 (text.data(), (int) text.size());
+    return Corvantix::ExternalUtf8ToJuceString (text);
 }
 }
 

@@ -1,4 +1,5 @@
 #include "widgets/MyColorSelector.h"
+#include "shell/ClipboardText.h"
 
 #include "core/AppServices.h"
 #include "expression/colour/ColourHelpers.h"
@@ -356,7 +357,7 @@ bool MyColorSelector::keyPressed (const juce::KeyPress& key, juce::Component*)
     }
     if (code == 'V')
     {
-        const auto text = juce::SystemClipboard::getTextFromClipboard().trim();
+        const auto text = Corvantix::ReadClipboardText().trim();
         if (text.isNotEmpty())
         {
             auto pasted = juce::Colour::fromString (text);

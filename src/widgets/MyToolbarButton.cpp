@@ -1,4 +1,5 @@
 #include "widgets/MyToolbarButton.h"
+#include "core/TextEncoding.h"
 
 #include "commands/CommandsCls.h"
 #include "core/NumberUtils.h"
@@ -141,8 +142,8 @@ bool MyToolbarButton::evaluate (std::string& expression, const char* what, bool&
         error = "no evaluator";
     MyGlobals.LogNewLine (false);
     MyGlobals.LogAppend ("|!|b|iExpression Error (" + juce::String (what) + "):", true);
-    MyGlobals.LogAppend ("|!  " + juce::String::fromUTF8 (expression.c_str()), true);
-    MyGlobals.LogAppend ("|!|i  " + juce::String::fromUTF8 (error.c_str()), true);
+    MyGlobals.LogAppend ("|!  " + Corvantix::ExternalUtf8ToJuceString (expression), true);
+    MyGlobals.LogAppend ("|!|i  " + Corvantix::ExternalUtf8ToJuceString (error), true);
     expression.clear();
     return false;
 }

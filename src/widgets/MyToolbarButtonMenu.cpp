@@ -1,4 +1,5 @@
 #include "widgets/MyToolbarButtonMenu.h"
+#include "core/TextEncoding.h"
 
 #include "core/StringUtils.h"
 
@@ -46,7 +47,7 @@ void MyToolbarButtonMenu::mouseDown (const juce::MouseEvent& e)
         if (labels[i] == "---")
             menu.addSeparator();
         else
-            menu.addItem ((int) i + 1, juce::String::fromUTF8 (labels[i].c_str()));
+            menu.addItem ((int) i + 1, Corvantix::ExternalUtf8ToJuceString (labels[i]));
     }
     juce::Component::SafePointer<MyToolbarButtonMenu> self (this);
     const auto at = e.getScreenPosition();

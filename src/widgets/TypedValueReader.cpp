@@ -1,4 +1,5 @@
 #include "widgets/TypedValueReader.h"
+#include "core/TextEncoding.h"
 
 #include "expression/Evaluator.h"
 #include "globals/MyGlobalsCls.h"
@@ -21,7 +22,7 @@ TypedValueReader::Result TypedValueReader::Evaluate (const juce::String& text)
     if (! result.ok)
     {
         result.value = 0.0;
-        result.error = juce::String::fromUTF8 (error.c_str());
+        result.error = Corvantix::ExternalUtf8ToJuceString (error);
     }
     return result;
 }

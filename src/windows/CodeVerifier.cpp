@@ -1,4 +1,5 @@
 #include "windows/CodeVerifier.h"
+#include "core/TextEncoding.h"
 
 #include "globals/MyGlobalsCls.h"
 #include "core/ThreadHandler.h"
@@ -77,7 +78,7 @@ bool CodeVerifier::Start (const std::string& text, Done done)
         if (result == -1)
             result = r->runner->Simulate (r.get());
         const bool failed = result != 0 && result != -1 && ! r->cancelled.load();
-        const juce::String error = failed ? juce::String::fromUTF8 (r->errors.FormatMessage (true).c_str()) : juce::String();
+        const juce::String error = failed ? Corvantix::ExternalUtf8ToJuceString (r->errors.FormatMessage (true)) : juce::String();
         const bool cancelled = r->cancelled.load();
         {
             std::lock_guard<std::mutex> guard (lock);

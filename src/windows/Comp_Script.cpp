@@ -1,4 +1,5 @@
 #include "windows/Comp_Script.h"
+#include "core/TextEncoding.h"
 
 #include "commands/CommandInfo.h"
 #include "commands/CommandsCls.h"
@@ -132,9 +133,9 @@ juce::String Comp_Script::builtInDefault() const
     if (scripts == nullptr)
         return {};
     if (mCode < 0 && oCode >= 1)
-        return juce::String::fromUTF8 (scripts->GetSubroutineScript (oCode).c_str());
+        return Corvantix::ExternalUtf8ToJuceString (scripts->GetSubroutineScript (oCode));
     if (mCode >= 0)
-        return juce::String::fromUTF8 (scripts->GetMCodeScript (mCode).c_str());
+        return Corvantix::ExternalUtf8ToJuceString (scripts->GetMCodeScript (mCode));
     return {};
 }
 

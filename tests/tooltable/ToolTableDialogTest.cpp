@@ -3,6 +3,7 @@
 // and is refused while the host says no), imports that fail, the paste of an
 // empty clipboard, the reload of a tool of type 0, the units of the pages and
 // the speed and feed page computing and setting a tool's feeds.
+#include "core/TextEncoding.h"
 #include "interpreter/state/ToolTableCls.h"
 #include "settings/SettingsStruct.h"
 #include "support/TempFolder.h"
@@ -277,4 +278,25 @@ TEST_F (ToolTableDialog, TheSpeedAndFeedPageComputesTheWorkedExampleAndSetStores
     inch->GetTabs().setCurrentTabIndex (5);
     EXPECT_NEAR (s.fsCutDepth, 2.54, 1e-9);
     EXPECT_NEAR (sfi.fixed[Comp_ToolTablePanelSpeedFeed::feed].field.GetValue(), 82.512, 0.001);
+}
+
+TEST_F (ToolTableDialog, ACommentThatIsNotUtf8IsShownWithReplacements)
+{
+    // A tool table file written by another program may hold any bytes in a
+    // comment; the editor shows the well-formed part and U+FFFD for the rest.
+    const std::string wrongBytes[] = { "\xf0", "\xff\xfe", "\xed\xa0\x80", "\xf8\x88\x80\x80\x80", "\xc0\xaf" };
+    for (int i = 0; i < (int) std::size (wrongBytes); ++i)
+    {
+        // Tools 7, 8, ... list after tools 1 and 5.
+        *host.table.Add (7 + i) = tool (7 + i, "End mill " + wrongBytes[i] + " 6mm", 6);
+        auto d = open();
+        d->GetListBox().selectRow (2 + i);
+        ASSERT_EQ (d->GetEditedTool().number, 7 + i);
+        const juce::String shown = d->GetTabs().general.name.getText();
+        const std::string bytes = shown.toStdString();
+        EXPECT_TRUE (Corvantix::IsWellFormedUtf8 (bytes.data(), bytes.size())) << juce::String::toHexString (bytes.data(), (int) bytes.size());
+        EXPECT_TRUE (shown.startsWith ("End mill ")) << shown;
+        EXPECT_TRUE (shown.endsWith (" 6mm")) << shown;
+        EXPECT_TRUE (shown.containsChar ((juce::juce_wchar) 0xfffd)) << shown;
+    }
 }

@@ -1,4 +1,5 @@
 #include "commands/python/PythonCls.h"
+#include "core/TextEncoding.h"
 
 #include "commands/python/PythonModules.h"
 #include "commands/python/PythonStdio.h"
@@ -36,7 +37,7 @@ juce::String narrowText (const char* (*f)())
     if (f == nullptr)
         return {};
     const char* t = f();
-    return t != nullptr ? juce::String::fromUTF8 (t) : juce::String();
+    return t != nullptr ? Corvantix::ExternalUtf8ToJuceString (t) : juce::String();
 }
 } // namespace
 
@@ -128,7 +129,7 @@ bool PythonCls::LoadLibrary (const juce::String& path)
     if (library == nullptr)
     {
         const char* why = ::dlerror();
-        loadError = why != nullptr ? juce::String::fromUTF8 (why) : juce::String ("cannot open " + path);
+        loadError = why != nullptr ? Corvantix::ExternalUtf8ToJuceString (why) : juce::String ("cannot open " + path);
         return false;
     }
     if (! api.Bind (library))

@@ -1,4 +1,5 @@
 #include "commands/python/PythonExpressionRunner.h"
+#include "core/TextEncoding.h"
 
 #include "commands/python/PythonCls.h"
 
@@ -10,7 +11,7 @@ bool PythonExpressionRunner::IsAvailable()
 bool PythonExpressionRunner::RunScript (const std::string& reference, bool inThread, double& value)
 {
     Corvantix::ScriptResult result;
-    const bool ok = MyPython.RunScript (juce::String::fromUTF8 (reference.c_str()), inThread, &result);
+    const bool ok = MyPython.RunScript (Corvantix::ExternalUtf8ToJuceString (reference), inThread, &result);
     value = result.value;
     return ok;
 }

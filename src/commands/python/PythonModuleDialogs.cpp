@@ -2,6 +2,7 @@
 // and shown by the installed PythonDialogHost (the user interface); images
 // are read on the script's thread and kept in the runtime's image store.
 #include "commands/python/PythonArgs.h"
+#include "core/TextEncoding.h"
 #include "commands/python/PythonDialogHost.h"
 #include "commands/python/PythonModuleFunctions.h"
 
@@ -24,7 +25,7 @@ std::atomic<PythonDialogHost*> dialogHost { nullptr };
 /** Dialog texts keep at most 255 characters. */
 juce::String dialogText (const char* utf8)
 {
-    return juce::String::fromUTF8 (utf8 != nullptr ? utf8 : "").substring (0, 255);
+    return Corvantix::ExternalUtf8ToJuceString (utf8 != nullptr ? utf8 : "").substring (0, 255);
 }
 
 /** The host, or null with "not available" raised. */

@@ -5,6 +5,7 @@
 // library's parser and lets the interpreter lock go while the operation runs,
 // since operations may wait for the message thread.
 #include "commands/python/PythonArgs.h"
+#include "core/TextEncoding.h"
 #include "commands/python/PythonModuleFunctions.h"
 #include "commands/python/PythonModules.h"
 
@@ -32,7 +33,7 @@ PythonCls* activeWithArgs (Object* args, const char* format)
 
 juce::String wide (const char* utf8)
 {
-    return juce::String::fromUTF8 (utf8 != nullptr ? utf8 : "");
+    return Corvantix::ExternalUtf8ToJuceString (utf8 != nullptr ? utf8 : "");
 }
 
 //==============================================================================

@@ -1,4 +1,5 @@
 #include "commands/remote/TextCommandTable.h"
+#include "core/TextEncoding.h"
 
 #include "commands/api/ApiContext.h"
 #include "commands/api/ApiOperations.h"
@@ -146,7 +147,7 @@ bool TextCommandTable::IsImmediate (const std::string& line) const
 
 juce::String TextCommandTable::ArgumentOf (const Verb& verb, const juce::String& text)
 {
-    auto argument = juce::String::fromUTF8 (text.toStdString().substr (verb.name.size()).c_str());
+    auto argument = Corvantix::ExternalUtf8ToJuceString (text.toStdString().substr (verb.name.size()));
     while (argument.startsWithChar ('"'))
         argument = argument.substring (1);
     while (argument.endsWithChar ('"'))

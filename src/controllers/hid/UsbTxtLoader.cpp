@@ -1,4 +1,5 @@
 #include "controllers/hid/UsbTxtLoader.h"
+#include "core/TextEncoding.h"
 
 #include "core/AppServices.h"
 #include "core/StringUtils.h"
@@ -121,7 +122,7 @@ void UsbTxtLoader::Load (const std::vector<std::string>& lines)
 void UsbTxtLoader::bad (int lineNumber, const std::string& why)
 {
     Corvantix::GetAppServices().LogAddLine ("Usb.txt line " + juce::String (lineNumber) + " skipped: "
-                                                + juce::String::fromUTF8 (why.c_str()),
+                                                + Corvantix::ExternalUtf8ToJuceString (why),
                                             true);
 }
 
@@ -187,7 +188,7 @@ void UsbTxtLoader::hidLine (const std::string& text, const std::string& value)
     if (! created->Open (vendor, product, position))
     {
         const juce::String tail = description.empty() ? juce::String()
-                                                      : ", " + juce::String::fromUTF8 (description.c_str());
+                                                      : ", " + Corvantix::ExternalUtf8ToJuceString (description);
         Corvantix::GetAppServices().LogAddLine (juce::String::formatted ("|!|b|iHID Connection Failed: VID:0x%04x, PID:0x%04x",
                                                                          (unsigned) vendor, (unsigned) product)
                                                     + tail,

@@ -1,4 +1,5 @@
 #include "handlers/imports/ImportCommands.h"
+#include "core/TextEncoding.h"
 
 #include "commands/CommandHost.h"
 #include "commands/CommandStateRules.h"
@@ -494,7 +495,7 @@ bool ImportCommands::startPathExport (const juce::String& name, const juce::File
             }
             // The file holds the path up to the error; the operator learns why it ends there.
             MyGlobals.LogAddLine ("|!" + name + ": " + Corvantix::Translate ("stopped by a G-code error") + ": "
-                                      + juce::String::fromUTF8 (result->error.c_str()).replace ("\n", " "),
+                                      + Corvantix::ExternalUtf8ToJuceString (result->error).replace ("\n", " "),
                                   true);
         });
 }

@@ -174,7 +174,7 @@ bool ProfileArchive::Write (const juce::File& target, const juce::File& profile,
     Corvantix::ReplacingFileWriter writer (target.getFullPathName().toWideCharPointer());
     if (! writer.IsOpen())
     {
-        error = juce::String::fromUTF8 (writer.GetErrorText().c_str());
+        error = Corvantix::ExternalUtf8ToJuceString (writer.GetErrorText());
         return false;
     }
     ReplacingOutputStream out (writer);
@@ -185,7 +185,7 @@ bool ProfileArchive::Write (const juce::File& target, const juce::File& profile,
     }
     if (! writer.Commit())
     {
-        error = juce::String::fromUTF8 (writer.GetErrorText().c_str());
+        error = Corvantix::ExternalUtf8ToJuceString (writer.GetErrorText());
         return false;
     }
     return true;

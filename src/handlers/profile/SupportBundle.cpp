@@ -1,4 +1,5 @@
 #include "handlers/profile/SupportBundle.h"
+#include "core/TextEncoding.h"
 
 #include "commands/DeviceReport.h"
 #include "core/NameValueCls.h"
@@ -30,7 +31,7 @@ juce::String ParametersText (const Corvantix::NameValueCls& parameters)
 
     juce::String text;
     for (const auto& [key, value] : sorted)
-        text << juce::String::fromUTF8 (key.c_str()) << "\t" << Number (value) << "\n";
+        text << Corvantix::ExternalUtf8ToJuceString (key) << "\t" << Number (value) << "\n";
     return text;
 }
 

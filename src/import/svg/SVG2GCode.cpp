@@ -1,4 +1,5 @@
 #include "import/svg/SVG2GCode.h"
+#include "core/TextEncoding.h"
 
 #include "core/PolyList.h"
 #include "import/svg/SvgModel.h"
@@ -25,7 +26,7 @@ ImportResult SVG2GCode::ReadDocument (ImportJob& job)
     auto document = std::make_unique<SVGCls> (options.File);
     if (document->documentXml == nullptr)
         return ImportResult::Failed (document->GetError().empty() ? juce::String ("the file cannot be read as an SVG document")
-                                                                : juce::String::fromUTF8 (document->GetError().c_str()));
+                                                                : Corvantix::ExternalUtf8ToJuceString (document->GetError()));
     job.BeginOutput();
 
     if (! job.Progress (0.5))
@@ -35,7 +36,7 @@ ImportResult SVG2GCode::ReadDocument (ImportJob& job)
     ShapeLayer* layer = writer.GetLayer ("Layer");
     document->ToPolyList (layer->GetPolys(), VECTOR(), mmPerPx);
     if (! document->GetError().empty())
-        return ImportResult::Failed (juce::String::fromUTF8 (document->GetError().c_str()));
+        return ImportResult::Failed (Corvantix::ExternalUtf8ToJuceString (document->GetError()));
     if (! job.Progress (1.0))
         return ImportResult::Cancelled();
     return ImportResult::Success();

@@ -1,4 +1,5 @@
 #include "import/worker/ImportWorker.h"
+#include "core/TextEncoding.h"
 
 #include "core/AppServices.h"
 #include "core/WorkerReport.h"
@@ -120,7 +121,7 @@ void ImportWorker::run (std::unique_ptr<ImportConverter> converter, Corvantix::T
     }
     catch (const std::exception& e)
     {
-        result = ImportResult::Failed (juce::String::fromUTF8 (e.what()));
+        result = ImportResult::Failed (Corvantix::ExternalUtf8ToJuceString (e.what()));
     }
     catch (...)
     {

@@ -1,4 +1,5 @@
 #include "motion/plugins/PluginListCls.h"
+#include "core/TextEncoding.h"
 
 #include "core/AppServices.h"
 #include "core/FileUtils.h"
@@ -23,7 +24,7 @@ juce::String LastLoadError()
 {
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
     if (const char* e = dlerror())
-        return juce::String::fromUTF8 (e);
+        return Corvantix::ExternalUtf8ToJuceString (e);
 #endif
     return {};
 }

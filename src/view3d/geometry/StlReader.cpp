@@ -1,4 +1,5 @@
 #include "view3d/geometry/StlReader.h"
+#include "core/TextEncoding.h"
 
 #include "core/FileUtils.h"
 #include "core/HugePageMemory.h"
@@ -137,8 +138,8 @@ juce::Result ResolveModelFile (const juce::File& folder, const juce::String& nam
     const auto candidate = folder.getChildFile (name);
     char* base = ::realpath (folder.getFullPathName().toRawUTF8(), nullptr);
     char* real = ::realpath (candidate.getFullPathName().toRawUTF8(), nullptr);
-    const juce::String basePath = base != nullptr ? juce::String::fromUTF8 (base) : juce::String();
-    const juce::String realPath = real != nullptr ? juce::String::fromUTF8 (real) : juce::String();
+    const juce::String basePath = base != nullptr ? Corvantix::ExternalUtf8ToJuceString (base) : juce::String();
+    const juce::String realPath = real != nullptr ? Corvantix::ExternalUtf8ToJuceString (real) : juce::String();
     std::free (base);
     std::free (real);
     if (basePath.isEmpty() || realPath.isEmpty())

@@ -1,4 +1,5 @@
 #include "windows/dialogs/Comp_CoordSys.h"
+#include "core/TextEncoding.h"
 
 #include "core/AppServices.h"
 #include "core/ReplacingFileWriter.h"
@@ -190,7 +191,7 @@ void Comp_CoordSys::selectedRowsChanged (int row)
         const auto& e = entries[(size_t) row];
         const POSITION shown = POSITION::MmToInch (e.offset, in);
         number.SetValue (e.number);
-        name.SetText (juce::String::fromUTF8 (e.comment.c_str()));
+        name.SetText (Corvantix::ExternalUtf8ToJuceString (e.comment));
         offsetXYZ.SetValues (shown[0], shown[1], shown[2]);
         offsetABC.SetValues (shown[3], shown[4], shown[5]);
         offsetUVW.SetValues (shown[6], shown[7], shown[8]);
@@ -317,7 +318,7 @@ void Comp_CoordSys::paintListBoxItem (int row, juce::Graphics& g, int width, int
     }
     const auto& e = entries[(size_t) row];
     g.setFont (Corvantix::CreateUIFont (15.0f));
-    g.drawText (juce::String (e.number) + " : " + juce::String::fromUTF8 (e.comment.c_str()), 6, 0, width - 6, height,
+    g.drawText (juce::String (e.number) + " : " + Corvantix::ExternalUtf8ToJuceString (e.comment), 6, 0, width - 6, height,
                 juce::Justification::centredLeft, true);
 }
 

@@ -1,4 +1,5 @@
 #include "windows/dialogs/Comp_Points.h"
+#include "shell/ClipboardText.h"
 
 #include "core/AppServices.h"
 #include "core/NumberUtils.h"
@@ -421,7 +422,7 @@ void Comp_Points::RunMenuItem (int id)
     if (id == 1)
         juce::SystemClipboard::copyTextToClipboard (CopyText());
     else if (id == 2)
-        PasteText (juce::SystemClipboard::getTextFromClipboard());
+        PasteText (Corvantix::ReadClipboardText());
 }
 
 void Comp_Points::mouseDown (const juce::MouseEvent& e)

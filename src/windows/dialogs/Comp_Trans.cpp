@@ -1,4 +1,5 @@
 #include "windows/dialogs/Comp_Trans.h"
+#include "shell/ClipboardText.h"
 
 #include "core/AppServices.h"
 #include "core/NumberUtils.h"
@@ -218,7 +219,7 @@ void Comp_Trans::RunMenuItem (int id)
     }
     else if (id == 2)
     {
-        PasteText (juce::SystemClipboard::getTextFromClipboard());
+        PasteText (Corvantix::ReadClipboardText());
     }
     else if (id == 3 && TransformationCls::IsInvertible (values))
     {

@@ -1,4 +1,5 @@
 #include "windows/log/SystemReport.h"
+#include "core/TextEncoding.h"
 
 #include "commands/DeviceReport.h"
 #include "commands/python/PythonCls.h"
@@ -33,7 +34,7 @@ juce::String rect (juce::Rectangle<int> r)
 
 juce::String micros (double average) { return juce::String (average, 1) + " \xc2\xb5s"; }
 
-juce::String utf8 (const std::string& s) { return juce::String::fromUTF8 (s.c_str()); }
+juce::String utf8 (const std::string& s) { return Corvantix::ExternalUtf8ToJuceString (s); }
 
 juce::String orientationText()
 {

@@ -1,4 +1,5 @@
 #include "windows/mdi/Comp_MDI.h"
+#include "core/TextEncoding.h"
 
 #include "commands/CommandsCls.h"
 #include "core/NumberUtils.h"
@@ -340,7 +341,7 @@ bool Comp_MDI::runGCode (const juce::String& text, juce::String& title, juce::St
     {
         // The interpreter's own text is shown as it is.
         title = "Error in G-Code!";
-        message = error.empty() ? juce::String ("Error in G-Code!") : juce::String::fromUTF8 (error.c_str());
+        message = error.empty() ? juce::String ("Error in G-Code!") : Corvantix::ExternalUtf8ToJuceString (error);
         translateMessage = error.empty();
         return false;
     }
@@ -409,7 +410,7 @@ void Comp_MDI::jobDone (Shared& s, CommandsCls* table)
     }
     if (! line.empty())
     {
-        auto shown = juce::String::fromUTF8 (line.c_str()).trim();
+        auto shown = Corvantix::ExternalUtf8ToJuceString (line).trim();
         if (shown.startsWithChar ('['))
         {
             shown = shown.substring (1);
