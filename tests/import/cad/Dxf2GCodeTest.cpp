@@ -454,3 +454,51 @@ TEST (DxfImport, CancelLeavesNothing)
     EXPECT_TRUE (importer.Convert (job).IsCancelled());
     EXPECT_EQ (job.GetOutput().GetLineCount(), 0);
 }
+
+TEST (DxfImport, DegenerateClosedOutlinesThroughUnionAndFill)
+{
+    // Closed polylines that enclose nothing (one point repeated, there and
+    // back, three points on a line, horizontal edges laid over each other)
+    // go through the shape steps with union and fill: each drawing either
+    // converts or fails with a reason, and nothing is left half written.
+    ImportCADData options;
+    options.ProcessShapes = true;
+    options.ShapePath = true;
+    options.ShapeFill = true;
+    options.ShapeUnion = true;
+
+    std::vector<std::string> drawings = {
+        Drawing (LwPolyline ({ { 1, 1 }, { 1, 1 }, { 1, 1 } }, 1) + LwPolyline ({ { 0, 0 }, { 2, 0 } }, 1)
+                 + LwPolyline ({ { 0, 0 }, { 1, 0 }, { 2, 0 } }, 1)),
+        Drawing (LwPolyline ({ { 0, 0 }, { 2, 0 }, { 1, 0 }, { 3, 0 } }, 1) + LwPolyline ({ { 0, 0 }, { 0, 0 }, { 2, 0 }, { 2, 0 } }, 1)
+                 + LwPolyline ({ { 1, 0 }, { 1, 1e-12 }, { 2, 0 } }, 1)),
+    };
+    // Small drawings of three closed polylines on a grid of 3 x 2 points,
+    // where most edges are horizontal or lie on one another.
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] (int n) { seed = seed * 1664525u + 1013904223u; return (int) ((seed >> 16) % (std::uint32_t) n); };
+    for (int d = 0; d < 300; ++d)
+    {
+        DxfPairs entities;
+        for (int p = 0; p < 3; ++p)
+        {
+            std::vector<std::vector<double>> vertices;
+            for (int v = 0, count = 1 + next (4); v < count; ++v)
+                vertices.push_back ({ (double) next (3), (double) next (2) });
+            entities = entities + LwPolyline (vertices, 1);
+        }
+        drawings.push_back (Drawing (entities));
+    }
+
+    for (const std::string& text : drawings)
+    {
+        DxfRun run (text, options, true);
+        if (run.result.IsFailed())
+            EXPECT_TRUE (run.result.message.isNotEmpty()) << text;
+        else
+        {
+            ASSERT_FALSE (run.Lines().empty()) << text;
+            EXPECT_EQ (run.Lines().back(), "%") << text;
+        }
+    }
+}
