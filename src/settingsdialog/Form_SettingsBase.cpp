@@ -106,8 +106,8 @@ void Form_SettingsBase::resized()
             {
                 const int x = columnX + widget->GetOffsetX();
                 child->setBounds (x, y, widget->preferredWidth, widget->preferredHeight);
-                widget->GetUnitsLabel().setBounds (x + widget->preferredWidth - unitsGap, y, unitsWidth,
-                                                   widget->preferredHeight);
+                if (auto& units = widget->GetUnitsLabel(); units.getParentComponent() == this)
+                    units.setBounds (x + widget->preferredWidth - unitsGap, y, unitsWidth, widget->preferredHeight);
             }
             y += take (widget->preferredHeight);
             y += take (dynamic_cast<MyLabel*> (child) != nullptr ? spacingAfterLabel : spacing);
@@ -313,9 +313,14 @@ MyBaseComp* Form_SettingsBase::AddOwnWidget (SettingsRow row, std::unique_ptr<My
     auto* result = b->widget;
     auto& units = result->GetUnitsLabel();
     units.setText (GetUnitsText (b->row), juce::dontSendNotification);
-    // The page places the units label after the control itself.
+    // The page places the units label after the control itself, and only
+    // where there is a unit to show: an empty label, 100 px wide, would lie
+    // over whatever the row holds to the right of the control (an enable box
+    // and the field after it). The text is only shown, so it takes no clicks
+    // either: a field that it reaches into keeps the whole of its own area.
     units.attachToComponent (nullptr, false);
-    if (result->preferredWidth > 0)
+    units.setInterceptsMouseClicks (false, false);
+    if (result->preferredWidth > 0 && units.getText().isNotEmpty())
     {
         addChildComponent (units);
         units.setVisible (visible);

@@ -8,6 +8,7 @@
 #include "motion/kinematics/KinematicsItem.h"
 #include "settingsdialog/pages/Form_Settings_MotionKinematic.h"
 #include "settingsdialog/pages/Form_Settings_MotionRange.h"
+#include "settingsdialog/pages/Form_Settings_MotorsAxes.h"
 #include "settingsdialog/pages/KinematicsPanels.h"
 #include "settingsdialog/pages/MachineRows.h"
 #include "widgets/MyComboBox.h"
@@ -209,6 +210,48 @@ TEST_F (MachinePagesTest, LimitBoxesStoreTheirOwnAxisAndALowerAboveTheUpperIsKep
     EXPECT_EQ (copy().motorLimitNeg[2], 100);
     EXPECT_EQ (widget<MyLabel> (page, "lowerHeading").getText(), "Limit -");
     EXPECT_EQ (widget<MyLabel> (page, "upperHeading").getText(), "Limit +");
+}
+
+TEST_F (MachinePagesTest, LimitRowsPlaceTheUpperColumnAt200AndTheBoxesWithoutUnits)
+{
+    // The Limits page and the motion range page share the row layout.
+    openOn (motors);
+    auto& form = *dialog->GetForm();
+    Form_Settings_MotorsLimit limitsPage (&form);
+    Form_Settings_MotionRange rangePage (&form);
+    const struct { Form_SettingsBase* page; const char* neg; const char* pos; } cases[] = {
+        { &limitsPage, "motorLimitNeg", "motorLimitPos" },
+        { &rangePage, "motionLimitNeg", "motionLimitPos" },
+    };
+    for (const auto& c : cases)
+    {
+        auto& page = *c.page;
+        page.setSize (600, 10);
+        page.UpdateLayout();
+        const auto bounds = [&page] (const juce::String& name) {
+            auto* w = page.FindWidget (name);
+            EXPECT_NE (w, nullptr) << name;
+            return w != nullptr ? dynamic_cast<juce::Component&> (*w).getBounds() : juce::Rectangle<int>();
+        };
+        const auto lowerHeading = bounds ("lowerHeading");
+        EXPECT_EQ (bounds ("upperHeading").toString(), lowerHeading.translated (200, 0).toString());
+        for (int axis = 0; axis < MachineRows::axisCount; ++axis)
+        {
+            const juce::String n (axis), neg (c.neg), pos (c.pos);
+            SCOPED_TRACE (neg + n);
+            const auto lower = bounds (neg + n);
+            EXPECT_EQ (lower.getX(), Form_SettingsBase::columnX);
+            EXPECT_EQ (bounds (pos + n).toString(), lower.translated (200, 0).toString());
+            EXPECT_EQ (bounds (neg + "En" + n).toString(), juce::Rectangle<int> (lower.getX() + 170, lower.getY(), 25, 22).toString());
+            EXPECT_EQ (bounds (pos + "En" + n).toString(), juce::Rectangle<int> (lower.getX() + 370, lower.getY(), 25, 22).toString());
+            for (const auto& box : { neg + "En" + n, pos + "En" + n })
+                EXPECT_EQ (page.FindWidget (box)->GetUnitsLabel().getParentComponent(), nullptr)
+                    << box << " has a units label on the page";
+            auto& units = page.FindWidget (neg + n)->GetUnitsLabel();
+            EXPECT_EQ (units.getParentComponent(), &page);
+            EXPECT_EQ (units.getBounds().toString(), juce::Rectangle<int> (lower.getX() + 146, lower.getY(), 100, 22).toString());
+        }
+    }
 }
 
 //==============================================================================

@@ -442,20 +442,26 @@ TEST_F (MotionIOPagesTest, NoTwoPartsOfAMachinePageOverlap)
                 }
             };
             collect (page);
-            // A label takes the room of its text (after its justification), a
+            // A label takes the room of its drawn text (inside its border,
+            // after its justification), a check box without text the room of
+            // its tick box (the look draws it 4 px into the button), any other
             // control its bounds; a units text may touch its own control.
             const auto area = [&page] (juce::Component& c) {
                 auto r = page.getLocalArea (c.getParentComponent(), c.getBounds());
                 if (auto* label = dynamic_cast<juce::Label*> (&c))
                 {
-                    const auto border = label->getBorderSize();
-                    const int w = juce::jmin (r.getWidth(), (int) std::ceil (label->getFont().getStringWidthFloat (label->getText()))
-                                                                + border.getLeftAndRight());
+                    const auto inner = label->getBorderSize().subtractedFrom (r);
+                    const int w = juce::jmin (inner.getWidth(), (int) std::ceil (label->getFont().getStringWidthFloat (label->getText())));
                     const auto j = label->getJustificationType();
-                    const int x = j.testFlags (juce::Justification::right) ? r.getRight() - w
-                                  : j.testFlags (juce::Justification::horizontallyCentred) ? r.getCentreX() - w / 2
-                                                                                           : r.getX();
+                    const int x = j.testFlags (juce::Justification::right) ? inner.getRight() - w
+                                  : j.testFlags (juce::Justification::horizontallyCentred) ? inner.getCentreX() - w / 2
+                                                                                           : inner.getX();
                     r = r.withX (x).withWidth (w);
+                }
+                else if (auto* box = dynamic_cast<MyRadioButton*> (&c);
+                         box != nullptr && box->GetCount() == 1 && box->GetButtonText (0).isEmpty())
+                {
+                    r = r.withTrimmedLeft (juce::jmin (r.getWidth(), 4));
                 }
                 return r;
             };

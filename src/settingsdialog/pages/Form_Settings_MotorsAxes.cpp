@@ -14,17 +14,16 @@ const SettingsPageListStore<Form_Settings_MotorsLimit> limitRegistration ("105",
 using Row = SettingsRow;
 using Unit = SettingsRow::Unit;
 constexpr int sliderWidth = 150, secondColumn = 200;
-// The limit rows: each enable box after its column's units text ("mm" is 31
-// wide from x 146), so the upper column starts 10 further right.
-constexpr int limitSecondColumn = 210, lowerBox = 180, upperBox = 390;
+// The limit rows: each enable box just after its column's units text, and no
+// units label of its own.
+constexpr int lowerBox = 170, upperBox = 370;
 
 /** A heading of a column, with an untranslated suffix. */
-void addHeading (Form_SettingsBase& page, const char* key, const char* id, const char* suffix, bool second,
-                 int column = secondColumn)
+void addHeading (Form_SettingsBase& page, const char* key, const char* id, const char* suffix, bool second)
 {
     auto row = Row::Heading (key).Width (190).Id (id);
     if (second)
-        row.OnPreviousRow().OffsetX (column);
+        row.OnPreviousRow().OffsetX (secondColumn);
     auto* label = static_cast<MyLabel*> (page.AddRow (std::move (row)));
     label->SetText (Corvantix::Translate (key) + suffix);
     label->setJustificationType (juce::Justification::centredLeft);
@@ -81,7 +80,7 @@ void Form_Settings_MotorsLimit::AddLimitRows (Form_SettingsBase& page, const cha
                                               const char* neg, const char* pos, const char* negEn, const char* posEn)
 {
     addHeading (page, headingKey, "lowerHeading", " -", false);
-    addHeading (page, headingKey, "upperHeading", " +", true, limitSecondColumn);
+    addHeading (page, headingKey, "upperHeading", " +", true);
     const auto limit = [] (const char* key, int axis) {
         return Row::Slider ("", key, axis).Range (-1000000, 1000000, 0.0001, 1, 1000, 0)
             .Convert (Unit::axisLength).Width (sliderWidth);
@@ -93,7 +92,7 @@ void Form_Settings_MotorsLimit::AddLimitRows (Form_SettingsBase& page, const cha
     {
         page.AddRow (limit (neg, axis))->SetCaption (MachineRows::Caption (captionKey, MachineRows::AxisLetter (axis)));
         page.AddRows ({
-            std::move (limit (pos, axis).OnPreviousRow().OffsetX (limitSecondColumn)),
+            std::move (limit (pos, axis).OnPreviousRow().OffsetX (secondColumn)),
             box (negEn, axis, lowerBox),
             box (posEn, axis, upperBox),
         });
