@@ -3,6 +3,7 @@
 #include "handlers/FileChooserCls.h"
 
 #include "shell/look/Fonts.h"
+#include "windows/Comp_Edit.h"
 #include "windows/log/Comp_Log.h"
 
 namespace
@@ -290,6 +291,42 @@ bool MainForm::ShowLog()
     log->UpdateAppearance();
     midTab.AddTab (log);
     return true;
+}
+
+bool MainForm::ShowEditor()
+{
+    auto& midTab = GetMidTab();
+    int index = -1;
+    auto* tab = dynamic_cast<Comp_Edit*> (midTab.FindTab ("Edit", index));
+    if (MySettings.uiMidUseForEdit == 0)
+    {
+        // A tab made before the setting changed stays the editor.
+        if (toolWindows.GetProgramEditor() == nullptr && tab != nullptr)
+            return true;
+        return toolWindows.ShowEditor();
+    }
+    if (toolWindows.GetProgramEditor() != nullptr)
+        return true;
+    if (tab != nullptr)
+        midTab.SelectTab (index);
+    else
+    {
+        tab = toolWindows.MakeProgramEditor (false);
+        tab->setName ("Edit");
+        tab->SetTabCloser ([&midTab] (Comp_Edit& editor) { midTab.RemoveTab (&editor); });
+        tab->UpdateAppearance();
+        midTab.AddTab (tab);
+    }
+    tab->Download();
+    return true;
+}
+
+bool MainForm::IsEditorShown()
+{
+    if (toolWindows.IsEditorShown())
+        return true;
+    int index = -1;
+    return MySettings.uiMidUseForEdit != 0 && dynamic_cast<Comp_Edit*> (GetMidTab().FindTab ("Edit", index)) != nullptr;
 }
 
 void MainForm::RefreshToolbars (int command)

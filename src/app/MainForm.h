@@ -43,8 +43,11 @@ public:
     // The tool windows beside the main window (at most one of each kind).
     ToolWindows& GetToolWindows() noexcept { return toolWindows; }
     bool OpenSettingsWindow() { return toolWindows.OpenSettingsWindow(); }
-    bool ShowEditor() { return toolWindows.ShowEditor(); }
-    bool IsEditorShown() const { return toolWindows.IsEditorShown(); }
+    /** The program editor with the loaded program's text: a tab "Edit" of
+        the middle tab area when "uiMidUseForEdit" is set (an existing one is
+        selected), else a window of its own. */
+    bool ShowEditor();
+    bool IsEditorShown();
     /** The log window: a tab "Log" of the middle tab area when "uiMidUseForLog"
         is set (an existing one is selected), else a window of its own (one at
         a time). */
@@ -52,7 +55,10 @@ public:
     /** The MDI line (at the bottom of the G-code view). */
     Comp_MDI& GetMDI() noexcept { return layout.GetRight().GetMDIPanel().GetMDI(); }
     Comp_MidTab& GetMidTab() noexcept { return layout.GetMid().GetMidTab(); }
-    bool ShowScriptEditor (int command, double a, double b, double c) { return toolWindows.ShowScriptEditor (command, a, b, c); }
+    bool ShowScriptEditor (CommandID command, int mCode, int oCode, const juce::File* userFile)
+    {
+        return toolWindows.ShowScriptEditor (command, mCode, oCode, userFile);
+    }
     bool ShowToolTable() { return toolWindows.ShowToolTable(); }
     bool ShowCoordinateSystems() { return toolWindows.ShowCoordinateSystems(); }
     bool ShowTransformWindow (int kind) { return toolWindows.ShowTransformWindow (kind); }

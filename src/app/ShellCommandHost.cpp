@@ -1,6 +1,7 @@
 #include "app/ShellCommandHost.h"
 
 #include "app/MainForm.h"
+#include "commands/CommandInfo.h"
 #include "core/SignalCallback.h"
 #include "globals/MyGlobalsCls.h"
 #include "handlers/scripts/CommandScripts.h"
@@ -30,4 +31,16 @@ bool ShellCommandHost::StartCode (const juce::String& code, Corvantix::SignalCal
     if (ok && state->exchange (running) == ended && completion != nullptr)
         completion->Signal (0);
     return ok;
+}
+
+void ShellCommandHost::ShowScriptEditor (CommandInfo& command)
+{
+    // A click with Ctrl and Alt held asks for this, on the message thread.
+    auto* form = mainForm.load();
+    if (form == nullptr || ! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        GlobalCommandHost::ShowScriptEditor (command);
+        return;
+    }
+    form->ShowScriptEditor (command.id, -1, -1, nullptr);
 }

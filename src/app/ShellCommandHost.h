@@ -8,7 +8,8 @@ class MainForm;
 
 /** The command table's host in the application: the global object's, with
     the toolbars of the main form, so that every refresh of the command
-    states also brings the toolbar buttons to their commands' states. */
+    states also brings the toolbar buttons to their commands' states, and
+    with the main form's script editor for a command's script. */
 class ShellCommandHost : public GlobalCommandHost
 {
 public:
@@ -24,6 +25,8 @@ public:
     /** A command script through the motion engine (its O-word subroutines
         collected first); the completion is told the run's end once. */
     bool StartCode (const juce::String& code, Corvantix::SignalCallback* completion) override;
+    /** The main form's script editor with the command's script (message thread). */
+    void ShowScriptEditor (CommandInfo& command) override;
 
 private:
     std::atomic<MainForm*> mainForm { nullptr };

@@ -10,7 +10,6 @@
 #include "handlers/scripts/BuiltInScripts.h"
 #include "shell/gfx/MyDocumentWindow.h"
 #include "shell/keys/BoxKeys.h"
-#include "windows/Comp_Script.h"
 
 
 namespace
@@ -196,20 +195,7 @@ void ShellLifecycle::CreateMainWindow (bool hidden)
         return record != nullptr ? commandHost.GetBuiltInScript (*record) : juce::String();
     };
     scripts.showEditor = [this] (int command, int mCode, int oCode, const juce::File* file) {
-        auto& tools = mainForm->GetToolWindows();
-        tools.ShowScriptEditor (command, mCode, oCode, 0);
-        // The script editor sits somewhere inside the window's content.
-        std::function<Comp_Script* (juce::Component&)> find = [&find] (juce::Component& c) -> Comp_Script* {
-            if (auto* script = dynamic_cast<Comp_Script*> (&c))
-                return script;
-            for (auto* child : c.getChildren())
-                if (auto* found = find (*child))
-                    return found;
-            return nullptr;
-        };
-        if (auto* window = tools.GetWindow (ToolWindows::Kind::script))
-            if (auto* script = find (*window))
-                script->SetScript (commands.GetCommand (command), mCode, oCode, file);
+        mainForm->ShowScriptEditor (command, mCode, oCode, file);
     };
     mainForm->GetToolWindows().GetSettingsHost().SetScriptAccess (std::move (scripts));
     auto& mdi = mainForm->GetMDI();

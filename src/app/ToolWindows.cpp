@@ -5,7 +5,10 @@
 #include "settings/SettingsPassword.h"
 #include "shell/Form_Comp.h"
 #include "app/EmptyToolContent.h"
+#include "handlers/scripts/CommandScripts.h"
 #include "tooltable/Comp_ToolTable.h"
+#include "windows/Comp_Edit.h"
+#include "windows/Comp_Script.h"
 #include "windows/log/Comp_Log.h"
 #include "shell/gfx/MyDocumentWindow.h"
 #include "windows/dialogs/Comp_CoordSys.h"
@@ -14,6 +17,7 @@
 #include "windows/dialogs/Comp_TransformSteps.h"
 #include "windows/dialogs/Comp_Warp.h"
 
+#include <limits>
 
 namespace
 {
@@ -127,13 +131,41 @@ void ToolWindows::componentBeingDeleted (juce::Component& component)
 }
 
 //==============================================================================
+template <class Content>
+Content* ToolWindows::contentOf (Kind kind) const
+{
+    auto* window = windows[(size_t) kind];
+    auto* form = window != nullptr ? dynamic_cast<Form_Comp*> (window->GetContent()) : nullptr;
+    return form != nullptr ? dynamic_cast<Content*> (form->GetContent()) : nullptr;
+}
+
+Comp_Edit* ToolWindows::GetProgramEditor() const { return contentOf<Comp_Edit> (Kind::editor); }
+Comp_Script* ToolWindows::GetScriptEditor() const { return contentOf<Comp_Script> (Kind::script); }
+
+Comp_Edit* ToolWindows::MakeProgramEditor (bool framed)
+{
+    auto* editor = new Comp_Edit (framed, MyGlobals.program);
+    editor->SetUploader ([&c = commands] (const char* data, size_t size, const juce::String& fileName) {
+        if (size > (size_t) std::numeric_limits<int>::max())
+        {
+            MyGlobals.LogAppend ("|!" + MyGlobals.Translate ("The edited program is too large to load."), true);
+            return;
+        }
+        c.OpenProgramFromMemory (data, (int) size, fileName.toWideCharPointer(), true);
+    });
+    return editor;
+}
+
 bool ToolWindows::ShowEditor()
 {
-    // The tab of the middle column needs its tab area, which is not built yet.
+    // In tab mode the main form shows the editor as a tab; a window opened
+    // before the setting changed stays as it is.
     if (MySettings.uiMidUseForEdit != 0)
         return windows[(size_t) Kind::editor] != nullptr;
     if (windows[(size_t) Kind::editor] == nullptr)
-        open (Kind::editor, kindOf (Kind::editor).title, 0, 0);
+        open (Kind::editor, kindOf (Kind::editor).title, 0, 0, MakeProgramEditor (true));
+    if (auto* editor = GetProgramEditor())
+        editor->Download();
     return true;
 }
 
@@ -149,11 +181,17 @@ bool ToolWindows::ShowLog()
     return true;
 }
 
-bool ToolWindows::ShowScriptEditor (int, double, double, double)
+bool ToolWindows::ShowScriptEditor (CommandID command, int mCode, int oCode, const juce::File* userFile)
 {
     auto* window = windows[(size_t) Kind::script];
     if (window == nullptr)
-        window = open (Kind::script, kindOf (Kind::script).title, 0, 0);
+    {
+        auto* editor = new Comp_Script (true, MyGlobals.program, &commands);
+        editor->SetCommandScripts ([] (const CommandInfo& c) { return Corvantix::GetCommandScript (&c); });
+        window = open (Kind::script, kindOf (Kind::script).title, 0, 0, editor);
+    }
+    if (auto* editor = GetScriptEditor())
+        editor->SetScript (commands.GetCommand (command), mCode, oCode, userFile);
     // Above the modal settings window the script editor must be modal too to take input.
     if (windows[(size_t) Kind::settings] != nullptr && ! window->isCurrentlyModal())
         window->enterModalState (true, juce::ModalCallbackFunction::create ([] (int) {}));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commands/CommandID.h"
 #include "panels/SafetyKeys.h"
 #include "settingsdialog/GlobalSettingsDialogHost.h"
 #include "settingsdialog/SettingsDialog.h"
@@ -15,7 +16,9 @@
 #include <memory>
 
 class CommandsCls;
+class Comp_Edit;
 class Comp_GCode;
+class Comp_Script;
 class Comp_WithButtons;
 class FormContent;
 class MyDocumentWindow;
@@ -32,12 +35,13 @@ struct SettingsStruct;
     used when it opens again. An accepted settings dialog is applied on a
     worker of its own with the user interface locked.
 
-    The settings window is the settings dialog (SettingsDialog) and the log
-    window shows the system report (Comp_Log); the contents of the other
-    windows are later parts of the program, and until they exist each window
-    hosts an empty content of its size and title. The editor and the log in
-    the middle column's tab area are the main form's, so in tab mode they
-    answer false here. Message thread. */
+    The settings window is the settings dialog (SettingsDialog), the log
+    window shows the system report (Comp_Log), the program editor (Comp_Edit)
+    shows the loaded program's text and loads it back as the program, the
+    script editor (Comp_Script) shows and saves one script file. A content
+    not built yet leaves its window an empty host of its size and title. The
+    editor and the log in the middle column's tab area are the main form's,
+    so in tab mode they answer false here. Message thread. */
 class ToolWindows : public juce::ComponentListener
 {
 public:
@@ -54,7 +58,16 @@ public:
     bool ShowEditor();
     bool IsEditorShown() const;
     bool ShowLog();
-    bool ShowScriptEditor (int command, double a, double b, double c);
+    /** Opens the script editor (once) and shows in it the script of the
+        command, of M code mCode (0 or more) or of subroutine oCode (1 or
+        more), or the user file (not null); see Comp_Script::SetScript. */
+    bool ShowScriptEditor (CommandID command, int mCode, int oCode, const juce::File* userFile);
+    /** A program editor over the loaded program, its Upload loading the text
+        as the program; framed for a window, unframed for a tab. */
+    Comp_Edit* MakeProgramEditor (bool framed);
+    /** The editors in their windows; null while a window is closed. */
+    Comp_Edit* GetProgramEditor() const;
+    Comp_Script* GetScriptEditor() const;
     bool ShowToolTable();
     bool ShowCoordinateSystems();
     bool ShowTransformWindow (int kind);
@@ -95,6 +108,8 @@ private:
     /** content: taken over; null for the empty host. */
     bool showModalTool (Kind kind, const juce::String& title, Comp_WithButtons* content = nullptr);
     bool askPassword();
+    template <class Content>
+    Content* contentOf (Kind kind) const;
 
     CommandsCls& commands;
     SafetyKeys safetyKeys;

@@ -306,8 +306,8 @@ void Comp_ToolTablePanelSpeedFeed::resized()
     title.setBounds (x, rows.y, juce::jmax (0, rows.width), title.preferredHeight);
     adjustments.setBounds (x + 300, rows.y, 225, title.preferredHeight);
     rows.Gap (title.preferredHeight + 11);
-    material.setBounds (x + 80, rows.y, 190, material.preferredHeight);
-    hardness.setBounds (x + 190 + 140 + 60, rows.y, hardness.preferredWidth, hardness.preferredHeight);
+    material.setBounds (x + 80, rows.y, material.preferredWidth, material.preferredHeight);
+    hardness.setBounds (x + material.preferredWidth + 140, rows.y, hardness.preferredWidth, hardness.preferredHeight);
     rows.Gap (material.preferredHeight + 11);
     PlaceWide (rows, separator1, separator1.preferredHeight, 5);
 
@@ -347,9 +347,26 @@ void Comp_ToolTablePanelSpeedFeed::resized()
         l.setBounds (x + (i < plunge ? 100 : 280), y, 140, 17);
         y += 17 + 2;
     }
-    const int bottom = juce::jmax (juce::jmax (left, right) + 30, getHeight());
-    calcButton.setBounds (getWidth() - 18 - 40, bottom - 5 - 22, 40, 22);
-    setButton.setBounds (calcButton.getX() - 10 - 40, bottom - 5 - 22, 40, 22);
+    placeButtons (left, right);
+}
+
+void Comp_ToolTablePanelSpeedFeed::placeButtons (int leftColumnEnd, int rightColumnEnd)
+{
+    // The page sits in a scrolling view and is as tall as that view shows,
+    // or taller when its rows need more room: "Set" and "Calc" stand in the
+    // bottom-right corner the operator sees. They share their rows with the
+    // left result column but never with the right one above them.
+    const int calcX = getWidth() - 18 - buttonWidth, setX = calcX - 10 - buttonWidth;
+    const int needed = juce::jmax (leftColumnEnd, rightColumnEnd + 2 + buttonHeight + 5);
+    auto* view = findParentComponentOfClass<juce::Viewport>();
+    const int height = juce::jmax (needed, view != nullptr ? view->getMaximumVisibleHeight() : getHeight());
+    const int y = height - 5 - buttonHeight;
+    for (auto* b : { &calcButton, &setButton })
+        b->GetButton().setSize (buttonWidth, buttonHeight);
+    calcButton.setBounds (calcX, y, buttonWidth, buttonHeight);
+    setButton.setBounds (setX, y, buttonWidth, buttonHeight);
+    if (view != nullptr && height != getHeight())
+        setSize (getWidth(), height);   // lays the page out once more, at the height it keeps
 }
 
 void Comp_ToolTablePanelSpeedFeed::ButtonClicked (MyBaseComp* sender)

@@ -66,4 +66,8 @@ private:
     int selectedMaterial() const;
     void updateCalcEnabled();
     void outline (MySlider& field, bool flagged);
+    /** "Set" and "Calc" under the results, the page's height to its view. */
+    void placeButtons (int leftColumnEnd, int rightColumnEnd);
+
+    static constexpr int buttonWidth = 40, buttonHeight = 22;
 };
