@@ -102,8 +102,13 @@ MainWindow::~MainWindow()
 void MainWindow::setIconFromSettings()
 {
     const int size = juce::jmax (1, (int) (MySettings.uiMenuSize * 0.75));
-    setIcon (Corvantix::CreateImageFromPathData (size, Corvantix::AppIconPathData(), Corvantix::AppIconPathDataSize(),
-                                      juce::Colour (MySettings.uiMenuColorTitleText)));
+    const auto icon = Corvantix::CreateImageFromPathData (size, Corvantix::AppIconPathData(), Corvantix::AppIconPathDataSize(),
+                                                          juce::Colour (MySettings.uiMenuColorTitleText));
+    setIcon (icon);
+    // The title bar is the program's own: the window manager's task bar and
+    // window switcher take the icon from the native window.
+    if (auto* peer = getPeer())
+        peer->setIcon (icon);
 }
 
 void MainWindow::addPanelButtons()

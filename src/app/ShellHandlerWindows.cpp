@@ -158,7 +158,18 @@ juce::Rectangle<int> ShellMainWindow::GetFirstUserArea()
     return displays.displays.isEmpty() ? juce::Rectangle<int>() : displays.displays.getReference (0).userArea;
 }
 
-void ShellMainWindow::ApplyBarSizes() { form.GetLayout().SetLeftBarPosition (MySettings.displayBarLeft); }
+void ShellMainWindow::ApplyBarSizes()
+{
+    auto& layout = form.GetLayout();
+    layout.SetLeftBarPosition (MySettings.displayBarLeft);
+    layout.GetRight().SetBarPosition (MySettings.displayBarRight);
+    layout.GetMid().SetBarPosition (MySettings.displayBarMid);
+    // The splits move only when laid out, and a part whose own bounds stay
+    // the same is not laid out by its parent: each level lays itself out.
+    layout.resized();
+    layout.GetRight().resized();
+    layout.GetMid().resized();
+}
 
 //==============================================================================
 bool ShellDialogs::ShowEditor() { return form.ShowEditor(); }

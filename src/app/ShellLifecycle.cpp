@@ -217,6 +217,7 @@ void ShellLifecycle::CreateMainWindow (bool hidden)
     mid.GetSceneSource().SetSelection (viewLink.get());
     mid.GetView3D().SetHost (viewLink.get());
     settingsHost.SetView (&mid.GetView3D());
+    settingsHost.SetMainWindow (mainWindow.get());
     loadEndHost.SetProgramView ([this] (bool shown) {
         if (mainForm != nullptr)
             mainForm->GetLayout().GetRight().GetGCodeView().ProgramChanged (shown);
@@ -288,6 +289,7 @@ void ShellLifecycle::DeleteWindows()
         mainWindow->SetMenuCommandRecorder ({});
     }
     settingsHost.SetView (nullptr);
+    settingsHost.SetMainWindow (nullptr);
     if (auto* v = view3D())
     {
         v->StopTimer();

@@ -1,5 +1,6 @@
 #include "app/ShellSettingsApplyHost.h"
 
+#include "app/MainWindow.h"
 #include "globals/MyGlobalsCls.h"
 #include "shell/look/MyLookAndFeel.h"
 #include "view3d/Comp_OpenGL.h"
@@ -71,6 +72,34 @@ void ShellSettingsApplyHost::ApplyView (const float rotation[3], const float sca
         if (rebuild)
             v->Recreate();
         v->RequestRepaint();
+    });
+}
+
+void ShellSettingsApplyHost::SetMainWindow (MainWindow* window)
+{
+    const std::lock_guard<std::mutex> g (windowLock);
+    mainWindow = window;
+}
+
+juce::Component::SafePointer<MainWindow> ShellSettingsApplyHost::getMainWindow() const
+{
+    const std::lock_guard<std::mutex> g (windowLock);
+    return mainWindow;
+}
+
+void ShellSettingsApplyHost::ApplyTitleAndPanels (const juce::String& title)
+{
+    onMessageThread ([w = getMainWindow(), title] {
+        if (w != nullptr)
+            w->setName (title);
+    });
+}
+
+void ShellSettingsApplyHost::UpdateMainWindow()
+{
+    onMessageThread ([w = getMainWindow()] {
+        if (w != nullptr)
+            w->UpdateSettings();
     });
 }
 

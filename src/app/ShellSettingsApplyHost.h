@@ -3,9 +3,13 @@
 #include "commands/GlobalSettingsApplyHost.h"
 #include "handlers/user/UserDefinedCls.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <atomic>
+#include <mutex>
 
 class Comp_OpenGL;
+class MainWindow;
 
 /** The settings application's host in the application: the global object's,
     with the look and feel, whose colour table and skin image are filled from
@@ -35,7 +39,23 @@ public:
     void LoadUserCommands (const StopFlag& stop) override;
     void LoadUserGenerators (const StopFlag& stop) override;
 
+    /** The main window each applied record reaches; null: none. Message thread. */
+    void SetMainWindow (MainWindow* window);
+    /** Any thread: the main window takes the title on the message thread.
+        Its panels are built again by UpdateMainWindow, at the end of the
+        same application (MainForm::UpdateSettings). */
+    void ApplyTitleAndPanels (const juce::String& title) override;
+    /** Any thread: MainWindow::UpdateSettings on the message thread (title,
+        title-bar height, icon, menus and the main form). */
+    void UpdateMainWindow() override;
+
 private:
+    /** A copy taken under the lock on the applying thread; only the message
+        thread follows it. */
+    juce::Component::SafePointer<MainWindow> getMainWindow() const;
+
+    mutable std::mutex windowLock;
+    juce::Component::SafePointer<MainWindow> mainWindow;
     std::atomic<UserDefinedCls*> userCommands { nullptr }, userGenerators { nullptr };
     Comp_OpenGL* view = nullptr;
 };
