@@ -5,6 +5,7 @@
 #include "core/AppServices.h"
 #include "globals/MyGlobalsCls.h"
 #include "handlers/DialogSafety.h"
+#include "handlers/FileChooserBox.h"
 #include "settings/SettingsText.h"
 
 namespace
@@ -122,7 +123,9 @@ juce::String FileChooserCls::BrowseForFile (int kind, const juce::File& initial,
 juce::Array<juce::URL> FileChooserCls::runChooser (const Request& request)
 {
     const auto title = Corvantix::Translate (request.titleKey);
-    if (request.native)
+    // Without the desktop's chooser program the framework would show its own
+    // chooser, without the safety commands: this one is shown instead.
+    if (request.native && juce::FileChooser::isPlatformDialogAvailable())
     {
         juce::FileChooser chooser (title, request.initialFile, request.patterns, true, false);
         const bool chosen = request.save ? chooser.browseForFileToSave (true) : chooser.browseForFileToOpen();
@@ -135,8 +138,8 @@ juce::Array<juce::URL> FileChooserCls::runChooser (const Request& request)
                                     : juce::FileBrowserComponent::openMode);
     juce::WildcardFileFilter wildcard (request.patterns, "*", {});
     juce::FileBrowserComponent browser (flags, request.initialFile, &wildcard, nullptr);
-    SafetyModalWindow<juce::FileChooserDialogBox> box (commands, facts, title, juce::String(), browser, request.save,
-                                                       juce::Colours::lightgrey);
+    SafetyModalWindow<FileChooserBox> box (commands, facts, title, juce::String(), browser, request.save,
+                                           juce::Colours::lightgrey);
     if (! box.show())
         return {};
     juce::Array<juce::URL> chosen;

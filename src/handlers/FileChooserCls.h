@@ -8,12 +8,13 @@ class CommandStateSource;
 /** The one file chooser of the handlers: from a file kind (FileKinds) it
     takes the title, the file-type filter, the starting folder and the
     default extension, shows the desktop's native chooser or the framework's
-    own (setting "uiDialogType"), and returns the chosen path. A save
-    offers a name: the start file's, else one of its kind
-    (FileKinds::ChooserKind). The interface
-    is locked while it is open (the lock it found is restored); the
-    Emergency Stop, Stop and Pause buttons of the toolbars still take clicks
-    meanwhile (DialogSafety).
+    own (setting "uiDialogType"; the framework's own also when the desktop
+    has no chooser program), and returns the chosen path. A save offers a
+    name: the start file's, else one of its kind (FileKinds::ChooserKind).
+    The interface is locked while it is open (the lock it found is
+    restored); the Emergency Stop, Stop and Pause buttons of the toolbars
+    still take clicks meanwhile, and their keys act from inside it
+    (DialogSafety).
 
     MakeRequest and GetChosenFilePath are pure; the browse operations run
     modally on the message thread. */
