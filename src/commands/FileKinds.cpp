@@ -12,33 +12,39 @@ struct ChooserRow
     const char* extension;
     const char* filter;
     bool lastFolder;
+    const char* saveName;
+    ChooserKind::SaveNameFrom saveNameFrom;
 };
+
+constexpr auto fromKind = ChooserKind::SaveNameFrom::kind;
+constexpr auto fromProgram = ChooserKind::SaveNameFrom::program;
+constexpr auto fromProfile = ChooserKind::SaveNameFrom::profile;
 
 // The filter texts are shown to the operator and handed to the desktop's
 // chooser as written.
 const ChooserRow chooserRows[] = {
-    { kindGCode, ".nc", "G-Code Files|*.gcode;*.nc;*.tap;*.cnc;*.iso;*.ncf;*.txt|All Files|*", true },
-    { kindDxf, ".dxf", "DXF Files|*.dxf|All Files|*", true },
-    { kindPlt, ".plt", "PLT/HPGL Files|*.plt;*.plo;*.hg;*.hgl;*.hpg;*.hpgl;*.hpgl2|All Files|*", true },
-    { kindSvg, ".svg", "SVG Files|*.svg|All Files|*", false },
+    { kindGCode, ".nc", "G-Code Files|*.gcode;*.nc;*.tap;*.cnc;*.iso;*.ncf;*.txt|All Files|*", true, "Program", fromProgram },
+    { kindDxf, ".dxf", "DXF Files|*.dxf|All Files|*", true, "Program", fromProgram },
+    { kindPlt, ".plt", "PLT/HPGL Files|*.plt;*.plo;*.hg;*.hgl;*.hpg;*.hpgl;*.hpgl2|All Files|*", true, "Program", fromProgram },
+    { kindSvg, ".svg", "SVG Files|*.svg|All Files|*", false, "Drawing", fromKind },
     { kindGerber, ".gbr",
       "Gerber Files|*.gbr;*.gbl;*.gtl;*.gko;*.grb;*.cmp;*.sol;*.plc;*.pls;*.stc;*.sts;*.smc;*.sms;*.ssc;*.sss|All Files|*",
-      true },
-    { kindNcDrill, ".ncd", "NC Drill Files|*.ncd;*.nc;*.drl;*.drd;*.txt|All Files|*", true },
-    { kindCsv, ".csv", "CSV Files|*.csv|All Files|*", true },
-    { kindImage, ".png", "Image Files|*.png;*.jpg|All Files|*", true },
-    { kindMidi, ".mid", "Midi Files|*.mid|All Files|*", false },
-    { kindStl, ".stl", "STL Files|*.stl|All Files|*", false },
-    { kindPython, ".py", "Phyton Files|*.py|All Files|*", false },
-    { kindText, ".txt", "Text Files|*.txt|All Files|*", false },
-    { kindZip, ".zip", "Zip Files|*.zip|All Files|*", false },
-    { kindPoints, ".csv", "Point Files|*.csv;*.txt|All Files|*", false },
-    { kindCoordinateSystems, ".txt", "CoordinateSystems|*.txt|All Files|*", false },
-    { kindToolTable, ".txt", "ToolTable|*.txt|All Files|*", false },
-    { kindToolTableCsv, ".csv", "ToolTable|*.txt;*.csv|ToolTable CSV|*.csv|All Files|*", false },
+      true, "Board", fromKind },
+    { kindNcDrill, ".ncd", "NC Drill Files|*.ncd;*.nc;*.drl;*.drd;*.txt|All Files|*", true, "Drill", fromKind },
+    { kindCsv, ".csv", "CSV Files|*.csv|All Files|*", true, "Program", fromProgram },
+    { kindImage, ".png", "Image Files|*.png;*.jpg|All Files|*", true, "Image", fromKind },
+    { kindMidi, ".mid", "Midi Files|*.mid|All Files|*", false, "Music", fromKind },
+    { kindStl, ".stl", "STL Files|*.stl|All Files|*", false, "Points", fromKind },
+    { kindPython, ".py", "Phyton Files|*.py|All Files|*", false, "Script", fromKind },
+    { kindText, ".txt", "Text Files|*.txt|All Files|*", false, "Text", fromKind },
+    { kindZip, ".zip", "Zip Files|*.zip|All Files|*", false, "Profile", fromProfile },
+    { kindPoints, ".csv", "Point Files|*.csv;*.txt|All Files|*", false, "Points", fromKind },
+    { kindCoordinateSystems, ".txt", "CoordinateSystems|*.txt|All Files|*", false, "CoordinateSystems", fromKind },
+    { kindToolTable, ".txt", "ToolTable|*.txt|All Files|*", false, "ToolTable", fromKind },
+    { kindToolTableCsv, ".csv", "ToolTable|*.txt;*.csv|ToolTable CSV|*.csv|All Files|*", false, "ToolTable", fromKind },
     { kindToolTableCsvTsv, ".csv", "ToolTable|*.txt;*.csv;*.tsv|ToolTable CSV|*.csv|ToolTable TSV|*.tsv|All Files|*",
-      false },
-    { kindSettings, ".settings", "Settings Files|*.settings|All Files|*", false },
+      false, "ToolTable", fromKind },
+    { kindSettings, ".settings", "Settings Files|*.settings|All Files|*", false, "Settings", fromProfile },
 };
 
 const char* const everythingFilter =
@@ -77,8 +83,8 @@ ChooserKind GetChooserKind (int kind)
         return {};
     for (const auto& row : chooserRows)
         if (row.kind == kind)
-            return { row.extension, row.filter, row.lastFolder };
-    return { {}, everythingFilter, true };
+            return { row.extension, row.filter, row.lastFolder, row.saveName, row.saveNameFrom };
+    return { {}, everythingFilter, true, "Program", fromProgram };
 }
 
 int GetFileKind (const juce::String& extension)

@@ -46,6 +46,13 @@ struct ChooserKind
     /** Without a starting folder of its own the chooser starts in the folder
         of the last opened program. */
     bool lastFolder = false;
+    /** The name a save chooser offers when its start file names none: the
+        kind's word ("Points"), or for the kinds a loaded program is written
+        as, the program's name (the word when none is loaded), and for the
+        profile's own files the profile's name. */
+    juce::String saveName;
+    enum class SaveNameFrom { kind, program, profile };
+    SaveNameFrom saveNameFrom = SaveNameFrom::kind;
 };
 
 /** The chooser's extension, filter and folder rule of a kind; kind 0 gives

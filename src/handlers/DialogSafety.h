@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <utility>
+#include <vector>
 
 class CommandsCls;
 class CommandStateSource;
@@ -32,9 +33,14 @@ private:
     CommandStateSource& facts;
 };
 
-/** A modal window of the framework (Window) that lets the safety commands through. */
+/** A modal window of the framework (Window) that lets the safety commands
+    through. Its keys reach the listener from whatever inside it has the
+    keyboard focus: a text field takes Backspace and the letters before its
+    window sees them, so the listener also sits on each part of the window
+    that takes the focus (the ones there when it is made, and any it
+    focuses later), and is taken off them again when the window goes. */
 template <typename Window>
-class SafetyModalWindow : public Window
+class SafetyModalWindow : public Window, private juce::FocusChangeListener
 {
 public:
     template <typename... Args>
@@ -42,9 +48,19 @@ public:
         : Window (std::forward<Args> (args)...), safety (commands, facts)
     {
         this->addKeyListener (&safety);
+        listenOnFocusable (*this);
+        juce::Desktop::getInstance().addFocusChangeListener (this);
     }
 
-    ~SafetyModalWindow() override { this->removeKeyListener (&safety); }
+    ~SafetyModalWindow() override
+    {
+        juce::Desktop::getInstance().removeFocusChangeListener (this);
+        // Parts of the window may be the caller's and outlive it (a file browser).
+        for (auto& part : listened)
+            if (part != nullptr)
+                part->removeKeyListener (&safety);
+        this->removeKeyListener (&safety);
+    }
 
     bool canModalEventBeSentToComponent (const juce::Component* target) override
     {
@@ -52,5 +68,31 @@ public:
     }
 
 private:
+    void listenOn (juce::Component& part)
+    {
+        for (auto& known : listened)
+            if (known == &part)
+                return;
+        part.addKeyListener (&safety);
+        listened.push_back (&part);
+    }
+
+    void listenOnFocusable (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (child->getWantsKeyboardFocus())
+                listenOn (*child);
+            listenOnFocusable (*child);
+        }
+    }
+
+    void globalFocusChanged (juce::Component* focused) override
+    {
+        if (focused != nullptr && this->isParentOf (focused))
+            listenOn (*focused);
+    }
+
     DialogSafety safety;
+    std::vector<juce::Component::SafePointer<juce::Component>> listened;
 };

@@ -5,6 +5,7 @@
 #include "core/AppServices.h"
 #include "globals/MyGlobalsCls.h"
 #include "handlers/DialogSafety.h"
+#include "handlers/FileChooserBox.h"
 #include "settings/SettingsText.h"
 
 namespace
@@ -26,6 +27,30 @@ juce::File startingFolder (const juce::File& initial, bool lastFolder, const Fil
     }
     return s.profileFolder;
 }
+
+/** The name a save chooser offers: the start file's (the file last chosen),
+    in the kind's extension when the kind does not list its own; else the
+    loaded program's, the profile's or the kind's word, as the kind says. */
+juce::String saveName (const FileKinds::ChooserKind& kind, const juce::File& initial, const juce::String& extension,
+                       const juce::String& filter, const FileChooserCls::Settings& s)
+{
+    if (initial.existsAsFile())
+    {
+        const juce::WildcardFileFilter listed (FileKinds::FirstPatterns (filter), {}, {});
+        if (extension.isEmpty() || listed.isFileSuitable (initial))
+            return initial.getFileName();
+        return initial.getFileNameWithoutExtension() + extension;
+    }
+    juce::String stem;
+    using From = FileKinds::ChooserKind::SaveNameFrom;
+    if (kind.saveNameFrom == From::program && s.programFile != juce::File())
+        stem = s.programFile.getFileNameWithoutExtension();
+    else if (kind.saveNameFrom == From::profile)
+        stem = juce::File::createLegalFileName (s.profileName);
+    if (stem.isEmpty())
+        stem = kind.saveName.isNotEmpty() ? kind.saveName : juce::String ("Untitled");
+    return stem + extension;
+}
 } // namespace
 
 FileChooserCls::FileChooserCls (CommandsCls& c, CommandStateSource& f) : commands (c), facts (f) {}
@@ -34,21 +59,19 @@ FileChooserCls::Request FileChooserCls::MakeRequest (int kind, const juce::File&
                                                      juce::String& defaultExtension, juce::String& filter,
                                                      const Settings& settings)
 {
-    bool lastFolder = false;
+    FileKinds::ChooserKind chooserKind;
     if (kind != FileKinds::kindGiven)
     {
-        const auto chooserKind = FileKinds::GetChooserKind (kind);
+        chooserKind = FileKinds::GetChooserKind (kind);
         defaultExtension = chooserKind.defaultExtension;
         filter = chooserKind.filter;
-        lastFolder = chooserKind.lastFolder;
     }
 
     Request r;
     r.save = save;
     r.titleKey = save ? "Save" : "Open";
-    const auto folder = startingFolder (initial, lastFolder, settings);
-    // A save chooser's name field shows only the extension.
-    r.initialFile = save ? juce::File (folder.getFullPathName() + juce::File::getSeparatorString() + defaultExtension)
+    const auto folder = startingFolder (initial, chooserKind.lastFolder, settings);
+    r.initialFile = save ? folder.getChildFile (saveName (chooserKind, initial, defaultExtension, filter, settings))
                          : folder;
     const int dialogType = juce::jlimit (framework, lastDialogType, settings.dialogType);
     r.native = dialogType != framework;
@@ -84,6 +107,9 @@ juce::String FileChooserCls::BrowseForFile (int kind, const juce::File& initial,
     settings.dialogType = s.uiDialogType;
     settings.lastOpen = SettingsText::Get (s.fileLastOpen);
     settings.profileFolder = MyGlobals.GetProfileFolder();
+    settings.profileName = MyGlobals.profileName;
+    if (MyGlobals.IsProgramLoaded())
+        settings.programFile = juce::File (juce::String (MyGlobals.program.lines.GetFileName().c_str()));
     const auto request = MakeRequest (kind, initial, save, defaultExtension, filter, settings);
 
     juce::String path;
@@ -97,7 +123,9 @@ juce::String FileChooserCls::BrowseForFile (int kind, const juce::File& initial,
 juce::Array<juce::URL> FileChooserCls::runChooser (const Request& request)
 {
     const auto title = Corvantix::Translate (request.titleKey);
-    if (request.native)
+    // Without the desktop's chooser program the framework would show its own
+    // chooser, without the safety commands: this one is shown instead.
+    if (request.native && juce::FileChooser::isPlatformDialogAvailable())
     {
         juce::FileChooser chooser (title, request.initialFile, request.patterns, true, false);
         const bool chosen = request.save ? chooser.browseForFileToSave (true) : chooser.browseForFileToOpen();
@@ -110,8 +138,8 @@ juce::Array<juce::URL> FileChooserCls::runChooser (const Request& request)
                                     : juce::FileBrowserComponent::openMode);
     juce::WildcardFileFilter wildcard (request.patterns, "*", {});
     juce::FileBrowserComponent browser (flags, request.initialFile, &wildcard, nullptr);
-    SafetyModalWindow<juce::FileChooserDialogBox> box (commands, facts, title, juce::String(), browser, request.save,
-                                                       juce::Colours::lightgrey);
+    SafetyModalWindow<FileChooserBox> box (commands, facts, title, juce::String(), browser, request.save,
+                                           juce::Colours::lightgrey);
     if (! box.show())
         return {};
     juce::Array<juce::URL> chosen;

@@ -8,10 +8,13 @@ class CommandStateSource;
 /** The one file chooser of the handlers: from a file kind (FileKinds) it
     takes the title, the file-type filter, the starting folder and the
     default extension, shows the desktop's native chooser or the framework's
-    own (setting "uiDialogType"), and returns the chosen path. The interface
-    is locked while it is open (the lock it found is restored); the
-    Emergency Stop, Stop and Pause buttons of the toolbars still take clicks
-    meanwhile (DialogSafety).
+    own (setting "uiDialogType"; the framework's own also when the desktop
+    has no chooser program), and returns the chosen path. A save offers a
+    name: the start file's, else one of its kind (FileKinds::ChooserKind).
+    The interface is locked while it is open (the lock it found is
+    restored); the Emergency Stop, Stop and Pause buttons of the toolbars
+    still take clicks meanwhile, and their keys act from inside it
+    (DialogSafety).
 
     MakeRequest and GetChosenFilePath are pure; the browse operations run
     modally on the message thread. */
@@ -24,6 +27,8 @@ public:
         int dialogType = 1;         ///< 0 the framework's chooser, 1 or 2 the native one
         juce::String lastOpen;      ///< path of the last program opened
         juce::File profileFolder;
+        juce::String profileName;
+        juce::File programFile;     ///< the loaded program's file; none when no program is loaded
     };
 
     /** One chooser as it is to be shown. */
@@ -31,7 +36,7 @@ public:
     {
         bool save = false;
         juce::String titleKey;      ///< "Open" or "Save", to translate
-        juce::File initialFile;     ///< the starting folder, or for a save that folder's child named by the extension
+        juce::File initialFile;     ///< the starting folder, or for a save the name offered in it
         juce::String patterns;      ///< ";"-separated wildcards the chooser lists
         bool native = true;
         juce::String defaultExtension;  ///< appended to a saved name without a dot

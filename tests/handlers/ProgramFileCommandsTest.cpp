@@ -332,12 +332,12 @@ TEST_F (Chooser, TheKindSetsTheCallersTextsAndTheChooserShowsItsPatterns)
     EXPECT_TRUE (Make (FileKinds::kindDxf, {}, false).native);
 }
 
-TEST_F (Chooser, ASaveStartsWithTheExtensionAndAppendsItToANameWithoutADot)
+TEST_F (Chooser, ASaveOffersANameAndAppendsTheExtensionToANameWithoutADot)
 {
     const auto r = Make (FileKinds::kindGCode, profile.Folder(), true);
     EXPECT_TRUE (r.save);
     EXPECT_EQ (r.titleKey, "Save");
-    EXPECT_EQ (r.initialFile, profile.File (".nc")) << "the name field shows only the extension";
+    EXPECT_EQ (r.initialFile, profile.File ("Program.nc")) << "no program loaded: a name of the kind";
     EXPECT_EQ (r.defaultExtension, ".nc");
     EXPECT_TRUE (Make (FileKinds::kindGCode, profile.Folder(), false).defaultExtension.isEmpty());
 
@@ -355,6 +355,38 @@ TEST_F (Chooser, ASaveStartsWithTheExtensionAndAppendsItToANameWithoutADot)
     EXPECT_TRUE (path.isEmpty());
     EXPECT_FALSE (FileChooserCls::GetChosenFilePath ({ juce::URL ("https://example.invalid/a.nc") }, "", path));
     EXPECT_TRUE (path.isEmpty());
+}
+
+TEST_F (Chooser, ASaveOffersTheStartFilesTheProgramsTheProfilesOrTheKindsName)
+{
+    const auto lastPoints = profile.File ("holes.txt");
+    ASSERT_TRUE (lastPoints.replaceWithText ("1,2"));
+    const auto program = lastFolder.Folder().getChildFile ("bracket.tap");
+    const auto folder = profile.Folder();
+
+    struct Case { const char* name; int kind; juce::File initial; bool programLoaded; juce::String offered; };
+    const Case cases[] = {
+        { "the program's name, in the kind's extension", FileKinds::kindGCode, folder, true, "bracket.nc" },
+        { "a CSV export of the program", FileKinds::kindCsv, folder, true, "bracket.csv" },
+        { "no program: the kind's word", FileKinds::kindDxf, folder, false, "Program.dxf" },
+        { "the profile archive: the profile's name", FileKinds::kindZip, {}, true, "Mill 2.zip" },
+        { "a settings file: the profile's name", FileKinds::kindSettings, folder, true, "Mill 2.settings" },
+        { "points: the kind's word, never the program's", FileKinds::kindPoints, folder, true, "Points.csv" },
+        { "the file last chosen, in an extension the kind lists", FileKinds::kindPoints, lastPoints, true, "holes.txt" },
+        { "the file last chosen, in another kind's extension", FileKinds::kindStl, lastPoints, true, "holes.stl" },
+    };
+    settings.profileName = "Mill 2";
+    for (const auto& c : cases)
+    {
+        settings.programFile = c.programLoaded ? program : juce::File();
+        const auto r = Make (c.kind, c.initial, true);
+        EXPECT_EQ (r.initialFile.getFileName(), c.offered) << c.name;
+        EXPECT_EQ (r.initialFile.getParentDirectory(), c.initial.existsAsFile() ? c.initial.getParentDirectory() : folder)
+            << c.name;
+    }
+    // An open chooser offers no name: it starts in the folder.
+    settings.programFile = program;
+    EXPECT_EQ (Make (FileKinds::kindGCode, folder, false).initialFile, folder);
 }
 
 TEST_F (Chooser, TheLockFoundBeforeTheChooserIsTheLockAfterIt)

@@ -1,0 +1,345 @@
+// The file choosers of the main window on the X server, with real X events
+// (xdotool) and no click into them: the keyboard focus starts in the name
+// field, a typed full path opens or saves at the first Return, a typed
+// folder is entered, a save offers a name, and the window manager's close
+// request closes a chooser as Cancel does.
+#include "SimulatorWindowFixture.h"
+
+#include "commands/CommandArgsStruct.h"
+#include "commands/CommandID.h"
+#include "commands/FileKinds.h"
+#include "handlers/FileChooserCls.h"
+#include "motion/MotionControlBlock.h"
+#include "text/KeyCodes.h"
+#include "shell/input/XWindowGrab.h"
+
+namespace FileChooserRealInputTest
+{
+using PanelsTest::SimulatedMachine;
+
+/** The chooser while it is the modal window and showing; null otherwise. */
+juce::FileChooserDialogBox* ShownChooser()
+{
+    auto* box = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent());
+    return box != nullptr && box->isShowing() ? box : nullptr;
+}
+
+juce::FileBrowserComponent* BrowserOf (juce::Component& root)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* browser = dynamic_cast<juce::FileBrowserComponent*> (child))
+            return browser;
+        if (auto* browser = BrowserOf (*child))
+            return browser;
+    }
+    return nullptr;
+}
+
+/** The browser's file-name field (its only text editor of its own). */
+juce::TextEditor* NameFieldOf (juce::FileBrowserComponent& browser)
+{
+    for (auto* child : browser.getChildren())
+        if (auto* editor = dynamic_cast<juce::TextEditor*> (child))
+            return editor;
+    return nullptr;
+}
+
+/** What the test saw of an open chooser. */
+struct Seen
+{
+    bool opened = false;
+    bool nameFocused = false;   ///< the name field had the keyboard focus, untouched
+    juce::String offeredName;   ///< the name field's text when it opened
+    bool closedByInput = false; ///< the chooser closed on the test's input, not on its time-out
+};
+
+class ChooserRealInput : public CorvantixTest::SimulatorWindowFixture
+{
+protected:
+    ChooserRealInput() : SimulatorWindowFixture ("Choosers") {}
+
+    /** Pause and Stop on keys that a text field takes as its own. */
+    void BindKeys() override
+    {
+        commands().GetCommand (CommandIds::pause)->SetBinding (KeyCodes::MakeShortcut (juce::KeyPress::backspaceKey, 0), {}, 0);
+        commands().GetCommand (CommandIds::stop)->SetBinding (KeyCodes::MakeShortcut ('S', juce::ModifierKeys::shiftModifier), {}, 0);
+        commands().RebuildCommandMaps();
+    }
+
+    static double x() { return SimulatedMachine::MotorPosition (0); }
+    static int request() { return MyGlobals.motionEngine.GetControlRequest(); }
+    static bool idle() { return MyGlobals.motionEngine.IsIdle() && MyGlobals.machineState.IsBuffEmpty(); }
+
+    void SetUp() override
+    {
+        SimulatorWindowFixture::SetUp();
+        if (IsSkipped())
+            return;
+        // The framework's chooser, as the desktop's when the desktop has none.
+        MySettings.uiDialogType = juce::FileChooser::isPlatformDialogAvailable() ? 0 : 1;
+    }
+
+    /** Runs act on the chooser that start opens, from within the chooser's
+        own modal loop, once it shows; then waits for the chooser to close
+        (and closes it, failing, when it stays open). */
+    Seen WithChooser (const std::function<void()>& start, const std::function<void (juce::FileChooserDialogBox&)>& act)
+    {
+        auto seen = std::make_shared<Seen>();
+        auto tries = std::make_shared<int> (0);
+        auto step = std::make_shared<std::function<void()>>();
+        *step = [seen, tries, step, act] {
+            if (seen->opened)
+                return;
+            auto* box = ShownChooser();
+            if (box == nullptr)
+            {
+                if (++*tries < 200)
+                    juce::Timer::callAfterDelay (50, [step] { if (*step) (*step)(); });
+                return;
+            }
+            seen->opened = true;
+            auto* browser = BrowserOf (*box);
+            auto* name = browser != nullptr ? NameFieldOf (*browser) : nullptr;
+            if (name == nullptr)
+            {
+                box->exitModalState (0);
+                return;
+            }
+            seen->nameFocused = XDo::PumpUntil ([name] { return name->hasKeyboardFocus (false); }, 3000);
+            seen->offeredName = name->getText();
+            juce::Component::SafePointer<juce::FileChooserDialogBox> safe (box);
+            act (*box);
+            seen->closedByInput = XDo::PumpUntil ([safe] { return safe == nullptr || ! safe->isCurrentlyModal (false); }, 5000);
+            if (! seen->closedByInput && safe != nullptr)
+                safe->exitModalState (0);   // fail rather than hang
+        };
+        juce::Timer::callAfterDelay (50, [step] { if (*step) (*step)(); });
+        start();
+        // The chooser may still be waiting to open (a menu's answer is posted).
+        XDo::PumpUntil ([seen, tries] { return seen->opened || *tries >= 200; }, 15000);
+        XDo::PumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 10000);
+        *step = nullptr;    // breaks the step's hold on itself; a timer still pending finds it empty
+        return *seen;
+    }
+
+    juce::String Browse (int kind, const juce::File& start, bool save, const std::function<void (juce::FileChooserDialogBox&)>& act,
+                         Seen& seen)
+    {
+        juce::String path;
+        seen = WithChooser ([&] {
+            juce::String extension, filter;
+            path = shell->GetHandlers().GetFileChooser().BrowseForFile (kind, start, save, extension, filter);
+        }, act);
+        return path;
+    }
+
+    static juce::Component* FindTitled (juce::Component& root, const juce::String& title)
+    {
+        for (auto* child : root.getChildren())
+        {
+            if (auto* h = child->getAccessibilityHandler();
+                h != nullptr && h->getRole() == juce::AccessibilityRole::menuItem && h->getTitle() == title)
+                return child;
+            if (auto* found = FindTitled (*child, title))
+                return found;
+        }
+        return nullptr;
+    }
+
+    /** Opens a menu of the menu bar with a click on its name and clicks one of its items. */
+    void ClickMenuItem (const juce::String& menu, const juce::String& item)
+    {
+        auto* bar = FindTitled (window(), menu);
+        ASSERT_NE (bar, nullptr) << menu;
+        ASSERT_TRUE (XDo::ClickCentre (*bar));
+        juce::Component* entry = nullptr;
+        SimulatedMachine::WaitFor ([&] {
+            auto& desktop = juce::Desktop::getInstance();
+            for (int i = 0; i < desktop.getNumComponents() && entry == nullptr; ++i)
+                if (desktop.getComponent (i) != &window())
+                    entry = FindTitled (*desktop.getComponent (i), item);
+            return entry != nullptr && entry->isShowing();
+        }, 3000);
+        ASSERT_NE (entry, nullptr) << item;
+        // A menu takes no click in its first moments after it opened.
+        const auto shown = juce::Time::getMillisecondCounter();
+        ASSERT_TRUE (XDo::MoveTo (*entry, entry->getLocalBounds().getCentre()));
+        SimulatedMachine::WaitFor ([shown] { return juce::Time::getMillisecondCounter() > shown + 350; }, 500);
+        ASSERT_TRUE (XDo::Run ({ "mousedown", "1" }));
+        XDo::Pump (150);
+        ASSERT_TRUE (XDo::Run ({ "mouseup", "1" }));
+    }
+
+    static void TypeAndReturn (const juce::String& text)
+    {
+        XDo::Type (text);
+        XDo::Key ("Return");
+    }
+
+    CorvantixTest::TempFolder files;
+};
+
+TEST_F (ChooserRealInput, FileOpenTakesATypedFullPathAtTheFirstReturn)
+{
+    const auto program = files.File ("typed/part.nc");
+    ASSERT_TRUE (program.getParentDirectory().createDirectory());
+    ASSERT_TRUE (program.replaceWithText ("G0 X0 Y0\nG1 X10 F600\nM30\n", false, false, "\n"));
+
+    const auto seen = WithChooser ([this] { ClickMenuItem ("File", "Open ..."); },
+                                   [&] (juce::FileChooserDialogBox&) { TypeAndReturn (program.getFullPathName()); });
+    ASSERT_TRUE (seen.opened);
+    EXPECT_TRUE (seen.nameFocused) << "the name field has no keyboard focus when the chooser opens";
+    EXPECT_TRUE (seen.closedByInput) << "one Return did not open the typed path";
+    EXPECT_TRUE (SimulatedMachine::WaitFor ([&program] {
+        return MyGlobals.IsProgramLoaded() && juce::String (MyGlobals.program.fileName.c_str()) == program.getFullPathName();
+    }, 20000)) << "the typed program was not opened";
+    MyGlobals.program.WaitForLoad (20000);
+}
+
+TEST_F (ChooserRealInput, EveryChooserHasTheFocusInItsNameFieldAndTakesATypedPathAtTheFirstReturn)
+{
+    const auto existing = files.File ("in/part.nc");
+    const auto drawing = files.File ("in/plate.dxf");
+    const auto points = files.File ("in/holes.csv");
+    const auto settingsFile = files.File ("in/mill.settings");
+    ASSERT_TRUE (existing.getParentDirectory().createDirectory());
+    for (const auto& f : { existing, drawing, points, settingsFile })
+        ASSERT_TRUE (f.replaceWithText ("0\n"));
+    ASSERT_TRUE (files.File ("out").createDirectory());
+
+    struct Case { const char* name; int kind; bool save; juce::File typed; };
+    const Case cases[] = {
+        { "File > Open", FileKinds::kindOpenable, false, existing },
+        { "File > Import DXF", FileKinds::kindDxf, false, drawing },
+        { "Points > Load", FileKinds::kindPoints, false, points },
+        { "File > Load Settings", FileKinds::kindSettings, false, settingsFile },
+        { "File > Export G-Code", FileKinds::kindGCode, true, files.File ("out/cut.nc") },
+        { "File > Export Profile", FileKinds::kindZip, true, files.File ("out/profile.zip") },
+        { "Points > Save", FileKinds::kindPoints, true, files.File ("out/holes.csv") },
+    };
+    for (const auto& c : cases)
+    {
+        Seen seen;
+        const auto path = Browse (c.kind, files.Folder(), c.save,
+                                  [&c] (juce::FileChooserDialogBox&) { TypeAndReturn (c.typed.getFullPathName()); }, seen);
+        ASSERT_TRUE (seen.opened) << c.name;
+        EXPECT_TRUE (seen.nameFocused) << c.name << ": the name field has no keyboard focus";
+        EXPECT_TRUE (seen.closedByInput) << c.name << ": one Return did not take the typed path";
+        EXPECT_EQ (path, c.typed.getFullPathName()) << c.name;
+    }
+}
+
+TEST_F (ChooserRealInput, ATypedFolderIsEnteredAndANameTypedThereIsTaken)
+{
+    const auto folder = files.File ("deeper/jobs");
+    const auto program = folder.getChildFile ("part.nc");
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (program.replaceWithText ("M30\n"));
+
+    for (bool save : { false, true })
+    {
+        juce::File rootAfterFolder;
+        bool stillOpen = false, stillFocused = false;
+        Seen seen;
+        const auto path = Browse (FileKinds::kindGCode, files.Folder(), save, [&] (juce::FileChooserDialogBox& box) {
+            TypeAndReturn (folder.getFullPathName());
+            auto* browser = BrowserOf (box);
+            XDo::PumpUntil ([&] { return browser->getRoot() == folder; }, 3000);
+            rootAfterFolder = browser->getRoot();
+            stillOpen = box.isCurrentlyModal (false);
+            stillFocused = NameFieldOf (*browser)->hasKeyboardFocus (false);
+            TypeAndReturn (save ? "new.nc" : "part.nc");
+        }, seen);
+        EXPECT_EQ (rootAfterFolder, folder) << "save " << save;
+        EXPECT_TRUE (stillOpen) << "save " << save << ": a folder closed the chooser";
+        EXPECT_TRUE (stillFocused) << "save " << save;
+        EXPECT_EQ (path, folder.getChildFile (save ? "new.nc" : "part.nc").getFullPathName()) << "save " << save;
+    }
+}
+
+TEST_F (ChooserRealInput, ASaveOffersTheLoadedProgramsNameAndATypedNameTakesTheExtension)
+{
+    const auto program = files.File ("bracket.tap");
+    ASSERT_TRUE (program.replaceWithText ("G0 X0 Y0\nG1 X10 F600\nM30\n", false, false, "\n"));
+    WithChooser ([this] { ClickMenuItem ("File", "Open ..."); },
+                 [&] (juce::FileChooserDialogBox&) { TypeAndReturn (program.getFullPathName()); });
+    ASSERT_TRUE (SimulatedMachine::WaitFor ([&program] {
+        return MyGlobals.IsProgramLoaded() && juce::String (MyGlobals.program.fileName.c_str()) == program.getFullPathName();
+    }, 20000));
+    MyGlobals.program.WaitForLoad (20000);
+
+    Seen seen;
+    const auto path = Browse (FileKinds::kindGCode, files.Folder(), true,
+                              [] (juce::FileChooserDialogBox&) { TypeAndReturn ("cut"); }, seen);
+    EXPECT_EQ (seen.offeredName, "bracket.nc") << "the G-code export offers the program's name";
+    EXPECT_EQ (path, files.File ("cut.nc").getFullPathName()) << "the kind's extension is appended";
+}
+
+TEST_F (ChooserRealInput, TheWindowManagersCloseRequestClosesEveryChooserAsCancel)
+{
+    const auto points = files.File ("holes.csv");
+    ASSERT_TRUE (points.replaceWithText ("1,2\n"));
+    struct Case { const char* name; int kind; bool save; juce::File start; };
+    const Case cases[] = {
+        { "Points > Load", FileKinds::kindPoints, false, points },
+        { "File > Open", FileKinds::kindOpenable, false, files.Folder() },
+        { "File > Export G-Code", FileKinds::kindGCode, true, files.Folder() },
+    };
+    for (const auto& c : cases)
+    {
+        Seen seen;
+        const auto path = Browse (c.kind, c.start, c.save, [] (juce::FileChooserDialogBox& box) {
+            auto* peer = box.getPeer();
+            ASSERT_NE (peer, nullptr);
+            EXPECT_TRUE (XWindowRequest::SendCloseRequest ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle()));
+        }, seen);
+        ASSERT_TRUE (seen.opened) << c.name;
+        EXPECT_TRUE (seen.closedByInput) << c.name << ": the close request was ignored";
+        EXPECT_TRUE (path.isEmpty()) << c.name << ": " << path;
+    }
+}
+TEST_F (ChooserRealInput, PauseAndStopKeysActFromTheNameFieldWhileTheMachineRuns)
+{
+    CommandArgsStruct code;
+    code.type = CommandArgsStruct::typeText;
+    code.text = "G21 G90 G1 X195 F600";
+    ASSERT_TRUE (commands().RunCommand (CommandIds::fileOpenCode, &code));
+    ASSERT_TRUE (SimulatedMachine::WaitFor ([] {
+        return MyGlobals.IsProgramLoaded() && idle() && MyGlobals.motionEngine.IsReadyForCommand();
+    }, 10000));
+    const double start = x();
+    ASSERT_TRUE (commands().RunCommand (CommandIds::start, nullptr));
+    ASSERT_TRUE (SimulatedMachine::WaitFor ([start] { return x() > start + 0.5; }, 5000)) << "the program does not move";
+
+    bool paused = false, resumed = false, stopped = false;
+    juce::String afterPause, afterIdleBackspace;
+    Seen seen;
+    const auto path = Browse (FileKinds::kindOpenable, files.Folder(), false, [&] (juce::FileChooserDialogBox& box) {
+        auto* name = NameFieldOf (*BrowserOf (box));
+        XDo::Type ("ab");
+        XDo::Key ("BackSpace");
+        paused = SimulatedMachine::WaitFor ([] { return request() == MotionControlBlock::requestPaused; }, 3000);
+        afterPause = name->getText();
+        const double held = x();
+        XDo::Key ("BackSpace");
+        resumed = SimulatedMachine::WaitFor ([held] { return x() > held + 0.5; }, 5000);
+        XDo::Key ("shift+s");
+        stopped = SimulatedMachine::WaitFor ([] { return idle(); }, 5000);
+        // With the machine at rest the keys are the field's again.
+        XDo::Key ("BackSpace");
+        XDo::PumpUntil ([name] { return name->getText() == "a"; }, 3000);
+        afterIdleBackspace = name->getText();
+        XDo::Key ("Escape");
+    }, seen);
+    ASSERT_TRUE (seen.nameFocused);
+    EXPECT_TRUE (paused) << "the pause key did not act from the name field: request word " << request();
+    EXPECT_EQ (afterPause, "ab") << "the pause key edited the name instead";
+    EXPECT_TRUE (resumed) << "the pause key again did not resume";
+    EXPECT_TRUE (stopped) << "the stop key did not act from the name field";
+    EXPECT_EQ (afterIdleBackspace, "a");
+    EXPECT_TRUE (seen.closedByInput) << "Escape did not cancel the chooser";
+    EXPECT_TRUE (path.isEmpty());
+    MyGlobals.motionEngine.RequestStop();
+}
+} // namespace FileChooserRealInputTest
