@@ -104,7 +104,11 @@ private:
     void setIconFromSettings();
     void addPanelButtons();
     void layoutTitleBar();
+    /** The width the menu bar takes in the title bar, from the title size and the menu names. */
+    static int reservedMenuBarWidth();
     void addNodes (juce::PopupMenu& menu, const std::vector<MenuLayout::Node>& nodes);
+    /** The menu in columns that fit beside the menu bar on its screen. */
+    juce::PopupMenu fitOnScreen (juce::PopupMenu menu);
     void addCommandItem (juce::PopupMenu& menu, int commandId);
     void addList (juce::PopupMenu& menu, const juce::String& listName);
 

@@ -53,7 +53,59 @@ juce::PopupMenu MainWindow::getMenuForIndex (int index, const juce::String&)
                              MyGlobals.Translate ("Current Coordinate System") + ": " + juce::String (modal.coordSystem));
 
     addNodes (menu, MenuLayout::ForMenu (index, MySettings.checkForUpdates != 0));
-    return menu;
+    return fitOnScreen (std::move (menu));
+}
+
+juce::PopupMenu MainWindow::fitOnScreen (juce::PopupMenu menu)
+{
+    // A menu taller than the room beside the menu bar is moved by the
+    // framework until it fits on the screen, which puts it over the menu bar
+    // itself: the release of the click that opened it then lands on one of
+    // its items and closes it (or picks that item) at once. Such a menu is cut
+    // into columns that each fit above or below the bar, so that it always
+    // opens beside it, away from the pointer.
+    if (menuBar == nullptr || ! menuBar->isShowing())
+        return menu;
+    const auto bar = menuBar->getScreenBounds();
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (bar.getCentre());
+    if (display == nullptr)
+        return menu;
+    const auto area = display->safeAreaInsets.subtractedFrom (display->totalArea);
+    auto& look = menuBar->getLookAndFeel();
+    // The framework keeps a few pixels between a menu and the edge of the screen.
+    constexpr int edgeGap = 8;
+    const int room = juce::jmax (area.getBottom() - bar.getBottom(), bar.getY() - area.getY()) - edgeGap
+                     - 2 * look.getPopupMenuBorderSize();
+
+    auto heightOf = [&look] (const juce::PopupMenu::Item& item) {
+        int w = 0, h = 0;
+        look.getIdealPopupMenuItemSize (item.text, item.isSeparator, -1, w, h);
+        return h;
+    };
+    int total = 0;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        total += heightOf (it.getItem());
+    if (total <= room || room <= 0)
+        return menu;
+
+    juce::PopupMenu columns;
+    int column = 0;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        const int h = heightOf (item);
+        if (column > 0 && column + h > room)
+        {
+            columns.addColumnBreak();
+            column = 0;
+        }
+        // A column never begins with a separator.
+        if (column == 0 && item.isSeparator)
+            continue;
+        columns.addItem (item);
+        column += h;
+    }
+    return columns;
 }
 
 void MainWindow::addNodes (juce::PopupMenu& menu, const std::vector<MenuLayout::Node>& nodes)
