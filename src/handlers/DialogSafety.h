@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "shell/x11/ModalBoxOwner.h"
+
 #include <utility>
 
 class CommandsCls;
@@ -32,14 +34,15 @@ private:
     CommandStateSource& facts;
 };
 
-/** A modal window of the framework (Window) that lets the safety commands through. */
+/** A modal window of the framework (Window) that lets the safety commands
+    through, opened above the window it belongs to. */
 template <typename Window>
-class SafetyModalWindow : public Window
+class SafetyModalWindow : public OwnedModalBox<Window>
 {
 public:
     template <typename... Args>
     SafetyModalWindow (CommandsCls& commands, CommandStateSource& facts, Args&&... args)
-        : Window (std::forward<Args> (args)...), safety (commands, facts)
+        : OwnedModalBox<Window> (std::forward<Args> (args)...), safety (commands, facts)
     {
         this->addKeyListener (&safety);
     }

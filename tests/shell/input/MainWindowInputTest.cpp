@@ -5,11 +5,14 @@
 #include "input/XDo.h"
 #include "app/ShellLifecycle.h"
 #include "support/gui/LookFixture.h"
+#include "shell/look/MyLookAndFeel.h"
 #include "text/KeyCodes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <map>
+#include <thread>
 #include "support/TestPaths.h"
 
 namespace
@@ -184,6 +187,41 @@ TEST_F (MainWindowInput, AtTheLargestTitleSizeEveryMenuOpensOnTheScreenAndTheClo
     ASSERT_NE (close, nullptr);
     ASSERT_TRUE (XDo::ClickCentre (*close));
     EXPECT_TRUE (XDo::PumpUntil ([&exits] { return exits > 0; })) << "the close button did nothing";
+}
+
+TEST_F (MainWindowInput, AMessageBoxFromAnyThreadOpensAboveTheWindowItWasOpenedFromInTheProgramsColours)
+{
+    // A worker's message box, and one opened from another window of the
+    // program (a tool window has the focus): each belongs to its window.
+    ApplyLookAndFeelColours();   // as start-up does
+    juce::DocumentWindow tool ("Tool", juce::Colours::grey, 0);
+    tool.setBounds (300, 300, 300, 200);
+    for (juce::Component* from : { (juce::Component*) &window(), (juce::Component*) &tool })
+    {
+        SCOPED_TRACE (from->getName().toStdString());
+        from->setVisible (true);
+        from->toFront (true);
+        ASSERT_TRUE (XDo::PumpUntil ([from] { return from->getPeer() != nullptr && from->getPeer()->isFocused(); }));
+        std::atomic<bool> closed { false };
+        std::thread worker ([&closed] {
+            MyGlobals.ShowMessage (2, "Worker", "A message from a worker.");
+            closed = true;
+        });
+        auto box = [] { return dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0)); };
+        const bool shown = XDo::PumpUntil ([&box] { return box() != nullptr && box()->isShowing(); });
+        if (shown)
+        {
+            EXPECT_EQ (box()->getName(), "Worker");
+            EXPECT_EQ (XDo::TransientFor (*box()), XDo::WindowId (*from)) << "WM_TRANSIENT_FOR of the box";
+            const auto image = box()->createComponentSnapshot (box()->getLocalBounds());
+            EXPECT_EQ (image.getPixelAt (6, image.getHeight() - 6).getARGB(), juce::Colour (MySettings.uiColorBack).getARGB())
+                << "the box's background";
+            box()->exitModalState (0);
+        }
+        XDo::PumpUntil ([&closed] { return closed.load(); });
+        worker.join();
+        ASSERT_TRUE (shown) << "the message box did not open";
+    }
 }
 
 TEST_F (MainWindowInput, TheCloseButtonOfAWindowThatLostTheFocusRunsFileExitEveryTime)
