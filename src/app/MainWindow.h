@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CompactMenuLook.h"
 #include "app/KeyboardJog.h"
 
 #include <functional>
@@ -124,6 +125,7 @@ private:
     const UserDefinedCls* userCommands = nullptr;
     bool initialised = false;
     MyLookAndFeel lookAndFeel;
+    CompactMenuLook compactMenuLook;
     std::unique_ptr<MyPanelsButton> panelLeft, panelMid, panelRight;
     std::unique_ptr<juce::MenuBarComponent> menuBar;
     int menuBarWidth = 0;
