@@ -66,10 +66,7 @@ MainWindow::MainWindow (CommandsCls& table, CommandStateSource& machineFacts, bo
     setLookAndFeel (&lookAndFeel);
     Component::addAndMakeVisible (*menuBar);
 
-    const float fontHeight = (float) MySettings.uiMenuSize * 0.75f;
-    const auto font = Corvantix::CreateUIFont (fontHeight);
-    for (int i = 0; i < MenuLayout::menuCount; ++i)
-        menuBarWidth += MySettings.uiMenuSize + font.getStringWidth (MyGlobals.Translate (MenuLayout::MenuName (i)));
+    menuBarWidth = reservedMenuBarWidth();
 
     setUsingNativeTitleBar (false);
     if (descriptionSetting().isNotEmpty())
@@ -97,6 +94,16 @@ MainWindow::~MainWindow()
     setLookAndFeel (nullptr);
     if (&juce::LookAndFeel::getDefaultLookAndFeel() == &lookAndFeel)
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+int MainWindow::reservedMenuBarWidth()
+{
+    const float fontHeight = (float) MySettings.uiMenuSize * 0.75f;
+    const auto font = Corvantix::CreateUIFont (fontHeight);
+    int width = 0;
+    for (int i = 0; i < MenuLayout::menuCount; ++i)
+        width += MySettings.uiMenuSize + font.getStringWidth (MyGlobals.Translate (MenuLayout::MenuName (i)));
+    return width;
 }
 
 void MainWindow::setIconFromSettings()
@@ -154,7 +161,12 @@ void MainWindow::UpdateSettings()
     }
     setIconFromSettings();
     menuItemsChanged();
+    // The menu names grow with the title size (and change with the language):
+    // a bar left at its old width would cut off the menus at its right end.
+    menuBarWidth = reservedMenuBarWidth();
     setTitleBarHeight (MySettings.uiMenuSize);
+    if (initialised)
+        layoutTitleBar();
     setName (descriptionSetting().isNotEmpty() ? descriptionSetting() : juce::String ("Corvantix"));
     if (auto* form = dynamic_cast<MainForm*> (getContentComponent()))
         form->UpdateSettings();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CompactMenuLook.h"
 #include "app/KeyboardJog.h"
 
 #include <functional>
@@ -104,7 +105,11 @@ private:
     void setIconFromSettings();
     void addPanelButtons();
     void layoutTitleBar();
+    /** The width the menu bar takes in the title bar, from the title size and the menu names. */
+    static int reservedMenuBarWidth();
     void addNodes (juce::PopupMenu& menu, const std::vector<MenuLayout::Node>& nodes);
+    /** The menu in columns that fit beside the menu bar on its screen. */
+    juce::PopupMenu fitOnScreen (juce::PopupMenu menu);
     void addCommandItem (juce::PopupMenu& menu, int commandId);
     void addList (juce::PopupMenu& menu, const juce::String& listName);
 
@@ -120,6 +125,7 @@ private:
     const UserDefinedCls* userCommands = nullptr;
     bool initialised = false;
     MyLookAndFeel lookAndFeel;
+    CompactMenuLook compactMenuLook;
     std::unique_ptr<MyPanelsButton> panelLeft, panelMid, panelRight;
     std::unique_ptr<juce::MenuBarComponent> menuBar;
     int menuBarWidth = 0;

@@ -53,7 +53,112 @@ juce::PopupMenu MainWindow::getMenuForIndex (int index, const juce::String&)
                              MyGlobals.Translate ("Current Coordinate System") + ": " + juce::String (modal.coordSystem));
 
     addNodes (menu, MenuLayout::ForMenu (index, MySettings.checkForUpdates != 0));
-    return menu;
+    return fitOnScreen (std::move (menu));
+}
+
+namespace
+{
+/** Where the column breaks of a menu go so that every column is at most
+    room pixels high (no column begins with a separator, which is left out):
+    the indices of the items that end a column, and the width of all columns. */
+struct MenuColumns
+{
+    std::vector<int> lastOfColumn;
+    int width = 0;
+};
+
+MenuColumns splitIntoColumns (const juce::PopupMenu& menu, juce::LookAndFeel& look, int room)
+{
+    MenuColumns result;
+    const int border = look.getPopupMenuBorderSize();
+    int height = 0, columnWidth = 0, index = 0, last = -1;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next(); ++index)
+    {
+        const auto& item = it.getItem();
+        // The framework measures an item with its shortcut.
+        const auto text = item.shortcutKeyDescription.isNotEmpty() ? item.text + "   " + item.shortcutKeyDescription
+                                                                   : item.text;
+        int w = 0, h = 0;
+        look.getIdealPopupMenuItemSize (text, item.isSeparator, -1, w, h);
+        if (height > 0 && height + h > room)
+        {
+            result.lastOfColumn.push_back (last);
+            result.width += columnWidth + 2 * border;
+            height = columnWidth = 0;
+        }
+        if (height == 0 && item.isSeparator)
+            continue;
+        height += h;
+        columnWidth = juce::jmax (columnWidth, w);
+        last = index;
+    }
+    result.width += columnWidth + 2 * border;
+    return result;
+}
+} // namespace
+
+juce::PopupMenu MainWindow::fitOnScreen (juce::PopupMenu menu)
+{
+    // A menu taller than the room beside the menu bar is moved by the
+    // framework until it fits on the screen, which puts it over the menu bar
+    // itself: the release of the click that opened it then lands on one of
+    // its items and closes it (or picks that item) at once. Such a menu is cut
+    // into columns that each fit above or below the bar, so that it always
+    // opens beside it, away from the pointer; when the columns at the title
+    // size are wider than the screen, its items are made smaller until they fit.
+    if (menuBar == nullptr || ! menuBar->isShowing())
+        return menu;
+    const auto bar = menuBar->getScreenBounds();
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (bar.getCentre());
+    if (display == nullptr)
+        return menu;
+    const auto area = display->safeAreaInsets.subtractedFrom (display->totalArea);
+    auto& look = menuBar->getLookAndFeel();
+    // The framework keeps a few pixels between a menu and the edges of the screen.
+    constexpr int edgeGap = 8, sideGap = 24, smallestItem = 12;
+    const int room = juce::jmax (area.getBottom() - bar.getBottom(), bar.getY() - area.getY()) - edgeGap
+                     - 2 * look.getPopupMenuBorderSize();
+    const int maxWidth = area.getWidth() - sideGap;
+    if (room <= 0)
+        return menu;
+
+    auto columns = splitIntoColumns (menu, look, room);
+    if (columns.lastOfColumn.empty())
+        return menu;
+    juce::LookAndFeel* menuLook = nullptr;
+    if (columns.width > maxWidth)
+    {
+        for (int size = MySettings.uiMenuSize - 1; size >= smallestItem; --size)
+        {
+            compactMenuLook.SetItemHeight (size);
+            columns = splitIntoColumns (menu, compactMenuLook, room);
+            if (columns.width <= maxWidth)
+                break;
+        }
+        menuLook = &compactMenuLook;
+    }
+
+    juce::PopupMenu fitted;
+    size_t column = 0;
+    int index = 0;
+    bool columnStarted = false;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next(); ++index)
+    {
+        const auto& item = it.getItem();
+        if (! columnStarted && item.isSeparator)
+            continue;
+        fitted.addItem (item);
+        columnStarted = true;
+        if (column < columns.lastOfColumn.size() && index == columns.lastOfColumn[column])
+        {
+            fitted.addColumnBreak();
+            ++column;
+            columnStarted = false;
+        }
+    }
+    if (menuLook != nullptr)
+        fitted.setLookAndFeel (menuLook);
+    return fitted;
 }
 
 void MainWindow::addNodes (juce::PopupMenu& menu, const std::vector<MenuLayout::Node>& nodes)

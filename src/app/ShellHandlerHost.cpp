@@ -57,7 +57,7 @@ bool ShellHandlerHost::AskOkCancel (const juce::String& title, const juce::Strin
         SafetyModalWindow<juce::AlertWindow> window (*commands, *facts, title, text, juce::MessageBoxIconType::QuestionIcon);
         return ask (window);
     }
-    juce::AlertWindow window (title, text, juce::MessageBoxIconType::QuestionIcon);
+    OwnedModalBox<juce::AlertWindow> window (title, text, juce::MessageBoxIconType::QuestionIcon);
     return ask (window);
 }
 

@@ -11,6 +11,7 @@
 #include "windows/Comp_Script.h"
 #include "windows/log/Comp_Log.h"
 #include "shell/gfx/MyDocumentWindow.h"
+#include "shell/x11/ModalBoxOwner.h"
 #include "windows/dialogs/Comp_CoordSys.h"
 #include "windows/dialogs/Comp_Points.h"
 #include "windows/dialogs/Comp_Trans.h"
@@ -56,7 +57,7 @@ const WindowKind& kindOf (ToolWindows::Kind k) { return kinds[(size_t) k]; }
 
 bool defaultPasswordPrompt (juce::String& typed)
 {
-    juce::AlertWindow prompt (MyGlobals.Translate ("Password Required"),
+    OwnedModalBox<juce::AlertWindow> prompt (MyGlobals.Translate ("Password Required"),
                               MyGlobals.Translate ("Please enter your password to access settings."),
                               juce::MessageBoxIconType::QuestionIcon);
     prompt.addTextEditor ("password", {}, MyGlobals.Translate ("Password:"), true);

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "shell/x11/ModalBoxOwner.h"
+
 #include <utility>
 #include <vector>
 
@@ -34,18 +36,19 @@ private:
 };
 
 /** A modal window of the framework (Window) that lets the safety commands
-    through. Its keys reach the listener from whatever inside it has the
-    keyboard focus: a text field takes Backspace and the letters before its
-    window sees them, so the listener also sits on each part of the window
-    that takes the focus (the ones there when it is made, and any it
-    focuses later), and is taken off them again when the window goes. */
+    through, opened above the window it belongs to. Its keys reach the
+    listener from whatever inside it has the keyboard focus: a text field
+    takes Backspace and the letters before its window sees them, so the
+    listener also sits on each part of the window that takes the focus (the
+    ones there when it is made, and any it focuses later), and is taken off
+    them again when the window goes. */
 template <typename Window>
-class SafetyModalWindow : public Window, private juce::FocusChangeListener
+class SafetyModalWindow : public OwnedModalBox<Window>, private juce::FocusChangeListener
 {
 public:
     template <typename... Args>
     SafetyModalWindow (CommandsCls& commands, CommandStateSource& facts, Args&&... args)
-        : Window (std::forward<Args> (args)...), safety (commands, facts)
+        : OwnedModalBox<Window> (std::forward<Args> (args)...), safety (commands, facts)
     {
         this->addKeyListener (&safety);
         listenOnFocusable (*this);

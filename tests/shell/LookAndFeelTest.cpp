@@ -48,7 +48,7 @@ TEST_F (LookAndFeelTest, ColourTableFollowsTheSettingsColours)
         { 0x1006501, black }, { 0x1006502, black }, { 0x1006503, black.withAlpha (0.5f) },
         { 0x1000300, clear }, { 0x1000400, back }, { 0x1000401, outline },  // scroll bar
         { 0x1003200, juce::Colour (MySettings.uiToolbarColorBack) }, { 0x1003210, outline },
-        { 0x1001800, text }, { 0x1001810, back }, { 0x1001820, outline },  // alert window, inverted
+        { 0x1001800, back }, { 0x1001810, text }, { 0x1001820, outline },  // alert window, as the windows
         { 0x1000540, text.withAlpha (0.2f) }, { 0x1000541, text },
         { 0x1000640, back }, { 0x1000641, text }, { 0x1000642, text.contrasting (0.25f) },   // file browser
         { 0x1000643, back }, { 0x1000644, text },

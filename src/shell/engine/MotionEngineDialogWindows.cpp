@@ -3,6 +3,7 @@
 #include "core/AppServices.h"
 #include "import/image/PictureLoader.h"
 #include "shell/keys/BoxKeys.h"
+#include "shell/x11/ModalBoxOwner.h"
 
 #include <cmath>
 
@@ -192,7 +193,7 @@ void MotionEngineDialogWindows::showCustomNow (const CustomDialog& dialog)
     if (custom != nullptr)
         return;
     customShown = dialog;
-    custom = std::make_unique<PassingWindow<juce::AlertWindow>> (passThrough, dialog.title, juce::String(),
+    custom = std::make_unique<PassingWindow<OwnedModalBox<juce::AlertWindow>>> (passThrough, dialog.title, juce::String(),
                                                                  juce::MessageBoxIconType::NoIcon);
 
     for (size_t k = 0; k < dialog.items.size(); ++k)

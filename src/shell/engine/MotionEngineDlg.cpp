@@ -4,7 +4,7 @@
 
 MotionEngineDlg::MotionEngineDlg (const juce::String& title, const juce::String& message,
                                   juce::MessageBoxIconType icon)
-    : juce::AlertWindow (title, message, icon)
+    : OwnedModalBox<juce::AlertWindow> (title, message, icon)
 {
     escapeButton.setWantsKeyboardFocus (false);
     escapeButton.setTriggeredOnMouseDown (false);

@@ -2,12 +2,14 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "shell/x11/ModalBoxOwner.h"
+
 /** The motion engine's alert: a framework alert window with the message, an
     OK button that answers Return (result 1) and a caption-less button that
     answers Escape (result 0, which ends the run). The text can be replaced
     while it is open, so that a repeated error updates it instead of stacking
-    windows. Message thread only. */
-class MotionEngineDlg : public juce::AlertWindow,
+    windows. It opens above the window it belongs to. Message thread only. */
+class MotionEngineDlg : public OwnedModalBox<juce::AlertWindow>,
                         private juce::Button::Listener
 {
 public:

@@ -5,6 +5,7 @@
 #include "settings/SettingsText.h"
 #include "shell/look/EmbeddedTypefaces.h"
 #include "shell/look/Fonts.h"
+#include "shell/x11/ModalBoxOwner.h"
 
 namespace
 {
@@ -59,7 +60,7 @@ void applyMainColours (juce::LookAndFeel& look, juce::Colour t, juce::Colour b, 
     look.setColour (juce::ListBox::backgroundColourId, b);
     look.setColour (juce::ListBox::outlineColourId, o);
 
-    // Table headers and alert windows are drawn inverted.
+    // Table headers are drawn inverted.
     look.setColour (juce::TableHeaderComponent::textColourId, b);
     look.setColour (juce::TableHeaderComponent::backgroundColourId, t);
     look.setColour (juce::TableHeaderComponent::outlineColourId, o);
@@ -95,8 +96,10 @@ void applyFixedColours (juce::LookAndFeel& look, juce::Colour t, juce::Colour b,
     look.setColour (juce::Toolbar::backgroundColourId, juce::Colour (MySettings.uiToolbarColorBack));
     look.setColour (juce::Toolbar::separatorColourId, o);
 
-    look.setColour (juce::AlertWindow::backgroundColourId, t);
-    look.setColour (juce::AlertWindow::textColourId, b);
+    // Message boxes are windows of the program like the others: a box drawn
+    // inverted was the one light window of a dark theme.
+    look.setColour (juce::AlertWindow::backgroundColourId, b);
+    look.setColour (juce::AlertWindow::textColourId, t);
     look.setColour (juce::AlertWindow::outlineColourId, o);
 
     look.setColour (juce::DirectoryContentsDisplayComponent::highlightColourId, t.withAlpha (0.2f));
@@ -147,6 +150,38 @@ juce::Typeface::Ptr MyLookAndFeel::getTypefaceForFont (const juce::Font& font)
     if (auto face = EmbeddedTypefaces::FindForFont (named))
         return face;
     return juce::LookAndFeel_V3::getTypefaceForFont (named);
+}
+
+juce::AlertWindow* MyLookAndFeel::createAlertWindow (const juce::String& title, const juce::String& message,
+                                                     const juce::String& button1, const juce::String& button2,
+                                                     const juce::String& button3, juce::MessageBoxIconType iconType,
+                                                     int numButtons, juce::Component* associatedComponent)
+{
+    // The framework's message boxes, with their buttons and keys as the
+    // framework gives them, opened above the window they belong to.
+    auto* box = new OwnedModalBox<juce::AlertWindow> (title, message, iconType, associatedComponent);
+    box->SetOwner (associatedComponent);
+    if (numButtons == 1)
+    {
+        box->addButton (button1, 0, juce::KeyPress (juce::KeyPress::escapeKey), juce::KeyPress (juce::KeyPress::returnKey));
+        return box;
+    }
+    const juce::KeyPress shortcut1 ((int) juce::CharacterFunctions::toLowerCase (button1[0]), 0, 0);
+    juce::KeyPress shortcut2 ((int) juce::CharacterFunctions::toLowerCase (button2[0]), 0, 0);
+    if (shortcut1 == shortcut2)
+        shortcut2 = juce::KeyPress();
+    if (numButtons == 2)
+    {
+        box->addButton (button1, 1, juce::KeyPress (juce::KeyPress::returnKey), shortcut1);
+        box->addButton (button2, 0, juce::KeyPress (juce::KeyPress::escapeKey), shortcut2);
+    }
+    else if (numButtons == 3)
+    {
+        box->addButton (button1, 1, shortcut1);
+        box->addButton (button2, 2, shortcut2);
+        box->addButton (button3, 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    }
+    return box;
 }
 
 juce::Font MyLookAndFeel::getAlertWindowTitleFont()   { return Corvantix::CreateUIFontBold (alertTitleFontHeight); }

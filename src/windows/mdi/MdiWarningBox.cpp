@@ -10,11 +10,12 @@ public:
 };
 
 MdiWarningBox::MdiWarningBox (CommandsCls* commands, const juce::String& title, const juce::String& message)
-    : juce::AlertWindow (title, message, juce::MessageBoxIconType::WarningIcon),
+    : OwnedModalBox<juce::AlertWindow> (title, message, juce::MessageBoxIconType::WarningIcon),
       keys (std::make_unique<Keys> (commands)),
       messageText (message)
 {
-    setName ("MdiWarning");
+    // The name is the title the box shows; the id finds it.
+    setComponentID ("MdiWarning");
     addButton (MyGlobals.Translate ("OK"), 1, juce::KeyPress (juce::KeyPress::returnKey),
                juce::KeyPress (juce::KeyPress::escapeKey));
     addKeyListener (keys.get());

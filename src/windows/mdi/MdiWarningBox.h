@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "shell/x11/ModalBoxOwner.h"
+
 class CommandsCls;
 
 /** The warning box of an MDI text that could not run: modal for input, but
@@ -10,8 +12,9 @@ class CommandsCls;
     Pause act in it by their keys; Escape and Return close it and do nothing
     else, whatever command they are bound to. It counts as
     an open message box of the global object while shown. Without a display
-    the text goes to the log instead. Message thread. */
-class MdiWarningBox : public juce::AlertWindow
+    the text goes to the log instead. It opens above the main window.
+    Message thread. */
+class MdiWarningBox : public OwnedModalBox<juce::AlertWindow>
 {
 public:
     /** Shows the box and returns at once; the box deletes itself when closed. */

@@ -5,11 +5,14 @@
 #include "input/XDo.h"
 #include "app/ShellLifecycle.h"
 #include "support/gui/LookFixture.h"
+#include "shell/look/MyLookAndFeel.h"
 #include "text/KeyCodes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <map>
+#include <thread>
 #include "support/TestPaths.h"
 
 namespace
@@ -128,6 +131,97 @@ TEST_F (MainWindowInput, CloseButtonRunsFileExit)
     XDo::Pump (100);
     EXPECT_EQ (exits, 1);
     EXPECT_TRUE (window().isShowing()) << "the window closes only through File/Exit";
+}
+
+TEST_F (MainWindowInput, AtTheLargestTitleSizeEveryMenuOpensOnTheScreenAndTheCloseButtonStillWorks)
+{
+    // At the largest title size the longest menus are far taller than the
+    // room below the menu bar: each must still open, inside the screen and
+    // clear of the menu bar under the pointer, and leave the window's close
+    // button working once it is gone.
+    int exits = 0;
+    shell->GetCommands().GetHandlers().Set (commandExit, [&exits] (const CommandCall&) {
+        ++exits;
+        return true;
+    });
+    struct TitleSize
+    {
+        MainWindow& window;
+        const int saved = MySettings.uiMenuSize;
+        ~TitleSize()
+        {
+            MySettings.uiMenuSize = saved;
+            window.UpdateSettings();
+        }
+    } restore { window() };
+    MySettings.uiMenuSize = 64;   // the largest the settings page allows
+    window().UpdateSettings();
+    window().setBounds (0, 0, 1000, 700);
+    XDo::Pump (200);
+    auto& bar = menuBar();
+    const auto screen = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window().getScreenBounds())->userArea;
+    const auto names = window().getMenuBarNames();
+    int x = 0;
+    for (int i = 0; i < names.size(); ++i)
+    {
+        SCOPED_TRACE (names[i].toStdString());
+        const int width = bar.getLookAndFeel().getMenuBarItemWidth (bar, i, names[i]);
+        ASSERT_EQ (openPopups(), 0);
+        ASSERT_TRUE (XDo::Click (bar, { x + width / 2, bar.getHeight() / 2 }));
+        x += width;
+        const bool shown = XDo::PumpUntil ([] {
+            auto* popup = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+            return popup != nullptr && popup->isShowing() && popup->getPeer() != nullptr;
+        });
+        ASSERT_TRUE (shown) << "the menu did not open";
+        auto* popup = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+        const auto area = popup->getScreenBounds();
+        EXPECT_GT (area.getHeight(), 2 * MySettings.uiMenuSize) << "menu window of " << area.toString();
+        EXPECT_TRUE (screen.contains (area)) << area.toString() << " is not inside " << screen.toString();
+        EXPECT_FALSE (area.intersects (bar.getScreenBounds())) << "the menu covers the menu bar: " << area.toString();
+        ASSERT_TRUE (XDo::Key ("Escape"));
+        ASSERT_TRUE (XDo::PumpUntil ([] { return openPopups() == 0; })) << "the menu did not close";
+    }
+    shell->GetCommands().UpdateCommandStates (commandExit, commandExit);
+    auto* close = window().getCloseButton();
+    ASSERT_NE (close, nullptr);
+    ASSERT_TRUE (XDo::ClickCentre (*close));
+    EXPECT_TRUE (XDo::PumpUntil ([&exits] { return exits > 0; })) << "the close button did nothing";
+}
+
+TEST_F (MainWindowInput, AMessageBoxFromAnyThreadOpensAboveTheWindowItWasOpenedFromInTheProgramsColours)
+{
+    // A worker's message box, and one opened from another window of the
+    // program (a tool window has the focus): each belongs to its window.
+    ApplyLookAndFeelColours();   // as start-up does
+    juce::DocumentWindow tool ("Tool", juce::Colours::grey, 0);
+    tool.setBounds (300, 300, 300, 200);
+    for (juce::Component* from : { (juce::Component*) &window(), (juce::Component*) &tool })
+    {
+        SCOPED_TRACE (from->getName().toStdString());
+        from->setVisible (true);
+        from->toFront (true);
+        ASSERT_TRUE (XDo::PumpUntil ([from] { return from->getPeer() != nullptr && from->getPeer()->isFocused(); }));
+        std::atomic<bool> closed { false };
+        std::thread worker ([&closed] {
+            MyGlobals.ShowMessage (2, "Worker", "A message from a worker.");
+            closed = true;
+        });
+        auto box = [] { return dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0)); };
+        const bool shown = XDo::PumpUntil ([&box] { return box() != nullptr && box()->isShowing(); });
+        if (shown)
+        {
+            EXPECT_EQ (box()->getName(), "Worker");
+            EXPECT_EQ (XDo::TransientFor (*box()), XDo::WindowId (*from)) << "WM_TRANSIENT_FOR of the box";
+            const auto image = box()->createComponentSnapshot (box()->getLocalBounds());
+            EXPECT_EQ (image.getPixelAt (6, image.getHeight() - 6).getARGB(), juce::Colour (MySettings.uiColorBack).getARGB())
+                << "the box's background";
+            box()->exitModalState (0);
+        }
+        XDo::PumpUntil ([&closed] { return closed.load(); });
+        worker.join();
+        ASSERT_TRUE (shown) << "the message box did not open";
+    }
 }
 
 TEST_F (MainWindowInput, TheCloseButtonOfAWindowThatLostTheFocusRunsFileExitEveryTime)

@@ -5,8 +5,10 @@
 # itself and names it when it is ready (-displayfd), so two of these started
 # together never meet. -noreset: the server keeps its atoms between the
 # executable's processes (tests/support/gui/WindowManagerAtoms.cpp).
+# CORVANTIX_SCREEN gives another screen size (WIDTHxHEIGHTxDEPTH).
 set -u
-coproc XSERVER { exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -noreset -nolisten tcp 2>/dev/null; }
+screen=${CORVANTIX_SCREEN:-1280x1024x24}
+coproc XSERVER { exec Xvfb -displayfd 1 -screen 0 "$screen" -noreset -nolisten tcp 2>/dev/null; }
 server=$XSERVER_PID
 if ! read -r -t 60 display <&"${XSERVER[0]}"; then
     echo "own-display: the X server did not start" >&2

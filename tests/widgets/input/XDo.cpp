@@ -158,3 +158,24 @@ bool XDo::Key (const juce::String& keys)
 {
     return Run (args ({ "key", keys }));
 }
+
+juce::int64 XDo::WindowId (const juce::Component& component)
+{
+    auto* peer = component.getPeer();
+    return peer != nullptr ? (juce::int64) (juce::pointer_sized_uint) peer->getNativeHandle() : 0;
+}
+
+juce::int64 XDo::TransientFor (const juce::Component& component)
+{
+    const auto id = WindowId (component);
+    juce::ChildProcess xprop;
+    if (id == 0 || ! xprop.start (args ({ "xprop", "-id", juce::String (id), "WM_TRANSIENT_FOR" })))
+        return -1;
+    const auto out = xprop.readAllProcessOutput();
+    if (! xprop.waitForProcessToFinish (10000) || xprop.getExitCode() != 0)
+        return -1;
+    // "WM_TRANSIENT_FOR(WINDOW): window id # 0x400004", or "not found."
+    if (! out.contains ("window id #"))
+        return 0;
+    return out.fromFirstOccurrenceOf ("#", false, false).trim().getHexValue64();
+}

@@ -31,4 +31,11 @@ public:
     /** Runs the message loop until done() holds or the time is up; done()'s
         last answer. A loaded machine may take a while to handle the input. */
     static bool PumpUntil (const std::function<bool()>& done, int timeoutMs = 5000);
+
+    /** The native window of the component's peer, 0 without one. */
+    static juce::int64 WindowId (const juce::Component& component);
+    /** The window that the hint WM_TRANSIENT_FOR of the component's native
+        window names (read with xprop): the window a window manager keeps it
+        above. 0 when it names none, -1 when xprop could not tell. */
+    static juce::int64 TransientFor (const juce::Component& component);
 };

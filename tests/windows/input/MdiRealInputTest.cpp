@@ -11,6 +11,7 @@
 #include "input/XDo.h"
 #include "app/ShellLifecycle.h"
 #include "panels/SafetyKeys.h"
+#include "shell/look/MyLookAndFeel.h"
 #include "support/gui/LookFixture.h"
 #include "text/KeyCodes.h"
 #include "windows/mdi/MdiWarningBox.h"
@@ -236,6 +237,31 @@ TEST_F (MdiRealInput, SafetyKeysActWhileTheLineHasTheFocusAndInItsWarningWhichEs
     ASSERT_TRUE (SimulatedMachine::WaitFor (SimulatedMachine::IsIdle, 10000));
     EXPECT_NEAR (SimulatedMachine::MotorPosition (1), 0.0, 1e-9) << "the refused line never ran";
     EXPECT_FALSE (mdi().GetHistoryText (0) == "G0 Y7");
+}
+
+TEST_F (MdiRealInput, TheWarningOfAWrongLineIsTitledByTheErrorInTheProgramsLookAboveTheMainWindow)
+{
+    ApplyLookAndFeelColours();   // as start-up does
+    focusLine();
+    ASSERT_TRUE (XDo::Type ("G1 X"));
+    ASSERT_TRUE (XDo::Key ("Return"));
+    ASSERT_TRUE (XDo::PumpUntil ([] { return modalCount() == 1; })) << "the warning box did not open";
+    auto* box = dynamic_cast<MdiWarningBox*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->getName(), "Error in G-Code!") << "the title the operator reads";
+    ASSERT_TRUE (XDo::PumpUntil ([box] { return box->isShowing() && box->getPeer() != nullptr; }));
+
+    // Drawn in the colours of the program, as every other window.
+    const auto image = box->createComponentSnapshot (box->getLocalBounds());
+    EXPECT_EQ (image.getPixelAt (6, box->getHeight() - 6).getARGB(), juce::Colour (MySettings.uiColorBack).getARGB())
+        << "the box's background";
+
+    // Its native window belongs to the main window's, so that a window
+    // manager keeps it above the main window.
+    EXPECT_EQ (XDo::TransientFor (*box), XDo::WindowId (window())) << "WM_TRANSIENT_FOR of the box";
+
+    ASSERT_TRUE (XDo::Key ("Return"));
+    EXPECT_TRUE (XDo::PumpUntil ([] { return modalCount() == 0; })) << "Return closes the box";
 }
 
 TEST_F (MdiRealInput, ACharacterTypedInTheMainWindowStartsTheLine)
