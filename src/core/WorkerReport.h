@@ -34,10 +34,12 @@ public:
     WorkerReport (const WorkerReport&) = delete;
     WorkerReport& operator= (const WorkerReport&) = delete;
 
-    /** The fraction done (0 to 1); false when the work is to stop now. */
+    /** The fraction done (0 to 1); false when the work is to stop now. A
+        fraction of 0 (or below) goes out as the smallest positive one: 0 is
+        the end report, which closes the progress bar and unlocks the window. */
     bool Progress (double fraction)
     {
-        return handler == nullptr || handler->ThreadProgress (self, fraction);
+        return handler == nullptr || handler->ThreadProgress (self, fraction > 0.0 ? fraction : minimumFraction);
     }
 
     /** Ends the protocol with code; later calls do nothing. */
@@ -56,6 +58,8 @@ public:
     }
 
 private:
+    static constexpr double minimumFraction = 1.0e-9;
+
     ThreadHandler* handler;
     SignalCallback* callback;
     int fallbackCode;

@@ -16,6 +16,7 @@
 #include "handlers/user/UserCommands.h"
 #include "import/cad/ImportCADData.h"
 #include "import/drill/ImportNCDrillData.h"
+#include "import/image/ImportImageData.h"
 #include "import/export/ExportOptions.h"
 #include "import/worker/ImportFormats.h"
 #include "commands/python/PythonCls.h"
@@ -23,6 +24,7 @@
 #include "interpreter/source/GMCodeTables.h"
 #include "interpreter/source/ProgramCls.h"
 #include "settings/SettingsText.h"
+#include "support/ToolRun.h"
 #include "text/KeyCodes.h"
 
 using namespace HandlersTest;
@@ -66,8 +68,17 @@ public:
     std::function<void (ExportCSVData&)> editCsv;
     std::function<void (ExportDXFData&)> editDxf;
     std::function<void (ImportNCDrillData&)> editDrill;
+    std::function<void (ImportImageData&)> editImage;
 
 protected:
+    bool showImageDialog (std::shared_ptr<ImportImageData> record, ImageDialogClosed closed) override
+    {
+        dialogsShown.push_back ("Image");
+        if (editImage)
+            editImage (*record);
+        closed (dialogResult, *record);
+        return true;
+    }
     bool showNCDrillDialog (std::shared_ptr<ImportNCDrillData> record, NCDrillDialogClosed closed) override
     {
         dialogsShown.push_back ("NC Drill");
@@ -293,6 +304,132 @@ TEST_F (FileCommands, ImportNcDrillConvertsWithTheReadingTheDialogConfirmed)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_EQ (MyGlobals.program.lines.GetLineCount(), lines);
     SetBusy (false);
+}
+
+namespace
+{
+/** A picture of black rectangles on white, written as a PNG: one per 40 x 40
+    pixels of the picture, so a large one keeps the tracing busy a while. */
+juce::File WriteRectangles (const juce::File& file, int width, int height)
+{
+    juce::Image picture (juce::Image::RGB, width, height, true);
+    juce::Graphics g (picture);
+    g.fillAll (juce::Colours::white);
+    g.setColour (juce::Colours::black);
+    for (int y = 10; y + 20 < height; y += 40)
+        for (int x = 10; x + 20 < width; x += 40)
+            g.fillRect (x, y, 20 + (x / 40) % 7, 20 + (y / 40) % 5);
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    EXPECT_TRUE (out.openedOk() && juce::PNGImageFormat().writeImageToStream (picture, out));
+    return file;
+}
+
+/** The options an operator picks in the dialog for a traced drawing. */
+void PickOutlines (ImportImageData& r)
+{
+    r.EdgeDetection = 1;
+    r.BackgroundColorUse = true;
+    r.SizeX = 50.0;
+    r.CutHeight = -0.5;
+}
+} // namespace
+
+TEST_F (FileCommands, ImportImageShowsItsDialogAndLoadsWhatTheToolConvertsWithTheSameOptions)
+{
+    ASSERT_TRUE (commands->OpenCode ("G0 X1\nG0 X2"));
+    ASSERT_TRUE (MyGlobals.program.WaitForLoad (20000));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    const int edgeDetection = host.settings.importImage_EdgeDetection;
+    chooser.answer = WriteRectangles (profile.File ("Pictures/rects.png"), 100, 60);
+
+    // Cancel: neither the program nor the remembered options change.
+    imports.dialogResult = 1;
+    imports.editImage = PickOutlines;
+    EXPECT_TRUE (Run (importImage)) << "the dialog opened";
+    EXPECT_EQ (imports.dialogsShown, (std::vector<juce::String> { "Image" }));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (host.settings.importImage_EdgeDetection, edgeDetection);
+    EXPECT_EQ (MyGlobals.program.lines.GetLineCount(), 2);
+
+    // OK, from the menu and by name: the program is the tool's for the same options.
+    imports.dialogResult = 2;
+    imports.editImage = [this] (ImportImageData& r) {
+        EXPECT_EQ (r.File, chooser.answer);
+        PickOutlines (r);
+    };
+    for (const bool byName : { false, true })
+    {
+        EXPECT_TRUE (Run (importImage, byName)) << byName;
+        EXPECT_GT (ImportedLines(), 10) << byName;
+        EXPECT_EQ (host.settings.importImage_EdgeDetection, 1) << "the confirmed options are the new defaults";
+        EXPECT_DOUBLE_EQ (host.settings.importImage_SizeX, 50.0);
+        EXPECT_EQ (juce::String (MyGlobals.program.lines.GetFileName().c_str()), chooser.answer.getFullPathName());
+    }
+    EXPECT_TRUE (ends.messages.empty()) << ends.messages[0];
+
+    const auto settings = Write ("Image.settings", "<?xml version=\"1.0\"?>\n<Settings>\n"
+                                                   "  <importImage_EdgeDetection>1</importImage_EdgeDetection>\n"
+                                                   "  <importImage_BackgroundColorUse>1</importImage_BackgroundColorUse>\n"
+                                                   "  <importImage_SizeX>50</importImage_SizeX>\n"
+                                                   "  <importImage_CutHeight>-0.5</importImage_CutHeight>\n"
+                                                   "</Settings>\n");
+    const auto tool = CorvantixTest::RunTool ({ CorvantixTest::BuiltTool ("gcode-import").getFullPathName(), "--settings",
+                                                settings.getFullPathName(), "--format", "Image",
+                                                chooser.answer.getFullPathName() }, false);
+    ASSERT_TRUE (tool.finished);
+    ASSERT_EQ (tool.exitCode, 0u);
+    const auto loaded = juce::String (MyGlobals.program.lines.GetText (1 << 22).c_str());
+    EXPECT_FALSE (loaded.contains ("(no elements)")) << loaded;
+    juce::StringArray expected, actual;
+    expected.addLines (tool.output.trimEnd());
+    actual.addLines (loaded.trimEnd());
+    EXPECT_EQ (actual.joinIntoString ("\n"), expected.joinIntoString ("\n"));
+}
+
+TEST_F (FileCommands, ImportImageShowsItsProgressAndStopsWhenTheWorkersAreStopped)
+{
+    ASSERT_TRUE (commands->OpenCode ("G0 X1\nG0 X2"));
+    ASSERT_TRUE (MyGlobals.program.WaitForLoad (20000));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    chooser.answer = WriteRectangles (profile.File ("Pictures/large.png"), 2400, 2400);
+    imports.editImage = PickOutlines;
+
+    // The first progress shown within the conversion stops the workers, as
+    // the emergency stop does: the conversion ends there, not at its end.
+    std::mutex lock;
+    std::vector<double> shown;
+    auto& handler = commands->GetThreadHandler();
+    handler.SetShow ([&] (double value) {
+        const std::lock_guard<std::mutex> guard (lock);
+        shown.push_back (value);
+        if (value > 0.0 && value < 1.0)
+            handler.RequestStop();
+    });
+    // The message loop runs with a timer meanwhile, as in the program: the
+    // timers keep the coarse clock current by which the progress is shown.
+    struct Ticking : juce::Timer
+    {
+        void timerCallback() override {}
+    } ticking;
+    ticking.startTimer (20);
+    EXPECT_TRUE (Run (importImage));
+    for (int i = 0; i < 2000 && MyGlobals.IsImportRunning(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ticking.stopTimer();
+    EXPECT_EQ (imports.dialogsShown, (std::vector<juce::String> { "Image" }));
+    EXPECT_EQ (ImportedLines(), 0) << "a cancelled import leaves no program";
+    handler.SetShow ({});
+    EXPECT_TRUE (ends.messages.empty()) << "a cancellation is no error";
+    EXPECT_TRUE (MyGlobals.importWorker.GetLastError().isEmpty()) << MyGlobals.importWorker.GetLastError();
+    const std::lock_guard<std::mutex> guard (lock);
+    ASSERT_GE (shown.size(), 3u);
+    EXPECT_EQ (shown.front(), 100.0) << "the progress bar opens";
+    EXPECT_GT (shown[1], 0.0);
+    EXPECT_LT (shown[1], 0.95) << "stopped within the tracing";
+    EXPECT_EQ (shown.back(), 0.0) << "and closes";
+    EXPECT_EQ (handler.GetCount(), 0);
 }
 
 TEST_F (FileCommands, FormatsTheTableDoesNotHoldAreReportedAsNotAvailable)

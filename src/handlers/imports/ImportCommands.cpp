@@ -19,6 +19,8 @@
 #include "import/drill/ImportNCDrillData.h"
 #include "import/drill/NCDrill2GCode.h"
 #include "import/gerber/ImportGerberData.h"
+#include "import/image/Image2GCode.h"
+#include "import/image/ImportImageData.h"
 #include "import/worker/ImportConverter.h"
 #include "import/worker/ImportFormats.h"
 #include "shell/Form_Comp.h"
@@ -26,6 +28,7 @@
 #include "windows/import/Comp_DlgImportCAD.h"
 #include "windows/export/Comp_DlgExport.h"
 #include "windows/import/Comp_DlgImportGerber.h"
+#include "windows/import/Comp_DlgImportImage.h"
 #include "windows/import/Comp_DlgImportNCDrill.h"
 
 namespace
@@ -39,7 +42,7 @@ constexpr int dialogMinWidth = 550, dialogMinHeight = 370;
 /** One import command: the kind of file it asks for and the format that converts it. */
 struct ImportCommands::Row
 {
-    enum class Dialog { none, cad, gerber, ncDrill };
+    enum class Dialog { none, cad, gerber, ncDrill, image };
 
     CommandID id;
     int kind;
@@ -60,7 +63,7 @@ const ImportCommands::Row* ImportCommands::rowOf (CommandID id) noexcept
         { 113, FileKinds::kindGerber, "Gerber", "Gerber", Row::Dialog::gerber },
         { 114, FileKinds::kindNcDrill, "NCDrill", "NC Drill", Row::Dialog::ncDrill },
         { 115, FileKinds::kindCsv, "CSV", "CSV", Row::Dialog::none },
-        { 116, FileKinds::kindImage, "Image", "Image", Row::Dialog::none },
+        { 116, FileKinds::kindImage, "Image", "Image", Row::Dialog::image },
         { 117, FileKinds::kindMidi, "MIDI", "MIDI", Row::Dialog::none },
         { 0, 0, nullptr, nullptr, Row::Dialog::none },
     };
@@ -185,6 +188,18 @@ bool ImportCommands::ShowImportDialog (CommandID id, const juce::File& file)
         });
     }
 
+    if (row->dialog == Row::Dialog::image)
+    {
+        auto record = std::make_shared<ImportImageData> (ImportImageData::FromSettings (context.host.GetSettings(), file));
+        return showImageDialog (record, [this] (int result, const ImportImageData& edited) {
+            if (result != 2)
+                return;
+            edited.StoreInto (context.host.GetSettings());
+            if (! busy())
+                startImage (edited);
+        });
+    }
+
     auto record = std::make_shared<ImportCADData> (ImportCADData::FromSettings (context.host.GetSettings(), file, row->formatText));
     return showCadDialog (record, [this, format, file] (int result, const ImportCADData& edited) {
         if (result != 2)
@@ -210,6 +225,12 @@ bool ImportCommands::startNCDrill (const ImportNCDrillData& record)
     // The settings do not hold the reading options the dialog found and the
     // operator confirmed, so the converter takes the record, not the settings.
     return startConverter (std::make_unique<NCDrill2GCode> (record, ImportSettings::From (context.host.GetSettings())));
+}
+
+bool ImportCommands::startImage (const ImportImageData& record)
+{
+    // The record as confirmed: it also carries what the settings do not keep (the spindle speed).
+    return startConverter (std::make_unique<Image2GCode> (record, ImportSettings::From (context.host.GetSettings())));
 }
 
 bool ImportCommands::startConverter (std::unique_ptr<ImportConverter> converter)
@@ -263,6 +284,14 @@ bool ImportCommands::showNCDrillDialog (std::shared_ptr<ImportNCDrillData> recor
     auto* dialog = new Comp_DlgImportNCDrill (record.get());
     showOptions (context.commands, context.facts, dialog, [record, closed] (int result) { closed (result, *record); },
                  dialog->getWidth(), dialog->getHeight());
+    return true;
+}
+
+bool ImportCommands::showImageDialog (std::shared_ptr<ImportImageData> record, ImageDialogClosed closed)
+{
+    // The dialog cancels and joins its preview worker as it is deleted with its window.
+    showImportOptions (context.commands, context.facts, new Comp_DlgImportImage (record.get()),
+                       [record, closed] (int result) { closed (result, *record); });
     return true;
 }
 

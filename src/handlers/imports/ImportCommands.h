@@ -12,6 +12,7 @@ class FileChooserCls;
 class ImportConverter;
 struct ImportCADData;
 struct ImportGerberData;
+struct ImportImageData;
 struct ImportNCDrillData;
 struct ImportFormat;
 struct ExportCSVData;
@@ -34,8 +35,10 @@ struct ProgramExportSetup;
     arrives at the import signal (which loads the program for preview). The
     Gerber and NC drill imports show their own options dialogs in the same
     way; the drill dialog's reading options (units, zeros, digits) come from
-    the file and go to the converter, not into the settings. The other
-    formats start at once with the options of the settings.
+    the file and go to the converter, not into the settings. The image import
+    shows its options dialog with the preview, and OK starts the image
+    converter with the record as confirmed. The other formats start at once
+    with the options of the settings.
 
     A Python script that arrives by name (the pipe, the C API, the command
     line, a recent file) runs only once the operator has said yes to it.
@@ -82,6 +85,8 @@ public:
     using GerberDialogClosed = std::function<void (int result, const ImportGerberData& record)>;
     /** The same for the NC drill import's dialog. */
     using NCDrillDialogClosed = std::function<void (int result, const ImportNCDrillData& record)>;
+    /** The same for the image import's dialog. */
+    using ImageDialogClosed = std::function<void (int result, const ImportImageData& record)>;
     /** The same for the export dialogs. */
     using CsvDialogClosed = std::function<void (int result, const ExportCSVData& record)>;
     using DxfDialogClosed = std::function<void (int result, const ExportDXFData& record)>;
@@ -97,6 +102,8 @@ protected:
     /** Shows the NC drill import's options dialog over record, in the same
         way; the dialog first reads how the file is written into the record. */
     virtual bool showNCDrillDialog (std::shared_ptr<ImportNCDrillData> record, NCDrillDialogClosed closed);
+    /** Shows the image import's options dialog with its preview over record, in the same way. */
+    virtual bool showImageDialog (std::shared_ptr<ImportImageData> record, ImageDialogClosed closed);
     /** Shows the options dialog of the CSV or DXF export over record, in the same way. */
     virtual bool showCsvDialog (std::shared_ptr<ExportCSVData> record, CsvDialogClosed closed);
     virtual bool showDxfDialog (std::shared_ptr<ExportDXFData> record, DxfDialogClosed closed);
@@ -115,6 +122,8 @@ private:
     bool startFormat (const ImportFormat& format, const juce::File& file);
     /** The drill import with the record as the operator confirmed it, its reading options included. */
     bool startNCDrill (const ImportNCDrillData& record);
+    /** The image converter with the options the operator confirmed. */
+    bool startImage (const ImportImageData& record);
     /** The chooser for the target of an export of the path; empty when none was chosen. */
     juce::File chooseExportTarget (int kind);
     bool mayWrite (const juce::File& target);

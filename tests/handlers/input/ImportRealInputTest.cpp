@@ -2,7 +2,8 @@
 // events (xdotool): the menu entry, the file chooser, the options dialog of
 // the drawing, the Gerber board or the drill file and its OK button, the
 // converted file as the loaded program, and for the board and the drill file
-// the program run to its end on the simulated machine; a program opened,
+// the program run to its end on the simulated machine; a picture traced
+// through the image import's dialog, or left by its Cancel; a program opened,
 // opened again after it changed on disk, and closed.
 #include "commands/RemoteFixture.h"
 #include "input/XDo.h"
@@ -15,6 +16,7 @@
 #include "commands/CommandID.h"
 #include "windows/import/Comp_DlgImportCAD.h"
 #include "windows/import/Comp_DlgImportGerber.h"
+#include "windows/import/Comp_DlgImportImage.h"
 #include "windows/import/Comp_DlgImportNCDrill.h"
 #include "windows/Comp_GCode.h"
 
@@ -365,3 +367,67 @@ TEST_F (ImportRealInput, ImportNcDrillThroughItsDialogDrillsEveryHoleOnTheSimula
     EXPECT_NEAR (SimulatedMachine::MotorPosition (2), 1.0, 1e-6) << "and the drill is back at the safe height";
 }
 
+
+TEST_F (ImportRealInput, ImportImageThroughItsDialogTracesThePictureAndCancelLeavesTheProgram)
+{
+    CorvantixTest::TempFolder folder;
+    const auto picture = folder.File ("square.png");
+    {
+        // A black square on white.
+        juce::Image image (juce::Image::RGB, 80, 60, true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::white);
+        g.setColour (juce::Colours::black);
+        g.fillRect (20, 15, 40, 30);
+        juce::FileOutputStream out (picture);
+        ASSERT_TRUE (out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out));
+    }
+    SettingsText::Set (MySettings.fileLastOpen, folder.File ("earlier.nc").getFullPathName());
+    MySettings.importImage_EdgeDetection = 0;
+    MySettings.importImage_BackgroundColorUse = 1;
+    MySettings.importImage_SizeX = 40.0;    // half a millimetre a pixel
+
+    // Cancel: no conversion, the program and the options as they were.
+    const bool loadedBefore = MyGlobals.IsProgramLoaded();
+    const std::wstring fileBefore = MyGlobals.program.fileName;
+    const int linesBefore = MyGlobals.program.lines.GetLineCount();
+    ASSERT_NO_FATAL_FAILURE (ChooseFromMenu ("Import Image ...", "square.png"));
+    auto* dialog = WaitForDialog<Comp_DlgImportImage>();
+    ASSERT_NE (dialog, nullptr) << "the image import dialog did not open";
+    EXPECT_EQ (dialog->GetRecord().File, picture);
+    EXPECT_TRUE (dialog->GetSource().IsValid()) << "the dialog shows the picture";
+    ASSERT_TRUE (XDo::ClickCentre (*dialog->edgeDetection.GetButton (1)));
+    ASSERT_TRUE (SimulatedMachine::WaitFor ([dialog] { return dialog->GetRecord().EdgeDetection == 1; }, 5000));
+    ASSERT_TRUE (XDo::ClickCentre (dialog->GetCancelButton()));
+    ASSERT_TRUE (SimulatedMachine::WaitFor ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 10000));
+    XDo::Pump (200);
+    EXPECT_FALSE (MyGlobals.IsImportRunning());
+    EXPECT_EQ (MyGlobals.IsProgramLoaded(), loadedBefore);
+    EXPECT_TRUE (MyGlobals.program.fileName == fileBefore);
+    EXPECT_EQ (MyGlobals.program.lines.GetLineCount(), linesBefore);
+    EXPECT_EQ (MySettings.importImage_EdgeDetection, 0);
+
+    // Outline tracing, a preview, and OK: the square is the program.
+    ASSERT_NO_FATAL_FAILURE (ChooseFromMenu ("Import Image ...", "square.png"));
+    dialog = WaitForDialog<Comp_DlgImportImage>();
+    ASSERT_NE (dialog, nullptr) << "the image import dialog did not open again";
+    ASSERT_TRUE (XDo::ClickCentre (*dialog->edgeDetection.GetButton (1)));
+    ASSERT_TRUE (SimulatedMachine::WaitFor ([dialog] { return dialog->GetRecord().EdgeDetection == 1; }, 5000));
+    ASSERT_TRUE (XDo::ClickCentre (dialog->previewButton));
+    EXPECT_TRUE (SimulatedMachine::WaitFor ([dialog] { return dialog->GetPreviewsShown() > 0; }, 20000)) << "no preview";
+    ASSERT_TRUE (XDo::ClickCentre (dialog->GetOkButton()));
+
+    // An earlier program may still be loaded: the picture's is the one to wait for.
+    ASSERT_TRUE (SimulatedMachine::WaitFor ([&picture] {
+        return MyGlobals.IsProgramLoaded() && ! MyGlobals.IsImportRunning() && ! MyGlobals.program.IsLoading()
+               && juce::String (MyGlobals.program.fileName.c_str()) == picture.getFullPathName();
+    }, 20000)) << "the picture's program did not load";
+    EXPECT_EQ (MySettings.importImage_EdgeDetection, 1) << "the confirmed options are the new defaults";
+    const auto text = juce::String (MyGlobals.program.lines.GetText (1 << 20).c_str());
+    EXPECT_FALSE (text.contains ("(no elements)")) << text;
+    // The square spans pixels 20 to 60 across: 10 to 30 mm.
+    EXPECT_TRUE (text.contains ("G01")) << text;
+    EXPECT_TRUE (text.contains ("X10") || text.contains ("X9.") || text.contains ("X30") || text.contains ("X29."))
+        << text;
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+}

@@ -137,7 +137,7 @@ TEST (ImportWorker, ReportsProgressCommitsAndSignalsOnce)
         ASSERT_TRUE (worker.Start (std::make_unique<ScriptedConverter> ([] (ImportJob& job)
         {
             job.BeginOutput();
-            for (int i = 1; i <= 4; ++i)
+            for (int i = 0; i <= 4; ++i)
                 if (! job.Progress (i / 4.0))
                     return ImportResult::Cancelled();
             job.GetOutput().AddLine ("%");
@@ -154,8 +154,10 @@ TEST (ImportWorker, ReportsProgressCommitsAndSignalsOnce)
     ASSERT_GE (values.size(), 3u);
     EXPECT_EQ (values.front(), 100.0);
     EXPECT_EQ (values.back(), 0.0);
+    // Only the end reads 0: a converter's first "nothing done yet" must not
+    // close the progress bar and unlock the window while the import runs.
     for (size_t i = 1; i + 1 < values.size(); ++i)
-        EXPECT_TRUE (values[i] >= 0.0 && values[i] <= 1.0) << values[i];
+        EXPECT_TRUE (values[i] > 0.0 && values[i] <= 1.0) << values[i];
     EXPECT_EQ (handler.GetCount(), 0);
 }
 
