@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -235,6 +236,23 @@ void HPGL2GCode::skipLabel (char end)
     }
 }
 
+void HPGL2GCode::label()
+{
+    // LB text, to the label terminator (ETX unless DT set another): the text
+    // may hold semicolons and line ends. A plot that never writes the
+    // terminator after this point ends its labels at ';' or the line end
+    // instead, as some producers do, rather than losing the rest of the plot.
+    const void* found = std::memchr (text + at, terminator, length - at);
+    if (found == nullptr)
+    {
+        skipLabel (terminator);
+        return;
+    }
+    const size_t end = (size_t) (static_cast<const char*> (found) - text);
+    line += (int) std::count (text + at, text + end, '\n');
+    at = end + 1;
+}
+
 void HPGL2GCode::comment()
 {
     // CO "text" (a quoted text may hold ';') or CO text;
@@ -267,7 +285,9 @@ bool HPGL2GCode::command (char a, char b)
     {
         case code ('I', 'N'): reset(); return true;
         case code ('D', 'F'): defaults(); return true;
-        case code ('L', 'B'): skipLabel (terminator); return true;
+        // Label texts: drawn (LB), kept for a later PB (BL) or shown on the
+        // plotter's display (WD).
+        case code ('L', 'B'): case code ('B', 'L'): case code ('W', 'D'): label(); return true;
         // Texts and characters as parameters: a comment, a symbol, a fill character.
         case code ('Z', 'Z'): case code ('T', 'C'): case code ('S', 'F'): case code ('S', 'M'): skipLabel (';'); return true;
         case code ('D', 'T'): labelTerminator(); return true;

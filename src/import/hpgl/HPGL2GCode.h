@@ -82,6 +82,7 @@ private:
     bool command (char a, char b);
     void readFields();
     void skipLabel (char end);
+    void label();
     void labelTerminator();
     void comment();
 

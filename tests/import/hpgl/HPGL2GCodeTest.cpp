@@ -77,6 +77,15 @@ TEST (HPGL2GCode, StrokesDotsAndPensAsThePlotterDrawsThem)
         { "in;pd100,100;", {} },
         { "IN;LBPD4000,4000\x03PD40,0;", { "Pen: 0|0,0 1,0" } },
         { "IN;DT#;LBtext;PU#PD40,0;", { "Pen: 0|0,0 1,0" } },
+        // A label runs to its terminator, over semicolons and line ends (a
+        // label ends the stroke).
+        { "IN;LBAB;WI;PD4000,4000\x03PD40,0;", { "Pen: 0|0,0 1,0" } },
+        { "IN;LBfirst line\r\nPD4000,4000\r\n\x03PD40,0;", { "Pen: 0|0,0 1,0" } },
+        { "IN;BLEMBEDDED\r\nCARRIAGE-RETURN;\x03PB;WDON;DISPLAY\x03PD40,0;", { "Pen: 0|0,0 1,0" } },
+        { "IN;DT*,1;LBa;b\r\nc*PD40,0;DT;LBd;e\x03PD40,40;", { "Pen: 0|0,0 1,0", "Pen: 0|1,0 1,1" } },
+        // A plot whose labels lack the terminator (some producers end them
+        // with ';'): each ends at ';' or the line end, as before.
+        { "IN;LBno end;PD40,0;LBnor here\r\nPD40,40;", { "Pen: 0|0,0 1,0", "Pen: 0|1,0 1,1" } },
         { "IN;CO\"PD4000,4000;\";\x1b.I81;;17:PD40,0;", { "Pen: 0|0,0 1,0" } },
         // Layers of pens 1, 2 and 10.
         { "IN;SP1;PD40,0;SP10;PD80,0;SP2;PD120,0;", { "Pen: 1|0,0 1,0", "Pen: 10|1,0 2,0", "Pen: 2|2,0 3,0" } },
