@@ -40,6 +40,18 @@ MainForm::MainForm (CommandsCls& c, CommandStateSource& facts)
         juce::String extension, filter;
         return chooser.BrowseForFile (FileKinds::kindCoordinateSystems, start, save, extension, filter);
     };
+    toolWindows.GetToolTableHost().chooser = [this] (bool save, const juce::File& start) {
+        FileChooserCls chooser (commands, commandHost);
+        juce::String extension, filter;
+        return chooser.BrowseForFile (save ? FileKinds::kindToolTableCsv : FileKinds::kindToolTableCsvTsv, start, save,
+                                      extension, filter);
+    };
+    toolWindows.logSaveChooser = [this] {
+        FileChooserCls chooser (commands, commandHost);
+        juce::String extension, filter;
+        const auto path = chooser.BrowseForFile (FileKinds::kindText, MyGlobals.GetProfileFolder(), true, extension, filter);
+        return path.isNotEmpty() ? juce::File (path) : juce::File();
+    };
     toolWindows.GetTransformTarget().profileFolder = MyGlobals.GetProfileFolder();
     juce::Component::SafePointer<MainForm> self (this);
     toolWindows.SetAfterSettingsApplied ([self] {
@@ -287,6 +299,7 @@ bool MainForm::ShowLog()
         return true;
     }
     auto* log = new Comp_Log (false);
+    log->SetSaveChooser (toolWindows.logSaveChooser);
     log->SetTabArea (&midTab);
     log->UpdateAppearance();
     midTab.AddTab (log);

@@ -1,5 +1,8 @@
 #include "app/PythonDialogs.h"
 
+#include "commands/FileKinds.h"
+#include "handlers/FileChooserCls.h"
+
 #include "import/image/PictureLoader.h"
 #include "widgets/Comp_DlgCustom.h"
 #include "shell/gfx/MyDocumentWindow.h"
@@ -245,27 +248,21 @@ bool PythonDialogs::HasOpenDialog()
 
 juce::String PythonDialogs::BrowseForFile (const juce::String& fileName)
 {
-    struct Choice
-    {
-        std::unique_ptr<juce::FileChooser> chooser;
-        juce::String path;
-        juce::WaitableEvent done { true };
-    };
-    auto choice = std::make_shared<Choice>();
+    // The kind of files the text names as a file name, by its extension
+    // (".py" Python scripts); an extension of no kind of its own lists its files.
     const auto extension = juce::File::createFileWithoutCheckingPath (fileName).getFileExtension();
-    const juce::String pattern = extension.isEmpty() ? juce::String ("*") : "*" + extension;
-    if (! runOnMessageThread ([choice, pattern] {
-            choice->chooser = std::make_unique<juce::FileChooser> ("Open", juce::File(), pattern);
-            choice->chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                                          [choice] (const juce::FileChooser& c) {
-                                              choice->path = c.getResult().getFullPathName();
-                                              choice->done.signal();
-                                          });
+    const int kind = FileKinds::GetFileKind (extension);
+    // Shared with the message thread: a wait ended by shut-down leaves the chooser there.
+    auto path = std::make_shared<juce::String>();
+    if (! runOnMessageThread ([this, path, kind, extension] {
+            if (chooser == nullptr || closing.load())
+                return;
+            juce::String defaultExtension;
+            juce::String filter = extension.isEmpty() ? juce::String() : "Files|*" + extension;
+            *path = chooser->BrowseForFileToOpen (kind, {}, defaultExtension, filter);
         }))
         return {};
-    if (! waitForOperator (choice->done, nullptr))
-        return {};
-    return choice->path;
+    return *path;
 }
 
 void PythonDialogs::Shutdown()
@@ -277,6 +274,7 @@ void PythonDialogs::Shutdown()
         std::lock_guard<std::mutex> guard (lock);
         all.swap (dialogs);
     }
+    chooser = nullptr;
     // Closing a window reports Cancel and wakes a script waiting in Show.
     for (auto& entry : all)
     {

@@ -8,6 +8,7 @@
 #include <mutex>
 
 class Comp_DlgCustom;
+class FileChooserCls;
 namespace juce
 {
 class Component;
@@ -46,6 +47,11 @@ public:
     bool IsDialog (std::uintptr_t dialog) override;
     juce::String BrowseForFile (const juce::String& fileName) override;
 
+    /** The program's file chooser that BrowseForFile shows (null: none, and
+        nothing is chosen); it must outlive the dialogs or Shutdown. Message
+        thread. */
+    void SetFileChooser (FileChooserCls* fileChooser) noexcept { chooser = fileChooser; }
+
     /** Closes open dialogs as Cancel and ends every wait; later calls do
         nothing. On the message thread (the components go there). */
     void Shutdown();
@@ -71,4 +77,5 @@ private:
     std::mutex lock;
     std::map<std::uintptr_t, std::shared_ptr<Record>> dialogs;
     std::atomic<bool> closing { false };
+    FileChooserCls* chooser = nullptr;     ///< message thread
 };

@@ -28,6 +28,8 @@ ShellLifecycle::ShellLifecycle()
       pendantHost (MyGlobals, commands)
 {
     BoxKeys::SetSafetyListener (&boxSafetyKeys);
+    // A script's file chooser is the handlers' one.
+    pythonDialogs.SetFileChooser (&handlers.GetFileChooser());
 }
 
 ShellLifecycle::~ShellLifecycle()

@@ -57,6 +57,7 @@ public:
 
     CommandsCls& GetCommands() noexcept { return commands; }
     CommandHandlers& GetHandlers() noexcept { return handlers; }
+    PythonDialogs& GetPythonDialogs() noexcept { return pythonDialogs; }
     MainWindow* GetMainWindow() noexcept { return mainWindow.get(); }
     MainForm* GetMainForm() noexcept { return mainForm.get(); }
 

@@ -177,6 +177,7 @@ bool ToolWindows::ShowLog()
     if (MySettings.uiMidUseForLog != 0 || windows[(size_t) Kind::log] != nullptr)
         return false;
     auto* log = new Comp_Log (true);
+    log->SetSaveChooser (logSaveChooser);
     log->SetTitle (MyGlobals.Translate (kindOf (Kind::log).title));
     open (Kind::log, kindOf (Kind::log).title, 0, 0, log);
     return true;

@@ -81,6 +81,10 @@ public:
     void SetListing (const Comp_GCode* listing) noexcept { transformTarget.SetListing (listing); }
     /** Asks for a coordinate-system file (the coordinate systems dialog's Import and Export). */
     std::function<juce::String (bool save, const juce::File& start)> coordSysChooser;
+    /** Asks for the file the log's report is saved to (the log's Save, in a window or a tab). */
+    std::function<juce::File()> logSaveChooser;
+    /** The tool table dialog's host; its chooser is the application's. */
+    GlobalToolTableHost& GetToolTableHost() noexcept { return toolTableHost; }
     bool IsAnyWindowOpen() const;
     bool IsModalWindowOpen() const;
     MyDocumentWindow* GetWindow (Kind kind) const noexcept { return windows[(size_t) kind]; }

@@ -292,23 +292,16 @@ void Comp_ToolTable::OnOtherButton (juce::Button* button)
         const bool save = button == &exportButton;
         if (SharedLocation() == juce::File())
             SharedLocation() = host.GetProfileFolder();
-        chooser = std::make_unique<juce::FileChooser> (
-            MyGlobals.Translate (save ? "Save" : "Open"), SharedLocation(),
-            save ? "*.txt;*.csv;*.tsv" : "*.txt;*.csv;*.tsv");
-        const int flags = save ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
-                               : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+        // The chooser runs its own modal loop; the dialog may be gone when it returns.
         std::weak_ptr<bool> guard = alive;
-        chooser->launchAsync (flags | juce::FileBrowserComponent::canSelectFiles, [this, guard, save] (const juce::FileChooser& c) {
-            if (guard.expired())
-                return;
-            const juce::File f = c.getResult();
-            if (f == juce::File())
-                return;
-            if (save)
-                ExportFile (f.hasFileExtension ("") ? f.withFileExtension (".csv") : f);
-            else if (f.existsAsFile())
-                ImportFile (f);
-        });
+        const auto path = host.ChooseFile (save, SharedLocation());
+        if (guard.expired() || path.isEmpty())
+            return;
+        const juce::File f (path);
+        if (save)
+            ExportFile (f);
+        else if (f.existsAsFile())
+            ImportFile (f);
     }
 }
 

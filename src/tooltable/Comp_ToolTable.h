@@ -81,7 +81,6 @@ private:
     ToolEntry edited;
     juce::ListBox listBox { {}, this };
     Comp_ToolTableTab tabs { this, &edited };
-    std::unique_ptr<juce::FileChooser> chooser;
     juce::String lastNotice;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 };

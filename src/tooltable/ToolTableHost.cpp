@@ -22,3 +22,10 @@ bool GlobalToolTableHost::Stored()
 }
 
 juce::File GlobalToolTableHost::GetProfileFolder() { return MyGlobals.GetProfileFolder(); }
+
+juce::String ToolTableHost::ChooseFile (bool, const juce::File&) { return {}; }
+
+juce::String GlobalToolTableHost::ChooseFile (bool save, const juce::File& start)
+{
+    return chooser ? chooser (save, start) : juce::String();
+}

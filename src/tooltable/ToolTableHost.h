@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 class ToolTableCls;
 
 /** What the tool table dialog needs of the program: the machine's tool table
@@ -20,10 +22,15 @@ public:
     virtual bool Stored() = 0;
     /** Where Import and Export start the first time. */
     virtual juce::File GetProfileFolder() = 0;
+    /** Asks the operator for the file to import (save false) or to export
+        to, starting at start; the chosen path, empty when cancelled. None
+        here. */
+    virtual juce::String ChooseFile (bool save, const juce::File& start);
 };
 
 /** The program's tool table: the loaded program's, saved to the profile's
-    "ToolTable.txt"; refused while the motion engine is not idle. */
+    "ToolTable.txt"; refused while the motion engine is not idle. Its files
+    are chosen with the program's file chooser, which the application gives. */
 class GlobalToolTableHost : public ToolTableHost
 {
 public:
@@ -31,4 +38,7 @@ public:
     bool CanStore (juce::String& reason) override;
     bool Stored() override;
     juce::File GetProfileFolder() override;
+    juce::String ChooseFile (bool save, const juce::File& start) override;
+
+    std::function<juce::String (bool save, const juce::File& start)> chooser;
 };

@@ -90,27 +90,13 @@ void Comp_Log::setFollowCaret (bool follow)
 void Comp_Log::save()
 {
     setFollowCaret (false);
-    if (saveChooser)
-    {
-        const auto file = saveChooser();
-        if (file != juce::File())
-            SaveReport (file);
+    if (! saveChooser)
         return;
-    }
-    chooser = std::make_unique<juce::FileChooser> (MyGlobals.Translate ("Save"), MyGlobals.GetProfileFolder(), "*.txt");
+    // The chooser runs its own modal loop; the window may be gone when it returns.
     juce::Component::SafePointer<Comp_Log> self (this);
-    chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                              | juce::FileBrowserComponent::warnAboutOverwriting,
-                          [self] (const juce::FileChooser& fc) {
-                              if (self == nullptr)
-                                  return;
-                              auto file = fc.getResult();
-                              if (file == juce::File())
-                                  return;
-                              if (! file.hasFileExtension ("txt"))
-                                  file = file.withFileExtension (".txt");
-                              self->SaveReport (file);
-                          });
+    const auto file = saveChooser();
+    if (self != nullptr && file != juce::File())
+        SaveReport (file);
 }
 
 //==============================================================================

@@ -23,9 +23,9 @@ public:
     enum Section { computer = 10, usb = 11, usbHid = 12, device = 13 };
     enum ItemId { itemRefresh = 1, itemSave = 2, itemClose = 100 };
 
-    /** Asks for the file to save the report to (the save chooser of text
-        files); an empty File when cancelled. The default shows the
-        framework's chooser; tests replace it. */
+    /** Asks for the file to save the report to (the program's save chooser
+        of text files, which the application gives); an empty File when
+        cancelled. Without one Save does nothing. */
     using SaveChooser = std::function<juce::File()>;
 
     explicit Comp_Log (bool separateWindow);
@@ -63,7 +63,6 @@ private:
     juce::File ouiRegistry;
     SaveChooser saveChooser;
     Comp_MidTab* tabArea = nullptr;
-    std::unique_ptr<juce::FileChooser> chooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Comp_Log)
 };

@@ -9,6 +9,10 @@
 #include "commands/CommandID.h"
 #include "commands/FileKinds.h"
 #include "handlers/FileChooserCls.h"
+#include "app/ToolWindows.h"
+#include "tooltable/Comp_ToolTable.h"
+#include "widgets/MyToolbarButton.h"
+#include "windows/log/Comp_Log.h"
 #include "motion/MotionControlBlock.h"
 #include "text/KeyCodes.h"
 #include "shell/input/XWindowGrab.h"
@@ -177,6 +181,105 @@ protected:
         XDo::Key ("Return");
     }
 
+    template <typename Part>
+    static Part* FindIn (juce::Component& root)
+    {
+        for (auto* child : root.getChildren())
+        {
+            if (auto* part = dynamic_cast<Part*> (child))
+                return part;
+            if (auto* part = FindIn<Part> (*child))
+                return part;
+        }
+        return nullptr;
+    }
+
+    ToolWindows& toolWindows() { return shell->GetMainForm()->GetToolWindows(); }
+
+    /** The content of a tool window, opening it when it is not open. */
+    template <typename Content>
+    Content* ToolContent (ToolWindows::Kind kind)
+    {
+        if (toolWindows().GetWindow (kind) == nullptr)
+        {
+            if (kind == ToolWindows::Kind::toolTable)
+                toolWindows().ShowToolTable();
+            else
+                toolWindows().ShowLog();
+        }
+        auto* window = toolWindows().GetWindow (kind);
+        if (window == nullptr || ! XDo::PumpUntil ([window] { return window->isShowing(); }, 3000))
+            return nullptr;
+        window->toFront (true);
+        XDo::Pump (200);
+        return FindIn<Content> (*window);
+    }
+
+    /** Clicks the tool table's Import or Export button. */
+    void ClickToolTable (bool save)
+    {
+        auto* table = ToolContent<Comp_ToolTable> (ToolWindows::Kind::toolTable);
+        ASSERT_NE (table, nullptr);
+        table->showNotice = [] (const juce::String&) {};   // an import's notice would hold the next click
+        ASSERT_TRUE (XDo::ClickCentre (save ? table->exportButton : table->importButton));
+    }
+
+    /** Closes the tool table's modal window (its Cancel), which keeps the clicks from the other windows. */
+    void CloseToolTable()
+    {
+        auto* window = toolWindows().GetWindow (ToolWindows::Kind::toolTable);
+        if (window == nullptr)
+            return;
+        if (auto* table = FindIn<Comp_ToolTable> (*window))
+            table->GetCancelButton().triggerClick();
+        XDo::PumpUntil ([this] { return toolWindows().GetWindow (ToolWindows::Kind::toolTable) == nullptr; }, 3000);
+    }
+
+    /** Clicks the Save button of the log window. */
+    void ClickLogSave()
+    {
+        CloseToolTable();
+        MySettings.uiMidUseForLog = 0;
+        auto* log = ToolContent<Comp_Log> (ToolWindows::Kind::log);
+        ASSERT_NE (log, nullptr);
+        MyToolbarButton* save = nullptr;
+        std::function<void (juce::Component&)> find = [&] (juce::Component& c) {
+            for (auto* child : c.getChildren())
+            {
+                if (auto* b = dynamic_cast<MyToolbarButton*> (child); b != nullptr && b->GetItemId() == Comp_Log::itemSave)
+                    save = b;
+                find (*child);
+            }
+        };
+        find (*log);
+        ASSERT_NE (save, nullptr);
+        ASSERT_TRUE (XDo::ClickCentre (*save));
+    }
+
+    /** What a script's dlgFileOpen shows, for a file name's kind. */
+    juce::String ScriptBrowse (const juce::String& fileName)
+    {
+        CloseToolTable();
+        return shell->GetPythonDialogs().BrowseForFile (fileName);
+    }
+
+    /** The choosers of the tool table, the log and the scripts, as the operator opens them. */
+    struct Opener
+    {
+        const char* name;
+        bool save;
+        std::function<void (ChooserRealInput&, juce::String& scriptPath)> open;
+    };
+    static std::vector<Opener> Openers()
+    {
+        return {
+            { "Tool Table > Import", false, [] (ChooserRealInput& t, juce::String&) { t.ClickToolTable (false); } },
+            { "Tool Table > Export", true, [] (ChooserRealInput& t, juce::String&) { t.ClickToolTable (true); } },
+            { "Log > Save", true, [] (ChooserRealInput& t, juce::String&) { t.ClickLogSave(); } },
+            { "dlgFileOpen", false, [] (ChooserRealInput& t, juce::String& path) { path = t.ScriptBrowse ("macro.py"); } },
+        };
+    }
+
     CorvantixTest::TempFolder files;
 };
 
@@ -340,6 +443,107 @@ TEST_F (ChooserRealInput, PauseAndStopKeysActFromTheNameFieldWhileTheMachineRuns
     EXPECT_EQ (afterIdleBackspace, "a");
     EXPECT_TRUE (seen.closedByInput) << "Escape did not cancel the chooser";
     EXPECT_TRUE (path.isEmpty());
+    MyGlobals.motionEngine.RequestStop();
+}
+
+TEST_F (ChooserRealInput, TheToolTableTheLogAndTheScriptsChooseWithTheFocusInTheNameFieldAndOneReturn)
+{
+    const auto tools = files.File ("in/tools.txt");
+    const auto script = files.File ("in/macro.py");
+    ASSERT_TRUE (tools.getParentDirectory().createDirectory());
+    ASSERT_TRUE (tools.replaceWithText ("\n"));
+    ASSERT_TRUE (script.replaceWithText ("print(1)\n"));
+    ASSERT_TRUE (files.File ("out").createDirectory());
+
+    struct Expected { juce::String offered; juce::File typed; };
+    const Expected expected[] = {
+        { {}, tools },
+        { "ToolTable.csv", files.File ("out/tools.csv") },
+        { "Text.txt", files.File ("out/report.txt") },
+        { {}, script },
+    };
+    const auto openers = Openers();
+    for (size_t i = 0; i < openers.size(); ++i)
+    {
+        const auto& o = openers[i];
+        const auto& e = expected[i];
+        Comp_ToolTable::SharedLocation() = files.Folder();
+        juce::String scriptPath;
+        const auto seen = WithChooser ([&] { o.open (*this, scriptPath); },
+                                       [&e] (juce::FileChooserDialogBox&) { TypeAndReturn (e.typed.getFullPathName()); });
+        ASSERT_TRUE (seen.opened) << o.name;
+        EXPECT_TRUE (seen.nameFocused) << o.name << ": the name field has no keyboard focus";
+        if (o.save)
+            EXPECT_EQ (seen.offeredName, e.offered) << o.name;
+        EXPECT_TRUE (seen.closedByInput) << o.name << ": one Return did not take the typed path";
+        if (i == 0)
+            EXPECT_EQ (Comp_ToolTable::SharedLocation().getFullPathName(), tools.getFullPathName()) << o.name << ": the typed file was not imported";
+        else if (i == 3)
+            EXPECT_EQ (scriptPath, script.getFullPathName()) << o.name;
+        else
+            EXPECT_TRUE (XDo::PumpUntil ([&e] { return e.typed.existsAsFile(); }, 3000)) << o.name << ": nothing was saved";
+    }
+}
+
+TEST_F (ChooserRealInput, TheWindowManagersCloseRequestClosesTheToolTableLogAndScriptChoosersAsCancel)
+{
+    const auto before = files.File ("before.txt");
+    ASSERT_TRUE (before.replaceWithText ("\n"));
+    for (const auto& o : Openers())
+    {
+        Comp_ToolTable::SharedLocation() = before;
+        juce::String scriptPath = "untouched";
+        const auto seen = WithChooser ([&] { o.open (*this, scriptPath); }, [] (juce::FileChooserDialogBox& box) {
+            auto* peer = box.getPeer();
+            ASSERT_NE (peer, nullptr);
+            EXPECT_TRUE (XWindowRequest::SendCloseRequest ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle()));
+        });
+        ASSERT_TRUE (seen.opened) << o.name;
+        EXPECT_TRUE (seen.closedByInput) << o.name << ": the close request was ignored";
+        EXPECT_EQ (Comp_ToolTable::SharedLocation().getFullPathName(), before.getFullPathName()) << o.name << ": a file was taken";
+        if (juce::String (o.name) == "dlgFileOpen")
+            EXPECT_TRUE (scriptPath.isEmpty()) << scriptPath;
+    }
+    EXPECT_EQ (files.Folder().getNumberOfChildFiles (juce::File::findFiles), 1) << "a cancelled save wrote a file";
+}
+
+TEST_F (ChooserRealInput, PauseActsFromTheToolTableLogAndScriptChoosersWhileTheMachineRuns)
+{
+    CommandArgsStruct code;
+    code.type = CommandArgsStruct::typeText;
+    code.text = "G21 G90 G1 X195 F200";
+    ASSERT_TRUE (commands().RunCommand (CommandIds::fileOpenCode, &code));
+    ASSERT_TRUE (SimulatedMachine::WaitFor ([] {
+        return MyGlobals.IsProgramLoaded() && idle() && MyGlobals.motionEngine.IsReadyForCommand();
+    }, 10000));
+    const double start = x();
+    ASSERT_TRUE (commands().RunCommand (CommandIds::start, nullptr));
+    ASSERT_TRUE (SimulatedMachine::WaitFor ([start] { return x() > start + 0.5; }, 5000)) << "the program does not move";
+
+    for (const auto& o : Openers())
+    {
+        ASSERT_FALSE (idle()) << o.name << ": the program ended before the chooser opened";
+        bool paused = false, resumed = false;
+        juce::String afterPause;
+        juce::String scriptPath;
+        const auto seen = WithChooser ([&] { o.open (*this, scriptPath); }, [&] (juce::FileChooserDialogBox& box) {
+            auto* name = NameFieldOf (*BrowserOf (box));
+            name->setText ({}, false);
+            XDo::Type ("ab");
+            XDo::Key ("BackSpace");
+            paused = SimulatedMachine::WaitFor ([] { return request() == MotionControlBlock::requestPaused; }, 3000);
+            afterPause = name->getText();
+            const double held = x();
+            XDo::Key ("BackSpace");
+            resumed = SimulatedMachine::WaitFor ([held] { return x() > held + 0.2; }, 5000);
+            XDo::Key ("Escape");
+        });
+        ASSERT_TRUE (seen.opened) << o.name;
+        EXPECT_TRUE (paused) << o.name << ": the pause key did not act from the name field: request word " << request();
+        EXPECT_EQ (afterPause, "ab") << o.name << ": the pause key edited the name instead";
+        EXPECT_TRUE (resumed) << o.name << ": the pause key again did not resume";
+        EXPECT_TRUE (seen.closedByInput) << o.name << ": Escape did not cancel the chooser";
+    }
     MyGlobals.motionEngine.RequestStop();
 }
 } // namespace FileChooserRealInputTest
