@@ -53,13 +53,6 @@ MainForm::MainForm (CommandsCls& c, CommandStateSource& facts)
         return path.isNotEmpty() ? juce::File (path) : juce::File();
     };
     toolWindows.GetTransformTarget().profileFolder = MyGlobals.GetProfileFolder();
-    juce::Component::SafePointer<MainForm> self (this);
-    toolWindows.SetAfterSettingsApplied ([self] {
-        juce::MessageManager::callAsync ([self] {
-            if (self != nullptr)
-                self->UpdateSettings(), self->RefreshMainWindow();
-        });
-    });
     layout.SetBubbleShower ([this] (const juce::String& text, int x, int y, int placement) {
         ShowBubbleMessage (text, x, y, placement);
     });

@@ -1,5 +1,6 @@
 #include "app/ShellSettingsApplyHost.h"
 
+#include "app/MainForm.h"
 #include "app/MainWindow.h"
 #include "globals/MyGlobalsCls.h"
 #include "shell/look/MyLookAndFeel.h"
@@ -90,8 +91,17 @@ juce::Component::SafePointer<MainWindow> ShellSettingsApplyHost::getMainWindow()
 void ShellSettingsApplyHost::ApplyTitleAndPanels (const juce::String& title)
 {
     onMessageThread ([w = getMainWindow(), title] {
-        if (w != nullptr)
-            w->setName (title);
+        if (w == nullptr)
+            return;
+        w->setName (title);
+        auto* form = dynamic_cast<MainForm*> (w->getContentComponent());
+        if (form == nullptr)
+            return;
+        // The output tab comes first; then a program editor that was open
+        // when these settings were kept comes back in the middle column.
+        form->GetMidTab().CreateDefaultTabs();
+        if (MySettings.uiMidUseForEdit != 0 && MySettings.displayEditVisible != 0 && ! form->IsEditorShown())
+            form->ShowEditor();
     });
 }
 

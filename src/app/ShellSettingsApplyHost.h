@@ -41,12 +41,16 @@ public:
 
     /** The main window each applied record reaches; null: none. Message thread. */
     void SetMainWindow (MainWindow* window);
-    /** Any thread: the main window takes the title on the message thread.
-        Its panels are built again by UpdateMainWindow, at the end of the
-        same application (MainForm::UpdateSettings). */
+    /** Any thread: on the message thread the main window takes the title,
+        the middle tab area its default tab and, when "uiMidUseForEdit" and
+        "displayEditVisible" are set and no editor is shown, the program
+        editor as its "Edit" tab. The other panels are built again by
+        UpdateMainWindow, at the end of the same application
+        (MainForm::UpdateSettings). */
     void ApplyTitleAndPanels (const juce::String& title) override;
     /** Any thread: MainWindow::UpdateSettings on the message thread (title,
-        title-bar height, icon, menus and the main form). */
+        title-bar height, icon, menus and the main form), the one update of
+        the main window and its form after new settings. */
     void UpdateMainWindow() override;
 
 private:

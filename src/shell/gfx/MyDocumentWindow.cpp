@@ -30,7 +30,7 @@ juce::Rectangle<int> desktopArea()
 
 MyDocumentWindow::MyDocumentWindow (juce::Component* c, bool alwaysOnTop, bool resizable, bool withProductTitle,
                                     bool allButtons, int width, int height, bool remember)
-    : juce::DocumentWindow (withProductTitle ? juce::String (productTitle) : juce::String(),
+    : OwnedModalBox<juce::DocumentWindow> (withProductTitle ? juce::String (productTitle) : juce::String(),
                             juce::Colour (MySettings.uiColorBack), buttonsFor (resizable, allButtons), true),
       content (c),
       rememberPosition (remember)

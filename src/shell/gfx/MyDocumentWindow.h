@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "shell/x11/ModalBoxOwner.h"
+
 #include <memory>
 
 /** The one window class behind every dialog and tool window: a document
@@ -15,8 +17,14 @@
     caller makes it visible and usually enters the modal state. The window
     ends by CloseWithResult, its close button or Escape, all of which delete
     it with its content; the close button works whether the window has the
-    focus or not. Message thread only. */
-class MyDocumentWindow : public juce::DocumentWindow
+    focus or not.
+
+    Like every modal box of the program it opens above the window it belongs
+    to (the active window when it is built, else the main window; SetOwner
+    names another), so that a window manager never stacks a dialog below a
+    full-screen main window. It draws with the program's look and feel.
+    Message thread only. */
+class MyDocumentWindow : public OwnedModalBox<juce::DocumentWindow>
 {
 public:
     /** The window's title when the product title is asked for. */
