@@ -105,7 +105,8 @@ struct Dxf2GCode::EntityCheck
 
 //==============================================================================
 Dxf2GCode::Dxf2GCode (const ImportCADData& o, const ImportSettings& s)
-    : options (o), settings (s), writer (s.OutputUnits), check (std::make_unique<EntityCheck>())
+    : options (o), settings (s), writer (s.OutputUnits), check (std::make_unique<EntityCheck>()),
+      handedOver (std::make_unique<EntityCheck>())
 {
 }
 
@@ -226,6 +227,7 @@ bool Dxf2GCode::checkGroup (int code, const std::string& value, const DxfGroupRe
         // dxflib hands an entity over when the next one begins.
         entityLine = nextEntityLine;
         nextEntityLine = reader.GetLine() - 1;
+        *handedOver = *check;
         *check = EntityCheck();
         check->kind = name == "LWPOLYLINE" ? EntityCheck::Kind::lwpolyline
                     : name == "SPLINE" ? EntityCheck::Kind::spline
@@ -543,11 +545,19 @@ void Dxf2GCode::addPolyline (const DL_PolylineData& d)
     polylineInObject = (d.flags & (8 | 16 | 64)) == 0;
     polylineTransform = entityTransform();
     polylineElevation = isDefined (d.elevation) ? d.elevation : 0.0;
+    // An LWPOLYLINE that declares more vertices than it holds: only those it holds.
+    const EntityCheck& e = *handedOver;
+    vertexLimit = e.kind == EntityCheck::Kind::lwpolyline && e.vertices > e.seenVertices ? e.seenVertices : -1;
+    vertexTaken = 0;
 }
 
 void Dxf2GCode::addVertex (const DL_VertexData& d)
 {
-    if (! polylineOpen || currentPoly == nullptr || failure.isNotEmpty() || ! countVertices (1))
+    if (! polylineOpen || currentPoly == nullptr || failure.isNotEmpty())
+        return;
+    if (vertexLimit >= 0 && vertexTaken++ >= vertexLimit)
+        return;
+    if (! countVertices (1))
         return;
     const double z = d.z != 0.0 ? d.z : polylineElevation;
     std::unique_ptr<Corvantix::Vertex> v;
@@ -619,11 +629,21 @@ void Dxf2GCode::addSpline (const DL_SplineData& d)
     spline.Clear();
     spline.degree = (int) d.degree;
     splineZ = 0.0;
+    // Only the control points and knots the file holds, never the ones
+    // dxflib makes up for those it declares and lacks.
+    const EntityCheck& e = *handedOver;
+    const bool own = e.kind == EntityCheck::Kind::spline;
+    controlLimit = own && e.controls > e.seenControls ? e.seenControls : -1;
+    knotLimit = own && e.knots > e.seenKnots ? e.seenKnots : -1;
+    declaredControls = e.controls;
+    declaredKnots = e.knots;
 }
 
 void Dxf2GCode::addControlPoint (const DL_ControlPointData& d)
 {
     if (! splineOpen)
+        return;
+    if (controlLimit >= 0 && spline.GetCount() >= controlLimit)
         return;
     if (spline.GetCount() == 0)
         splineZ = d.z;
@@ -635,7 +655,7 @@ void Dxf2GCode::addControlPoint (const DL_ControlPointData& d)
 
 void Dxf2GCode::addKnot (const DL_KnotData& d)
 {
-    if (splineOpen)
+    if (splineOpen && (knotLimit < 0 || (long long) spline.GetKnots().size() < knotLimit))
         spline.AddKnot (d.k);
 }
 
@@ -648,6 +668,11 @@ void Dxf2GCode::finishSpline()
               && knots.front() < knots.back();
     for (size_t i = 1; valid && i < knots.size(); ++i)
         valid = knots[i] >= knots[i - 1];
+    if (! valid && failure.isEmpty() && (controlLimit >= 0 || knotLimit >= 0))
+        refuseEntity ("SPLINE", "it declares " + juce::String (declaredControls) + " control points and "
+                                    + juce::String (declaredKnots) + " knots but holds "
+                                    + juce::String (points) + " and " + juce::String ((int) knots.size())
+                                    + ", which do not make a spline of degree " + juce::String (spline.degree));
 
     if (valid)
     {

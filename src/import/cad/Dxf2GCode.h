@@ -120,8 +120,18 @@ private:
     bool splineOpen = false;
     double splineZ = 0.0;
     Corvantix::SplineCls spline;
+    /** How many vertices, control points and knots the file holds for the
+        entity dxflib is handing over (-1: take all it hands over). dxflib
+        hands over as many as the entity declares, made up as 0 where the
+        file holds fewer. */
+    long long vertexLimit = -1, controlLimit = -1, knotLimit = -1;
+    long long vertexTaken = 0;
+    long long declaredControls = -1, declaredKnots = -1;   ///< of the spline being handed over
 
     std::unique_ptr<EntityCheck> check;
+    /** The counts of the entity that ended at the last group 0: dxflib
+        hands it over after that group, when check is the next one's. */
+    std::unique_ptr<EntityCheck> handedOver;
     std::string lastLayerName;
     ShapeLayer* lastLayer = nullptr;
     /** dxflib reads numbers through the C++ global locale: where that locale

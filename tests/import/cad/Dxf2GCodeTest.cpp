@@ -502,3 +502,61 @@ TEST (DxfImport, DegenerateClosedOutlinesThroughUnionAndFill)
         }
     }
 }
+
+TEST (DxfImport, EntitiesThatHoldFewerPointsThanTheyDeclareUseOnlyThoseTheyHold)
+{
+    const auto splineOf = [] (int declaredControls, const std::vector<double>& knots, const std::vector<std::pair<double, double>>& points)
+    {
+        DxfPairs p { { 0, "SPLINE" }, { 8, "0" }, { 70, "8" }, { 71, "3" }, { 72, std::to_string (knots.size()) },
+                     { 73, std::to_string (declaredControls) }, { 74, "0" } };
+        for (double k : knots)
+            p.push_back ({ 40, std::to_string (k) });
+        for (const auto& xy : points)
+            p.insert (p.end(), { { 10, std::to_string (xy.first) }, { 20, std::to_string (xy.second) }, { 30, "0" } });
+        return p;
+    };
+    const std::vector<std::pair<double, double>> four { { 10, 10 }, { 20, 30 }, { 40, 30 }, { 50, 10 } };
+    const auto nearOrigin = [] (const Corvantix::Poly* poly)
+    {
+        for (int i = 0; poly != nullptr && i < poly->GetCount(); ++i)
+            if (std::hypot (poly->GetVertex (i)->end[0], poly->GetVertex (i)->end[1]) < 5.0)
+                return true;
+        return false;
+    };
+
+    // Six control points declared, four held, with the knots of four: the
+    // curve of the four, from the first to the last.
+    {
+        DxfRun run (Drawing (splineOf (6, { 0, 0, 0, 0, 1, 1, 1, 1 }, four)), {}, true);
+        ASSERT_TRUE (run.result.IsSuccess()) << run.result.message;
+        const Corvantix::Poly* poly = run.Poly ("0", 0);
+        ASSERT_NE (poly, nullptr);
+        ASSERT_GT (poly->GetCount(), 2);
+        EXPECT_NEAR (poly->GetVertex (0)->end[0], 10, tolerance);
+        EXPECT_NEAR (poly->GetVertex (0)->end[1], 10, tolerance);
+        EXPECT_NEAR (poly->GetLastVertex()->end[0], 50, tolerance);
+        EXPECT_FALSE (nearOrigin (poly));
+    }
+    // Ten knots (those of six points) and four points: no spline of degree 3;
+    // it is left out with a line that says why, and nothing runs to the origin.
+    {
+        DxfRun run (Drawing (splineOf (6, { 0, 0, 0, 0, 1, 2, 3, 3, 3, 3 }, four) + Line (60, 60, 70, 70)), {}, true);
+        ASSERT_TRUE (run.result.IsSuccess()) << run.result.message;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FALSE (nearOrigin (run.Poly ("0", i))) << i;
+        EXPECT_FALSE (LinesStarting (run.Lines(), ";ERROR: line").empty());
+        bool said = false;
+        for (const std::string& l : run.Lines())
+            said = said || (l.find ("SPLINE is refused") != std::string::npos && l.find ("holds 4 and 10") != std::string::npos);
+        EXPECT_TRUE (said);
+    }
+    // An LWPOLYLINE that declares five vertices and holds three: those three.
+    {
+        DxfRun run (Drawing (LwPolyline ({ { 10, 10 }, { 20, 10 }, { 20, 20 } }, 0, { { 90, "5" } })), {}, true);
+        ASSERT_TRUE (run.result.IsSuccess()) << run.result.message;
+        const Corvantix::Poly* poly = run.Poly ("0", 0);
+        ASSERT_NE (poly, nullptr);
+        EXPECT_EQ (poly->GetCount(), 3);
+        EXPECT_FALSE (nearOrigin (poly));
+    }
+}
