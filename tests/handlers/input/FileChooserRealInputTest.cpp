@@ -75,6 +75,25 @@ protected:
     static int request() { return MyGlobals.motionEngine.GetControlRequest(); }
     static bool idle() { return MyGlobals.motionEngine.IsIdle() && MyGlobals.machineState.IsBuffEmpty(); }
 
+    /** Loads a one-move program at the feed and starts it; true once it moves. */
+    ::testing::AssertionResult StartMoving (int feed)
+    {
+        CommandArgsStruct code;
+        code.type = CommandArgsStruct::typeText;
+        code.text = "G21 G90 G1 X195 F" + std::to_string (feed);
+        if (! commands().RunCommand (CommandIds::fileOpenCode, &code))
+            return ::testing::AssertionFailure() << "the program is not loaded";
+        if (! SimulatedMachine::WaitFor ([] { return MyGlobals.IsProgramLoaded() && idle() && MyGlobals.motionEngine.IsReadyForCommand(); },
+                                         10000))
+            return ::testing::AssertionFailure() << "the machine is not ready";
+        const double start = x();
+        if (! commands().RunCommand (CommandIds::start, nullptr))
+            return ::testing::AssertionFailure() << "the program does not start";
+        if (! SimulatedMachine::WaitFor ([start] { return x() > start + 0.5; }, 5000))
+            return ::testing::AssertionFailure() << "the program does not move";
+        return ::testing::AssertionSuccess();
+    }
+
     void SetUp() override
     {
         SimulatorWindowFixture::SetUp();
@@ -404,16 +423,7 @@ TEST_F (ChooserRealInput, TheWindowManagersCloseRequestClosesEveryChooserAsCance
 }
 TEST_F (ChooserRealInput, PauseAndStopKeysActFromTheNameFieldWhileTheMachineRuns)
 {
-    CommandArgsStruct code;
-    code.type = CommandArgsStruct::typeText;
-    code.text = "G21 G90 G1 X195 F600";
-    ASSERT_TRUE (commands().RunCommand (CommandIds::fileOpenCode, &code));
-    ASSERT_TRUE (SimulatedMachine::WaitFor ([] {
-        return MyGlobals.IsProgramLoaded() && idle() && MyGlobals.motionEngine.IsReadyForCommand();
-    }, 10000));
-    const double start = x();
-    ASSERT_TRUE (commands().RunCommand (CommandIds::start, nullptr));
-    ASSERT_TRUE (SimulatedMachine::WaitFor ([start] { return x() > start + 0.5; }, 5000)) << "the program does not move";
+    ASSERT_TRUE (StartMoving (600));
 
     bool paused = false, resumed = false, stopped = false;
     juce::String afterPause, afterIdleBackspace;
@@ -509,16 +519,7 @@ TEST_F (ChooserRealInput, TheWindowManagersCloseRequestClosesTheToolTableLogAndS
 
 TEST_F (ChooserRealInput, PauseActsFromTheToolTableLogAndScriptChoosersWhileTheMachineRuns)
 {
-    CommandArgsStruct code;
-    code.type = CommandArgsStruct::typeText;
-    code.text = "G21 G90 G1 X195 F200";
-    ASSERT_TRUE (commands().RunCommand (CommandIds::fileOpenCode, &code));
-    ASSERT_TRUE (SimulatedMachine::WaitFor ([] {
-        return MyGlobals.IsProgramLoaded() && idle() && MyGlobals.motionEngine.IsReadyForCommand();
-    }, 10000));
-    const double start = x();
-    ASSERT_TRUE (commands().RunCommand (CommandIds::start, nullptr));
-    ASSERT_TRUE (SimulatedMachine::WaitFor ([start] { return x() > start + 0.5; }, 5000)) << "the program does not move";
+    ASSERT_TRUE (StartMoving (200));
 
     for (const auto& o : Openers())
     {

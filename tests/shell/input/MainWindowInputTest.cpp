@@ -2,9 +2,7 @@
 // from the menu bar with their commands, a locked interface opens empty
 // menus, the close button runs File/Exit, and a snapshot of the window is
 // written as a test artefact.
-#include "input/XDo.h"
-#include "app/ShellLifecycle.h"
-#include "support/gui/LookFixture.h"
+#include "shell/input/MainWindowFixture.h"
 #include "shell/look/MyLookAndFeel.h"
 #include "text/KeyCodes.h"
 
@@ -19,42 +17,9 @@ namespace
 {
 constexpr int commandExit = 261;
 
-class MainWindowInput : public CorvantixTest::LookFixture
+class MainWindowInput : public CorvantixTest::MainWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        LookFixture::SetUp();
-        if (! XDo::IsAvailable())
-            GTEST_SKIP() << "xdotool is not installed";
-        shell = std::make_unique<ShellLifecycle>();
-        shell->InitCommands();
-        shell->CreateMainWindow (false);
-        MyGlobals.initialised.store (true);
-        window().setBounds (40, 40, 1000, 700);
-        window().UpdateSettings();
-        window().toFront (true);
-        // The window takes clicks once it is mapped and has the focus.
-        XDo::PumpUntil ([this] { return window().isShowing() && window().getPeer() != nullptr && window().getPeer()->isFocused(); });
-        XDo::Pump (200);
-    }
-
-    void TearDown() override
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        XDo::Pump (100);
-        MyGlobals.initialised.store (false);
-        if (shell != nullptr)
-        {
-            shell->ShutdownCommands();
-            shell->DeleteWindows();
-        }
-        shell.reset();
-        LookFixture::TearDown();
-    }
-
-    MainWindow& window() { return *shell->GetMainWindow(); }
-
     juce::MenuBarComponent& menuBar()
     {
         for (auto* child : window().getChildren())
@@ -65,7 +30,6 @@ protected:
 
     static int openPopups() { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); }
 
-    std::unique_ptr<ShellLifecycle> shell;
 };
 
 juce::StringArray itemTexts (const juce::PopupMenu& menu)

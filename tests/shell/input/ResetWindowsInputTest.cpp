@@ -1,48 +1,16 @@
 // View > Window > Reset Windows chosen with real clicks in the main window's
 // menu: the window takes its default size and each of the three splits of the
 // main layout its default size, on the screen and in the settings.
-#include "input/XDo.h"
-#include "app/ShellLifecycle.h"
-#include "support/gui/LookFixture.h"
+#include "shell/input/MainWindowFixture.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace
 {
-class ResetWindowsInput : public CorvantixTest::LookFixture
+class ResetWindowsInput : public CorvantixTest::MainWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        LookFixture::SetUp();
-        if (! XDo::IsAvailable())
-            GTEST_SKIP() << "xdotool is not installed";
-        shell = std::make_unique<ShellLifecycle>();
-        shell->InitCommands();
-        shell->CreateMainWindow (false);
-        MyGlobals.initialised.store (true);
-        window().setBounds (40, 40, 1100, 800);
-        window().UpdateSettings();
-        window().toFront (true);
-        XDo::PumpUntil ([this] { return window().isShowing() && window().getPeer() != nullptr && window().getPeer()->isFocused(); });
-        XDo::Pump (200);
-    }
-
-    void TearDown() override
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        XDo::Pump (100);
-        MyGlobals.initialised.store (false);
-        if (shell != nullptr)
-        {
-            shell->ShutdownCommands();
-            shell->DeleteWindows();
-        }
-        shell.reset();
-        LookFixture::TearDown();
-    }
-
-    MainWindow& window() { return *shell->GetMainWindow(); }
+    ResetWindowsInput() : MainWindowFixture ({ 40, 40, 1100, 800 }) {}
 
     /** The menu bar's item titled text, or null. */
     juce::Component* menuBarItem (const juce::String& text)
@@ -67,8 +35,6 @@ protected:
                         return child;
         return nullptr;
     }
-
-    std::unique_ptr<ShellLifecycle> shell;
 };
 } // namespace
 
