@@ -427,14 +427,11 @@ void NCDrill2GCode::writeProgram (GCodeText& out)
     o.UseToolChangePause = false;
     o.BottomOff = o.TopOff = o.TopOn = o.BottomOn = Shapes::OutputGroup {};
 
-    POSITION low = POSITION::Undefined(), high = POSITION::Undefined();
-    writer.GetBounds (low, high);
-    // The mirror's board width; SizeY is only passed on.
-    double sizeX = options.SizeX;
-    if (sizeX <= 0.0)
-        sizeX = std::isfinite (high[0] - low[0]) ? high[0] - low[0] : 0.0;
+    // The mirror line is the board's width, or without one the file's own X
+    // zero, as the copper import mirrors: the holes' own extent differs from
+    // the copper's, and a line taken from it would move every hole off its pad.
     if (options.Mirror)
-        writer.MirrorX (sizeX);
+        writer.MirrorX (options.SizeX > 0.0 ? options.SizeX : 0.0);
     writer.SortShapes (false);
 
     writer.SetLineList (&out);

@@ -162,13 +162,18 @@ TEST (NCDrill2GCode, ProgramDrillsEveryHoleWithItsTool)
     const auto at10 = std::find_if (rapids.begin(), rapids.end(), [] (auto& l) { return l.rfind ("G00 X10.0", 0) == 0; });
     EXPECT_LT (at2 - rapids.begin(), at10 - rapids.begin());
 
-    // Mirrored in X: x becomes the holes' width (9) minus x.
-    auto mirrored = Record (file, true, true, true, 4, 3);
-    mirrored.Mirror = true;
-    ImportJob mirroredJob;
-    NCDrill2GCode mirror (mirrored, ImportSettings {});
-    ASSERT_TRUE (mirror.Read (mirroredJob).IsSuccess());
-    EXPECT_FALSE (CorvantixTest::LinesStarting (CorvantixTest::Lines (mirroredJob), "G00 X8.0 Y1.0").empty());
+    // Mirrored in X about the board width, or without one about X zero.
+    for (const double width : { 0.0, 20.0 })
+    {
+        auto mirrored = Record (file, true, true, true, 4, 3);
+        mirrored.Mirror = true;
+        mirrored.SizeX = width;
+        ImportJob mirroredJob;
+        NCDrill2GCode mirror (mirrored, ImportSettings {});
+        ASSERT_TRUE (mirror.Read (mirroredJob).IsSuccess());
+        const std::string at = width > 0.0 ? "G00 X19.0 Y1.0" : "G00 X-1.0 Y1.0";
+        EXPECT_FALSE (CorvantixTest::LinesStarting (CorvantixTest::Lines (mirroredJob), at).empty()) << width;
+    }
 
     file.replaceWithText ("M48\nMETRIC\nT1C0.8\n%\nM30\n");
     ImportJob empty;
