@@ -3,7 +3,11 @@
 // with a fresh profile on the simulator, left to settle, and the CPU time and
 // wake-ups of each of its threads are read from /proc over ten seconds with
 // nothing to do: no device open, no motion queued, no command. Every thread
-// should be waiting for its event.
+// should be waiting for its event. The window program is measured with
+// nothing loaded and with a 500,000-line surfacing program loaded, and beside
+// it a program of one empty framework window (bench/peer): the framework's
+// own cost of a window on the display, which the window program cannot go
+// below.
 #include "ThreadTimes.h"
 
 #include <benchmark/benchmark.h>
@@ -11,6 +15,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <spawn.h>
 #include <string>
@@ -30,7 +35,7 @@ namespace
 class IdleInstance
 {
 public:
-    enum class Program { headless, window };
+    enum class Program { headless, window, emptyWindow };
 
     explicit IdleInstance (Program program)
     {
@@ -39,10 +44,10 @@ public:
         ::chmod (folder.getChildFile ("run").getFullPathName().toRawUTF8(), 0700);
         ::setenv ("XDG_RUNTIME_DIR", folder.getChildFile ("run").getFullPathName().toRawUTF8(), 1);
 
-        const bool window = program == Program::window;
-        const std::string tool = juce::File (CORVANTIX_BINARY_DIR).getChildFile ("bin")
-                                     .getChildFile (window ? "corvantix" : "corvantix-headless")
-                                     .getFullPathName().toStdString();
+        const bool window = program != Program::headless;
+        const char* const name = program == Program::window ? "corvantix"
+                               : program == Program::emptyWindow ? "corvantix-bench-peer" : "corvantix-headless";
+        tool = juce::File (CORVANTIX_BINARY_DIR).getChildFile ("bin").getChildFile (name).getFullPathName().toStdString();
         // The window program takes a profile path (its folder and its name).
         const std::string profiles = folder.getChildFile ("profiles").getFullPathName().toStdString()
                                    + (window ? "/Bench" : "");
@@ -98,10 +103,49 @@ public:
         folder.deleteRecursively();
     }
 
+    /** Hands the program file to the running window program as an operator's
+        second start does, and waits (at most two minutes) until the program's
+        resident size has grown and then held still for two seconds: the
+        program is loaded and shown. */
+    bool LoadProgram (const juce::File& program)
+    {
+        const long before = residentKilobytes();
+        juce::ChildProcess second;
+        if (! second.start (juce::StringArray { tool, program.getFullPathName() }) || ! second.waitForProcessToFinish (60000)
+            || second.getExitCode() != 0)
+            return false;
+        long last = before;
+        int still = 0;
+        for (int i = 0; i < 1200 && still < 20; ++i)
+        {
+            std::this_thread::sleep_for (std::chrono::milliseconds (100));
+            const long now = residentKilobytes();
+            still = now > before + 20000 && std::labs (now - last) < 512 ? still + 1 : 0;
+            last = now;
+        }
+        return still >= 20;
+    }
+
+    long residentKilobytes() const
+    {
+        long kB = 0;
+        const std::string path = "/proc/" + std::to_string (pid) + "/status";
+        if (std::FILE* f = std::fopen (path.c_str(), "r"))
+        {
+            char line[256];
+            while (std::fgets (line, sizeof line, f) != nullptr)
+                if (std::sscanf (line, "VmRSS: %ld", &kB) == 1)
+                    break;
+            std::fclose (f);
+        }
+        return kB;
+    }
+
     pid_t pid = -1;
     bool ready = false;
 
 private:
+    std::string tool;
     /** Waits (at most a minute) until a window of the instance is mapped, as
         xdotool finds it. */
     bool waitForWindow()
@@ -116,18 +160,23 @@ private:
     juce::File folder;
 };
 
-/** Starts the program, lets its start-up settle for settleSeconds, then
-    measures ten seconds of rest. */
-void measureIdle (benchmark::State& state, IdleInstance::Program program, int settleSeconds)
+/** Starts the program, lets its start-up settle for settleSeconds, loads the
+    program file when one is given, then measures ten seconds of rest. */
+void measureIdle (benchmark::State& state, IdleInstance::Program program, int settleSeconds, const juce::File& load = {})
 {
     IdleInstance instance (program);
     if (! instance.ready)
     {
-        state.SkipWithError (program == IdleInstance::Program::window ? "the window program showed no window"
-                                                                      : "the headless instance did not start");
+        state.SkipWithError (program != IdleInstance::Program::headless ? "the window program showed no window"
+                                                                        : "the headless instance did not start");
         return;
     }
     std::this_thread::sleep_for (std::chrono::seconds (settleSeconds));
+    if (load != juce::File() && ! instance.LoadProgram (load))
+    {
+        state.SkipWithError ("the program file was not loaded");
+        return;
+    }
     for (auto _ : state)
     {
         const ThreadTimes before = ThreadTimes::Read (instance.pid);
@@ -162,4 +211,40 @@ void BM_WindowIdleCpu (benchmark::State& state)
     measureIdle (state, IdleInstance::Program::window, 10);
 }
 BENCHMARK (BM_WindowIdleCpu)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
+
+/** The same with the 500,000-line surfacing program of make_surface_program.py
+    loaded (listing and 3D view filled), the program at rest. */
+void BM_WindowIdleCpuLoaded (benchmark::State& state)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+    {
+        state.SkipWithError ("no display (run under xvfb-run)");
+        return;
+    }
+    const juce::File program = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                   .getNonexistentChildFile ("corvantix_idle_surface", ".nc", false);
+    juce::ChildProcess make;
+    const juce::String script = juce::File (CORVANTIX_SOURCE_DIR).getChildFile ("bench/make_surface_program.py").getFullPathName();
+    if (! make.start (juce::StringArray { "python3", script, program.getFullPathName(), "500000" })
+        || ! make.waitForProcessToFinish (120000) || ! program.existsAsFile())
+    {
+        state.SkipWithError ("the surfacing program could not be written");
+        return;
+    }
+    measureIdle (state, IdleInstance::Program::window, 10, program);
+    program.deleteFile();
+}
+BENCHMARK (BM_WindowIdleCpuLoaded)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
+
+/** One empty framework window on the same display: what any window costs. */
+void BM_EmptyWindowIdleCpu (benchmark::State& state)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+    {
+        state.SkipWithError ("no display (run under xvfb-run)");
+        return;
+    }
+    measureIdle (state, IdleInstance::Program::emptyWindow, 3);
+}
+BENCHMARK (BM_EmptyWindowIdleCpu)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
 } // namespace

@@ -3,17 +3,17 @@
 // after a first threshold): quantised to two colours, despeckled at level 8
 // and outline-traced with corner splitting and fitting, as Image2GCode
 // runs it. Reported: the seconds of the chain, the peak resident memory of
-// the process while it ran (kB), and potrace's seconds on the same picture
-// reduced to one bit (a Windows bitmap), where Debian's potrace is
-// installed.
+// the process while it ran (kB, its own peak, not an earlier benchmark's),
+// and potrace's seconds on the same picture reduced to one bit (a Windows
+// bitmap), where Debian's potrace is installed.
 
+#include "PeakMemory.h"
 #include "import/image/ImgQuantize.h"
 #include "import/image/ImportImageGen.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_core/juce_core.h>
 
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cmath>
@@ -37,13 +37,6 @@ ImgMath::ImageCls photo()
             image.SetPixel (x, y, (uint8_t) g, (uint8_t) juce::jlimit (0, 255, g + 20), (uint8_t) juce::jlimit (0, 255, g - 20));
         }
     return image;
-}
-
-long peakKilobytes()
-{
-    rusage usage {};
-    getrusage (RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
 }
 
 /** The picture as a 1-bit bitmap (dark pixels black) for potrace. */
@@ -95,6 +88,7 @@ void BM_ImageQuantiseDespeckleTrace (benchmark::State& state)
     options.EdgeDetection = 1;
     options.BackgroundColorUse = false;
     double seconds = 0.0, pieces = 0.0, outlines = 0.0;
+    PeakMemory::Reset();
     for (auto _ : state)
     {
         ImgMath::ImageCls image (source);
@@ -111,7 +105,7 @@ void BM_ImageQuantiseDespeckleTrace (benchmark::State& state)
     state.counters["seconds"] = seconds;
     state.counters["outlines"] = outlines;
     state.counters["pieces"] = pieces;
-    state.counters["peak_kB"] = (double) peakKilobytes();
+    state.counters["peak_kB"] = (double) PeakMemory::Kilobytes();
 
     const juce::File potrace ("/usr/bin/potrace");
     if (potrace.existsAsFile())

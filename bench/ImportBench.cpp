@@ -3,12 +3,11 @@
 // bare read of the same file, and with the memory it takes against the
 // file's size), once as the outlines of parts and once as scattered lines
 // (the worst case for ordering the cuts), and a CSV point file of 1,000,000
-// lines. The files are written once into a temporary folder. Run one at a
-// time for the memory figure, for example
-//     corvantix_bench --benchmark_filter='BM_DxfImport300kLines/0'
-// (peak_rss_per_file_size is the process's peak resident size, less what it
-// held before the import, divided by the file's size).
+// lines. The files are written once into a temporary folder.
+// (peak_rss_per_file_size is the benchmark's own peak resident size, less
+// what the process held before the import, divided by the file's size.)
 
+#include "PeakMemory.h"
 #include "globals/MyGlobalsCls.h"
 #include "import/worker/ImportConverter.h"
 #include "import/worker/ImportFormats.h"
@@ -25,7 +24,7 @@
 #include <cmath>
 #include <random>
 #include <string>
-#include <sys/resource.h>
+#include <unistd.h>
 
 namespace
 {
@@ -129,13 +128,6 @@ const juce::File& pointsCsv()
     return file;
 }
 
-double peakResidentBytes()
-{
-    rusage usage {};
-    getrusage (RUSAGE_SELF, &usage);
-    return (double) usage.ru_maxrss * 1024.0;
-}
-
 double residentBytes()
 {
     long pages = 0, resident = 0;
@@ -190,6 +182,7 @@ static void BM_DxfImport300kLines (benchmark::State& state)
     const juce::File f = linesDxf (state.range (0) != 0);
     const double bare = bareDxflibSeconds (f);
     const double before = residentBytes();
+    PeakMemory::Reset();
     int lines = 0;
     double seconds = 0.0;
     for (auto _ : state)
@@ -202,7 +195,7 @@ static void BM_DxfImport300kLines (benchmark::State& state)
     state.counters["file_MB"] = (double) f.getSize() / 1e6;
     state.counters["program_lines"] = lines;
     state.counters["time_per_bare_dxflib_read"] = seconds / (double) state.iterations() / bare;
-    state.counters["peak_rss_per_file_size"] = (peakResidentBytes() - before) / (double) f.getSize();
+    state.counters["peak_rss_per_file_size"] = ((double) PeakMemory::Kilobytes() * 1024.0 - before) / (double) f.getSize();
 }
 BENCHMARK (BM_DxfImport300kLines)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->Iterations (3)->UseManualTime();
 

@@ -1,0 +1,34 @@
+#include "PeakMemory.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace PeakMemory
+{
+bool Reset()
+{
+    std::FILE* f = std::fopen ("/proc/self/clear_refs", "w");
+    if (f == nullptr)
+        return false;
+    const bool written = std::fputs ("5", f) >= 0;
+    return std::fclose (f) == 0 && written;
+}
+
+long Kilobytes()
+{
+    std::FILE* f = std::fopen ("/proc/self/status", "r");
+    if (f == nullptr)
+        return 0;
+    long kB = 0;
+    char line[256];
+    while (std::fgets (line, sizeof line, f) != nullptr)
+        if (std::strncmp (line, "VmHWM:", 6) == 0)
+        {
+            if (std::sscanf (line + 6, "%ld", &kB) != 1)
+                kB = 0;
+            break;
+        }
+    std::fclose (f);
+    return kB;
+}
+}
