@@ -181,8 +181,8 @@ static void BM_DxfImport300kLines (benchmark::State& state)
 {
     const juce::File f = linesDxf (state.range (0) != 0);
     const double bare = bareDxflibSeconds (f);
-    const double before = residentBytes();
     PeakMemory::Reset();
+    const double before = residentBytes();
     int lines = 0;
     double seconds = 0.0;
     for (auto _ : state)

@@ -1,5 +1,7 @@
 #include "PeakMemory.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -7,6 +9,9 @@ namespace PeakMemory
 {
 bool Reset()
 {
+    // What earlier work freed but the allocator still holds goes back first,
+    // else the peak starts from its size and work that reuses it never shows.
+    malloc_trim (0);
     std::FILE* f = std::fopen ("/proc/self/clear_refs", "w");
     if (f == nullptr)
         return false;
