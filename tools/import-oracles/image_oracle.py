@@ -12,7 +12,8 @@ For each fixture NAME:
 
 The shapes are drawn here without any library: text from a small stroke
 font, a logo of rings, a star and a framed square, a "photo" (a smooth gray
-field written as PGM and thresholded by mkbitmap), and thin strokes."""
+field written as PGM and thresholded by mkbitmap), thin strokes, and shapes
+on the picture's edges (ink on its first and last rows and columns)."""
 
 import math
 import os
@@ -117,6 +118,27 @@ def thin_lines():
     return lines
 
 
+def edges_fixture():
+    """Shapes on every edge of the picture: a bar from the top to the bottom
+    edge, shapes cut by one edge, a square in a corner, and a ring clear of
+    the edges."""
+    w, h = 64, 48
+    img = [[0] * w for _ in range(h)]
+    for y in range(h):
+        for x in range(w):
+            cx, cy = x + 0.5, y + 0.5
+            top = 8 <= cx <= 28 and cy <= 6
+            band = 40 <= cx <= 46
+            left = cx <= 7 and 14 <= cy <= 30
+            right = math.hypot(cx - 60, cy - 20) <= 10
+            bottom = 14 <= cx <= 34 and cy >= 40
+            corner = cx <= 6 and cy >= 42
+            d = math.hypot(cx - 24, cy - 23)
+            ring = 5 <= d <= 9
+            img[y][x] = 1 if top or band or left or right or bottom or corner or ring else 0
+    return img
+
+
 def write_bmp(path, img):
     h, w = len(img), len(img[0])
     row_bytes = ((w + 31) // 32) * 4
@@ -169,6 +191,7 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     write_bmp(os.path.join(OUT, 'text.bmp'), text_fixture())
     write_bmp(os.path.join(OUT, 'logo.bmp'), logo_fixture())
+    write_bmp(os.path.join(OUT, 'edges.bmp'), edges_fixture())
     with tempfile.TemporaryDirectory() as tmp:
         gray = photo_gray(240, 160)
         pgm = os.path.join(tmp, 'photo.pgm')
@@ -182,7 +205,7 @@ def main():
     with open(os.path.join(OUT, 'lines.lines'), 'w') as f:
         for poly in lines:
             f.write(' '.join('%g %g' % (x, 160 - y) for x, y in poly) + '\n')
-    for name in ['text', 'logo', 'photo']:
+    for name in ['text', 'logo', 'photo', 'edges']:
         trace(name)
     return 0
 

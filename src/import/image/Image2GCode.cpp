@@ -1,5 +1,6 @@
 #include "import/image/Image2GCode.h"
 
+#include "core/AppServices.h"
 #include "core/Poly.h"
 #include "core/Vertex.h"
 #include "import/cad/ImportCADData.h"
@@ -90,6 +91,18 @@ ImportResult Image2GCode::Convert (ImportJob& job)
     d.UseFlood = options.UseFlood;
     d.UseMist = options.UseMist;
     const ImportResult r = WriteStandardImport (writer, job.GetOutput(), d, settings, false);
+    // The outlines past the fitting limit are not cut: the program and the
+    // log say how many, so that a partial drawing is never taken for whole.
+    const int leftOut = generator.GetUnfittedCount();
+    if (r.IsSuccess() && leftOut > 0)
+    {
+        const int traced = (int) generator.GetCurveLists().size();
+        const juce::String why = juce::String (leftOut) + " of the " + juce::String (traced)
+                                 + " traced outlines are left out: only the first " + juce::String (traced - leftOut)
+                                 + " (from the top of the picture) are cut";
+        job.GetOutput().AddLine ((";ERROR: " + why).toStdString());
+        Corvantix::GetAppServices().LogAddLine ("|!Import: Image " + file.getFullPathName() + ": " + why, true);
+    }
     job.Progress (1.0);
     return r;
 }

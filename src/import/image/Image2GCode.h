@@ -17,7 +17,8 @@
     to the program's unit by the writer; x to the right and y up from the
     picture's bottom-left corner, mirrored in X when Mirror is set. Curves are
     written as straight segments no longer than half a pixel along the
-    fitted cubic pieces. */
+    fitted cubic pieces. Traced outlines past the fitting limit are left out
+    with a line after the program and a log line that give their count. */
 class Image2GCode : public ImportConverter
 {
 public:

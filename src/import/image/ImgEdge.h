@@ -28,8 +28,10 @@ protected:
     closed border as a chain of pixel corners (x right, y up from the bottom
     edge): outside outlines (clockwise false) with the colour of the area
     they enclose and, where a hole shows the background, inside outlines
-    (clockwise true). A mark map with one bit per walked pixel edge makes
-    every edge walked once; a walk is also bounded by four steps per pixel. */
+    (clockwise true). The picture is traced as if framed by one pixel of the
+    background colour, so areas on its edges are closed along the edges. A
+    mark map with one bit per walked pixel edge (margin included) makes every
+    edge walked once; a walk is also bounded by four steps per pixel. */
 class ImgProcessEdgeDetectionOutline : public ImgProcessEdgeDetection
 {
 public:
@@ -38,6 +40,9 @@ public:
     enum Edge { right = 0, top = 1, left = 2, bottom = 3, none = 4 };
 
 private:
+    bool inMargin (int c, int r) const noexcept;
+    ColorRGB colourAt (int c, int r) const noexcept;
+    size_t markIndex (int c, int r) const noexcept;
     bool hasColour (int c, int r, const ColorRGB& colour) const noexcept;
     bool isFree (int edge, int r, int c, const ColorRGB& colour) const noexcept;
     bool marked (int c, int r, int edge) const noexcept;
@@ -56,10 +61,11 @@ namespace ImgMath
     wide (four directional sub-passes per round until a round deletes
     nothing, each decision from the neighbourhood codes at the start of its
     sub-pass and a 512-entry deletion table), then follows the skeleton into
-    outlines of one point per pixel: open strokes or closed rings. The
-    source is thinned in place. A direction mark map with one bit per
-    direction makes every skeleton step walked once; the walks are also
-    bounded by eight steps per pixel. */
+    outlines of one point per pixel: open strokes or closed rings. Outside
+    the picture counts as background, so strokes on its edges are thinned
+    and followed like any others. The source is thinned in place. A
+    direction mark map with one bit per direction makes every skeleton step
+    walked once; the walks are also bounded by eight steps per pixel. */
 class ImgProcessEdgeDetectionCenter : public ImgProcessEdgeDetection
 {
 public:

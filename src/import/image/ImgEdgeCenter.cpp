@@ -33,7 +33,6 @@ int ImgProcessEdgeDetectionCenter::code (const ImageCls& img, int x, int y, cons
 bool ImgProcessEdgeDetectionCenter::thinColour (ImageCls& img, const ColorRGB& colour)
 {
     const int w = img.GetWidth(), h = img.GetHeight();
-    const bool rgb = img.GetChannels() == 3;
     std::vector<int> deleted;
     // A round deletes at least one pixel or ends the loop; pixels never come
     // back, so the rounds are bounded by the pixel count.
@@ -52,17 +51,10 @@ bool ImgProcessEdgeDetectionCenter::thinColour (ImageCls& img, const ColorRGB& c
                     if (img.GetPixel (x, y) != colour)
                         continue;
                     const int v = code (img, x, y, colour);
+                    // Outside the picture counts as background (code), so a
+                    // stroke on an edge thins to its middle like any other.
                     if ((v & mask) != 0 || deletion[v] == 0)
                         continue;
-                    if (rgb)
-                    {
-                        if (mask == 32 && x == 0)
-                            continue;
-                        if (mask == 8 && x == w - 1 && y != h - 1)
-                            continue;
-                        if (mask == 2 && y == h - 1)
-                            continue;
-                    }
                     deleted.push_back (y * w + x);
                 }
             for (int p : deleted)
@@ -111,7 +103,7 @@ bool ImgProcessEdgeDetectionCenter::isValidDir (int r, int c, int d) const noexc
     if ((marks[(size_t) r * (size_t) width + (size_t) c] & (1u << d)) != 0)
         return false;
     const int qr = r + dirR[d], qc = c + dirC[d];
-    if (qr < 1 || qc < 1 || qr >= height || qc >= width)
+    if (qr < 0 || qc < 0 || qr >= height || qc >= width)
         return false;
     return image->GetPixel (qc, qr) == image->GetPixel (c, r);
 }

@@ -37,9 +37,28 @@ void ImgProcessEdgeDetection::drawPreview (ImageCls& destination, int height) co
 }
 
 //==============================================================================
+// The picture is traced as if a margin one pixel wide of the background
+// colour ran round it: columns -1 and width, rows -1 and height. Ink on the
+// first and last rows and columns then has its border like any other, and
+// the margin has marks of its own for the walks round the background.
+bool ImgProcessEdgeDetectionOutline::inMargin (int c, int r) const noexcept
+{
+    return c >= -1 && r >= -1 && c <= width && r <= height;
+}
+
+ColorRGB ImgProcessEdgeDetectionOutline::colourAt (int c, int r) const noexcept
+{
+    return c >= 0 && r >= 0 && c < width && r < height ? image->GetPixel (c, r) : backgroundColor;
+}
+
+size_t ImgProcessEdgeDetectionOutline::markIndex (int c, int r) const noexcept
+{
+    return (size_t) (r + 1) * (size_t) (width + 2) + (size_t) (c + 1);
+}
+
 bool ImgProcessEdgeDetectionOutline::hasColour (int c, int r, const ColorRGB& colour) const noexcept
 {
-    return c >= 0 && r >= 0 && c < width && r < height && image->GetPixel (c, r) == colour;
+    return inMargin (c, r) && colourAt (c, r) == colour;
 }
 
 namespace
@@ -50,9 +69,7 @@ const int acrossR[4] = { 0, -1, 0, 1 };
 
 bool ImgProcessEdgeDetectionOutline::marked (int c, int r, int edge) const noexcept
 {
-    if (c < 0 || r < 0 || c >= width || r >= height)
-        return false;
-    return (marks[(size_t) r * (size_t) width + (size_t) c] & (1u << edge)) != 0;
+    return inMargin (c, r) && (marks[markIndex (c, r)] & (1u << edge)) != 0;
 }
 
 bool ImgProcessEdgeDetectionOutline::isFree (int edge, int r, int c, const ColorRGB& colour) const noexcept
@@ -111,7 +128,7 @@ bool ImgProcessEdgeDetectionOutline::trace (OutlineCls* outline, int edge, int r
     outline->color = colour;
     // Each step marks an edge not marked before, so a walk ends within four
     // steps per pixel; the bound makes that explicit.
-    const int64_t bound = 4 * (int64_t) width * height + 4;
+    const int64_t bound = 4 * (int64_t) (width + 2) * (height + 2) + 4;
     uint32_t counter = 0;
     for (int64_t step = 0; step < bound; ++step)
     {
@@ -119,7 +136,7 @@ bool ImgProcessEdgeDetectionOutline::trace (OutlineCls* outline, int edge, int r
             return false;
         if (keep)
             outline->Add (c + pC[edge], height - r + pR[edge]);
-        marks[(size_t) r * (size_t) width + (size_t) c] |= (uint8_t) (1u << edge);
+        marks[markIndex (c, r)] |= (uint8_t) (1u << edge);
         if (! next (edge, r, c, colour, outside))
             break;
     }
@@ -135,23 +152,26 @@ int ImgProcessEdgeDetectionOutline::Process (ImageCls* source, ImageCls* destina
     width = source->GetWidth();
     height = source->GetHeight();
     destination->Fill (255);
-    marks.assign ((size_t) width * (size_t) height, 0);
+    marks.assign ((size_t) (width + 2) * (size_t) (height + 2), 0);
     outlines.Clear();
 
+    // Every pixel is checked against the one above it, the first row against
+    // the margin above the picture and the margin below the picture against
+    // the last row; the margin's right column closes the rows.
     auto isBackground = [&] (const ColorRGB& c) { return useBackground && c == backgroundColor; };
     bool cancelled = false;
-    for (int r = 1; r < height && ! cancelled; ++r)
+    for (int r = 0; r <= height && ! cancelled; ++r)
     {
-        report ((double) r / height);
+        report ((double) r / (height + 1));
         if (stopRequested())
         {
             cancelled = true;
             break;
         }
-        for (int c = 1; c < width; ++c)
+        for (int c = 0; c <= width; ++c)
         {
-            const ColorRGB p = source->GetPixel (c, r);
-            const ColorRGB u = source->GetPixel (c, r - 1);
+            const ColorRGB p = colourAt (c, r);
+            const ColorRGB u = colourAt (c, r - 1);
             if (! isBackground (p) && ! marked (c, r, top) && u != p)
             {
                 OutlineCls* o = outlines.Add (new OutlineCls());

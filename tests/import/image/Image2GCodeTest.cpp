@@ -1,9 +1,11 @@
 // The image converter: a complete program in the profile's unit with the
 // options' feeds and heights, drawn at the options' size, that the
-// simulator runs; pictures that cannot be read fail the import.
+// simulator runs; pictures that cannot be read fail the import; outlines
+// past the fitting limit are named in the program and the log.
 
 #include "ImageTestSupport.h"
 #include "import/image/ImportImageGen.h"
+#include "support/RecordingAppServices.h"
 #include "support/TempFolder.h"
 #include "support/ToolRun.h"
 
@@ -170,4 +172,38 @@ TEST (Image2GCode, StepsOfTheChain)
     EXPECT_FALSE (gen.GetSplineLists().empty());
     EXPECT_EQ (bases.front(), 0.0);
     EXPECT_EQ (bases.back(), 1.0);
+}
+
+TEST (Image2GCode, OutlinesPastTheLimitAreReported)
+{
+    // 52 x 52 lone pixels: 2704 outlines, of which the first 2501 are fitted.
+    // The square's few outlines are all cut, and nothing is said.
+    CorvantixTest::TempFolder folder;
+    std::vector<std::string> rows (104, std::string (104, '.'));
+    for (int y = 0; y < 104; y += 2)
+        for (int x = 0; x < 104; x += 2)
+            rows[(size_t) y][(size_t) x] = '#';
+    const juce::File dots = folder.File ("dots.png");
+    Picture (rows).SavePng (dots);
+
+    struct Case { juce::File file; int leftOut; const char* says; };
+    for (const Case& c : { Case { dots, 203, "203 of the 2704 traced outlines are left out: only the first 2501" },
+                           Case { SquarePicture (folder), 0, nullptr } })
+    {
+        SCOPED_TRACE (c.file.getFileName());
+        CorvantixTest::RecordingAppServices log;
+        ImportImageData o = Options (c.file);
+        o.Despeckle = false;
+        Image2GCode converter (o, ImportSettings());
+        ImportJob job;
+        ASSERT_TRUE (converter.Convert (job).IsSuccess());
+        EXPECT_EQ (converter.GetGenerator().GetUnfittedCount(), c.leftOut);
+        int said = 0;
+        for (const std::string& line : job.GetOutput().GetLines())
+            if (line.rfind (";ERROR:", 0) == 0)
+                said += c.says != nullptr && line.find (c.says) != std::string::npos ? 1 : 100;
+        EXPECT_EQ (said, c.says != nullptr ? 1 : 0);
+        EXPECT_EQ (log.LinesWith ({ "Image", c.file.getFullPathName().toRawUTF8(), c.says != nullptr ? c.says : "left out" }).size(),
+                   c.says != nullptr ? 1 : 0);
+    }
 }

@@ -1,5 +1,6 @@
 // The image tracing against potrace: each fixture of tests/data/import/image
-// (text from a stroke font, a logo, a photograph thresholded by mkbitmap) is
+// (text from a stroke font, a logo, a photograph thresholded by mkbitmap,
+// shapes on the picture's edges) is
 // traced by the outline detector, split and fitted as the image import does,
 // and the fitted curves, filled even-odd on a grid of 4 x 4 samples a pixel,
 // are compared with potrace's trace of the same bitmap filled the same way
@@ -23,9 +24,10 @@ TEST (ImageOracle, OutlineTraceOverlapsPotrace)
 {
     // The overlap each fixture reaches with the fitting options the import
     // uses (an error of up to 2 pixels is accepted per piece, where potrace
-    // fits far tighter): text strokes 8 pixels wide lose the most.
+    // fits far tighter): text strokes 8 pixels wide lose the most. The small
+    // shapes on the picture's edges have the most border for their area.
     struct Fixture { const char* name; double iou; };
-    for (const Fixture f : { Fixture { "text", 0.88 }, Fixture { "logo", 0.97 }, Fixture { "photo", 0.97 } })
+    for (const Fixture f : { Fixture { "text", 0.88 }, Fixture { "logo", 0.97 }, Fixture { "photo", 0.97 }, Fixture { "edges", 0.95 } })
     {
         SCOPED_TRACE (f.name);
         ImgMath::ImageCls picture;

@@ -25,6 +25,46 @@ ImgMath::OutlineListCls* Outlines (ImgMath::ImgProcessEdgeDetection& d, const Im
     return &d.outlines;
 }
 
+/** The rows with a margin of '.' one pixel wide round them. */
+std::vector<std::string> Framed (const std::vector<std::string>& rows)
+{
+    std::vector<std::string> framed { std::string (rows[0].size() + 2, '.') };
+    for (const auto& row : rows)
+        framed.push_back ("." + row + ".");
+    framed.push_back (framed.front());
+    return framed;
+}
+
+struct Traced
+{
+    std::vector<std::pair<int, int>> points;
+    bool clockwise, open;
+    ImgMath::ColorRGB colour;
+    bool operator== (const Traced& o) const { return points == o.points && clockwise == o.clockwise && open == o.open && colour == o.colour; }
+};
+
+/** The outlines with every point moved by (dx, dy). */
+std::vector<Traced> Moved (const ImgMath::OutlineListCls& list, int dx, int dy)
+{
+    std::vector<Traced> traced;
+    for (int i = 0; i < list.GetCount(); ++i)
+    {
+        const ImgMath::OutlineCls& o = *list.Get (i);
+        Traced t { {}, o.clockwise, o.open, o.color };
+        for (const auto& p : PointsOf (o))
+            t.points.emplace_back (p.first + dx, p.second + dy);
+        traced.push_back (std::move (t));
+    }
+    return traced;
+}
+
+void PrintTo (const Traced& t, std::ostream* s)
+{
+    *s << (t.open ? "open" : t.clockwise ? "inside" : "outside") << ":";
+    for (const auto& p : t.points)
+        *s << " " << p.first << "," << p.second;
+}
+
 /** An outline of the points given. */
 std::unique_ptr<ImgMath::OutlineCls> Outline (const std::vector<std::pair<int, int>>& points, bool open)
 {
@@ -65,12 +105,9 @@ TEST (ImageTrace, OutlinesOfPixelsAndHoles)
     EXPECT_EQ (holes->Get (1)->color, ImgMath::ColorRGB (0, 0, 0));
     EXPECT_EQ (holes->Get (1)->GetCount(), 10);   // the 3 x 2 hole's border
 
-    // Nothing starts in row 0 or column 0; one colour gives nothing.
-    for (const auto& rows : { std::vector<std::string> { "#....", ".....", "....." }, std::vector<std::string> { "...", "..." } })
-    {
-        ImgMath::ImgProcessEdgeDetectionOutline none;
-        EXPECT_EQ (Outlines (none, Picture (rows), true)->GetCount(), 0);
-    }
+    // A picture of the background colour alone gives nothing.
+    ImgMath::ImgProcessEdgeDetectionOutline none;
+    EXPECT_EQ (Outlines (none, Picture ({ "...", "..." }), true)->GetCount(), 0);
 
     // A stop request deletes the outlines and gives 0.
     ImgMath::ImgProcessEdgeDetectionOutline stopped;
@@ -212,4 +249,76 @@ TEST (ImageTrace, FittingGivesJoinedPieces)
     points.clear();
     cubic.ToVectors (points, 0.0);
     EXPECT_EQ (points.size(), 4u);
+}
+
+TEST (ImageTrace, InkOnTheEdgesIsTracedAsInsideAMargin)
+{
+    // Each picture has ink on its first or last row or column: traced as it
+    // stands, it gives the outlines and strokes of the same picture framed
+    // by one pixel of background, one pixel nearer the origin.
+    const std::vector<std::vector<std::string>> pictures {
+        { "..##..", "......", "......", "......" },                   // top row
+        { "......", "#.....", "#.....", "#.....", "......" },         // left column
+        { "......", "......", "...##.", "..###." },                   // bottom row
+        { "......", ".....#", "....##", "......" },                   // right column
+        { "##....", "##....", "......", "....##" },                   // two corners
+        { "......", "######", "######", "......" },                   // side to side
+        { "#######", "#.....#", "#.....#", "#######" },               // a frame round a hole
+        { "........", "###.....", "###.....", "###.....", "###.....", "###.....", "###.....", "........" },   // a stroke along the left edge
+        { "#########", ".........", ".........", "...#.#..." },       // strokes on the top and bottom rows
+        { "####", "####", "####" },                                   // ink everywhere
+    };
+    for (const auto& rows : pictures)
+        for (int kind = 0; kind < 2; ++kind)
+            for (bool background : { true, false })
+                for (int channels : { 3, 1 })
+                {
+                    SCOPED_TRACE (::testing::Message() << rows[0] << " / " << rows[1] << (kind == 0 ? " outline" : " centreline")
+                                                       << " background " << background << " channels " << channels);
+                    std::unique_ptr<ImgMath::ImgProcessEdgeDetection> plain, framed;
+                    if (kind == 0)
+                        plain = std::make_unique<ImgMath::ImgProcessEdgeDetectionOutline>(), framed = std::make_unique<ImgMath::ImgProcessEdgeDetectionOutline>();
+                    else
+                        plain = std::make_unique<ImgMath::ImgProcessEdgeDetectionCenter>(), framed = std::make_unique<ImgMath::ImgProcessEdgeDetectionCenter>();
+                    const auto ours = Moved (*Outlines (*plain, Picture (rows, channels), background), 0, 0);
+                    const auto expected = Moved (*Outlines (*framed, Picture (Framed (rows), channels), background), -1, -1);
+                    EXPECT_TRUE (kind == 1 || ! expected.empty());
+                    EXPECT_EQ (ours, expected);
+                }
+
+    // The outlines enclose exactly the ink, with or without the background
+    // flag (no outline of the white area round the ink), sampled at every
+    // pixel's centre.
+    for (const auto& rows : { pictures[0], pictures[2], pictures[4], pictures[5], pictures[9] })
+        for (bool background : { true, false })
+        {
+            SCOPED_TRACE (::testing::Message() << rows[0] << " / " << rows[1] << " background " << background);
+            ImgMath::ImgProcessEdgeDetectionOutline d;
+            const auto* list = Outlines (d, Picture (rows), background);
+            std::vector<Path> paths;
+            for (int i = 0; i < list->GetCount(); ++i)
+            {
+                EXPECT_EQ (list->Get (i)->color, ImgMath::ColorRGB (0, 0, 0));
+                Path p;
+                for (const auto& q : PointsOf (*list->Get (i)))
+                    p.emplace_back (q.first, q.second);
+                paths.push_back (p);
+            }
+            const Grid g = Rasterise (paths, (int) rows[0].size(), (int) rows.size(), 1);
+            for (int y = 0; y < (int) rows.size(); ++y)
+                for (int x = 0; x < (int) rows[0].size(); ++x)
+                    EXPECT_EQ (g.At (x, y), rows[(size_t) y][(size_t) x] == '#') << x << "," << y;
+        }
+
+    // A stroke one pixel wide on the first row, and one on the first column:
+    // one open centreline through every pixel of each.
+    for (const auto& rows : { std::vector<std::string> { "#######...", "..........", ".........." },
+                              std::vector<std::string> { "#....", "#....", "#....", "#....", "#...." } })
+    {
+        ImgMath::ImgProcessEdgeDetectionCenter d;
+        const auto* list = Outlines (d, Picture (rows), false);
+        ASSERT_EQ (list->GetCount(), 1) << rows[0];
+        EXPECT_TRUE (list->Get (0)->open);
+        EXPECT_EQ (list->Get (0)->GetCount(), rows[0][1] == '#' ? 7 : 5);
+    }
 }
