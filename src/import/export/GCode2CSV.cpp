@@ -52,6 +52,11 @@ ProgramExportResult GCode2CSV::Run (const ProgramExportSetup& setup)
     return result;
 }
 
+void GCode2CSV::Start (int, const POSITION* startPosition)
+{
+    movedFrom = startPosition != nullptr ? *startPosition : POSITION::Undefined();
+}
+
 bool GCode2CSV::Point (int, const POSITION& p, int, int, const uint8_t* axisFlags, int32_t)
 {
     if (out == nullptr)
@@ -68,7 +73,11 @@ bool GCode2CSV::Point (int, const POSITION& p, int, int, const uint8_t* axisFlag
             continue;
         if (options.UseAxisNames)
         {
-            if (options.SkipUnusedValue && (axisFlags == nullptr || axisFlags[axis] == 0))
+            // The flags are those of the block; a point inside an arc or a
+            // home return also moves axes the block does not name.
+            const double from = movedFrom[axis];
+            const bool moved = std::isfinite (from) && std::abs (v - from) > sameValue;
+            if (options.SkipUnusedValue && ! moved && (axisFlags == nullptr || axisFlags[axis] == 0))
                 continue;
             const double before = lastPoint[axis];
             if (options.SkipSameValue && std::isfinite (before) && std::abs (v - before) <= sameValue)
@@ -89,5 +98,6 @@ bool GCode2CSV::Point (int, const POSITION& p, int, int, const uint8_t* axisFlag
         out->Write (line);
     }
     lastPoint = p;
+    movedFrom = p;
     return true;
 }

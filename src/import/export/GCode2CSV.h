@@ -23,7 +23,10 @@ class ReplacingFileWriter;
     with axis names each value is preceded by its letter, and then the skip
     options leave out axes the line does not use and values that did not
     change from the previous position (by 1e-13 or less; the first position
-    is never skipped). A position with nothing to write gives no line.
+    is never skipped). An axis counts as used when its block names it or the
+    position moves it: the points along an arc move axes their block need not
+    name, and a return to a home position may name none. A position with
+    nothing to write gives no line.
     Numbers are written with six decimals, '.' whatever the locale, trailing
     zeros cut to one fraction digit.
 
@@ -45,7 +48,7 @@ public:
     ProgramExportResult Run (const ProgramExportSetup& setup);
 
     void Reset() override {}
-    void Start (int, const POSITION*) override {}
+    void Start (int, const POSITION* startPosition) override;
     void End (int) override {}
     bool Point (int line, const POSITION& position, int kind, int segment, const uint8_t* axisFlags,
                 int32_t colour) override;
@@ -55,5 +58,7 @@ private:
     AxisOrder axisOrder;
     std::unique_ptr<Corvantix::ReplacingFileWriter> out;
     POSITION lastPoint = POSITION::Undefined();
+    /** Where the next position moves from: the run's start, then the last position. */
+    POSITION movedFrom = POSITION::Undefined();
     std::string line;
 };

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <unistd.h>
 
@@ -130,6 +132,98 @@ TEST (GCode2CSV, ReadsBackThroughTheCsvImportToTheSamePoints)
         for (size_t i = 0; i < read.size(); ++i)
             for (int a = 0; a < 3; ++a)
                 EXPECT_NEAR (read[i][(size_t) a], expected[i][(size_t) a], 5e-7) << i;
+    }
+}
+
+namespace
+{
+using Points = std::vector<std::array<double, 3>>;
+
+/** The X, Y, Z of every point the CSV importer makes of the file (it starts at zero). */
+Points ReadBack (const juce::File& file)
+{
+    ImportJob job;
+    EXPECT_TRUE (CSV2GCode (file).Convert (job).IsSuccess());
+    Points read;
+    std::array<double, 3> at { 0, 0, 0 };
+    for (const auto& line : CorvantixTest::LinesStarting (CorvantixTest::Lines (job), "G01"))
+    {
+        for (const auto& word : juce::StringArray::fromTokens (line, " ", ""))
+            for (int a = 0; a < 3; ++a)
+                if (word[0] == "XYZ"[a])
+                    at[(size_t) a] = word.substring (1).getDoubleValue();
+        read.push_back (at);
+    }
+    return read;
+}
+
+/** The toolpath's points as the importer writes them: from zero, each only when it moves. */
+Points DistinctPoints (const std::vector<struct Interpreter::PositionCollectorCls::Point>& toolpath)
+{
+    Points points;
+    std::array<double, 3> at { 0, 0, 0 };
+    for (const auto& point : toolpath)
+    {
+        const std::array<double, 3> q { point.position[0], point.position[1], point.position[2] };
+        if (std::abs (q[0] - at[0]) > 1e-9 || std::abs (q[1] - at[1]) > 1e-9 || std::abs (q[2] - at[2]) > 1e-9)
+            points.push_back (q);
+        at = q;
+    }
+    return points;
+}
+}
+
+// With the default "skip unused" a line holds the axes its block names and
+// every other axis the point moves: the points along an arc move axes the
+// block does not name, and a return to a home position may name none.
+TEST (GCode2CSV, SkippingUnusedAxesKeepsEveryAxisAPointMoves)
+{
+    CorvantixTest::TempFolder folder;
+    const juce::File file = folder.File ("path.csv");
+
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> program;
+    };
+    const Case cases[] = {
+        { "arc naming X only", { "G2 X10 I5" } },
+        { "full circle naming no axis", { "G0 X5", "G2 I5 J5" } },
+        { "arc in the XZ plane", { "G18 G3 X10 I5" } },
+        { "arc in the YZ plane", { "G19 G3 Y10 J5" } },
+        { "helix naming X and Z", { "G2 X10 I5 Z-5" } },
+        { "three circles", { "G0 X10", "G2 I-10", "G0 X20 Z-1", "G2 I-20", "G0 X30 Z-2", "G3 I-30" } },
+        { "G28 return", { "G28.1 X20 Y10 Z5", "G0 X1 Y2 Z3", "G1 X5 Y5", "G28" } },
+        { "G30 return", { "G30.1 X-4 Y8 Z6", "G1 X5 Y5", "G30" } },
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> text { "G21 G90 G17 F100" };
+        text.insert (text.end(), c.program.begin(), c.program.end());
+        text.push_back ("M30");
+        Program p (text);
+        const Points path = DistinctPoints (p.Toolpath());
+        ASSERT_GE (path.size(), 2u) << c.what;
+
+        for (const bool skipSame : { false, true })
+        {
+            SCOPED_TRACE (std::string (c.what) + (skipSame ? ", skip same" : ""));
+            const auto lines = Export (p, Options (file, true, '\t', true, skipSame));
+            EXPECT_GE ((size_t) lines.size(), path.size());
+
+            const Points read = ReadBack (file);
+            EXPECT_EQ (read.size(), path.size());
+            double worst = 0;
+            size_t worstAt = 0;
+            for (size_t i = 0; i < std::min (read.size(), path.size()); ++i)
+                for (size_t a = 0; a < 3; ++a)
+                    if (std::abs (read[i][a] - path[i][a]) > worst)
+                    {
+                        worst = std::abs (read[i][a] - path[i][a]);
+                        worstAt = i;
+                    }
+            EXPECT_LE (worst, 5e-7) << "at point " << worstAt;
+        }
     }
 }
 
