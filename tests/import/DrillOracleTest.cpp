@@ -1,13 +1,15 @@
 // The NC drill import against an independent reader: gerbv read each drill
 // file with its own detection of units, zeros and digits and exported the
 // holes (tools/import-oracles/drill_oracle.py; the references are
-// committed). The importer detects the format as its dialog does, reads the
-// holes, and every hole of the reference must have one of its own within
-// 0.01 mm, with the same diameter within the rounding of gerbv's export
-// (holes of a tool the file never defines, such as T0, have none), and no
-// more holes. The fixtures (written like KiCad's and by hand, in inches
-// and millimetres, zeros suppressed either way) always run; the sample files
-// of Debian's gerbv package run where that package is installed.
+// committed); a file whose digits gerbv misdetects is read with the format
+// whose holes fall on the pads of the board's copper. The importer detects
+// the format as its dialog does, reads the holes, and every hole of the
+// reference must have one of its own within 0.01 mm, with the same diameter
+// within the rounding of gerbv's export (holes of a tool the file never
+// defines, such as T0, have none), and no more holes. The fixtures (written
+// like KiCad's and by hand, in inches and millimetres, zeros suppressed
+// either way) always run; the sample files of Debian's gerbv package run
+// where that package is installed.
 
 #include "import/drill/NCDrill2GCode.h"
 
@@ -114,5 +116,5 @@ TEST (DrillOracle, SamplesOfGerbvAgree)
         EXPECT_EQ (Check (drill, ref), "") << drill.getFullPathName();
         ++checked;
     }
-    EXPECT_GE (checked, 6);
+    EXPECT_GE (checked, 9);
 }

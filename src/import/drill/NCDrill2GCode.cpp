@@ -8,12 +8,24 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace
 {
 constexpr juce::int64 maxFileBytes = (juce::int64) 512 * 1024 * 1024;
 constexpr int progressEveryLines = 4096;
+
+// What a drilled board can be, for a file that does not say how its numbers
+// are written.
+constexpr double smallestDrill = 0.05;   ///< mm
+constexpr double largestDrill = 15.0;    ///< mm
+constexpr double largestBoard = 1000.0;  ///< mm, either side of the holes' extent
+/** The coordinate lines the detection keeps to try the formats on: enough to
+    tell, and few enough that holes crowded into one place (as a misreading
+    crowds them) are compared pair by pair in a moment. */
+constexpr size_t sampleHoles = 5000;
 
 bool isDigit (char c) noexcept { return c >= '0' && c <= '9'; }
 bool isNumberChar (char c) noexcept { return isDigit (c) || c == '.' || c == '+' || c == '-'; }
@@ -73,6 +85,108 @@ bool coordinateText (const std::string& line, char letter, std::string& text)
     return true;
 }
 
+/** The value of a coordinate text t in the file's units, read with format's
+    units, zeros and digits; decimal: the line's X text has a '.'. */
+double coordinateValue (const std::string& t, bool decimal, const ImportNCDrillData& format)
+{
+    if (decimal || t.find ('.') != std::string::npos)
+        return decimalValue (t);
+    const bool mm = format.Millimeters;
+    int digits = format.FormatInteger, decimals = format.FormatDecimal;
+    const size_t sign = ! t.empty() && (t[0] == '+' || t[0] == '-') ? 1 : 0;
+    std::string text = t;
+    const int length = (int) (t.size() - sign);
+    if (digits == 0 || decimals == 0)
+    {
+        if (format.KeepLeadingZeros)
+            digits = mm ? 4 : 2, decimals = length - digits;
+        else
+            decimals = mm ? 3 : 4, digits = length - decimals;
+    }
+    if (! format.KeepTrailingZeros)
+        while ((int) (text.size() - sign) < digits + decimals && text.size() < 64)
+            text += '0';
+    return decimalValue (text) / std::pow (10.0, decimals);
+}
+
+/** A hole of the detection's sample, in mm; diameter 0 when its tool has none. */
+struct SampleHole
+{
+    double x, y, diameter;
+};
+
+bool fitsABoard (const std::vector<SampleHole>& holes)
+{
+    if (holes.empty())
+        return true;
+    double lowX = holes.front().x, highX = lowX, lowY = holes.front().y, highY = lowY;
+    for (const SampleHole& h : holes)
+    {
+        lowX = std::min (lowX, h.x), highX = std::max (highX, h.x);
+        lowY = std::min (lowY, h.y), highY = std::max (highY, h.y);
+    }
+    return highX - lowX <= largestBoard && highY - lowY <= largestBoard;
+}
+
+/** True when a quarter or more of the holes cut into another: their centres
+    closer than the sum of their radii. A few may on purpose (a slot drilled
+    as a row of holes); a hole drilled twice at the same place does not count,
+    nor does a hole of a tool without diameter. widest: mm, the widest drill.
+
+    A grid of cells as wide as the widest drill finds the neighbours: one that
+    cuts into a hole lies in its cell or in one of the eight around. The
+    holes fit a board (fitsABoard) and the drills are at least smallestDrill,
+    so the grid has at most largestBoard / smallestDrill cells each way. */
+bool cutIntoEachOther (std::vector<SampleHole> holes, double widest)
+{
+    if (widest <= 0.0)
+        return false;
+    std::sort (holes.begin(), holes.end(), [] (const SampleHole& a, const SampleHole& b)
+               { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    holes.erase (std::unique (holes.begin(), holes.end(), [] (const SampleHole& a, const SampleHole& b)
+                              { return a.x == b.x && a.y == b.y; }),
+                 holes.end());
+    holes.erase (std::remove_if (holes.begin(), holes.end(), [] (const SampleHole& h) { return h.diameter <= 0.0; }),
+                 holes.end());
+    if (holes.size() < 2)
+        return false;
+    double lowX = holes.front().x, lowY = holes.front().y;
+    for (const SampleHole& h : holes)
+        lowX = std::min (lowX, h.x), lowY = std::min (lowY, h.y);
+    const auto cellOf = [widest] (double value, double low)
+    { return (juce::int64) std::floor ((value - low) / widest); };
+    // Cells from -1 to 20001 each way.
+    const auto key = [] (juce::int64 i, juce::int64 j) { return (i + 1) * 65536 + (j + 1); };
+    std::unordered_map<juce::int64, std::vector<size_t>> cells;
+    for (size_t i = 0; i < holes.size(); ++i)
+        cells[key (cellOf (holes[i].x, lowX), cellOf (holes[i].y, lowY))].push_back (i);
+
+    const auto cuts = [&] (size_t i)
+    {
+        const SampleHole& h = holes[i];
+        const juce::int64 ci = cellOf (h.x, lowX), cj = cellOf (h.y, lowY);
+        for (juce::int64 di = -1; di <= 1; ++di)
+            for (juce::int64 dj = -1; dj <= 1; ++dj)
+            {
+                const auto cell = cells.find (key (ci + di, cj + dj));
+                if (cell != cells.end())
+                    for (const size_t k : cell->second)
+                    {
+                        const double apart = std::hypot (holes[k].x - h.x, holes[k].y - h.y);
+                        if (k != i && apart < 0.5 * (h.diameter + holes[k].diameter))
+                            return true;
+                    }
+            }
+        return false;
+    };
+    const size_t tooMany = (holes.size() + 3) / 4;
+    size_t cutting = 0;
+    for (size_t i = 0; i < holes.size() && cutting < tooMany; ++i)
+        if (cuts (i))
+            ++cutting;
+    return cutting >= tooMany;
+}
+
 std::vector<std::string> linesOf (const juce::MemoryBlock& data)
 {
     std::vector<std::string> lines;
@@ -106,6 +220,15 @@ struct NCDrill2GCode::Detection
     bool zerosGiven = false;
     bool leadingSeen = false, trailingSeen = false;
     size_t longest = 0;
+
+    /** A coordinate line as written (an empty text keeps the last value). */
+    struct HoleText
+    {
+        std::string x, y;
+        int tool;
+    };
+    std::vector<HoleText> holes;        ///< the first sampleHoles lines
+    std::map<int, double> diameters;    ///< by tool, in the file's units
 };
 
 NCDrill2GCode::NCDrill2GCode (const ImportNCDrillData& o, const ImportSettings& s, bool detect)
@@ -245,15 +368,18 @@ void NCDrill2GCode::detectLine (const std::string& line, Detection& d)
     }
     if (line[0] != 'X' && line[0] != 'Y')
         return;
+    Detection::HoleText hole { {}, {}, tool };
     for (char letter : { 'X', 'Y' })
     {
-        std::string t;
+        std::string& t = letter == 'X' ? hole.x : hole.y;
         if (! coordinateText (line, letter, t) || t.empty())
             continue;
         d.longest = std::max (d.longest, t.size());
         d.leadingSeen = d.leadingSeen || t.front() == '0';
         d.trailingSeen = d.trailingSeen || t.back() == '0';
     }
+    if ((! hole.x.empty() || ! hole.y.empty()) && d.holes.size() < sampleHoles)
+        d.holes.push_back (std::move (hole));
 }
 
 void NCDrill2GCode::decide (const Detection& d)
@@ -288,9 +414,18 @@ void NCDrill2GCode::decide (const Detection& d)
         decimals = mm ? 4 : 5;
         return;
     }
-    const bool fixedWidth = options.KeepLeadingZeros && options.KeepTrailingZeros;
-    const size_t m = d.longest;
-    if (fixedWidth)
+    usualDigits (options, d.longest);
+    if (! d.formatGiven && ! d.holes.empty())
+        chooseFittingFormat (d);
+}
+
+void NCDrill2GCode::usualDigits (ImportNCDrillData& format, size_t longest)
+{
+    const bool mm = format.Millimeters;
+    int& digits = format.FormatInteger;
+    int& decimals = format.FormatDecimal;
+    const size_t m = longest;
+    if (format.KeepLeadingZeros && format.KeepTrailingZeros)
     {
         // Both zeros kept: the width says where the point is.
         if (! mm && (m == 5 || m == 6))
@@ -302,12 +437,101 @@ void NCDrill2GCode::decide (const Detection& d)
         return;
     }
     // A zero-suppressed file without its format: the format's usual digits,
-    // 2:4 for inches and 3:3 for millimetres (the decimals of the tool
-    // diameters say nothing about those of the coordinates).
+    // 2:4 for inches and 3:3 for millimetres.
     if (m > 0)
         digits = mm ? 3 : 2, decimals = mm ? 3 : 4;
     else
         digits = mm ? 4 : 2, decimals = mm ? 4 : 5;
+}
+
+/* A file without its format is read as the usual format says when its holes
+   make a board that way; else with the nearest format that does (one digit
+   more or fewer, then two; then the same in the other units when the file
+   does not give them); when none does, the usual format stays. The decimals
+   of the tool diameters say nothing about those of the coordinates: a file
+   with 0.020" drills may write 2:3 or 2:4 alike. What does tell is the board:
+   read ten times too small, the holes cut into each other; ten times too
+   large, the board is metres wide; in the wrong units, the drills are
+   hundredths of a millimetre or centimetres wide. */
+void NCDrill2GCode::chooseFittingFormat (const Detection& d)
+{
+    std::vector<ImportNCDrillData> candidates { options };
+    const auto add = [&candidates] (const ImportNCDrillData& c)
+    {
+        for (const ImportNCDrillData& other : candidates)
+            if (other.Millimeters == c.Millimeters && other.FormatInteger == c.FormatInteger
+                && other.FormatDecimal == c.FormatDecimal)
+                return;
+        candidates.push_back (c);
+    };
+    const int m = (int) d.longest;
+    for (const bool mm : { options.Millimeters, ! options.Millimeters })
+    {
+        if (mm != options.Millimeters && d.unitsGiven)
+            break;
+        ImportNCDrillData usual = options;
+        usual.Millimeters = mm;
+        usualDigits (usual, d.longest);
+        add (usual);
+        for (const int step : { -1, 1, -2, 2 })
+        {
+            ImportNCDrillData c = usual;
+            if (c.KeepTrailingZeros)
+            {
+                // Read from the right: the decimals place the point, and the
+                // width of the numbers gives the integer digits when both
+                // zeros are kept.
+                c.FormatDecimal = usual.FormatDecimal + step;
+                if (c.KeepLeadingZeros && m - c.FormatDecimal >= 1)
+                    c.FormatInteger = m - c.FormatDecimal;
+            }
+            else
+            {
+                // Read from the left: the integer digits place the point.
+                c.FormatInteger = usual.FormatInteger + step;
+                c.FormatDecimal = std::max (usual.FormatDecimal, m - c.FormatInteger);
+            }
+            if (c.FormatInteger >= 1 && c.FormatInteger <= 6 && c.FormatDecimal >= 1 && c.FormatDecimal <= 6)
+                add (c);
+        }
+    }
+    for (const ImportNCDrillData& c : candidates)
+        if (makesABoard (c, d))
+        {
+            options.Millimeters = c.Millimeters;
+            options.FormatInteger = c.FormatInteger;
+            options.FormatDecimal = c.FormatDecimal;
+            return;
+        }
+}
+
+bool NCDrill2GCode::makesABoard (const ImportNCDrillData& format, const Detection& d)
+{
+    const double unit = format.Millimeters ? 1.0 : 25.4;
+    double widest = 0.0;
+    for (const auto& tool : d.diameters)
+    {
+        const double mm = tool.second * unit;
+        if (mm < smallestDrill || mm > largestDrill)
+            return false;
+        widest = std::max (widest, mm);
+    }
+    std::vector<SampleHole> holes;
+    holes.reserve (d.holes.size());
+    double x = 0.0, y = 0.0;
+    for (const Detection::HoleText& h : d.holes)
+    {
+        const bool decimal = h.x.find ('.') != std::string::npos;
+        if (! h.x.empty())
+            x = coordinateValue (h.x, decimal, format) * unit;
+        if (! h.y.empty())
+            y = coordinateValue (h.y, decimal, format) * unit;
+        if (! std::isfinite (x) || ! std::isfinite (y))
+            return false;
+        const auto tool = d.diameters.find (h.tool);
+        holes.push_back ({ x, y, tool == d.diameters.end() ? 0.0 : tool->second * unit });
+    }
+    return fitsABoard (holes) && ! cutIntoEachOther (std::move (holes), widest);
 }
 
 //==============================================================================
@@ -340,6 +564,8 @@ void NCDrill2GCode::toolLine (const std::string& line, Detection* d)
             d->decimalsSeen = true;
             d->diameterDecimals = (int) after;
         }
+        if (std::isfinite (value) && value > 0.0)
+            d->diameters[tool] = value;
         if (! d->unitsGiven && value >= 0.999999)
         {
             options.Millimeters = true;
@@ -352,24 +578,7 @@ void NCDrill2GCode::toolLine (const std::string& line, Detection* d)
 
 double NCDrill2GCode::coordinate (const std::string& t, bool decimal) const
 {
-    if (decimal || t.find ('.') != std::string::npos)
-        return decimalValue (t);
-    const bool mm = options.Millimeters;
-    int digits = options.FormatInteger, decimals = options.FormatDecimal;
-    const size_t sign = ! t.empty() && (t[0] == '+' || t[0] == '-') ? 1 : 0;
-    std::string text = t;
-    const int length = (int) (t.size() - sign);
-    if (digits == 0 || decimals == 0)
-    {
-        if (options.KeepLeadingZeros)
-            digits = mm ? 4 : 2, decimals = length - digits;
-        else
-            decimals = mm ? 3 : 4, digits = length - decimals;
-    }
-    if (! options.KeepTrailingZeros)
-        while ((int) (text.size() - sign) < digits + decimals && text.size() < 64)
-            text += '0';
-    return decimalValue (text) / std::pow (10.0, decimals);
+    return coordinateValue (t, decimal, options);
 }
 
 bool NCDrill2GCode::holeLine (const std::string& line, int lineNumber)

@@ -17,9 +17,14 @@
     written: its units (INCH, METRIC, M71, M72; else from the tool diameters
     and the lengths of the coordinates), its zero suppression (LZ, TZ; else
     from the zeros the coordinates begin and end with) and its digits
-    (;FILE_FORMAT=i:d, the decimals of the tool diameters, else from the
-    longest coordinate). Detection touches no program: the dialog runs it
-    while the operator's program stays loaded.
+    (;FILE_FORMAT=i:d, else the usual digits of its units and zeros unless
+    the holes then make no board, in which case the nearest format, in the
+    file's units or, when it does not give them, in the other ones, whose
+    holes do: drills from 0.05 to 15 mm, a board at most a metre either way,
+    and fewer than a quarter of the holes cutting into another). Detection
+    touches no program: the dialog runs it while the operator's program stays
+    loaded, and what the operator then sets in the dialog is what the import
+    reads.
 
     Coordinates without a '.' are read with the record's digits and zeros; a
     coordinate written with a '.' (as most programs now write them) is a
@@ -67,6 +72,9 @@ private:
     ImportResult readFile (ImportJob& job, bool writeProgram);
     void detectLine (const std::string& line, Detection& d);
     void decide (const Detection& d);
+    static void usualDigits (ImportNCDrillData& format, size_t longest);
+    void chooseFittingFormat (const Detection& d);
+    static bool makesABoard (const ImportNCDrillData& format, const Detection& d);
     bool holeLine (const std::string& line, int lineNumber);
     void toolLine (const std::string& line, Detection* d);
     double coordinate (const std::string& text, bool decimal) const;

@@ -121,6 +121,77 @@ TEST (NCDrill2GCode, DetectionOfUnitsZerosAndFormat)
     EXPECT_EQ (missing.FormatInteger, 7);
 }
 
+// Files that do not say how their numbers are written: the detected format
+// must put the holes where the board has them, which the file alone shows:
+// holes do not cut into one another, the drills are drills and the board
+// fits a machine. A format the file declares, or the operator sets, stays.
+TEST (NCDrill2GCode, DetectionTakesTheFormatTheHolesFit)
+{
+    CorvantixTest::TempFolder folder;
+    const juce::File file = folder.File ("fit.drl");
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        int digits, decimals;   ///< the record's format before the detection
+        bool mm;
+        int detectedDigits, detectedDecimals;
+        double x, y;            ///< mm, of the first hole
+    };
+    const Case cases[] = {
+        // 0.020" drills on a 0.1" grid: as 2:4 the holes would cut into each other.
+        { "four digits, inch, drills on a 0.1 inch grid",
+          "M48\r\nINCH,TZ\r\nT01F00S00C0.020\r\nT02F00S00C0.028\r\n%\r\nT01\r\n"
+          "X2330Y1530\r\nX2330Y1630\r\nX2330Y1730\r\n"
+          "X2330Y1830\r\nX2630Y1830\r\nX2630Y1730\r\nT02\r\nX2630Y1630\r\nX2630Y1530\r\nM30\r\n",
+          0, 0, false, 2, 3, 2.33 * 25.4, 1.53 * 25.4 },
+        // Six digits: as 2:3 the board would be almost a metre wide, as 2:5 the holes would touch.
+        { "six digits, inch, 0.2 inch pitch",
+          "M48\r\nINCH,TZ\r\nT13C0.028\r\n%\r\nT13\r\nX000505Y039500\r\nX000525Y037500\r\nX000665Y023500\r\n"
+          "X000685Y021500\r\nX034865Y003500\r\nX034885Y001500\r\nM30\r\n",
+          0, 0, false, 2, 4, 0.0505 * 25.4, 3.95 * 25.4 },
+        // No header at all: 0.028 mm is no drill, 0.028 inch is.
+        { "no header, fixed width",
+          "%\r\nT1C0.028F200S100\r\nX002250Y002300\r\nX002400Y003850\r\nX003100Y004100\r\nT2C0.034F200S100\r\n"
+          "X010000Y002200\r\nX010000Y003200\r\nM30\r\n",
+          0, 0, false, 2, 4, 0.225 * 25.4, 0.23 * 25.4 },
+        // Five decimals: as 2:4 the board would be three metres wide.
+        { "inch, five decimals", "M48\nINCH,TZ\nT1C0.035\n%\nT1\nX50000Y50000\nX1250000Y850000\nM30\n",
+          0, 0, false, 2, 5, 0.5 * 25.4, 0.5 * 25.4 },
+        // Trailing zeros left out, four integer digits: with three the 2.54 mm pitch would be 0.254 mm.
+        { "millimetres, leading zeros, four integer digits",
+          "M48\nMETRIC,LZ\nT1C0.8\n%\nT1\nX0010Y002\nX001254Y002\nX001508Y002\nX001762Y002\nM30\n",
+          0, 0, true, 4, 3, 10.0, 20.0 },
+        // A declared format is read as declared, fitting or not.
+        { "declared format",
+          "M48\n;FILE_FORMAT=2:4\nINCH,TZ\nT01C0.020\n%\nT01\nX2330Y1530\nX2330Y1630\nX2330Y1730\nM30\n",
+          0, 0, false, 2, 4, 0.233 * 25.4, 0.153 * 25.4 },
+        { "declared format, fixed width",
+          "M48\n;FILE_FORMAT=2:4\nINCH\nT1C0.028\n%\nX002250Y002300\nX002400Y003850\nM30\n",
+          0, 0, false, 2, 4, 0.225 * 25.4, 0.23 * 25.4 },
+        // So is the operator's.
+        { "the operator's format", "M48\nINCH,TZ\nT01C0.020\n%\nT01\nX2330Y1530\nX2330Y1630\nX2330Y1730\nM30\n",
+          2, 4, false, 2, 4, 0.233 * 25.4, 0.153 * 25.4 },
+    };
+    for (const auto& c : cases)
+    {
+        file.replaceWithText (c.text);
+        ImportNCDrillData d = Record (file, true, true, true, c.digits, c.decimals);
+        ASSERT_TRUE (NCDrill2GCode::DetectFormat (d)) << c.what;
+        EXPECT_EQ (d.Millimeters, c.mm) << c.what;
+        EXPECT_EQ (d.FormatInteger, c.detectedDigits) << c.what;
+        EXPECT_EQ (d.FormatDecimal, c.detectedDecimals) << c.what;
+
+        NCDrill2GCode importer (d, ImportSettings {});
+        ImportJob job;
+        ASSERT_TRUE (importer.ReadHoles (job).IsSuccess()) << c.what;
+        const auto holes = Holes (importer);
+        ASSERT_FALSE (holes.empty()) << c.what;
+        EXPECT_NEAR (holes.front().x, c.x, 1e-6) << c.what;
+        EXPECT_NEAR (holes.front().y, c.y, 1e-6) << c.what;
+    }
+}
+
 TEST (NCDrill2GCode, DetectionNeverClosesTheLoadedProgram)
 {
     CorvantixTest::TempFolder folder;
