@@ -170,18 +170,29 @@ bool Gerber2GCode::handleBlock (const juce::String& raw, int line)
     if (block.isEmpty() || block.startsWith ("G04"))
         return true;
 
-    if (block[0] == 'G')
+    // A data block may hold several G codes before its coordinates
+    // (G75G03I150J0X3550Y1701D01): each acts, in order. The text after a G4
+    // is read as a block of its own.
+    for (bool afterG4 = false; block[0] == 'G' && ! afterG4;)
     {
+        if (block.startsWith ("G04"))
+            return true;   // the rest of the block is a comment
         juce::String rest;
         if (! parseGCode (block, line, rest))
             return stop (withLine (";ERROR: G", line));
+        afterG4 = lastG == 4;
         block = rest.trim().trimCharactersAtStart ("%").trimCharactersAtEnd ("%").trim();
         if (block.isEmpty())
             return true;
     }
 
+    // A coordinate block may begin with any of its coordinates, the arc's
+    // offsets too (I0J-90X2223Y1435D01); the commands that begin with I or J
+    // (IP, IR, IJ, ...) go on with a letter.
     const juce::juce_wchar first = block[0];
-    if (first == 'D' || first == 'X' || first == 'Y')
+    const bool offsetFirst = (first == 'I' || first == 'J') && block.length() > 1
+                             && (isDigit (block[1]) || block[1] == '+' || block[1] == '-' || block[1] == '.');
+    if (first == 'D' || first == 'X' || first == 'Y' || offsetFirst)
     {
         parseCoordinates (block, line);
         return failure.isEmpty();

@@ -25,7 +25,9 @@
     %FSLAX24Y24*MOMM*% reads millimetres). It builds the aperture list (C, R,
     O, P and aperture macros), the macro definitions and the objects: flashes
     (D03), tracks (D01 outside a region, arcs divided into chords) and regions
-    (G36 to G37), each with its aperture and polarity. Deprecated image
+    (G36 to G37), each with its aperture and polarity. A data block may hold
+    several G codes before its coordinates, each acting in order, and a
+    coordinate block may begin with any coordinate, I and J too. Deprecated image
     commands and step and repeat only leave a comment in the program; they
     never change the geometry. A malformed command (an unknown G code, a bad
     MO, LP or IP, an aperture definition that fails, an arc without a

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -177,6 +178,72 @@ TEST (GerberReader, ArcsAndZeroLengthDraws)
     ClipperLib::Paths copper;
     ASSERT_TRUE (dot.converter.CopperPaths (copper, true, true, true, true, 0.0));
     EXPECT_EQ (copper.size(), 1u);
+}
+
+TEST (GerberReader, EveryCodeOfABlockActsInOrder)
+{
+    // Writers put several G codes and the coordinates in one data block, or
+    // begin a block with the arc's offsets; each draws what it says.
+    struct Case
+    {
+        const char* what;
+        const char* text;
+        int kind;
+        double cx, cy, r;   ///< the circle every point lies on (r 0: a straight draw)
+        double endX, endY;
+        size_t points;      ///< at least: 36 for a whole turn in 10 degree chords
+    };
+    const double inch = Gerber2GCode::inchCoordinate;
+    const auto check = [] (const Case& c)
+    {
+        SCOPED_TRACE (c.what);
+        Reading r (c.text);
+        ASSERT_TRUE (r.result.IsSuccess()) << r.result.message;
+        EXPECT_FALSE (r.Says ("Unsupported")) << r.job.GetOutput().GetText();
+        ASSERT_EQ (r.converter.GetObjects().size(), 1u);
+        const GerberObject& o = r.Object (0);
+        EXPECT_EQ (o.kind, c.kind);
+        ASSERT_FALSE (o.points.empty());
+        EXPECT_NEAR (o.points.back().x, c.endX, 1e-9);
+        EXPECT_NEAR (o.points.back().y, c.endY, 1e-9);
+        EXPECT_GE (o.points.size(), c.points);
+        if (c.r == 0.0)
+        {
+            EXPECT_EQ (o.points.size(), 2u);
+            return;
+        }
+        // pcb's end point lies a thousandth of an inch off its circle.
+        for (const auto& p : o.points)
+            EXPECT_NEAR (std::hypot (p.x - c.cx, p.y - c.cy), c.r, 2e-4);
+    };
+    for (const Case& c : {
+             // pcb's round pad drawn as a track: a full circle of radius 0.15 inch.
+             Case { "G75G03 in one block", "%FSLAX23Y23*%%MOIN*%%ADD16C,0.010*%G54D16*X3550Y1700D02*G75G03I150J0X3550Y1701D01*G01*",
+                    GerberObject::Track, 3.7 * inch, 1.7 * inch, 0.15 * inch, 3.55 * inch, 1.701 * inch, 36 },
+             // A region's circle from a block that begins with the G code and then I.
+             Case { "G02 then I in a region", "%FSLAX24Y24*%%MOIN*%%ADD10C,0.005*%G75*D10*G36*X010000Y010000D02*G02I000000J000191D01*G37*D02*",
+                    GerberObject::Region, 1.0 * inch, 1.0191 * inch, 0.0191 * inch, 1.0 * inch, 1.0 * inch, 36 },
+             // A block of its own that begins with I.
+             Case { "a block that begins with I", "%FSLAX33Y33*%%MOMM*%%ADD10C,0.1*%D10*G75*G03*X1000Y0D02*I-1000J0D01*",
+                    GerberObject::Track, 0.0, 0.0, 1.0, 1.0, 0.0, 36 },
+             Case { "a block that begins with J", "%FSLAX33Y33*%%MOMM*%%ADD10C,0.1*%D10*G75*G02*X1000Y0D02*J1000X0Y1000D01*",
+                    GerberObject::Track, 1.0, 1.0, 1.0, 0.0, 1.0, 9 },
+             // The codes act in order: the last interpolation and the notation before the point.
+             Case { "G03G01", "%FSLAX33Y33*%%MOMM*%%ADD10C,0.1*%D10*X1000Y0D02*G03G01X3000Y0I500J0D01*",
+                    GerberObject::Track, 0.0, 0.0, 0.0, 3.0, 0.0, 2 },
+             Case { "G91G01", "%FSLAX33Y33*%%MOMM*%%ADD10C,0.1*%D10*X1000Y0D02*G91G01X2000Y1000D01*",
+                    GerberObject::Track, 0.0, 0.0, 0.0, 3.0, 1.0, 2 },
+         })
+        check (c);
+
+    // The copper of the full circle is there: a ring of the pen's width.
+    Reading ring ("%FSLAX33Y33*%%MOMM*%%ADD10C,0.2*%D10*X1000Y0D02*G75G03I-1000J0X1000Y0D01*G01*", 0.0005);
+    ClipperLib::Paths copper;
+    ASSERT_TRUE (ring.converter.CopperPaths (copper, true, true, true, true, 0.0));
+    double area = 0.0;
+    for (const auto& path : copper)
+        area += ClipperLib::Area (path);
+    EXPECT_NEAR (area / 1e12, 2.0 * 3.14159265358979 * 1.0 * 0.2, 0.01);
 }
 
 TEST (GerberReader, ErrorsFailTheImportWarningsDoNot)
