@@ -161,6 +161,8 @@ ImportResult Gerber2GCode::ReadText (const std::string& text, ImportJob& job)
             return ImportResult::Failed (failure);
     }
     closeObject();
+    if (! endRepeat())
+        return ImportResult::Failed (failure);
     return ImportResult::Success();
 }
 
@@ -170,18 +172,29 @@ bool Gerber2GCode::handleBlock (const juce::String& raw, int line)
     if (block.isEmpty() || block.startsWith ("G04"))
         return true;
 
-    if (block[0] == 'G')
+    // A data block may hold several G codes before its coordinates
+    // (G75G03I150J0X3550Y1701D01): each acts, in order. The text after a G4
+    // is read as a block of its own.
+    for (bool afterG4 = false; block[0] == 'G' && ! afterG4;)
     {
+        if (block.startsWith ("G04"))
+            return true;   // the rest of the block is a comment
         juce::String rest;
         if (! parseGCode (block, line, rest))
             return stop (withLine (";ERROR: G", line));
+        afterG4 = lastG == 4;
         block = rest.trim().trimCharactersAtStart ("%").trimCharactersAtEnd ("%").trim();
         if (block.isEmpty())
             return true;
     }
 
+    // A coordinate block may begin with any of its coordinates, the arc's
+    // offsets too (I0J-90X2223Y1435D01); the commands that begin with I or J
+    // (IP, IR, IJ, ...) go on with a letter.
     const juce::juce_wchar first = block[0];
-    if (first == 'D' || first == 'X' || first == 'Y')
+    const bool offsetFirst = (first == 'I' || first == 'J') && block.length() > 1
+                             && (isDigit (block[1]) || block[1] == '+' || block[1] == '-' || block[1] == '.');
+    if (first == 'D' || first == 'X' || first == 'Y' || offsetFirst)
     {
         parseCoordinates (block, line);
         return failure.isEmpty();
@@ -207,7 +220,11 @@ bool Gerber2GCode::handleBlock (const juce::String& raw, int line)
     else if (block.startsWith ("AM"))
         parseApertureMacro (block);
     else if (block.startsWith ("SR"))
-        message (withLine (";Unsupported code SR", line));
+    {
+        // A new step and repeat ends the block of the one before.
+        if (! endRepeat() || ! beginRepeat (block, line))
+            return false;
+    }
     else if (block.startsWith ("LP"))
     {
         if (block.startsWith ("LPD"))
@@ -228,8 +245,16 @@ bool Gerber2GCode::handleBlock (const juce::String& raw, int line)
     else if (block.startsWith ("IP"))
     {
         if (block.startsWith ("IPNEG"))
-            message (withLine (";Unsupported & deprecated code IP", line));
-        else if (! block.startsWith ("IPPOS"))
+        {
+            // Isolation milling cuts around the copper as drawn: a negative
+            // image would be cut inside out.
+            message (withLine (";ERROR: IPNEG negative image", line));
+            failure = "the image of line " + juce::String (line)
+                      + " is negative (IPNEG): isolation milling cannot cut a negative image as drawn;"
+                        " the board needs a file of its positive image";
+            return false;
+        }
+        if (! block.startsWith ("IPPOS"))
             return stop (withLine (";ERROR: IP", line));
     }
     else if (block.startsWith ("IR"))
@@ -282,6 +307,104 @@ bool Gerber2GCode::handleBlock (const juce::String& raw, int line)
     }
     else
         message (withLine ((";Unsupported & deprecated code " + codeText (block)).toRawUTF8(), line));
+    return true;
+}
+
+bool Gerber2GCode::beginRepeat (const juce::String& block, int line)
+{
+    // SRX<copies>Y<copies>I<step>J<step>; a plain SR is one copy. Each value
+    // runs from its letter to the next letter.
+    const auto value = [&block] (juce::juce_wchar letter, juce::String& text)
+    {
+        const int at = block.indexOfChar (2, letter);
+        if (at < 0)
+            return false;
+        int end = at + 1;
+        while (end < block.length() && ! juce::CharacterFunctions::isLetter (block[end]))
+            ++end;
+        text = block.substring (at + 1, end).trim();
+        return true;
+    };
+    const auto fail = [this, line] (const juce::String& why)
+    {
+        message (withLine (";ERROR: SR", line));
+        failure = "the step and repeat of line " + juce::String (line) + " " + why;
+        return false;
+    };
+
+    long long copies[2] = { 1, 1 };
+    double steps[2] = { 0.0, 0.0 };
+    const char* const letters = "XYIJ";
+    for (int k = 0; k < 4; ++k)
+    {
+        juce::String text;
+        if (! value ((juce::juce_wchar) letters[k], text))
+            continue;
+        bool valid;
+        if (k < 2)
+            valid = text.containsOnly ("0123456789") && DecimalText::ParseInteger (text.toStdString(), copies[k]);
+        else
+            valid = DecimalText::ParseReal (text.toStdString(), steps[k - 2]);
+        if (! valid)
+            return fail ("has no number after " + juce::String::charToString ((juce::juce_wchar) letters[k]));
+    }
+    if (copies[0] < 1 || copies[1] < 1)
+        return fail ("asks for fewer than one copy");
+    if (copies[0] * copies[1] > maxRepeatCopies)
+        return fail ("asks for more than " + juce::String (maxRepeatCopies) + " copies");
+
+    repeatStart = objects.size();
+    repeatX = (int) copies[0];
+    repeatY = (int) copies[1];
+    const double unit = metric ? 1.0 : inchCoordinate;
+    repeatI = steps[0] * unit;
+    repeatJ = steps[1] * unit;
+    repeatLine = line;
+    return true;
+}
+
+bool Gerber2GCode::endRepeat()
+{
+    const size_t first = repeatStart, last = objects.size();
+    const int countX = repeatX, countY = repeatY;
+    repeatStart = last;
+    repeatX = repeatY = 1;
+    if (countX * countY <= 1 || first >= last)
+        return true;
+
+    size_t points = 0;
+    for (size_t k = first; k < last; ++k)
+        points += objects[k]->points.size();
+    const double added = (double) points * (double) (countX * countY - 1);
+    if ((double) repeatedPoints + added > (double) maxRepeatedPoints)
+    {
+        message (withLine (";ERROR: SR", repeatLine));
+        failure = "the step and repeat of line " + juce::String (repeatLine) + " makes more than "
+                  + juce::String (maxRepeatedPoints) + " points of copies";
+        return false;
+    }
+    repeatedPoints += (size_t) added;
+
+    // The copies in rows along X, the rows along Y; the block itself is the
+    // first copy. Each copy keeps its objects' order and polarity.
+    objects.reserve (last + (last - first) * (size_t) (countX * countY - 1));
+    for (int y = 0; y < countY; ++y)
+        for (int x = 0; x < countX; ++x)
+        {
+            if (x == 0 && y == 0)
+                continue;
+            const double dx = x * repeatI, dy = y * repeatJ;
+            for (size_t k = first; k < last; ++k)
+            {
+                auto copy = std::make_unique<GerberObject> (*objects[k]);
+                for (auto& p : copy->points)
+                {
+                    p.x += dx;
+                    p.y += dy;
+                }
+                objects.push_back (std::move (copy));
+            }
+        }
     return true;
 }
 

@@ -25,11 +25,16 @@
     %FSLAX24Y24*MOMM*% reads millimetres). It builds the aperture list (C, R,
     O, P and aperture macros), the macro definitions and the objects: flashes
     (D03), tracks (D01 outside a region, arcs divided into chords) and regions
-    (G36 to G37), each with its aperture and polarity. Deprecated image
-    commands and step and repeat only leave a comment in the program; they
-    never change the geometry. A malformed command (an unknown G code, a bad
-    MO, LP or IP, an aperture definition that fails, an arc without a
-    centre) fails the import with its line.
+    (G36 to G37), each with its aperture and polarity. A data block may hold
+    several G codes before its coordinates, each acting in order, and a
+    coordinate block may begin with any coordinate, I and J too. Step and
+    repeat (SR) copies its block (up to the next SR or the end of the file)
+    X times along X, I apart, and Y times along Y, J apart. Deprecated image
+    commands only leave a comment in the program; they never change the
+    geometry. A malformed command (an unknown G code, a bad MO, LP, IP or SR,
+    an aperture definition that fails, an arc without a centre) and a
+    negative image (IPNEG, which isolation milling cannot cut as drawn) fail
+    the import with its line.
 
     The copper: every object becomes a filled area in the clipping library's
     integer coordinates (GerberObject), grown by the pass's offset; dark
@@ -51,6 +56,10 @@ public:
     static constexpr double inchSize = 25.4;
     /** Chords one arc may become. */
     static constexpr int maxArcPoints = 100000;
+    /** Copies one step and repeat may ask for, and points all copies of a
+        file may add: a panel beyond them fails rather than fill the memory. */
+    static constexpr long long maxRepeatCopies = 10000;
+    static constexpr size_t maxRepeatedPoints = 4000000;
 
     Gerber2GCode (const ImportGerberData& options, const ImportSettings& settings);
     ~Gerber2GCode() override;
@@ -90,6 +99,11 @@ private:
     void parseFormat (const juce::String& block);
     bool parseApertureDefinition (const juce::String& block, int line);
     void parseApertureMacro (const juce::String& block);
+    /** SR: the objects from here on are the block that endRepeat copies. */
+    bool beginRepeat (const juce::String& block, int line);
+    /** The block of the current step and repeat is complete: its copies are
+        added. False when they would be more than the reader builds. */
+    bool endRepeat();
     void draw (int line);
     void closeObject() noexcept { openObject = nullptr; }
 
@@ -124,6 +138,10 @@ private:
     int dCode = 0, previousD = 0;
     double currentX = 0.0, currentY = 0.0, newX = 0.0, newY = 0.0, arcI = 0.0, arcJ = 0.0;
     double scaleA = 1.0, scaleB = 1.0;
+    size_t repeatStart = 0;         ///< the first object of the step and repeat block
+    int repeatX = 1, repeatY = 1, repeatLine = 0;
+    double repeatI = 0.0, repeatJ = 0.0;   ///< mm between copies
+    size_t repeatedPoints = 0;      ///< the points all copies added
     juce::String failure;           ///< why the reading stopped
 
     std::vector<std::unique_ptr<GerberAperture>> apertures;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -179,6 +180,72 @@ TEST (GerberReader, ArcsAndZeroLengthDraws)
     EXPECT_EQ (copper.size(), 1u);
 }
 
+TEST (GerberReader, EveryCodeOfABlockActsInOrder)
+{
+    // Writers put several G codes and the coordinates in one data block, or
+    // begin a block with the arc's offsets; each draws what it says.
+    struct Case
+    {
+        const char* what;
+        const char* text;
+        int kind;
+        double cx, cy, r;   ///< the circle every point lies on (r 0: a straight draw)
+        double endX, endY;
+        size_t points;      ///< at least: 36 for a whole turn in 10 degree chords
+    };
+    const double inch = Gerber2GCode::inchCoordinate;
+    const auto check = [] (const Case& c)
+    {
+        SCOPED_TRACE (c.what);
+        Reading r (c.text);
+        ASSERT_TRUE (r.result.IsSuccess()) << r.result.message;
+        EXPECT_FALSE (r.Says ("Unsupported")) << r.job.GetOutput().GetText();
+        ASSERT_EQ (r.converter.GetObjects().size(), 1u);
+        const GerberObject& o = r.Object (0);
+        EXPECT_EQ (o.kind, c.kind);
+        ASSERT_FALSE (o.points.empty());
+        EXPECT_NEAR (o.points.back().x, c.endX, 1e-9);
+        EXPECT_NEAR (o.points.back().y, c.endY, 1e-9);
+        EXPECT_GE (o.points.size(), c.points);
+        if (c.r == 0.0)
+        {
+            EXPECT_EQ (o.points.size(), 2u);
+            return;
+        }
+        // pcb's end point lies a thousandth of an inch off its circle.
+        for (const auto& p : o.points)
+            EXPECT_NEAR (std::hypot (p.x - c.cx, p.y - c.cy), c.r, 2e-4);
+    };
+    for (const Case& c : {
+             // pcb's round pad drawn as a track: a full circle of radius 0.15 inch.
+             Case { "G75G03 in one block", "%FSLAX23Y23*%%MOIN*%%ADD16C,0.010*%G54D16*X3550Y1700D02*G75G03I150J0X3550Y1701D01*G01*",
+                    GerberObject::Track, 3.7 * inch, 1.7 * inch, 0.15 * inch, 3.55 * inch, 1.701 * inch, 36 },
+             // A region's circle from a block that begins with the G code and then I.
+             Case { "G02 then I in a region", "%FSLAX24Y24*%%MOIN*%%ADD10C,0.005*%G75*D10*G36*X010000Y010000D02*G02I000000J000191D01*G37*D02*",
+                    GerberObject::Region, 1.0 * inch, 1.0191 * inch, 0.0191 * inch, 1.0 * inch, 1.0 * inch, 36 },
+             // A block of its own that begins with I.
+             Case { "a block that begins with I", "%FSLAX33Y33*%%MOMM*%%ADD10C,0.1*%D10*G75*G03*X1000Y0D02*I-1000J0D01*",
+                    GerberObject::Track, 0.0, 0.0, 1.0, 1.0, 0.0, 36 },
+             Case { "a block that begins with J", "%FSLAX33Y33*%%MOMM*%%ADD10C,0.1*%D10*G75*G02*X1000Y0D02*J1000X0Y1000D01*",
+                    GerberObject::Track, 1.0, 1.0, 1.0, 0.0, 1.0, 9 },
+             // The codes act in order: the last interpolation and the notation before the point.
+             Case { "G03G01", "%FSLAX33Y33*%%MOMM*%%ADD10C,0.1*%D10*X1000Y0D02*G03G01X3000Y0I500J0D01*",
+                    GerberObject::Track, 0.0, 0.0, 0.0, 3.0, 0.0, 2 },
+             Case { "G91G01", "%FSLAX33Y33*%%MOMM*%%ADD10C,0.1*%D10*X1000Y0D02*G91G01X2000Y1000D01*",
+                    GerberObject::Track, 0.0, 0.0, 0.0, 3.0, 1.0, 2 },
+         })
+        check (c);
+
+    // The copper of the full circle is there: a ring of the pen's width.
+    Reading ring ("%FSLAX33Y33*%%MOMM*%%ADD10C,0.2*%D10*X1000Y0D02*G75G03I-1000J0X1000Y0D01*G01*", 0.0005);
+    ClipperLib::Paths copper;
+    ASSERT_TRUE (ring.converter.CopperPaths (copper, true, true, true, true, 0.0));
+    double area = 0.0;
+    for (const auto& path : copper)
+        area += ClipperLib::Area (path);
+    EXPECT_NEAR (area / 1e12, 2.0 * 3.14159265358979 * 1.0 * 0.2, 0.01);
+}
+
 TEST (GerberReader, ErrorsFailTheImportWarningsDoNot)
 {
     struct Case
@@ -193,8 +260,8 @@ TEST (GerberReader, ErrorsFailTheImportWarningsDoNot)
              Case { "%MOXX*%", ";ERROR: MO; line:1", true },
              Case { "%LPX*%", ";ERROR: LP; line:1", true },
              Case { "%IPXX*%", ";ERROR: IP; line:1", true },
-             Case { "%IPNEG*%", ";Unsupported & deprecated code IP; line:1", false },
-             Case { "%SRX2Y2I1J1*%", ";Unsupported code SR; line:1", false },
+             Case { "%IPNEG*%", ";ERROR: IPNEG negative image; line:1", true },
+             Case { "%SRX0Y2I1J1*%", ";ERROR: SR; line:1", true },
              Case { "%IR90*%", ";Unsupported & deprecated code IR; line:1", false },
              Case { "%MIA1B0*%", ";Unsupported & deprecated code MI; line:1", false },
              Case { "%OFA1B0*%", ";Unsupported & deprecated code OF; line:1", false },
@@ -214,6 +281,81 @@ TEST (GerberReader, ErrorsFailTheImportWarningsDoNot)
     Reading quiet ("G04 a comment (MSG, hello)*%TF.FileFunction,Copper,L1,Top*%%IPPOS*%%ASAXBY*%%IJALBL*%G70*G71*G90*M02*");
     EXPECT_TRUE (quiet.result.IsSuccess());
     EXPECT_EQ (quiet.job.GetOutput().GetLineCount(), 0);
+}
+
+TEST (GerberReader, StepAndRepeatCopiesItsBlock)
+{
+    const auto flashes = [] (const Reading& r)
+    {
+        std::vector<std::pair<double, double>> at;
+        for (const auto& o : r.converter.GetObjects())
+            if (o->kind == GerberObject::Flash)
+                at.push_back ({ std::round (o->points[0].x * 1e6) / 1e6, std::round (o->points[0].y * 1e6) / 1e6 });
+        std::sort (at.begin(), at.end());
+        return at;
+    };
+    using Points = std::vector<std::pair<double, double>>;
+
+    // 3 copies along X, 10 mm apart, in 2 rows 5 mm apart; the flash after
+    // the closing SR is drawn once.
+    Reading panel ("%FSLAX33Y33*%%MOMM*%%ADD10C,1*%%SRX3Y2I10.0J5.0*%D10*X1000Y2000D03*X1000Y2000D02*X3000Y2000D01*"
+                   "%SR*%X0Y0D03*");
+    ASSERT_TRUE (panel.result.IsSuccess()) << panel.result.message;
+    EXPECT_FALSE (panel.Says ("SR")) << panel.job.GetOutput().GetText();
+    EXPECT_EQ (flashes (panel), (Points { { 0, 0 }, { 1, 2 }, { 1, 7 }, { 11, 2 }, { 11, 7 }, { 21, 2 }, { 21, 7 } }));
+    int tracks = 0;
+    for (const auto& o : panel.converter.GetObjects())
+        if (o->kind == GerberObject::Track)
+        {
+            ++tracks;
+            ASSERT_EQ (o->points.size(), 2u);
+            EXPECT_DOUBLE_EQ (o->points[1].x - o->points[0].x, 2.0);
+            EXPECT_EQ (o->aperture, panel.converter.GetApertures()[0].get());
+        }
+    EXPECT_EQ (tracks, 6);
+
+    // A block also ends at the next SR and at the end of the file; inch
+    // steps are inches.
+    Reading chained ("%FSLAX33Y33*%%MOIN*%%ADD10C,0.01*%%SRX2Y1I1.0J0*%D10*X0Y0D03*%SRX1Y2I0J0.5*%X2000Y0D03*");
+    ASSERT_TRUE (chained.result.IsSuccess()) << chained.result.message;
+    const double inch = Gerber2GCode::inchCoordinate;
+    const auto rounded = [] (double v) { return std::round (v * 1e6) / 1e6; };
+    EXPECT_EQ (flashes (chained), (Points { { 0, 0 }, { rounded (inch), 0 }, { rounded (2 * inch), 0 },
+                                            { rounded (2 * inch), rounded (0.5 * inch) } }));
+
+    // Clear objects stay clear in every copy: two pads, each with a hole.
+    Reading holes ("%FSLAX33Y33*%%MOMM*%%ADD10C,2*%%ADD11C,1*%%SRX2Y1I10J0*%D10*X0Y0D03*%LPC*%D11*X0Y0D03*", 0.0005);
+    ClipperLib::Paths copper;
+    ASSERT_TRUE (holes.converter.CopperPaths (copper, true, true, true, true, 0.0));
+    double area = 0.0;
+    for (const auto& path : copper)
+        area += ClipperLib::Area (path);
+    EXPECT_EQ (copper.size(), 4u);
+    EXPECT_NEAR (area / 1e12, 2.0 * 3.14159265358979 * (1.0 - 0.25), 0.01);
+
+    // Counts below one and panels beyond what the reader builds fail with the line.
+    for (const char* text : { "%MOMM*%\n%SRX0Y2I1J1*%", "%MOMM*%\n%SRX2Y-1I1J1*%", "%MOMM*%\n%SRX2.5Y1I1J1*%",
+                              "%MOMM*%\n%SRX101Y100I1J1*%",
+                              // Hundreds of points a circle, ten thousand times.
+                              "%FSLAX33Y33*%%MOMM*%%ADD10C,1*%\n%SRX100Y100I3000J3000*%D10*X1000000Y0D02*G75G03I-1000000J0D01*" })
+    {
+        Reading r (text);
+        EXPECT_TRUE (r.result.IsFailed()) << text;
+        EXPECT_TRUE (r.Says (";ERROR: SR; line:2")) << text << " wrote " << r.job.GetOutput().GetText();
+        EXPECT_TRUE (r.result.message.contains ("line 2")) << r.result.message;
+    }
+}
+
+TEST (GerberConverter, ANegativeImageFailsTheImportWithItsLine)
+{
+    // Isolation milling cuts around the copper as drawn; a negative image
+    // would be cut inside out, so the operator is told before any cut.
+    Conversion negative ("%FSLAX33Y33*MOMM*%\n%ADD10C,1*%\n%IPNEG*%\nD10*X0Y0D03*X5000Y0D03*\n");
+    EXPECT_TRUE (negative.result.IsFailed());
+    EXPECT_TRUE (negative.result.message.contains ("negative")) << negative.result.message;
+    EXPECT_TRUE (negative.result.message.contains ("line 3")) << negative.result.message;
+    EXPECT_TRUE (negative.Has (";ERROR: IPNEG negative image; line:3")) << negative.job.GetOutput().GetText();
+    EXPECT_EQ (negative.Count ("G0"), 0) << negative.job.GetOutput().GetText();
 }
 
 TEST (GerberConverter, ProgramsOfTheTypicalOptions)
