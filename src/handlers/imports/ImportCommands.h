@@ -2,6 +2,7 @@
 
 #include "handlers/ExportWorker.h"
 #include "handlers/HandlerFamily.h"
+#include "import/export/ProgramExport.h"
 
 #include <juce_core/juce_core.h>
 
@@ -17,8 +18,6 @@ struct ImportNCDrillData;
 struct ImportFormat;
 struct ExportCSVData;
 struct ExportDXFData;
-struct ProgramExportResult;
-struct ProgramExportSetup;
 
 /** The File menu commands that turn a drawing, a board file, a point list,
     an image, a MIDI file or a Python script into the loaded program, that
@@ -109,6 +108,9 @@ protected:
     virtual bool showDxfDialog (std::shared_ptr<ExportDXFData> record, DxfDialogClosed closed);
     /** Hands a converter to the import worker of the loaded program. */
     virtual bool startConverter (std::unique_ptr<ImportConverter> converter);
+
+    /** How long a CSV or DXF export may run before it fails as a program that never ends, ms. */
+    int exportTimeLimitMs = ProgramExportSetup::defaultTimeLimitMs;
 
 private:
     struct Row;
