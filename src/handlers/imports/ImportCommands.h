@@ -72,8 +72,12 @@ public:
     bool ExportGCode (const juce::String& path);
     /** Writes the loaded program's path to the record's file as a table of
         values, or as a drawing, on the export worker; true when started. The
-        run works on copies of the program's modal state; a G-code error ends
-        it with the path up to the error in the file and a line in the log. */
+        run works on copies of the program's modal state and runs the whole
+        program; a G-code error ends it with the path up to the error in the
+        file and a line in the log. The progress bar shows the run and a stop
+        request of the workers (the emergency stop) cancels it; a program that
+        has not ended after exportTimeLimitMs fails with a message. Neither
+        writes a file nor adds one to the recent files. */
     bool ExportCSV (const ExportCSVData& options);
     bool ExportDXF (const ExportDXFData& options);
 
