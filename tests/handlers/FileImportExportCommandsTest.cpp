@@ -62,6 +62,7 @@ class AnsweredImports : public ImportCommands
 {
 public:
     using ImportCommands::ImportCommands;
+    using ImportCommands::exportTimeLimitMs;
     int dialogResult = 2;
     std::function<void (ImportCADData&)> edit;
     std::vector<juce::String> dialogsShown;   ///< the records' format names
@@ -742,4 +743,69 @@ TEST_F (FileCommands, ExportCsvAndDxfShowTheirOptionsStoreThemAndWriteThePath)
     EXPECT_EQ (host.settings.exportCSV_SkipSameValue, 1);
     EXPECT_TRUE (exports.Wait (20000));
     EXPECT_FALSE (late.exists());
+}
+
+TEST_F (FileCommands, ExportsRunTheWholeProgramAndFailWhenItNeverEnds)
+{
+    host.programLoaded = true;
+    profile.File ("Out").createDirectory();
+    const auto recent = [this] (const juce::File& f) {
+        return commands->GetRecentFiles().GetEntries().contains (f.getFullPathName());
+    };
+    const auto load = [this] (const char* text) {
+        ASSERT_TRUE (commands->OpenCode (text));
+        ASSERT_TRUE (MyGlobals.program.WaitForLoad (20000));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    };
+
+    // The preview's limits of a fresh profile, which the export is to leave out.
+    auto& preview = MyGlobals.program.simulationOptions;
+    const auto before = preview;
+    preview.LoopLimit = 100;
+    preview.LineLimit = 500000;
+    preview.TimeLimit = 60;
+    struct Restore
+    {
+        Interpreter::LineParseCls::Options& options;
+        Interpreter::LineParseCls::Options saved;
+        ~Restore() { options = saved; }
+    } restore { preview, before };
+
+    // More passes than the preview's loop limit: every one is exported, and the file is a recent one.
+    load ("G21 G91\nG0 X0\no100 repeat [300]\nG1 X0.1 F100\no100 endrepeat\nM30");
+    const auto csv = profile.File ("Out/loops.csv");
+    chooser.answer = csv;
+    EXPECT_TRUE (Run (exportCsv));
+    ASSERT_TRUE (exports.Wait (20000));
+    const auto rows = juce::StringArray::fromLines (csv.loadFileAsString().trimEnd());
+    ASSERT_EQ (rows.size(), 301) << "the traverse and every pass";
+    EXPECT_TRUE (rows[300].startsWith ("X30.0")) << rows[300];
+    EXPECT_TRUE (recent (csv));
+
+    // A program that never ends: the time limit fails the export with a message, and no file is written.
+    load ("G21 G91\nG0 X0\no100 while [1]\nG1 X0.1 F100\no100 endwhile\nM30");
+    imports.exportTimeLimitMs = 50;
+    for (const char* name : { "Out/endless.csv", "Out/endless.dxf" })
+    {
+        const auto target = profile.File (name);
+        chooser.answer = target;
+        EXPECT_TRUE (Run (target.hasFileExtension ("csv") ? exportCsv : exportDxf));
+        ASSERT_TRUE (exports.Wait (20000));
+        EXPECT_FALSE (target.exists()) << name;
+        EXPECT_FALSE (recent (target)) << name;
+    }
+    EXPECT_TRUE (MyGlobals.GetLogText().contains ("Export DXF: The program has not ended within 50 ms"))
+        << MyGlobals.GetLogText();
+
+    // Cancelled as the emergency stop cancels every worker: no file either.
+    imports.exportTimeLimitMs = ProgramExportSetup::defaultTimeLimitMs;
+    const auto cancelled = profile.File ("Out/cancelled.csv");
+    chooser.answer = cancelled;
+    EXPECT_TRUE (Run (exportCsv));
+    commands->GetThreadHandler().RequestStop();
+    ASSERT_TRUE (exports.Wait (20000));
+    EXPECT_FALSE (cancelled.exists());
+    EXPECT_FALSE (recent (cancelled));
+    EXPECT_TRUE (MyGlobals.GetLogText().contains ("Export CSV: cancelled")) << MyGlobals.GetLogText();
+    EXPECT_EQ (csv.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary file is left";
 }

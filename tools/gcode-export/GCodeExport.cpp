@@ -1,6 +1,6 @@
 // gcode-export: the path exports without a user interface.
 //
-//   gcode-export [--settings FILE] [--set KEY=VALUE]... [--format CSV|DXF] PROGRAM OUTPUT
+//   gcode-export [--settings FILE] [--set KEY=VALUE]... [--format CSV|DXF] [--time-limit SECONDS] PROGRAM OUTPUT
 //       reads PROGRAM, runs it to the end without a machine (from zero) with
 //       the export options of the settings file (else a fresh profile's) and
 //       writes its path to OUTPUT as File/Export CSV or Export DXF does: the
@@ -8,12 +8,17 @@
 //       export option of the settings: exportCSV_UseAxisNames,
 //       exportCSV_Separator, exportCSV_SkipUnusedValue, exportCSV_SkipSameValue,
 //       exportDXF_InterpolateArcs or exportDXF_Force2D (an integer).
+//       The whole program runs, whatever the preview's limits; --time-limit
+//       (a positive number, the command's bound when not given) fails the
+//       export of a program that has not ended by then.
 //
 // A G-code error prints its text on standard error and exits with 1 (the
 // file then holds the path up to the error, as the command leaves it); a
-// file that cannot be written exits with 1 too; usage errors and an
-// unreadable settings file exit with 2.
+// file that cannot be written, and a program that has not ended within the
+// time limit (no file is written then), exit with 1 too; usage errors and
+// an unreadable settings file exit with 2.
 
+#include "core/NumberUtils.h"
 #include "expression/Evaluator.h"
 #include "globals/MyGlobalsCls.h"
 #include "import/export/GCode2CSV.h"
@@ -24,6 +29,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -32,7 +39,9 @@ namespace
 {
 int usage()
 {
-    std::fputs ("usage: gcode-export [--settings FILE] [--set KEY=VALUE]... [--format CSV|DXF] PROGRAM OUTPUT\n", stderr);
+    std::fputs ("usage: gcode-export [--settings FILE] [--set KEY=VALUE]... [--format CSV|DXF] [--time-limit SECONDS]"
+                " PROGRAM OUTPUT\n",
+                stderr);
     return 2;
 }
 
@@ -60,11 +69,20 @@ int main (int argc, char** argv)
 {
     std::string settingsPath, formatName, programPath, outputPath;
     std::vector<std::string> assignments;
+    int timeLimitMs = ProgramExportSetup::defaultTimeLimitMs;
     for (int i = 1; i < argc; ++i)
     {
         const std::string a = argv[i];
         if (a == "--settings" && i + 1 < argc)
             settingsPath = argv[++i];
+        else if (a == "--time-limit" && i + 1 < argc)
+        {
+            double seconds = 0.0;
+            if (! Corvantix::ParseDoubleStrict (juce::String::fromUTF8 (argv[++i]), seconds) || ! (seconds > 0.0)
+                || seconds > 1.0e6)
+                return usage();
+            timeLimitMs = std::max (1, (int) std::lround (seconds * 1000.0));
+        }
         else if (a == "--set" && i + 1 < argc)
             assignments.push_back (argv[++i]);
         else if (a == "--format" && i + 1 < argc)
@@ -136,6 +154,7 @@ int main (int argc, char** argv)
     setup.subsPath = program.subsPath;
     setup.options = program.simulationOptions;
     setup.evaluator = &evaluator;
+    setup.timeLimitMs = timeLimitMs;
 
     ProgramExportResult result;
     if (format == "CSV")
@@ -143,6 +162,11 @@ int main (int argc, char** argv)
     else
         result = GCode2Dxf (ExportDXFData::FromSettings (MySettings, output)).Run (setup);
 
+    if (result.IsStopped())
+    {
+        std::fprintf (stderr, "%s\n", result.error.c_str());
+        return 1;
+    }
     if (! result.IsWritten())
     {
         std::fprintf (stderr, "%s can not be written: %s\n", outputPath.c_str(), result.writeError.c_str());

@@ -499,6 +499,9 @@ bool ImportCommands::startPathExport (const juce::String& name, const juce::File
     setup.options = program.simulationOptions;
     setup.evaluator = program.GetExpressionEvaluator();
     setup.scripts = program.GetBuiltInScripts();
+    // The progress bar shows the run, and a stop request (the emergency stop, shut-down) cancels it.
+    setup.progress = &context.commands.GetThreadHandler();
+    setup.timeLimitMs = exportTimeLimitMs;
 
     auto result = std::make_shared<ProgramExportResult>();
     auto* commands = &context.commands;
@@ -513,6 +516,18 @@ bool ImportCommands::startPathExport (const juce::String& name, const juce::File
             if (! written)
             {
                 MyGlobals.PostMessageBox (2, {}, Corvantix::Translate ("Error saving file."));
+                return;
+            }
+            if (result->outcome == ProgramExportResult::Outcome::cancelled)
+            {
+                MyGlobals.LogAddLine ("|!" + name + ": " + Corvantix::Translate ("cancelled; no file is written"), true);
+                return;
+            }
+            if (result->outcome == ProgramExportResult::Outcome::timedOut)
+            {
+                const auto why = Corvantix::ExternalUtf8ToJuceString (result->error);
+                MyGlobals.LogAddLine ("|!" + name + ": " + why, true);
+                MyGlobals.PostMessageBox (2, Corvantix::Translate (name), why);
                 return;
             }
             if (! result->IsWritten())

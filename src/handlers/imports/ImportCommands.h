@@ -2,6 +2,7 @@
 
 #include "handlers/ExportWorker.h"
 #include "handlers/HandlerFamily.h"
+#include "import/export/ProgramExport.h"
 
 #include <juce_core/juce_core.h>
 
@@ -17,8 +18,6 @@ struct ImportNCDrillData;
 struct ImportFormat;
 struct ExportCSVData;
 struct ExportDXFData;
-struct ProgramExportResult;
-struct ProgramExportSetup;
 
 /** The File menu commands that turn a drawing, a board file, a point list,
     an image, a MIDI file or a Python script into the loaded program, that
@@ -73,8 +72,12 @@ public:
     bool ExportGCode (const juce::String& path);
     /** Writes the loaded program's path to the record's file as a table of
         values, or as a drawing, on the export worker; true when started. The
-        run works on copies of the program's modal state; a G-code error ends
-        it with the path up to the error in the file and a line in the log. */
+        run works on copies of the program's modal state and runs the whole
+        program; a G-code error ends it with the path up to the error in the
+        file and a line in the log. The progress bar shows the run and a stop
+        request of the workers (the emergency stop) cancels it; a program that
+        has not ended after exportTimeLimitMs fails with a message. Neither
+        writes a file nor adds one to the recent files. */
     bool ExportCSV (const ExportCSVData& options);
     bool ExportDXF (const ExportDXFData& options);
 
@@ -109,6 +112,9 @@ protected:
     virtual bool showDxfDialog (std::shared_ptr<ExportDXFData> record, DxfDialogClosed closed);
     /** Hands a converter to the import worker of the loaded program. */
     virtual bool startConverter (std::unique_ptr<ImportConverter> converter);
+
+    /** How long a CSV or DXF export may run before it fails as a program that never ends, ms. */
+    int exportTimeLimitMs = ProgramExportSetup::defaultTimeLimitMs;
 
 private:
     struct Row;

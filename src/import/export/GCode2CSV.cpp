@@ -42,6 +42,12 @@ ProgramExportResult GCode2CSV::Run (const ProgramExportSetup& setup)
     }
     lastPoint = POSITION::Undefined();
     ProgramExport::Run (setup, *this, false, result);
+    if (result.IsStopped())
+    {
+        // Cancelled or out of time: the temporary file goes, the target stays as it was.
+        out.reset();
+        return result;
+    }
 
     // A run stopped by an error keeps the path up to the error.
     const bool committed = out->Commit();

@@ -31,6 +31,13 @@ ProgramExportResult GCode2Dxf::Run (const ProgramExportSetup& setup)
     pendingKind = oneHeight;
 
     ProgramExport::Run (setup, *this, true, result);
+    if (result.IsStopped())
+    {
+        // Cancelled or out of time: nothing replaces the target.
+        pending.clear();
+        writer.Discard();
+        return result;
+    }
 
     // A run stopped by an error keeps the polylines up to the error.
     flush();

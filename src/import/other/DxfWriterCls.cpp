@@ -287,4 +287,10 @@ bool DxfWriterCls::Close()
     impl->file.reset();
     return ok;
 }
+
+void DxfWriterCls::Discard()
+{
+    impl->writer.reset();
+    impl->file.reset();
+}
 } // namespace Corvantix

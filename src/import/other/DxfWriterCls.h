@@ -68,6 +68,9 @@ public:
     /** Finishes the file: true when every write succeeded and the drawing
         replaced the target. Nothing (false) when none is open. */
     bool Close() override;
+    /** Drops the open drawing: its temporary file is deleted and the target
+        is left as it was. Nothing when none is open. */
+    void Discard();
 
 private:
     struct Impl;

@@ -324,14 +324,28 @@ void InterpreterCls::drainIntoPreview (bool draw)
     }
 }
 
-int InterpreterCls::RunToEnd (bool scanFirst)
+int InterpreterCls::RunToEnd (bool scanFirst, Corvantix::ThreadHandler* progress)
 {
     InitInterp (scanFirst, nullptr);
 
     const bool draw = posSink != nullptr && (parser.GetOptions().NoStartCheckA || parser.GetOptions().NoStartCheckB);
+    LineListCls* lines = parser.GetLineList();
+    const int count = lines != nullptr ? lines->GetLineCount() : 0;
+    double reported = 0.0;
+    const std::thread::id self = std::this_thread::get_id();
     while (result == 0)
     {
         runLineIntoPreview (draw);
+
+        if (progress != nullptr && result == 0 && count > 0)
+        {
+            const auto& done = parser.GetProgress();
+            const double total = (double) std::max (1, done.GetPasses()) * count;
+            const double fraction = std::max (reported, ((double) count * (done.GetPass() - 1) + done.GetHighestLine() + 1) / total);
+            reported = fraction;
+            if (! progress->ThreadProgress (self, fraction))
+                result = 2;
+        }
     }
 
     parser.GetQueue().RecycleAll (drained);

@@ -81,8 +81,10 @@ public:
     int Finish();
     /** Ends the run as aborted (result 1): nothing still queued takes effect. */
     int Abort() { result = 1; return Finish(); }
-    /** Runs the whole program without motion; the final result. */
-    int RunToEnd (bool scanFirst);
+    /** Runs the whole program without motion; the final result. With a
+        progress handler every line reports the fraction done (as Simulate
+        does), and an answer of false ends the run with 2. */
+    int RunToEnd (bool scanFirst, Corvantix::ThreadHandler* progress = nullptr);
     /** Drops everything waiting for delivery and takes the position from the machine again. */
     int ResetOutput();
     /** Returns a running program to its main level, restoring modal state at once. */

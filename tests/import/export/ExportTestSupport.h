@@ -62,6 +62,33 @@ struct Program
     ProgramExportSetup setup;
 };
 
+/** Gives the run the limits a loaded program's preview has (the settings'
+    loop and time limits, a line limit small enough for the test programs). */
+inline void WithPreviewLimits (Program& p)
+{
+    p.setup.options.LoopLimit = MySettings.uiLoopLimit;
+    p.setup.options.LineLimit = 200;
+    p.setup.options.TimeLimit = MySettings.uiTimeLimit;
+}
+
+/** Loops of 300 passes of 0.1 mm along X: more passes than the preview's
+    loop limit, more lines than its line limit above. */
+inline std::vector<std::vector<std::string>> LongLoops()
+{
+    return { { "G21 G91 G17", "G0 X0", "o100 repeat [300]", "G1 X0.1 F100", "o100 endrepeat", "M30" },
+             { "G21 G91 G17", "G0 X0", "#1 = 0", "o101 while [#1 lt 300]", "G1 X0.1 F100", "#1 = [#1 + 1]",
+               "o101 endwhile", "M30" } };
+}
+
+/** Programs that never end: a loop with a move, a loop without one, and a
+    main program that restarts itself. */
+inline std::vector<std::vector<std::string>> EndlessPrograms()
+{
+    return { { "G21 G91", "G0 X0", "o100 while [1]", "G1 X0.1 F100", "o100 endwhile", "M30" },
+             { "G21 G91", "G0 X0", "G1 X1 F100", "o100 while [1]", "#1 = [#1 + 1]", "o100 endwhile", "M30" },
+             { "G21 G91", "G0 X0", "G1 X1 F100", "M99" } };
+}
+
 /** The POLYLINE entities of an R12 drawing as this system writes them. */
 struct DxfVertex
 {

@@ -4,15 +4,18 @@
 #include "ExportTestSupport.h"
 
 #include "../ImportTestSupport.h"
+#include "core/ThreadHandler.h"
 #include "import/cad/CSV2GCode.h"
 #include "import/export/GCode2CSV.h"
 #include "support/TempFolder.h"
+#include "support/ToolRun.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <thread>
 #include <unistd.h>
 
 using namespace ExportTest;
@@ -264,4 +267,156 @@ TEST (GCode2CSV, ErrorsEmptyProgramsAndTheReplacedFile)
     const juce::File missing = folder.File ("no-such-folder/path.csv");
     EXPECT_EQ (GCode2CSV (Options (missing, false, ';', false, false), xyz).Run (good.setup).outcome,
                ProgramExportResult::Outcome::notWritten);
+}
+
+//==============================================================================
+// The whole program, whatever the preview's limits; the export's own bound.
+
+namespace
+{
+/** Counts the progress reports of a run on this thread and, after the given
+    number of fractions, asks to stop as the emergency stop does. */
+class StopAfter : public Corvantix::ThreadHandler
+{
+public:
+    explicit StopAfter (int fractions) : left (fractions) { Register(); }
+    ~StopAfter() override { Unregister(); }
+
+    bool ThreadProgress (std::thread::id id, double progress) override
+    {
+        if (reports.empty() || reports.back() != progress || progress == 0.0 || progress == 100.0)
+            reports.push_back (progress);
+        if (progress > 0.0 && progress <= 1.0 && --left == 0)
+            RequestStop();
+        return ThreadHandler::ThreadProgress (id, progress);
+    }
+
+    int left;
+    std::vector<double> reports;   ///< repeated fractions once
+};
+}
+
+TEST (GCode2CSV, ExportsEveryPassPastThePreviewLimits)
+{
+    CorvantixTest::TempFolder folder;
+    const juce::File file = folder.File ("path.csv");
+    for (const auto& text : LongLoops())
+    {
+        SCOPED_TRACE (text[2]);
+        Program p (text);
+        WithPreviewLimits (p);
+        ProgramExportResult r;
+        const auto rows = Export (p, Options (file, true, '\t', true, true), xyz, &r);
+        EXPECT_TRUE (r.IsWritten());
+        EXPECT_TRUE (r.complete);
+        ASSERT_EQ (rows.size(), 301) << "the traverse and every pass";
+        EXPECT_EQ (rows[0], "X0.0");
+        EXPECT_EQ (rows[1], "X0.1");
+        EXPECT_EQ (rows[300], "X30.0");
+    }
+}
+
+TEST (GCode2CSV, AProgramThatNeverEndsFailsAfterTheTimeLimitAndWritesNothing)
+{
+    CorvantixTest::TempFolder folder;
+    const juce::File file = folder.File ("path.csv");
+    const juce::File old = folder.File ("old.csv");
+    old.replaceWithText ("old\n");
+    for (const auto& text : EndlessPrograms())
+    {
+        SCOPED_TRACE (text[text.size() - 2]);
+        Program p (text);
+        WithPreviewLimits (p);
+        p.setup.timeLimitMs = 50;
+        for (const juce::File& target : { file, old })
+        {
+            const ProgramExportResult r = GCode2CSV (Options (target, true, '\t', true, true), xyz).Run (p.setup);
+            EXPECT_EQ (r.outcome, ProgramExportResult::Outcome::timedOut);
+            EXPECT_FALSE (r.complete);
+            EXPECT_NE (r.error.find ("has not ended within 50 ms"), std::string::npos) << r.error;
+        }
+        EXPECT_FALSE (file.exists());
+        EXPECT_EQ (old.loadFileAsString().trimEnd(), "old") << "the target stays as it was";
+        EXPECT_EQ (folder.Folder().getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary file is left";
+    }
+}
+
+TEST (GCode2CSV, TheProgressHandlerSeesTheRunAndItsCancelEndsIt)
+{
+    CorvantixTest::TempFolder folder;
+    const juce::File file = folder.File ("path.csv");
+
+    // A whole run: 100 at the start, rising fractions up to 1, 0 at the end.
+    {
+        Program p (LongLoops()[0]);
+        StopAfter handler (-1);
+        p.setup.progress = &handler;
+        EXPECT_TRUE (GCode2CSV (Options (file, true, '\t', true, true), xyz).Run (p.setup).IsWritten());
+        ASSERT_GE (handler.reports.size(), 3u);
+        EXPECT_EQ (handler.reports.front(), 100.0);
+        EXPECT_EQ (handler.reports.back(), 0.0);
+        for (size_t i = 2; i + 1 < handler.reports.size(); ++i)
+            EXPECT_GE (handler.reports[i], handler.reports[i - 1]);
+        EXPECT_GT (handler.reports[1], 0.0);
+        EXPECT_LE (handler.reports[handler.reports.size() - 2], 1.0);
+        file.deleteFile();
+    }
+
+    // Cancelled in the middle of a program that never ends, or before the first line.
+    for (const int fractions : { 1000, 0 })
+    {
+        SCOPED_TRACE (fractions);
+        Program p (EndlessPrograms()[0]);
+        WithPreviewLimits (p);
+        StopAfter handler (fractions);
+        if (fractions == 0)
+            handler.RequestStop();
+        p.setup.progress = &handler;
+        const ProgramExportResult r = GCode2CSV (Options (file, true, '\t', true, true), xyz).Run (p.setup);
+        EXPECT_EQ (r.outcome, ProgramExportResult::Outcome::cancelled);
+        EXPECT_FALSE (r.complete);
+        EXPECT_EQ (handler.reports.back(), 0.0) << "the end is reported";
+        EXPECT_FALSE (file.exists());
+        EXPECT_EQ (folder.Folder().getNumberOfChildFiles (juce::File::findFiles), 0) << "no temporary file is left";
+    }
+}
+
+TEST (GCodeExportTool, WritesEveryPassAndFailsOnAProgramThatNeverEnds)
+{
+    CorvantixTest::TempFolder folder;
+    const auto write = [&] (const char* name, const std::vector<std::string>& text) {
+        juce::String all;
+        for (const auto& line : text)
+            all << line << "\n";
+        folder.File (name).replaceWithText (all);
+        return folder.File (name).getFullPathName();
+    };
+    const juce::String tool = CorvantixTest::BuiltTool ("gcode-export").getFullPathName();
+
+    // A fresh profile's preview stops loops after 100 passes; the export does not.
+    const juce::File out = folder.File ("out.csv");
+    auto run = CorvantixTest::RunTool ({ tool, write ("loop.ngc", LongLoops()[0]), out.getFullPathName() }, true);
+    ASSERT_TRUE (run.finished);
+    EXPECT_EQ (run.exitCode, 0u) << run.output;
+    const auto rows = juce::StringArray::fromLines (out.loadFileAsString().trimEnd());
+    ASSERT_EQ (rows.size(), 301) << "the traverse and every pass";
+    EXPECT_TRUE (rows[300].startsWith ("X30.0")) << rows[300];
+
+    // The time limit fails the export: a message, exit code 1, and no file.
+    for (const char* name : { "endless.csv", "endless.dxf" })
+    {
+        const juce::File endless = folder.File (name);
+        run = CorvantixTest::RunTool ({ tool, "--time-limit", "0.05", write ("endless.ngc", EndlessPrograms()[0]),
+                                        endless.getFullPathName() },
+                                      true);
+        ASSERT_TRUE (run.finished);
+        EXPECT_EQ (run.exitCode, 1u) << run.output;
+        EXPECT_TRUE (run.output.contains ("has not ended within 50 ms")) << run.output;
+        EXPECT_FALSE (endless.exists());
+    }
+    EXPECT_EQ (folder.Folder().getNumberOfChildFiles (juce::File::findFiles), 3) << "the programs and out.csv";
+
+    // A time limit that is no positive number is a usage error.
+    run = CorvantixTest::RunTool ({ tool, "--time-limit", "0", write ("loop.ngc", LongLoops()[0]), out.getFullPathName() }, true);
+    EXPECT_EQ (run.exitCode, 2u) << run.output;
 }

@@ -275,3 +275,35 @@ TEST (ExportDxfOracle, DrawingsMatchEzdxfsReadingAndTheToolpath)
                     EXPECT_LT (DistanceToPaths (p, cut), chord) << p[0] << " " << p[1] << " " << p[2];
         }
 }
+
+TEST (GCode2Dxf, DrawsEveryPassPastThePreviewLimitsAndNothingForAProgramThatNeverEnds)
+{
+    for (const auto& text : LongLoops())
+    {
+        SCOPED_TRACE (text[3]);
+        Program p (text);
+        WithPreviewLimits (p);
+        ProgramExportResult r;
+        const auto d = Export (p, false, true, &r);
+        EXPECT_TRUE (r.IsWritten());
+        EXPECT_TRUE (r.complete);
+        ASSERT_EQ (d.polylines.size(), 1u);
+        ASSERT_EQ (d.polylines[0].vertices.size(), 301u);
+        EXPECT_NEAR (d.polylines[0].vertices.back().x, 30.0, 1e-9);
+    }
+
+    CorvantixTest::TempFolder folder;
+    ExportDXFData options;
+    options.File = folder.File ("path.dxf");
+    for (const auto& text : EndlessPrograms())
+    {
+        SCOPED_TRACE (text[text.size() - 2]);
+        Program p (text);
+        WithPreviewLimits (p);
+        p.setup.timeLimitMs = 50;
+        const ProgramExportResult r = GCode2Dxf (options).Run (p.setup);
+        EXPECT_EQ (r.outcome, ProgramExportResult::Outcome::timedOut);
+        EXPECT_NE (r.error.find ("has not ended within 50 ms"), std::string::npos) << r.error;
+        EXPECT_EQ (folder.Folder().getNumberOfChildFiles (juce::File::findFiles), 0) << "no file, no temporary file";
+    }
+}
