@@ -7,7 +7,6 @@
 #include "interpreter/source/CallFlowCls.h"
 
 #include "core/StringList.h"
-#include "core/TextEncoding.h"
 #include "interpreter/exec/BlockFeaturesCls.h"
 #include "interpreter/source/BuiltInScriptsCls.h"
 #include "interpreter/source/GMCodeTables.h"
@@ -135,8 +134,6 @@ int CallFlowCls::ExecCall (const std::string& key, const std::string& nameAsWrit
 
     if (entry == nullptr)
     {
-        const std::wstring written = Corvantix::Utf8ToWide (nameAsWritten);
-        (void) written;
         auto runnable = [] (SubsCls::Data* e) { return e != nullptr && e->IsRunnable() ? e : nullptr; };
 
         switch (kind)
