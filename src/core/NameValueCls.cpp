@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -216,6 +217,13 @@ void NameValueCls::Clear()
         oldSlots.swap (slots);
     }
     // The old entries are freed here, after the lock is released.
+}
+
+void NameValueCls::Empty()
+{
+    SpinWriteLock guard (lock);
+    nodes.clear();
+    std::fill (slots.begin(), slots.end(), Slot {});
 }
 
 int NameValueCls::GetCount() const

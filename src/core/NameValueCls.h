@@ -108,6 +108,9 @@ public:
     //==============================================================================
     /** Destroys every entry. */
     void Clear();
+    /** Destroys every entry as Clear does but keeps the room the table had,
+        for a table that is filled again at once (a call frame's locals). */
+    void Empty();
     int GetCount() const;
 
     /** A copy of the entry of the lower-cased name; none when there is none. */

@@ -666,6 +666,11 @@ TEST (NameValueTable, MatchesAModelThroughGrowthAndRemovals)
             table.Clear();
             model.clear();
         }
+        else if (step % 7 == 1)
+        {
+            table.Empty(); // as Clear, keeping the room: the index must be as empty as the entries
+            model.clear();
+        }
 
         ASSERT_EQ (table.GetCount(), static_cast<int> (model.size())) << "step " << step;
         if (step % 1000 == 0)

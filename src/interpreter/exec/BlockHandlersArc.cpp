@@ -18,6 +18,7 @@
 #include "motioncmd/MotionCmd.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 namespace Interpreter
@@ -186,13 +187,14 @@ int BlockHandlersCls::emitArcRecord (bool, int plane, double sweep, double radiu
     s.warpValid = false;
     s.warpZ = 0.0;
 
-    MotionCmd::Data record;
-    newRecord (record, MotionCmd::typeMoveArc);
-    record.move.segment = MoveCounter;   // arcs carry the counter without counting
-    if (SetMove (record, s.machinePos, machineEnd, 1) != 0)
+    // Filled in place, as a straight move's record is: no copy of the whole record.
+    std::unique_ptr<MotionCmd::Data> record = HandlerNewRecord();
+    newRecord (*record, MotionCmd::typeMoveArc);
+    record->move.segment = MoveCounter;   // arcs carry the counter without counting
+    if (SetMove (*record, s.machinePos, machineEnd, 1) != 0)
         return fail ("Cmd_MotionArc");
 
-    MotionCmd::MovePayload& mv = record.move;
+    MotionCmd::MovePayload& mv = record->move;
     mv.arcPlane = -plane;
     mv.arcRadius = radius;
     for (int i = 0; i < 3; ++i)
@@ -204,7 +206,7 @@ int BlockHandlersCls::emitArcRecord (bool, int plane, double sweep, double radiu
     mv.arcSweep = sweep;
     mv.arcStartAngle = startAngle;
     mv.arcEndAngle = endAngle;
-    HandlerEmit (record);
+    HandlerEmitRecord (std::move (record));
 
     s.programPos = programEnd;
     s.machinePos = machineEnd;

@@ -7,7 +7,6 @@
 #include "interpreter/source/CallFlowCls.h"
 
 #include "core/StringList.h"
-#include "core/TextEncoding.h"
 #include "interpreter/exec/BlockFeaturesCls.h"
 #include "interpreter/source/BuiltInScriptsCls.h"
 #include "interpreter/source/GMCodeTables.h"
@@ -135,8 +134,6 @@ int CallFlowCls::ExecCall (const std::string& key, const std::string& nameAsWrit
 
     if (entry == nullptr)
     {
-        const std::wstring written = Corvantix::Utf8ToWide (nameAsWritten);
-        (void) written;
         auto runnable = [] (SubsCls::Data* e) { return e != nullptr && e->IsRunnable() ? e : nullptr; };
 
         switch (kind)
@@ -258,7 +255,7 @@ int CallFlowCls::ExecCall (const std::string& key, const std::string& nameAsWrit
         for (size_t i = 0; i < arguments->size(); ++i)
         {
             const double v = (*arguments)[i];
-            locals.SetValue (std::to_string (i + 1), true, true, v, -1, 0, 0, 0);
+            locals.SetValueByKey (std::to_string (i + 1), true, true, v, -1, 0, 0, 0); // digits: no case to fold
             if (letterNames && std::isfinite (v) && i <= 25)
             {
                 std::string name = "?value";
@@ -271,7 +268,7 @@ int CallFlowCls::ExecCall (const std::string& key, const std::string& nameAsWrit
     {
         for (size_t j = 0; j < entry->PositionalDefaults.size(); ++j)
             if (std::isfinite (entry->PositionalDefaults[j]))
-                locals.SetValue (std::to_string (j + 1), true, true, entry->PositionalDefaults[j], -1, 0, 0, 0);
+                locals.SetValueByKey (std::to_string (j + 1), true, true, entry->PositionalDefaults[j], -1, 0, 0, 0);
         for (const auto& d : entry->NamedDefaults)
             locals.SetValue (d.first, true, true, d.second, -1, 0, 0, 0);
     }

@@ -17,6 +17,21 @@ bool ContextCls::Data::HasSavedState() const
     return SavedState != nullptr && SavedState->valid;
 }
 
+void ContextCls::Data::Empty()
+{
+    Name.clear();
+    Entry = nullptr;
+    Lines = nullptr;
+    Line = 0;
+    Started = false;
+    PendingCalls.clear();
+    Locals.Empty();
+    SavedState.reset();
+    RestoreOnReturn = false;
+    Subs.Clear();
+    Labels.clear();
+}
+
 ContextCls::Data* ContextCls::GetAt (int index) const
 {
     if (index < 0 || index >= (int) frames.size())
@@ -34,19 +49,37 @@ ContextCls::Data* ContextCls::FindByName (const std::string& name) const
 
 ContextCls::Data* ContextCls::Push (const std::string& name, SubsCls::Data* entry, LineListCls* lines, int startLine)
 {
-    frames.push_back (std::make_unique<Data> (name, entry, lines, startLine));
-    return frames.back().get();
+    if (spareFrames.empty())
+    {
+        frames.push_back (std::make_unique<Data> (name, entry, lines, startLine));
+        return frames.back().get();
+    }
+    frames.push_back (std::move (spareFrames.back()));
+    spareFrames.pop_back();
+    Data* frame = frames.back().get();
+    frame->Name = name;
+    frame->Entry = entry;
+    frame->Lines = lines;
+    frame->Line = startLine;
+    return frame;
 }
 
 void ContextCls::Pop()
 {
-    if (! frames.empty())
-        frames.pop_back();
+    if (frames.empty())
+        return;
+    if (spareFrames.size() < maxSpareFrames)
+    {
+        frames.back()->Empty();
+        spareFrames.push_back (std::move (frames.back()));
+    }
+    frames.pop_back();
 }
 
 void ContextCls::Clear()
 {
-    frames.clear();
+    while (! frames.empty())
+        Pop();
 }
 
 } // namespace Interpreter

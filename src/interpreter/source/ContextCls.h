@@ -24,7 +24,9 @@ class ModalStateCls;
     restores it at the return, the subs defined inside a called file, its N
     labels and the calls queued to run before its next line. Frames are
     allocated one by one and kept by pointer, so a frame stays where it is while
-    calls are pushed above it. The line parser's thread owns the stack. */
+    calls are pushed above it. A returned frame is emptied and kept for the
+    next call, so that a program of many calls does not allocate a frame and
+    its tables on each. The line parser's thread owns the stack. */
 class ContextCls
 {
 public:
@@ -39,6 +41,8 @@ public:
 
         /** True when SavedState holds a modal state (M70 or M73, not undone by M71). */
         bool HasSavedState() const;
+        /** Empties the frame as a new one is, keeping the room its tables have. */
+        void Empty();
 
         std::string Name;                   ///< the called key; empty for the main frame
         SubsCls::Data* Entry;               ///< the registry entry being run; not owned
@@ -82,6 +86,9 @@ public:
 
 private:
     std::vector<std::unique_ptr<Data>> frames;
+    /** Returned frames, emptied; more than maxSpareFrames are freed. */
+    std::vector<std::unique_ptr<Data>> spareFrames;
+    static constexpr size_t maxSpareFrames = 16;
 };
 
 } // namespace Interpreter

@@ -17,6 +17,7 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -30,6 +31,17 @@ int abortedStartResult (const Interpreter::ErrorInfoCls* errors)
 {
     return errors != nullptr && errors->HasError() ? 1 : 2;
 }
+
+/** The key of numbered parameter n (n >= 0): its decimal digits, which have
+    no case to fold, so the stores take it as a key as it is. */
+struct NumberKey
+{
+    explicit NumberKey (int n) noexcept { length = (size_t) (std::to_chars (digits, digits + sizeof (digits), n).ptr - digits); }
+    std::string_view View() const noexcept { return { digits, length }; }
+
+    char digits[12];
+    size_t length;
+};
 }
 
 namespace Interpreter
@@ -206,7 +218,7 @@ double LineParseCls::GetNumberedParameter (int n)
     if (store == nullptr || n < 0)
         return 0.0;
 
-    const double v = store->GetValue (std::to_string (n), true, true, -1);
+    const double v = store->GetValueByKey (NumberKey (n).View(), true, true, -1);
     return std::isfinite (v) ? v : 0.0;
 }
 
@@ -215,7 +227,7 @@ double LineParseCls::GetNumberedParameterRaw (int n)
     Corvantix::NameValueCls* store = n < 1000 ? GetLocalStore() : GetGlobalStore();
     if (store == nullptr || n < 0)
         return nan;
-    return store->GetValue (std::to_string (n), true, true, -1);
+    return store->GetValueByKey (NumberKey (n).View(), true, true, -1);
 }
 
 bool LineParseCls::SetNumberedParameter (int n, double value)
@@ -224,7 +236,7 @@ bool LineParseCls::SetNumberedParameter (int n, double value)
     if (store == nullptr || n < 0)
         return false;
 
-    return store->SetValue (std::to_string (n), true, true, value, -1, CmdSink != nullptr ? 1 : 0, 0, 0) != 0;
+    return store->SetValueByKey (NumberKey (n).View(), true, true, value, -1, CmdSink != nullptr ? 1 : 0, 0, 0) != 0;
 }
 
 ContextCls::Data& LineParseCls::ReaderFrame()

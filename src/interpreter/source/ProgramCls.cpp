@@ -9,6 +9,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -129,12 +130,15 @@ bool ProgramCls::stopForChange()
 
 bool ProgramCls::WaitForLoad (int timeoutMs)
 {
-    const juce::uint32 start = juce::Time::getMillisecondCounter();
-    while (loading.load())
     {
-        if (timeoutMs >= 0 && (int) (juce::Time::getMillisecondCounter() - start) >= timeoutMs)
+        // The worker signals the end of its load; a negative time-out is the
+        // caller's choice to wait for as long as the load takes.
+        std::unique_lock<std::mutex> done (loadEndLock);
+        const auto finished = [this] { return ! loading.load(); };
+        if (timeoutMs < 0)
+            loadEnded.wait (done, finished);
+        else if (! loadEnded.wait_for (done, std::chrono::milliseconds (timeoutMs), finished))
             return false;
-        juce::Thread::sleep (1);
     }
 
     std::lock_guard<std::mutex> guard (workerLock);
@@ -165,7 +169,11 @@ void ProgramCls::startWorker (Corvantix::ThreadHandler* handler, Corvantix::Sign
         }
         if (callback != nullptr)
             callback->Signal (code);
-        loading.store (false);
+        {
+            std::lock_guard<std::mutex> done (loadEndLock);
+            loading.store (false);
+        }
+        loadEnded.notify_all();
     });
 }
 

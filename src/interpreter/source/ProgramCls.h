@@ -11,6 +11,7 @@
 #include "interpreter/state/ModalStateCls.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -173,6 +174,8 @@ private:
     std::thread worker;
     std::mutex workerLock;           ///< guards worker against two callers starting loads at once
     std::atomic<bool> loading { false };
+    std::mutex loadEndLock;          ///< with loadEnded: WaitForLoad sleeps until the worker clears loading
+    std::condition_variable loadEnded;
     std::atomic<bool> cancelRequested { false };
     std::atomic<bool> importing { false };
     Corvantix::ExpressionUtils::Evaluator* evaluator = nullptr;

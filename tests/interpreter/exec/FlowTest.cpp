@@ -86,6 +86,41 @@ TEST (InterpFlow, TheSameNumberInAnotherSubDoesNotClash)
     EXPECT_EQ (y, 6.0); // three calls of two passes each
 }
 
+TEST (InterpFlow, EveryCallStartsWithAnEmptyFrame)
+{
+    // A call's locals, saved modal state and nesting must not reach a later
+    // call, of the same sub or another, at any depth. Each row: the program
+    // and the X of its moves in order (an unset local reads 0).
+    struct Case
+    {
+        std::vector<std::string> program;
+        std::vector<double> xs;
+    };
+    const std::vector<Case> cases = {
+        // Locals of the first call (#5, and #2 given only then) are gone in the second.
+        { { "O100 sub", "G0 X[#5 + #1 + #2]", "#5 = 7", "O100 endsub", "O100 call [1] [10]", "O100 call [2]" },
+          { 11.0, 2.0 } },
+        // M73 in the first sub restores G90 at its return; the second sub's G91 stays.
+        { { "O1 sub", "M73", "G91", "G0 X1", "O1 endsub", "O2 sub", "G91", "O2 endsub",
+            "G90 G0 X0", "O1 call", "G0 X5", "O2 call", "G0 X1" },
+          { 0.0, 1.0, 5.0, 6.0 } },
+        // A nested call's frame is fresh when the inner sub is called again from the top.
+        { { "O20 sub", "G0 X[#3 + #1]", "#3 = 100", "O20 endsub", "O10 sub", "#3 = 50", "O20 call [#1]", "O10 endsub",
+            "O10 call [1]", "O20 call [2]", "O10 call [3]", "O20 call [4]" },
+          { 1.0, 2.0, 3.0, 4.0 } },
+    };
+    for (const Case& c : cases)
+    {
+        Runner t;
+        ASSERT_EQ (t.Machine (c.program), -1) << c.program.front() << ": " << t.Message();
+        std::vector<double> xs;
+        for (const Data& r : t.sink.records)
+            if (r.IsMove())
+                xs.push_back (r.move.end[0]);
+        EXPECT_EQ (xs, c.xs) << c.program.front();
+    }
+}
+
 TEST (InterpFlow, ModalStateStoreAndRestore)
 {
     {
