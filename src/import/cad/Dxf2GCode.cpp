@@ -116,15 +116,16 @@ ImportResult Dxf2GCode::Convert (ImportJob& job)
 {
     ImportResult r = ReadDrawing (job);
     if (r.IsSuccess())
-        r = WriteProgram (job.GetOutput());
+        r = WriteProgram (job);
     return r;
 }
 
-ImportResult Dxf2GCode::WriteProgram (GCodeText& out)
+ImportResult Dxf2GCode::WriteProgram (ImportJob& job)
 {
-    const ImportResult r = WriteStandardImport (writer, out, options, settings, true);
-    for (const auto& why : refused)
-        out.AddLine (";ERROR: " + why.toStdString());
+    const ImportResult r = WriteStandardImport (writer, job, options, settings, true);
+    if (r.IsSuccess())
+        for (const auto& why : refused)
+            job.GetOutput().AddLine (";ERROR: " + why.toStdString());
     return r;
 }
 

@@ -53,8 +53,8 @@ public:
 
     /** The reading alone: the drawing's polylines end up in the writer's layers. */
     ImportResult ReadDrawing (ImportJob& job);
-    /** The finish step after ReadDrawing: the program into out. */
-    ImportResult WriteProgram (GCodeText& out);
+    /** The finish step after ReadDrawing: the program into the job's output. */
+    ImportResult WriteProgram (ImportJob& job);
 
     const Shapes& GetWriter() const noexcept { return writer; }
 

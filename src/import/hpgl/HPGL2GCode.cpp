@@ -93,7 +93,7 @@ ImportResult HPGL2GCode::Convert (ImportJob& job)
 {
     ImportResult r = ReadFile (job);
     if (r.IsSuccess())
-        r = WriteStandardImport (writer, job.GetOutput(), options, settings, false);
+        r = WriteStandardImport (writer, job, options, settings, false);
     return r;
 }
 

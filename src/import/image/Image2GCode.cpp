@@ -89,7 +89,7 @@ ImportResult Image2GCode::Convert (ImportJob& job)
     d.SpindleSpeed = options.SpindleSpeed;
     d.UseFlood = options.UseFlood;
     d.UseMist = options.UseMist;
-    const ImportResult r = WriteStandardImport (writer, job.GetOutput(), d, settings, false);
+    const ImportResult r = WriteStandardImport (writer, job, d, settings, false);
     job.Progress (1.0);
     return r;
 }

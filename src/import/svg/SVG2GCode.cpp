@@ -14,7 +14,7 @@ ImportResult SVG2GCode::Convert (ImportJob& job)
 {
     ImportResult r = ReadDocument (job);
     if (r.IsSuccess())
-        r = WriteStandardImport (writer, job.GetOutput(), options, settings, false);
+        r = WriteStandardImport (writer, job, options, settings, false);
     return r;
 }
 

@@ -111,10 +111,25 @@ void Shapes::PrintAxisLetter (char axis)
 
 void Shapes::EndLine()
 {
-    if (output != nullptr)
+    if (output != nullptr && ! stopped)
+    {
         output->AddLine (line, lineLength);
+        stopped = output->IsOverflowed();
+    }
     lineLength = 0;
     line[0] = 0;
+    if (stopCheck && ++linesSinceCheck >= stopCheckLines)
+    {
+        linesSinceCheck = 0;
+        stopped = stopped || stopCheck();
+    }
+}
+
+void Shapes::SetStopCheck (std::function<bool()> check)
+{
+    stopCheck = std::move (check);
+    stopped = false;
+    linesSinceCheck = 0;
 }
 
 double Shapes::GetUnitFactor() const noexcept
