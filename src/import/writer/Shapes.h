@@ -116,10 +116,11 @@ public:
     void SetLineList (GCodeText* target) noexcept { output = target; }
     GCodeText* GetLineList() const noexcept { return output; }
     /** check is asked after every stopCheckLines lines (written or, without
-        an output, suppressed); true stops the writing. A stopped writer, and
-        one whose output has overflowed, hands over no more lines and leaves
-        its layer and polyline loops at once, so that a cancel or a program
-        beyond its bound ends the emission within a few thousand lines. */
+        an output, suppressed) and every few thousand polylines the sort
+        orders; true stops the writer. A stopped writer, and one whose output
+        has overflowed, hands over no more lines and leaves its layer and
+        polyline loops at once, and its sort leaves the rest unsorted, so
+        that a cancel or a program beyond its bound ends the work promptly. */
     void SetStopCheck (std::function<bool()> check);
     bool IsStopped() const noexcept { return stopped; }
     static constexpr int stopCheckLines = 4096;
@@ -228,6 +229,8 @@ public:
     int GetCurrentTool() const noexcept { return currentTool; }
 
 private:
+    /** Asks the stop check; true from the first true answer on. */
+    bool askStop();
     void writeOffGroup (const OutputGroup& g);
     void writeOnGroup (const OutputGroup& g);
     void writeSpindleLine();

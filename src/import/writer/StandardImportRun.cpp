@@ -143,6 +143,19 @@ ImportResult WriteStandardImport (Shapes& shapes, ImportJob& job, const ImportCA
                                   const ImportSettings& settings, bool dxfRules)
 {
     GCodeText& out = job.GetOutput();
+    // The preparation (its sort) and the writing report how far they got and
+    // stop when asked to; the check goes when the run ends.
+    double expected = 0.0;   // lines of the program, once known
+    shapes.SetStopCheck ([&job, &out, &expected]
+    {
+        return ! job.Progress (expected > 0.0 ? out.GetLineCount() / expected : 0.0);
+    });
+    struct CheckScope
+    {
+        Shapes& shapes;
+        ~CheckScope() { shapes.SetStopCheck ({}); }
+    } scope { shapes };
+
     CopyImportOptions (shapes, d, settings);
     Shapes::Options& o = shapes.GetOptions();
 
@@ -161,6 +174,8 @@ ImportResult WriteStandardImport (Shapes& shapes, ImportJob& job, const ImportCA
 
     if (const juce::String error = shapes.PrepareShapes(); error.isNotEmpty())
         return ImportResult::Failed (error);
+    if (shapes.IsStopped())
+        return ImportResult::Cancelled();
 
     if (d.Smooth && (! dxfRules || o.Mode == 0))
         shapes.Smooth (settings.CurveTolerance);
@@ -192,10 +207,7 @@ ImportResult WriteStandardImport (Shapes& shapes, ImportJob& job, const ImportCA
     if (const juce::String tooLarge = ImportLimits::CheckProgramSize (passes * loops, perPass); tooLarge.isNotEmpty())
         return ImportResult::Failed (tooLarge);
 
-    // The writing reports how far it got and stops when asked to.
-    const double expected = std::max (1.0, passes * loops * perPass);
-    shapes.SetStopCheck ([&job, &out, expected] { return ! job.Progress (out.GetLineCount() / expected); });
-
+    expected = std::max (1.0, passes * loops * perPass);
     writeLine (shapes, "%");
     shapes.WriteProgramStart();
     for (int n = 1; ! shapes.IsStopped(); ++n)
@@ -222,9 +234,7 @@ ImportResult WriteStandardImport (Shapes& shapes, ImportJob& job, const ImportCA
         if (last)
             break;
     }
-    const bool stopped = shapes.IsStopped();
-    shapes.SetStopCheck ({});
-    if (stopped)
+    if (shapes.IsStopped())
         return job.IsCancelled() ? ImportResult::Cancelled() : ImportResult::Failed (ImportLimits::ProgramTooLarge());
 
     shapes.WriteOutputsOff();

@@ -339,6 +339,22 @@ TEST (ImportWriter, CoordinatesOutOfRangeAreRefused)
     EXPECT_TRUE (WriteStandardImport (shapes, job, d, ImportSettings {}, false).IsFailed());
 }
 
+// A cancel reaches the preparation too: a drawing of many shapes stops in
+// its sort, before the first line, and the import ends as cancelled.
+TEST (ImportWriter, CancelStopsTheSortBeforeTheWriting)
+{
+    ImportCADData d = ExampleOptions();
+    d.SortShapes = true;
+    Shapes shapes;
+    for (int i = 0; i < 3 * Shapes::stopCheckLines; ++i)
+        OneLayer (shapes, Polyline ({ { (double) (i % 97), (double) (i / 97) }, { (double) (i % 97) + 0.5, (double) (i / 97) } }));
+    int reports = 0;
+    ImportJob job ([&reports] (double) { ++reports; return false; });
+    EXPECT_TRUE (WriteStandardImport (shapes, job, d, ImportSettings {}, false).IsCancelled());
+    EXPECT_EQ (reports, 1);
+    EXPECT_EQ (job.GetOutput().GetLineCount(), 0);
+}
+
 TEST (ImportWriter, RepeatedVertexWritesNothing)
 {
     const auto lines = Program (ExampleOptions(), [] (Shapes& s) { OneLayer (s, Polyline ({ { 0, 0 }, { 5, 0 }, { 5, 0 }, { 5, 2 } })); });
