@@ -267,7 +267,7 @@ private:
 }
 
 std::vector<NearestOrderStep> NearestNeighbourOrder (const std::vector<VECTOR>& first, const std::vector<VECTOR>& last,
-                                                     bool allowReverse)
+                                                     bool allowReverse, const std::function<bool()>& shouldStop)
 {
     const int n = (int) first.size();
     std::vector<VECTOR> at;
@@ -291,8 +291,16 @@ std::vector<NearestOrderStep> NearestNeighbourOrder (const std::vector<VECTOR>& 
     steps.reserve ((size_t) n);
     VECTOR current (0.0, 0.0, 0.0);
     int near = -1;   // the end the tool stands at: its leaf holds good candidates
+    std::vector<bool> taken ((size_t) n, false);
     for (int k = 0; k < n; ++k)
     {
+        if (shouldStop && k % nearestOrderStopCheckSteps == nearestOrderStopCheckSteps - 1 && shouldStop())
+        {
+            for (int i = 0; i < n; ++i)
+                if (! taken[(size_t) i])
+                    steps.push_back ({ i, false });
+            break;
+        }
         const int e = tree.Nearest (current, near);
         if (e < 0)
             break;
@@ -303,6 +311,7 @@ std::vector<NearestOrderStep> NearestNeighbourOrder (const std::vector<VECTOR>& 
         if (allowReverse)
             tree.Remove (poly + n);
         steps.push_back ({ poly, reversed });
+        taken[(size_t) poly] = true;
         current = reversed ? first[(size_t) poly] : last[(size_t) poly];
         near = allowReverse ? (reversed ? poly : poly + n) : -1;
     }

@@ -2,6 +2,7 @@
 
 #include "core/Vector.h"
 
+#include <functional>
 #include <vector>
 
 namespace Corvantix
@@ -19,13 +20,19 @@ namespace Corvantix
     subtree is passed over only when its box lies strictly farther in X and Y
     than the best distance found (the distance over X, Y and Z is never
     smaller than that over X and Y). Ends without a finite X or Y are compared
-    at every step. One entry per polyline: first and last are its end points. */
+    at every step. One entry per polyline: first and last are its end points.
+
+    shouldStop, when given, is asked every nearestOrderStopCheckSteps steps; once it
+    answers true the polylines not yet ordered follow in their list order,
+    unreversed, so that the result still holds every polyline once. */
 struct NearestOrderStep
 {
     int index;
     bool reversed;
 };
 
+constexpr int nearestOrderStopCheckSteps = 4096;
+
 std::vector<NearestOrderStep> NearestNeighbourOrder (const std::vector<VECTOR>& first, const std::vector<VECTOR>& last,
-                                                     bool allowReverse);
+                                                     bool allowReverse, const std::function<bool()>& shouldStop = {});
 }

@@ -5,6 +5,7 @@
 #include "core/Position.h"
 #include "core/Vector.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -137,8 +138,10 @@ public:
     static constexpr int maxUnionPoints = 2000000;
     /** Greedy nearest-neighbour order from the origin, optionally reversing
         polylines and joining ones whose start lies in the given X and Y gaps
-        from the previous end (bit 0 of joinFlags). */
-    void SortShapes (bool allowReverse, int joinFlags, double minDX, double maxDX, double minDY, double maxDY);
+        from the previous end (bit 0 of joinFlags). A stop request
+        (shouldStop, see NearestNeighbourOrder) leaves the rest in list order. */
+    void SortShapes (bool allowReverse, int joinFlags, double minDX, double maxDX, double minDY, double maxDY,
+                     const std::function<bool()>& shouldStop = {});
     /** Merges consecutive polylines whose ends meet within gap and whose fill
         and stroke width agree. */
     void JoinShapes (double gap);

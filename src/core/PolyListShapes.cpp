@@ -407,7 +407,8 @@ juce::String PolyList::ProcessShapes (bool fill, bool path, bool stroke, double 
     return {};
 }
 
-void PolyList::SortShapes (bool allowReverse, int joinFlags, double minDX, double maxDX, double minDY, double maxDY)
+void PolyList::SortShapes (bool allowReverse, int joinFlags, double minDX, double maxDX, double minDY, double maxDY,
+                           const std::function<bool()>& shouldStop)
 {
     if (polys.empty())
         return;
@@ -432,7 +433,7 @@ void PolyList::SortShapes (bool allowReverse, int joinFlags, double minDX, doubl
 
     std::vector<std::unique_ptr<Poly>> sorted;
     sorted.reserve (candidates.size());
-    for (const NearestOrderStep& step : NearestNeighbourOrder (first, last, allowReverse))
+    for (const NearestOrderStep& step : NearestNeighbourOrder (first, last, allowReverse, shouldStop))
     {
         auto& poly = candidates[(size_t) step.index];
         if (step.reversed)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -81,4 +82,38 @@ TEST (NearestOrder, SameOrderAsComparingEveryPolyline)
             }
         }
     }
+}
+
+// A stop request ends the search: the order found so far is kept and the
+// rest follows in list order, so every polyline is still there once.
+TEST (NearestOrder, AStopRequestKeepsEveryPolylineOnce)
+{
+    const int n = 3 * Corvantix::nearestOrderStopCheckSteps;
+    std::mt19937 random (7);
+    std::uniform_real_distribution<double> coordinate (0.0, 100.0);
+    std::vector<VECTOR> first, last;
+    for (int i = 0; i < n; ++i)
+    {
+        first.push_back (VECTOR (coordinate (random), coordinate (random), 0.0));
+        last.push_back (VECTOR (coordinate (random), coordinate (random), 0.0));
+    }
+    int asked = 0;
+    const auto steps = Corvantix::NearestNeighbourOrder (first, last, true, [&asked] { return ++asked == 2; });
+    EXPECT_EQ (asked, 2);
+    ASSERT_EQ ((int) steps.size(), n);
+    const auto unstopped = Corvantix::NearestNeighbourOrder (first, last, true);
+    const int searched = 2 * Corvantix::nearestOrderStopCheckSteps - 1;
+    std::vector<int> seen ((size_t) n, 0);
+    for (int k = 0; k < n; ++k)
+    {
+        ++seen[(size_t) steps[(size_t) k].index];
+        if (k < searched)
+        {
+            EXPECT_EQ (steps[(size_t) k].index, unstopped[(size_t) k].index) << k;
+            EXPECT_EQ (steps[(size_t) k].reversed, unstopped[(size_t) k].reversed) << k;
+        }
+        else
+            EXPECT_FALSE (steps[(size_t) k].reversed) << k;
+    }
+    EXPECT_EQ (std::count (seen.begin(), seen.end(), 1), n);
 }

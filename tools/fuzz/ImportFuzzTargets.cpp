@@ -159,8 +159,8 @@ namespace
         options.TabDistance = 5.0;
         options.TabSize = 1.0;
 
-        GCodeText out;
-        WriteStandardImport (shapes, out, options, ImportSettings::From (FreshSettings()), false);
+        ImportJob job;
+        WriteStandardImport (shapes, job, options, ImportSettings::From (FreshSettings()), false);
         return 0;
     }
 

@@ -6,6 +6,7 @@
 #include "core/TextEncoding.h"
 #include "import/cad/DecimalText.h"
 #include "import/cad/DxfGroupReader.h"
+#include "import/writer/ImportLimits.h"
 #include "import/writer/ImportNumber.h"
 #include "import/writer/StandardImportRun.h"
 
@@ -116,16 +117,44 @@ ImportResult Dxf2GCode::Convert (ImportJob& job)
 {
     ImportResult r = ReadDrawing (job);
     if (r.IsSuccess())
-        r = WriteProgram (job.GetOutput());
+        r = WriteProgram (job);
     return r;
 }
 
-ImportResult Dxf2GCode::WriteProgram (GCodeText& out)
+ImportResult Dxf2GCode::WriteProgram (ImportJob& job)
 {
-    const ImportResult r = WriteStandardImport (writer, out, options, settings, true);
-    for (const auto& why : refused)
-        out.AddLine (";ERROR: " + why.toStdString());
+    checkPlaced();
+    if (outOfRangeLine > 0)
+        return ImportResult::Failed (ImportLimits::CoordinateOutOfRange (outOfRangeLine));
+    const ImportResult r = WriteStandardImport (writer, job, options, settings, true);
+    if (r.IsSuccess())
+        for (const auto& why : refused)
+            job.GetOutput().AddLine (";ERROR: " + why.toStdString());
     return r;
+}
+
+bool Dxf2GCode::inRange (const Corvantix::Poly& poly) const
+{
+    // In millimetres of the program: the drawing's unit and the scale applied.
+    const double mm = (options.Units == 1 ? 25.4 : 1.0) * (options.Scale > 0.0 ? options.Scale : 1.0);
+    const int axes = options.Mode == 1 ? 3 : 2;
+    const auto within = [mm] (double v) { return ! isDefined (v) || ImportLimits::CoordinateInRange (v * mm); };
+    for (const auto& v : poly.Vertices())
+    {
+        for (int axis = 0; axis < axes; ++axis)
+            if (! within (v->end[axis]))
+                return false;
+        if (v->IsArc() && (! within (v->centre.x) || ! within (v->centre.y)))
+            return false;
+    }
+    return true;
+}
+
+void Dxf2GCode::checkPlaced()
+{
+    if (lastPlaced != nullptr && outOfRangeLine == 0 && ! inRange (*lastPlaced))
+        outOfRangeLine = lastPlacedLine;
+    lastPlaced = nullptr;
 }
 
 void Dxf2GCode::refuseEntity (const char* kind, const juce::String& why)
@@ -364,6 +393,7 @@ ShapeLayer* Dxf2GCode::layerOf (const std::string& name)
 
 Corvantix::Poly* Dxf2GCode::placePoly()
 {
+    checkPlaced();
     auto poly = std::make_unique<Corvantix::Poly>();
     Corvantix::Poly* p = poly.get();
     if (currentBlock.isNotEmpty())
@@ -378,6 +408,8 @@ Corvantix::Poly* Dxf2GCode::placePoly()
         return p;
     }
     layerOf (attributes.getLayer())->AddPoly (std::move (poly));
+    lastPlaced = p;
+    lastPlacedLine = entityLine;
     return p;
 }
 
@@ -862,6 +894,8 @@ void Dxf2GCode::expand (const Block& block, const DxfTransform& placement, Shape
         toLayer.ApplyTo (*copy, settings.CurveTolerance);
         if (! countVertices (copy->GetCount() - before))
             return;
+        if (outOfRangeLine == 0 && ! inRange (*copy))
+            outOfRangeLine = entityLine;
         layer->AddPoly (std::move (copy));
     }
     for (const InsertRef& inner : block.inserts)

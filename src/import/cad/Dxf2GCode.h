@@ -53,8 +53,11 @@ public:
 
     /** The reading alone: the drawing's polylines end up in the writer's layers. */
     ImportResult ReadDrawing (ImportJob& job);
-    /** The finish step after ReadDrawing: the program into out. */
-    ImportResult WriteProgram (GCodeText& out);
+    /** The finish step after ReadDrawing: the program into the job's output.
+        A drawing with a coordinate out of range (ImportLimits, in millimetres
+        after the drawing's unit and the scale) fails here with the line of
+        the first entity that has one, before anything is written. */
+    ImportResult WriteProgram (ImportJob& job);
 
     const Shapes& GetWriter() const noexcept { return writer; }
 
@@ -100,6 +103,11 @@ private:
         set) for blocks nested too deep. */
     juce::int64 expandedVertices (const Block& block, std::map<const Block*, juce::int64>& known, int depth);
     bool countVertices (int added);
+    /** Notes the line of the last polyline placed in the drawing when it
+        holds a coordinate out of range; called once that polyline is
+        complete (the next one is placed, or the drawing is read). */
+    void checkPlaced();
+    bool inRange (const Corvantix::Poly& poly) const;
     /** Leaves an entity out of the drawing, with a line in the program saying why. */
     void refuseEntity (const char* kind, const juce::String& why);
     static juce::String textOf (const std::string& utf8OrLatin1);
@@ -142,5 +150,8 @@ private:
     int entityLine = 0;               ///< where the entity dxflib hands over began
     int nextEntityLine = 0;           ///< where the entity being read began
     juce::StringArray refused;        ///< the entities left out, for the program
+    const Corvantix::Poly* lastPlaced = nullptr;   ///< in a layer, not yet checked
+    int lastPlacedLine = 0;
+    int outOfRangeLine = 0;           ///< the first entity with a coordinate out of range
     juce::String failure;             ///< set by a callback that ends the reading
 };

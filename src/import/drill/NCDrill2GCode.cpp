@@ -3,6 +3,7 @@
 #include "core/Poly.h"
 #include "core/Vertex.h"
 #include "import/writer/GCodeText.h"
+#include "import/writer/ImportLimits.h"
 
 #include <algorithm>
 #include <charconv>
@@ -591,9 +592,10 @@ bool NCDrill2GCode::holeLine (const std::string& line, int lineNumber)
     const bool decimal = hasX && xt.find ('.') != std::string::npos;
     double x = hasX ? coordinate (xt, decimal) : lastX;
     double y = hasY ? coordinate (yt, decimal) : lastY;
-    if (! std::isfinite (x) || ! std::isfinite (y))
+    const double mm = options.Millimeters ? 1.0 : 25.4;
+    if (! ImportLimits::CoordinateInRange (x * mm) || ! ImportLimits::CoordinateInRange (y * mm))
     {
-        failure = "a coordinate out of range in line " + juce::String (lineNumber);
+        failure = ImportLimits::CoordinateOutOfRange (lineNumber);
         return false;
     }
     lastX = x;

@@ -5,6 +5,7 @@
 #include "core/Vector.h"
 #include "import/cad/DecimalText.h"
 #include "import/writer/GCodeText.h"
+#include "import/writer/ImportLimits.h"
 #include "import/writer/ImportNumber.h"
 
 #include <algorithm>
@@ -469,8 +470,15 @@ double Gerber2GCode::readCoordinate (const juce::String& block, int at, bool xAx
         while (t.size() - sign < (size_t) (integerDigits + decimals))
             t.push_back ('0');
     }
+    // Digits beyond the doubles are an infinite coordinate, which the
+    // range check refuses; any other text that is no number reads as 0.
     double v = 0.0;
-    if (! DecimalText::ParseReal (t, v))
+    const char* end = t.data() + t.size();
+    const char* stop = nullptr;
+    const DecimalText::Scan scan = DecimalText::ScanNumber (t.data(), end, v, &stop);
+    if (scan == DecimalText::Scan::notFinite)
+        v = std::numeric_limits<double>::infinity();
+    else if (scan != DecimalText::Scan::number || stop != end)
         v = 0.0;
     if (decimals > 0)
         v /= std::pow (10.0, decimals);
@@ -540,6 +548,15 @@ void Gerber2GCode::parseCoordinates (const juce::String& block, int line)
             arcI = negI ? -std::fabs (arcI) : std::fabs (arcI);
             arcJ = negJ ? -std::fabs (arcJ) : std::fabs (arcJ);
         }
+    }
+    if (! ImportLimits::CoordinateInRange (newX) || ! ImportLimits::CoordinateInRange (newY)
+        || ! ImportLimits::CoordinateInRange (arcI) || ! ImportLimits::CoordinateInRange (arcJ))
+    {
+        const juce::String why = ImportLimits::CoordinateOutOfRange (line);
+        message (";ERROR: " + why);
+        if (failure.isEmpty())
+            failure = why;
+        return;
     }
     if (const int d = valueAt ('D'); d >= 0)
         dCode = readInteger (block, d);
@@ -943,11 +960,24 @@ bool Gerber2GCode::runPasses (ImportJob& job)
         writer.GetLayer ("Isolation")->SetTool (d.CutModeToolNumber, d.CutModeToolDiameter);
         const int passes = std::max (1, d.CutModePasses);
         const double r = d.CutModeToolDiameter / 2, w = r != 0.0 ? std::fabs (r) : 0.2;
+        // The pass count is stored as given: held to the import's limits
+        // before the first pass, and the contours they make after each one
+        // (every vertex is at least one line of the program).
+        if (const juce::String tooMany = ImportLimits::CheckProgramSize (passes, 0.0); tooMany.isNotEmpty())
+        {
+            failure = tooMany;
+            return false;
+        }
         for (int j = 0; j < passes; ++j)
         {
             if (! addOffsetContours (job, d.UsePolygons, d.UseTracks, d.UsePads, r + 0.8 * j * w, d.UsePadsWithHoles,
                                      passes, "Isolation"))
                 return false;
+            if (const juce::String tooLarge = ImportLimits::CheckProgramSize (1.0, writer.GetVertexCount()); tooLarge.isNotEmpty())
+            {
+                failure = tooLarge;
+                return false;
+            }
             progressOffset = 1.0 / steps + (double) (j + 1) / passes / steps;
         }
     }
@@ -1175,7 +1205,7 @@ ImportResult Gerber2GCode::Convert (ImportJob& job)
 
     progressOffset = 1.0 / steps;
     if (! runPasses (job))
-        return ImportResult::Cancelled();
+        return failure.isNotEmpty() ? ImportResult::Failed (failure) : ImportResult::Cancelled();
     if (! job.Progress (0.99))
         return ImportResult::Cancelled();
     writeProgram();

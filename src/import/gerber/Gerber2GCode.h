@@ -114,6 +114,8 @@ private:
     void message (const juce::String& text);
     bool stop (const juce::String& text);
 
+    /** False when the job is to stop, or (with failure set) when the passes
+        go beyond the import's limits. */
     bool runPasses (ImportJob& job);
     bool addOffsetContours (ImportJob& job, bool usePolygons, bool useTracks, bool usePads, double offset, bool useHoles,
                             int passCount, const juce::String& layer);

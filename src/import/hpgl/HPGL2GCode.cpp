@@ -2,6 +2,7 @@
 
 #include "core/Poly.h"
 #include "core/Vertex.h"
+#include "import/writer/ImportLimits.h"
 #include "import/writer/StandardImportRun.h"
 
 #include <algorithm>
@@ -93,7 +94,7 @@ ImportResult HPGL2GCode::Convert (ImportJob& job)
 {
     ImportResult r = ReadFile (job);
     if (r.IsSuccess())
-        r = WriteStandardImport (writer, job.GetOutput(), options, settings, false);
+        r = WriteStandardImport (writer, job, options, settings, false);
     return r;
 }
 
@@ -348,19 +349,21 @@ VECTOR HPGL2GCode::TransformPoint (const VECTOR& p) const noexcept
     return VECTOR (r.x * factor.x, r.y * factor.y, r.z * factor.z);
 }
 
-bool HPGL2GCode::finite (const VECTOR& p)
+bool HPGL2GCode::inRange (const VECTOR& p)
 {
-    if (std::isfinite (p.x) && std::isfinite (p.y) && std::isfinite (p.z))
+    const double mm = (options.Units == 1 ? 25.4 : 1.0) * (options.Scale > 0.0 ? options.Scale : 1.0);
+    if (ImportLimits::CoordinateInRange (p.x * mm) && ImportLimits::CoordinateInRange (p.y * mm)
+        && ImportLimits::CoordinateInRange (p.z * mm))
         return true;
     if (failure.isEmpty())
-        failure = "a coordinate out of range in line " + juce::String (line);
+        failure = ImportLimits::CoordinateOutOfRange (line);
     return false;
 }
 
 bool HPGL2GCode::keep (std::vector<VECTOR>& into, const VECTOR& userPoint)
 {
     const VECTOR p = TransformPoint (userPoint);
-    if (! finite (p))
+    if (! inRange (p))
         return false;
     into.push_back (p);
     return true;
@@ -524,7 +527,7 @@ bool HPGL2GCode::circle()
     }
     const VECTOR c = TransformPoint (current);
     const double radius = std::fabs (r) * (std::fabs (factor.x) + std::fabs (factor.y)) / 2.0;
-    if (! finite (c) || ! finite (VECTOR (radius, 0.0, 0.0)))
+    if (! inRange (c) || ! inRange (VECTOR (radius, 0.0, 0.0)))
         return false;
     if (radius <= 0.0)
         return true;
@@ -540,7 +543,7 @@ bool HPGL2GCode::arc (bool relativeCentre)
                                     : VECTOR (fields[0], fields[1], 0.0);
     double sweep = fields[2];
     if (! std::isfinite (sweep) || ! std::isfinite (c.x) || ! std::isfinite (c.y))
-        return finite (VECTOR (sweep, c.x, c.y));
+        return inRange (VECTOR (sweep, c.x, c.y));
     if ((c.x == current.x && c.y == current.y) || sweep == 0.0)
         return true;
     if (sweep > 360.0)
@@ -551,7 +554,7 @@ bool HPGL2GCode::arc (bool relativeCentre)
     }
     const double r = std::hypot (current.x - c.x, current.y - c.y);
     if (! (r > 0.0) || ! std::isfinite (r))
-        return std::isfinite (r) || finite (VECTOR (r, r, r));
+        return std::isfinite (r) || inRange (VECTOR (r, r, r));
 
     double t0 = std::asin (std::max (-1.0, std::min (1.0, (current.y - c.y) / r))) / degrees;
     if (c.x > current.x)
@@ -580,7 +583,7 @@ bool HPGL2GCode::arc (bool relativeCentre)
         // A pen that is up draws nothing: the arc only moves it.
         const VECTOR centre = TransformPoint (c), start = TransformPoint (current), stop = TransformPoint (end);
         const double radius = r * (std::fabs (factor.x) + std::fabs (factor.y)) / 2.0;
-        if (! finite (centre) || ! finite (start) || ! finite (stop) || ! finite (VECTOR (radius, 0.0, 0.0)))
+        if (! inRange (centre) || ! inRange (start) || ! inRange (stop) || ! inRange (VECTOR (radius, 0.0, 0.0)))
             return false;
         // A scaling that mirrors one axis turns the arc's sense on the machine.
         const bool counterClockwise = (sweep > 0.0) == (factor.x * factor.y > 0.0);

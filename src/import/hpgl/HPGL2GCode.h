@@ -33,9 +33,10 @@
     start), rectangles (EA, ER, RA, RR) closed outlines; in polygon mode
     (PM) the points collect in a buffer that EP or FP draws as one polyline.
 
-    A coordinate that is not finite (a number too long for a double, or a
-    scaling that overflows) fails the import: no program holds a move
-    without its number. A scaling window of zero width or height (SC with
+    A coordinate out of range (ImportLimits: one beyond the bound after the
+    scale, a number too long for a double, or a scaling that overflows)
+    fails the import: no program holds a move without its number or one
+    of hundreds of digits. A scaling window of zero width or height (SC with
     Xmin = Xmax) is ignored and the scaling stays as it was. */
 class HPGL2GCode : public ImportConverter
 {
@@ -99,9 +100,11 @@ private:
     void polygonMode();
     bool flushPolygon();
 
-    /** Stores a transformed point; false (and the import fails) when it is not finite. */
+    /** Stores a transformed point; false (and the import fails) when it is out of range. */
     bool keep (std::vector<VECTOR>& into, const VECTOR& userPoint);
-    bool finite (const VECTOR& p);
+    /** p (millimetres of the drawing: a point, or lengths) is within the
+        import's coordinate bound once scaled; false (and the import fails) otherwise. */
+    bool inRange (const VECTOR& p);
     void addPolyline (const std::vector<VECTOR>& points);
     void addArc (const VECTOR& centre, double radius, double fromAngle, double toAngle);
     ShapeLayer* penLayer();

@@ -90,7 +90,7 @@ ImportResult Image2GCode::Convert (ImportJob& job)
     d.SpindleSpeed = options.SpindleSpeed;
     d.UseFlood = options.UseFlood;
     d.UseMist = options.UseMist;
-    const ImportResult r = WriteStandardImport (writer, job.GetOutput(), d, settings, false);
+    const ImportResult r = WriteStandardImport (writer, job, d, settings, false);
     // The outlines past the fitting limit are not cut: the program and the
     // log say how many, so that a partial drawing is never taken for whole.
     const int leftOut = generator.GetUnfittedCount();

@@ -240,6 +240,8 @@ bool FitCls::SplitAtCorners (const OutlineListCls& outlines, CurveLists& output)
     bool ok = true;
     for (int index = 0; index < outlines.GetCount(); ++index)
     {
+        if (shouldStop && index % stopCheckOutlines == 0 && shouldStop())
+            return false;
         const OutlineCls& o = *outlines.Get (index);
         bool error = false;
         const std::vector<int> corners = FindCorners (o, error);
@@ -625,8 +627,12 @@ std::unique_ptr<SplineListCls> FitCls::FitCurveList (CurveListCls& list, const D
 bool FitCls::FitCurves (CurveLists& curves, const DistanceMap* widths, SplineLists& output) const
 {
     for (int i = 0; i < (int) curves.size() && i <= maxOutlineIndex; ++i)
+    {
+        if (shouldStop && shouldStop())
+            return false;
         if (auto s = FitCurveList (*curves[(size_t) i], widths))
             output.push_back (std::move (s));
+    }
     return true;
 }
 }

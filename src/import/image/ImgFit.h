@@ -2,6 +2,7 @@
 
 #include "import/image/ImgTrace.h"
 
+#include <functional>
 #include <vector>
 
 namespace ImgMath
@@ -41,6 +42,10 @@ public:
     int tangentSurround = 3;
     double errorThreshold = 2.0;           ///< pixels
     double lineThreshold = 1.0;            ///< pixels
+    /** Asked every stopCheckOutlines outlines and every curve list; true
+        ends SplitAtCorners and FitCurves early (they then answer false). */
+    std::function<bool()> shouldStop;
+    static constexpr int stopCheckOutlines = 256;
 
     /** One curve list per outline appended to output; false when an angle
         could not be computed for some outline (all are still split). */
@@ -49,7 +54,7 @@ public:
     std::vector<int> FindCorners (const OutlineCls& outline, bool& error) const;
 
     /** Fits the curve lists up to maxOutlineIndex; appends one spline list
-        per curve list that could be fitted. Always true. */
+        per curve list that could be fitted. True unless stopped. */
     bool FitCurves (CurveLists& curves, const DistanceMap* widths, SplineLists& output) const;
     std::unique_ptr<SplineListCls> FitCurveList (CurveListCls& list, const DistanceMap* widths) const;
 

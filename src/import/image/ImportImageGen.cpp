@@ -38,6 +38,13 @@ bool ImportImageGen::stopRequested() const
     return false;
 }
 
+bool ImportImageGen::reportAndAskStop()
+{
+    if (onProgress && steps > 0)
+        onProgress ((double) (stepIndex - 1) / steps);
+    return stopRequested();
+}
+
 bool ImportImageGen::beginStep (const juce::String& name)
 {
     if (stopRequested())
@@ -161,7 +168,8 @@ bool ImportImageGen::Run (ImgMath::ImageCls& image, const ImportImageData& o)
         if (! source.IsValid() || detector->Process (&source, &image) == 0)
             return false;
 
-        const ImgMath::FitCls fit = FittingOptions();
+        ImgMath::FitCls fit = FittingOptions();
+        fit.shouldStop = [this] { return reportAndAskStop(); };
         if (! beginStep ("EdgeDetection Split"))
             return false;
         const bool split = fit.SplitAtCorners (detector->outlines, curveLists);

@@ -43,6 +43,10 @@ public:
 
 private:
     bool stopRequested() const;
+    /** Reports the current step's start again, which asks the caller
+        whether to go on, then stopRequested: for the steps without a
+        progress of their own. */
+    bool reportAndAskStop();
     bool beginStep (const juce::String& name);
     void prepare (ImgMath::ImgProcessCls& filter);
 

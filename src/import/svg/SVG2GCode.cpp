@@ -14,7 +14,7 @@ ImportResult SVG2GCode::Convert (ImportJob& job)
 {
     ImportResult r = ReadDocument (job);
     if (r.IsSuccess())
-        r = WriteStandardImport (writer, job.GetOutput(), options, settings, false);
+        r = WriteStandardImport (writer, job, options, settings, false);
     return r;
 }
 
@@ -23,7 +23,11 @@ ImportResult SVG2GCode::ReadDocument (ImportJob& job)
     writer.GetOptions().Units = options.Units == 1 ? 1 : 0;
     writer.GetOptions().Scale = options.Scale > 0.0 ? options.Scale : 1.0;
 
-    auto document = std::make_unique<SVGCls> (options.File);
+    // The tree and its outlines are made element by element: a stop request
+    // ends them within a thousand elements.
+    auto document = std::make_unique<SVGCls> (options.File, [&job] { return ! job.Progress (0.25); });
+    if (document->IsStopped())
+        return ImportResult::Cancelled();
     if (document->documentXml == nullptr)
         return ImportResult::Failed (document->GetError().empty() ? juce::String ("the file cannot be read as an SVG document")
                                                                 : Corvantix::ExternalUtf8ToJuceString (document->GetError()));
@@ -35,6 +39,8 @@ ImportResult SVG2GCode::ReadDocument (ImportJob& job)
     // Every polyline goes, in document order, into the one layer.
     ShapeLayer* layer = writer.GetLayer ("Layer");
     document->ToPolyList (layer->GetPolys(), VECTOR(), mmPerPx);
+    if (document->IsStopped())
+        return ImportResult::Cancelled();
     if (! document->GetError().empty())
         return ImportResult::Failed (Corvantix::ExternalUtf8ToJuceString (document->GetError()));
     if (! job.Progress (1.0))

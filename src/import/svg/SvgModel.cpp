@@ -376,6 +376,8 @@ void SVGListCls::ToPolyList (Corvantix::PolyList& list, const VECTOR& offset, do
 {
     for (SVGBaseCls* c : children)
     {
+        if (document != nullptr && document->StopRequested())
+            return;
         c->ToPolyList (list, offset, scale);
         if (document != nullptr && ! document->GetError().empty())
             return;
@@ -392,7 +394,11 @@ bool SVGListCls::ParseChildren (const SvgAffine& outer)
     const bool ok = SVGBaseCls::Parse (outer);
     if (xml != nullptr)
         for (const auto& child : xml->children)
+        {
+            if (document != nullptr && document->StopRequested())
+                break;
             children.push_back (SVGCreateElement (document, this, child.get()));
+        }
     return ok;
 }
 
@@ -443,8 +449,8 @@ bool SVGSwitchCls::Parse (const SvgAffine& outer)
 }
 
 //==============================================================================
-SVGCls::SVGCls (const juce::File& file)
-    : SVGListCls (this, nullptr, nullptr)
+SVGCls::SVGCls (const juce::File& file, std::function<bool()> stop)
+    : SVGListCls (this, nullptr, nullptr), shouldStop (std::move (stop))
 {
     if (! file.existsAsFile())
     {
@@ -489,10 +495,20 @@ SVGCls::SVGCls (const juce::File& file)
     build (data);
 }
 
-SVGCls::SVGCls (const std::string& text)
-    : SVGListCls (this, nullptr, nullptr)
+SVGCls::SVGCls (const std::string& text, std::function<bool()> stop)
+    : SVGListCls (this, nullptr, nullptr), shouldStop (std::move (stop))
 {
     build (text);
+}
+
+bool SVGCls::StopRequested()
+{
+    if (! stopped && shouldStop && ++elementsSinceCheck >= stopCheckElements)
+    {
+        elementsSinceCheck = 0;
+        stopped = shouldStop();
+    }
+    return stopped;
 }
 
 SVGCls::~SVGCls()

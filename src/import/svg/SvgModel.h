@@ -6,6 +6,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -128,9 +129,12 @@ public:
     static constexpr juce::int64 maxVertices = 5000000;
     static constexpr juce::int64 maxFileBytes = (juce::int64) 512 * 1024 * 1024;
 
-    explicit SVGCls (const juce::File& file);
+    /** shouldStop, when given, is asked every stopCheckElements elements
+        while the tree is built and while its outlines are made; true stops
+        both (IsStopped), leaving the document incomplete. */
+    explicit SVGCls (const juce::File& file, std::function<bool()> shouldStop = {});
     /** A document from text (tests, tools). */
-    explicit SVGCls (const std::string& text);
+    explicit SVGCls (const std::string& text, std::function<bool()> shouldStop = {});
     ~SVGCls() override;
 
     void Dump (int indent) override;
@@ -139,6 +143,12 @@ public:
 
     /** Why the file could not be read, or why its geometry was refused. */
     const std::string& GetError() const noexcept { return error; }
+
+    static constexpr int stopCheckElements = 1024;
+    /** Counts an element and asks the stop check every stopCheckElements;
+        true from the first true answer on. */
+    bool StopRequested();
+    bool IsStopped() const noexcept { return stopped; }
 
     /** False (and the reason kept) when an outline would reach beyond
         maxCoordinate or the document beyond maxVertices; otherwise its
@@ -160,6 +170,9 @@ private:
     void collectStyleSheet (const SvgXmlNode& node, int depth);
 
     std::string error;
+    std::function<bool()> shouldStop;
+    bool stopped = false;
+    int elementsSinceCheck = 0;
     int styleSheetVersion = 0;
     std::map<std::string, std::vector<std::string>> classRules;
     juce::int64 vertexCount = 0;

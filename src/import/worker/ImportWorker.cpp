@@ -4,6 +4,7 @@
 #include "core/AppServices.h"
 #include "core/WorkerReport.h"
 #include "import/worker/ImportTarget.h"
+#include "import/writer/ImportLimits.h"
 
 #include <chrono>
 #include <exception>
@@ -106,8 +107,7 @@ void ImportWorker::run (std::unique_ptr<ImportConverter> converter, Corvantix::T
     {
         result = converter->Convert (job);
         if (result.IsSuccess() && job.GetOutput().IsOverflowed())
-            result = ImportResult::Failed ("the program would be larger than "
-                                           + juce::String ((juce::int64) (GCodeText::maxBytes >> 20)) + " MB");
+            result = ImportResult::Failed (ImportLimits::ProgramTooLarge());
         if (result.IsSuccess())
         {
             job.BeginOutput();

@@ -1,5 +1,7 @@
 #include "import/writer/GCodeText.h"
 
+#include "import/writer/ImportLimits.h"
+
 #include <cstring>
 
 void GCodeText::AddLine (const char* line, int length)
@@ -9,7 +11,7 @@ void GCodeText::AddLine (const char* line, int length)
     if (length > 0)
         if (const void* feed = std::memchr (line, '\n', (size_t) length))
             length = (int) (static_cast<const char*> (feed) - line);
-    if (overflowed || text.size() + (size_t) length + 1 > maxBytes)
+    if (overflowed || text.size() + (size_t) length + 1 > maxBytes || lineCount >= ImportLimits::maxLines)
     {
         overflowed = true;
         return;

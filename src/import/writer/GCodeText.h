@@ -9,10 +9,11 @@
     in one step (ImportTarget::Commit), so nobody ever sees half an import.
     Lines never contain a line feed of their own.
 
-    The text is bounded: past maxBytes further lines are dropped and the text
-    counts as overflowed, which the worker frame reports as a failed import
-    (a program that large comes from options that repeat a drawing without
-    end, never from a drawing a machine can cut). */
+    The text is bounded: past maxBytes, or past the import's most lines
+    (ImportLimits::maxLines), further lines are dropped and the text counts as
+    overflowed, which the worker frame reports as a failed import (a program
+    that large comes from options that repeat a drawing without end, never
+    from a drawing a machine can cut). */
 class GCodeText
 {
 public:
@@ -28,7 +29,7 @@ public:
     /** The lines one by one (for tests and tools). */
     std::vector<std::string> GetLines() const;
 
-    /** Lines were dropped because the text reached maxBytes. */
+    /** Lines were dropped because the text reached its bound. */
     bool IsOverflowed() const noexcept { return overflowed; }
 
     void Clear();

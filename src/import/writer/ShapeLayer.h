@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 /** One named layer of an import: its polylines (owned) and the tool that cuts
     them. The importers decide the tool numbers (the DXF importer takes the
     trailing number of the layer name) and diameters; the emission orders the
@@ -53,7 +55,10 @@ public:
     void SwapAxesZXY() { polys.RotateAxesForward(); }
     /** (X, Y, Z, U, V, W) := (Z, X, Y, W, U, V). */
     void SwapAxesYZX() { polys.RotateAxesBackward(); }
-    void SortShapes (bool mayReverse) { polys.SortShapes (mayReverse, 0, 0.0, 0.0, 0.0, 0.0); }
+    void SortShapes (bool mayReverse, const std::function<bool()>& shouldStop = {})
+    {
+        polys.SortShapes (mayReverse, 0, 0.0, 0.0, 0.0, 0.0, shouldStop);
+    }
     void JoinShapes (double tolerance) { polys.JoinShapes (tolerance); }
     juce::String ProcessShapes (bool path, bool stroke, bool fill, double offset, bool unite, bool round)
     {

@@ -111,10 +111,31 @@ void Shapes::PrintAxisLetter (char axis)
 
 void Shapes::EndLine()
 {
-    if (output != nullptr)
+    if (output != nullptr && ! stopped)
+    {
         output->AddLine (line, lineLength);
+        stopped = output->IsOverflowed();
+    }
     lineLength = 0;
     line[0] = 0;
+    if (stopCheck && ++linesSinceCheck >= stopCheckLines)
+    {
+        linesSinceCheck = 0;
+        askStop();
+    }
+}
+
+bool Shapes::askStop()
+{
+    stopped = stopped || (stopCheck && stopCheck());
+    return stopped;
+}
+
+void Shapes::SetStopCheck (std::function<bool()> check)
+{
+    stopCheck = std::move (check);
+    stopped = false;
+    linesSinceCheck = 0;
 }
 
 double Shapes::GetUnitFactor() const noexcept
@@ -197,7 +218,15 @@ void Shapes::Reverse() { for (auto* l : ownedLayers) l->Reverse(); }
 void Shapes::CopyXYZToUVW() { for (auto* l : ownedLayers) l->CopyXYZToUVW(); }
 void Shapes::SwapAxesZXY() { for (auto* l : ownedLayers) l->SwapAxesZXY(); }
 void Shapes::SwapAxesYZX() { for (auto* l : ownedLayers) l->SwapAxesYZX(); }
-void Shapes::SortShapes (bool mayReverse) { for (auto* l : ownedLayers) l->SortShapes (mayReverse); }
+void Shapes::SortShapes (bool mayReverse)
+{
+    std::function<bool()> shouldStop;
+    if (stopCheck)
+        shouldStop = [this] { return askStop(); };
+    for (auto* l : ownedLayers)
+        if (! stopped)
+            l->SortShapes (mayReverse, shouldStop);
+}
 void Shapes::JoinShapes (double tolerance) { for (auto* l : ownedLayers) l->JoinShapes (tolerance); }
 void Shapes::Smooth (double tolerance) { for (auto* l : ownedLayers) l->Smooth (tolerance); }
 void Shapes::SegmentArcs (double tolerance) { for (auto* l : ownedLayers) l->SegmentArcs (tolerance); }
@@ -221,6 +250,8 @@ juce::String Shapes::PrepareShapes()
     const Options& o = options;
     if (o.SortShapes)
         SortShapes (o.SortReverseShapes || o.ProcessShapes);
+    if (stopped)
+        return {};
 
     JoinShapes (0.0005);
 

@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -114,6 +115,15 @@ public:
     /** Target of all output; null suppresses it. */
     void SetLineList (GCodeText* target) noexcept { output = target; }
     GCodeText* GetLineList() const noexcept { return output; }
+    /** check is asked after every stopCheckLines lines (written or, without
+        an output, suppressed) and every few thousand polylines the sort
+        orders; true stops the writer. A stopped writer, and one whose output
+        has overflowed, hands over no more lines and leaves its layer and
+        polyline loops at once, and its sort leaves the rest unsorted, so
+        that a cancel or a program beyond its bound ends the work promptly. */
+    void SetStopCheck (std::function<bool()> check);
+    bool IsStopped() const noexcept { return stopped; }
+    static constexpr int stopCheckLines = 4096;
     /** printf-style text appended to the current line (messages and integers:
         numbers of the program go through PrintNumber). */
     void Print (const char* format, ...)
@@ -219,6 +229,8 @@ public:
     int GetCurrentTool() const noexcept { return currentTool; }
 
 private:
+    /** Asks the stop check; true from the first true answer on. */
+    bool askStop();
     void writeOffGroup (const OutputGroup& g);
     void writeOnGroup (const OutputGroup& g);
     void writeSpindleLine();
@@ -248,6 +260,9 @@ private:
     bool forceXY = true;
 
     GCodeText* output = nullptr;
+    std::function<bool()> stopCheck;
+    bool stopped = false;
+    int linesSinceCheck = 0;
     char line[512];
     int lineLength = 0;
 

@@ -509,7 +509,7 @@ void Shapes::WriteLayer (const juce::String& name, int loop)
 
     WriteLayerStart (layer, loop);
     POSITION start;   // all zero
-    for (int i = 0; i < layer->GetPolyCount(); ++i)
+    for (int i = 0; i < layer->GetPolyCount() && ! stopped; ++i)
         if (const Corvantix::Poly* poly = layer->GetPoly (i); poly != nullptr && poly->GetCount() > 0)
             writePolyline (*poly, start);
 }
@@ -554,6 +554,8 @@ void Shapes::writePolyline (const Corvantix::Poly& poly, POSITION& start)
     const Corvantix::Vertex* previous = first;
     for (int k = 1; k < poly.GetCount(); ++k)
     {
+        if (stopped)
+            return;
         const Corvantix::Vertex* v = poly.GetVertex (k);
         const POSITION end = OutputPosition (v->end);
         // The directions of travel matter to the knife alone.
@@ -593,10 +595,10 @@ void Shapes::WriteDrillLayer (const juce::String& name)
         return;
 
     WriteLayerStart (layer, 0);
-    for (int i = 0; i < layer->GetPolyCount(); ++i)
+    for (int i = 0; i < layer->GetPolyCount() && ! stopped; ++i)
     {
         const Corvantix::Poly* poly = layer->GetPoly (i);
-        for (int k = 0; poly != nullptr && k < poly->GetCount(); ++k)
+        for (int k = 0; poly != nullptr && k < poly->GetCount() && ! stopped; ++k)
         {
             const POSITION point = OutputPosition (poly->GetVertex (k)->end);
             POSITION target (point);

@@ -1,9 +1,12 @@
 #include "import/writer/StandardImportRun.h"
 
+#include "core/Poly.h"
+#include "core/Vertex.h"
 #include "import/ImportSettings.h"
 #include "import/cad/ImportCADData.h"
 #include "import/worker/ImportJob.h"
 #include "import/writer/GCodeText.h"
+#include "import/writer/ImportLimits.h"
 #include "import/writer/Shapes.h"
 
 #include <algorithm>
@@ -78,13 +81,80 @@ void writeLine (Shapes& shapes, const char* text)
     shapes.Print ("%s", text);
     shapes.EndLine();
 }
+
+/** The fewest lines one pass over the layers writes: the three header lines
+    of every layer that holds a polyline and one move for every vertex that
+    goes somewhere else than the one before it (the writer drops moves that
+    go nowhere). Counted in the program's coordinates, where it also finds
+    the first coordinate out of range among those written (X and Y, Z in 3D,
+    arc centres); where then names its layer. */
+double linesPerPass (const Shapes& shapes, const std::vector<ShapeLayer*>& layers, juce::String& where)
+{
+    const int axes = shapes.GetOptions().Mode == 1 ? 3 : 2;
+    const double scale = shapes.GetOptions().Scale;
+    double lines = 0.0;
+    for (const ShapeLayer* layer : layers)
+    {
+        bool any = false;
+        for (int i = 0; i < layer->GetPolyCount(); ++i)
+        {
+            const Corvantix::Poly* poly = layer->GetPoly (i);
+            if (poly == nullptr || poly->GetCount() == 0)
+                continue;
+            any = true;
+            POSITION previous;
+            for (int k = 0; k < poly->GetCount(); ++k)
+            {
+                const Corvantix::Vertex& v = *poly->GetVertex (k);
+                const POSITION p = shapes.OutputPosition (v.end);
+                bool inRange = true, moves = v.IsArc();
+                for (int axis = 0; axis < axes; ++axis)
+                {
+                    // A drawing's value that the unit and scale carry beyond
+                    // the doubles is out of range too.
+                    if (! Corvantix::GeomValue::IsDefined (v.end[axis]))
+                        continue;
+                    inRange = inRange && ImportLimits::CoordinateInRange (p[axis]);
+                    moves = moves || ! Corvantix::GeomValue::IsDefined (previous[axis]) || std::fabs (p[axis] - previous[axis]) > 1e-9;
+                }
+                if (v.IsArc())
+                {
+                    const VECTOR centre = shapes.ConvertVector (v.centre) * scale;
+                    inRange = inRange && ImportLimits::CoordinateInRange (centre.x) && ImportLimits::CoordinateInRange (centre.y);
+                }
+                if (! inRange)
+                {
+                    where = "layer \"" + layer->GetName() + "\"";
+                    return 0.0;
+                }
+                if (k > 0 && moves)
+                    lines += 1.0;
+                previous = p;
+            }
+        }
+        if (any)
+            lines += 3.0;
+    }
+    return lines;
+}
 }
 
-ImportResult WriteStandardImport (Shapes& shapes, GCodeText& out, const ImportCADData& d,
+ImportResult WriteStandardImport (Shapes& shapes, ImportJob& job, const ImportCADData& d,
                                   const ImportSettings& settings, bool dxfRules)
 {
-    shapes.SetLineList (&out);
-    writeLine (shapes, "%");
+    GCodeText& out = job.GetOutput();
+    // The preparation (its sort) and the writing report how far they got and
+    // stop when asked to; the check goes when the run ends.
+    double expected = 0.0;   // lines of the program, once known
+    shapes.SetStopCheck ([&job, &out, &expected]
+    {
+        return ! job.Progress (expected > 0.0 ? out.GetLineCount() / expected : 0.0);
+    });
+    struct CheckScope
+    {
+        Shapes& shapes;
+        ~CheckScope() { shapes.SetStopCheck ({}); }
+    } scope { shapes };
 
     CopyImportOptions (shapes, d, settings);
     Shapes::Options& o = shapes.GetOptions();
@@ -104,18 +174,20 @@ ImportResult WriteStandardImport (Shapes& shapes, GCodeText& out, const ImportCA
 
     if (const juce::String error = shapes.PrepareShapes(); error.isNotEmpty())
         return ImportResult::Failed (error);
+    if (shapes.IsStopped())
+        return ImportResult::Cancelled();
 
     if (d.Smooth && (! dxfRules || o.Mode == 0))
         shapes.Smooth (settings.CurveTolerance);
 
+    shapes.SetLineList (&out);
     if (shapes.GetPolyCount() < 1)
     {
+        writeLine (shapes, "%");
         writeLine (shapes, "(no elements)");
         writeLine (shapes, "%");
         return ImportResult::Success();
     }
-
-    shapes.WriteProgramStart();
 
     double step = std::fabs (d.StepDown);
     if (step < 0.001)
@@ -125,12 +197,20 @@ ImportResult WriteStandardImport (Shapes& shapes, GCodeText& out, const ImportCA
     const int loops = std::max (1, d.Loops);
     // The count of the loop below, where the last pass ends on the cut height.
     const double passes = onePass ? 1.0 : std::max (1.0, std::ceil (std::fabs (d.CutHeight - d.StartHeight) / step - 1e-9));
-    if (passes * loops > maxImportPasses)
-        return ImportResult::Failed ("the cut needs " + juce::String (passes, 0) + " passes of " + juce::String (loops)
-                                     + " loops, more than the " + juce::String (maxImportPasses) + " passes an import writes");
     const std::vector<ShapeLayer*> layers = sortedLayers (shapes);
 
-    for (int n = 1;; ++n)
+    // Everything that bounds the program is checked before its first line.
+    juce::String outOfRange;
+    const double perPass = linesPerPass (shapes, layers, outOfRange);
+    if (outOfRange.isNotEmpty())
+        return ImportResult::Failed (ImportLimits::CoordinateOutOfRange (outOfRange));
+    if (const juce::String tooLarge = ImportLimits::CheckProgramSize (passes * loops, perPass); tooLarge.isNotEmpty())
+        return ImportResult::Failed (tooLarge);
+
+    expected = std::max (1.0, passes * loops * perPass);
+    writeLine (shapes, "%");
+    shapes.WriteProgramStart();
+    for (int n = 1; ! shapes.IsStopped(); ++n)
     {
         bool last = onePass;
         o.StartHeight = d.StartHeight;
@@ -147,13 +227,15 @@ ImportResult WriteStandardImport (Shapes& shapes, GCodeText& out, const ImportCA
             o.CutHeight = depth;
         }
 
-        for (int loop = 1; loop <= loops; ++loop)
+        for (int loop = 1; loop <= loops && ! shapes.IsStopped(); ++loop)
             for (ShapeLayer* layer : layers)
                 shapes.WriteLayer (layer->GetName(), d.Loops < 2 ? 0 : loop);
 
         if (last)
             break;
     }
+    if (shapes.IsStopped())
+        return job.IsCancelled() ? ImportResult::Cancelled() : ImportResult::Failed (ImportLimits::ProgramTooLarge());
 
     shapes.WriteOutputsOff();
     writeLine (shapes, "%");

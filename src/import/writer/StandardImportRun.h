@@ -4,27 +4,29 @@
 
 struct ImportCADData;
 struct ImportSettings;
-class GCodeText;
 class Shapes;
 
-/** The run that ends the DXF, HPGL and SVG imports once their file has been
-    read into the writer's layers: it copies the options into the writer,
-    transforms and prepares the geometry and writes the whole program into
-    out, pass by pass (the depth steps of a 2D import), loop by loop and layer
-    by layer, the layers ordered by tool number and then by name. The program
-    is "%", the preamble, the passes, the outputs-off lines and "%"; a drawing
-    without polylines gives "%", "(no elements)", "%".
+/** The run that ends the DXF, HPGL, SVG and image imports once their file has
+    been read into the writer's layers: it copies the options into the writer,
+    transforms and prepares the geometry and writes the whole program into the
+    job's output, pass by pass (the depth steps of a 2D import), loop by loop
+    and layer by layer, the layers ordered by tool number and then by name. The
+    program is "%", the preamble, the passes, the outputs-off lines and "%"; a
+    drawing without polylines gives "%", "(no elements)", "%".
 
     The DXF importer (dxfRules) also replaces arcs by segments for the planes
     ZXY and YZX and smooths only in 2D; the others smooth whenever asked.
 
-    Shapes that cannot be processed fail the import with the reason. */
-ImportResult WriteStandardImport (Shapes& shapes, GCodeText& out, const ImportCADData& options,
-                                  const ImportSettings& settings, bool dxfRules);
+    Before the first line, the program is held to the import's limits
+    (ImportLimits): a coordinate beyond the bound, more passes than the limit,
+    or more lines than the limit at the fewest a pass can write, fail the
+    import with the reason and leave the output empty. While it writes, the
+    run reports its progress through the job every few thousand lines and
+    ends as cancelled when the job is to stop.
 
-/** The most layer passes (depth passes times loops) an import writes; more
-    fail the import with the count. */
-constexpr int maxImportPasses = 100000;
+    Shapes that cannot be processed fail the import with the reason. */
+ImportResult WriteStandardImport (Shapes& shapes, ImportJob& job, const ImportCADData& options,
+                                  const ImportSettings& settings, bool dxfRules);
 
 /** The writer's options from an import record and the program settings
     (everything WriteStandardImport copies before it transforms). */

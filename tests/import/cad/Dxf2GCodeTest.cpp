@@ -430,6 +430,43 @@ TEST (DxfImport, HostileAndDamagedFilesFail)
     }
 }
 
+// A coordinate the program could not hold (after the drawing's unit and the
+// import's scale) is refused with the line of its entity, as the other
+// vector imports refuse theirs; nothing of the program is written.
+TEST (DxfImport, CoordinatesOutOfRangeAreRefused)
+{
+    const auto options = [] (int units, double scale)
+    {
+        ImportCADData d;
+        d.Units = units;
+        d.Scale = scale;
+        return d;
+    };
+    const struct { std::string text; ImportCADData options; const char* refused; } cases[] = {
+        { Drawing (Line (1e300, 0, 10, 0)), {}, "a coordinate out of range in line 5" },
+        { Drawing (Line (0, 0, 10, 0) + Line (0, -1e300, 10, 0)), {}, "a coordinate out of range in line 21" },
+        { Drawing (Circle (0, 0, 1e300)), {}, "a coordinate out of range in line 5" },
+        { Drawing (Line (0, 0, 2e8, 0)), options (0, 10), "a coordinate out of range in line 5" },
+        { Drawing (Line (0, 0, 5e8, 0)), options (1, 1), "a coordinate out of range in line 5" },
+        { Drawing (Insert ("B", 0, 0, 1e300, 1, 0), Block ("B", 0, 0, Line (0, 0, 1, 0))), {}, "a coordinate out of range in line 45" },
+        { Drawing (Line (0, 0, 5e8, 0)), {}, nullptr },
+        { Drawing (Line (0, 0, 2e8, 0)), options (0, 5), nullptr },
+        { Drawing (Insert ("B", 0, 0, 1e6, 1, 0), Block ("B", 0, 0, Line (0, 0, 1, 0))), {}, nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        DxfRun run (c.text, c.options, true);
+        if (c.refused == nullptr)
+        {
+            EXPECT_TRUE (run.result.IsSuccess()) << run.result.message << " in " << c.text;
+            continue;
+        }
+        EXPECT_TRUE (run.result.IsFailed()) << c.refused;
+        EXPECT_EQ (run.result.message.toStdString(), c.refused);
+        EXPECT_EQ (run.job.GetOutput().GetLineCount(), 0) << c.refused;
+    }
+}
+
 TEST (DxfImport, NumbersDoNotFollowTheLocale)
 {
     const std::string text = Drawing (Line (1.5, 0.25, 10, 0.25)) ;

@@ -258,4 +258,12 @@ TEST (NCDrill2GCode, ProgramDrillsEveryHoleWithItsTool)
     const ImportResult r = outOfRange.Read (huge);
     EXPECT_TRUE (r.IsFailed());
     EXPECT_EQ (r.message, "a coordinate out of range in line 4");
+
+    // Finite, but beyond what a program holds.
+    file.replaceWithText ("M48\nMETRIC\n%\nT1\nX1" + juce::String::repeatedString ("0", 20) + ".0Y1\n");
+    ImportJob far;
+    NCDrill2GCode farAway (Record (file, true, true, true, 4, 3), ImportSettings {});
+    const ImportResult beyond = farAway.Read (far);
+    EXPECT_TRUE (beyond.IsFailed());
+    EXPECT_EQ (beyond.message, "a coordinate out of range in line 5");
 }

@@ -260,6 +260,7 @@ TEST (GerberReader, ErrorsFailTheImportWarningsDoNot)
              Case { "%MOXX*%", ";ERROR: MO; line:1", true },
              Case { "%LPX*%", ";ERROR: LP; line:1", true },
              Case { "%IPXX*%", ";ERROR: IP; line:1", true },
+             Case { "%FSLAX33Y33*MOMM*%\nX100000000000000000000Y0D02*", "a coordinate out of range in line 2", true },
              Case { "%IPNEG*%", ";ERROR: IPNEG negative image; line:1", true },
              Case { "%SRX0Y2I1J1*%", ";ERROR: SR; line:1", true },
              Case { "%IR90*%", ";Unsupported & deprecated code IR; line:1", false },
@@ -478,6 +479,13 @@ TEST (GerberConverter, PassesAndClearing)
     EXPECT_DOUBLE_EQ (progress.values.back(), 0.99);
     Conversion cancelled (twoPads, {}, [] (double f) { return f < 0.5; });
     EXPECT_TRUE (cancelled.result.IsCancelled());
+
+    // The pass count is stored as given: beyond the import's limit the
+    // import fails before the first pass and writes no move.
+    Conversion endless ("%FSLAX33Y33*MOMM*%%ADD10C,2*%D10*X0Y0D03*", [] (ImportGerberData& d) { d.CutModePasses = 2000000000; });
+    EXPECT_TRUE (endless.result.IsFailed());
+    EXPECT_TRUE (endless.result.message.contains ("100000 passes")) << endless.result.message;
+    EXPECT_EQ (endless.Count ("G"), 0);
 }
 
 #include "core/TextEncoding.h"

@@ -167,6 +167,8 @@ TEST (HPGL2GCode, UnknownCommandsAndNumbersOutOfRangeFailTheImport)
         { "IN;PD" + huge + ",0;", "a coordinate out of range in line 1" },
         { "IN;IP0,0," + huge + ",1;SC0,1,0,1;PD1,1;", "a coordinate out of range in line 1" },
         { "IN;CI" + huge + ";", "a coordinate out of range in line 1" },
+        // Finite, but beyond what a program holds: 10^20 plotter units.
+        { "IN;PU0,0;\nPD1" + std::string (20, '0') + ",0;", "a coordinate out of range in line 2" },
     };
     for (const auto& c : cases)
     {

@@ -207,3 +207,28 @@ TEST (Image2GCode, OutlinesPastTheLimitAreReported)
                    c.says != nullptr ? 1 : 0);
     }
 }
+
+// The corner split and the fitting have no progress of their own: they ask
+// whether to go on as they go, so that a cancel ends them too.
+TEST (Image2GCode, AStopEndsTheSplitAndTheFitting)
+{
+    ImportImageData o;
+    o.Quantize = false;
+    o.Despeckle = false;
+    o.EdgeDetection = 1;
+    for (const char* stopAt : { "EdgeDetection Split", "EdgeDetection Fit" })
+    {
+        auto picture = Picture ({ "........", ".##..##.", ".##..##.", "........", ".##..##.", "........" });
+        ImportImageGen gen;
+        bool stop = false;
+        int reports = 0;
+        gen.onStep = [&stop, stopAt] (const juce::String& n) { stop = stop || n == stopAt; };
+        gen.onProgress = [&reports, &stop] (double) { reports += stop ? 1 : 0; };
+        gen.shouldStop = [&stop] { return stop; };
+        EXPECT_FALSE (gen.Run (picture, o)) << stopAt;
+        EXPECT_TRUE (gen.GetSplineLists().empty()) << stopAt;
+        EXPECT_GE (reports, 1) << stopAt;   // the question inside the step
+        if (juce::String (stopAt) == "EdgeDetection Split")
+            EXPECT_TRUE (gen.GetCurveLists().empty());
+    }
+}

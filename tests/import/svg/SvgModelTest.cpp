@@ -176,6 +176,36 @@ TEST (SvgModel, UnsupportedElementsAreMarked)
     EXPECT_EQ (SVGCls (std::string ("<svg:svg xmlns:svg=\"http://www.w3.org/2000/svg\"/>")).documentXml, nullptr);
 }
 
+// A stop request ends the building of the tree and the making of its
+// outlines within a thousand elements, so that a cancel ends a large drawing.
+TEST (SvgModel, AStopRequestEndsTheTreeAndItsOutlines)
+{
+    std::string lines;
+    for (int i = 0; i < 5000; ++i)
+        lines += "<line x1=\"" + std::to_string (i) + "\" y1=\"0\" x2=\"" + std::to_string (i) + "\" y2=\"1\" stroke=\"black\"/>";
+    const std::string text = Doc (lines);
+
+    int asked = 0;
+    SVGCls all (text, [&asked] { ++asked; return false; });
+    EXPECT_FALSE (all.IsStopped());
+    EXPECT_EQ (all.children.size(), 5000u);
+    EXPECT_GE (asked, 4);
+
+    SVGCls stopped (text, [] { return true; });
+    EXPECT_TRUE (stopped.IsStopped());
+    EXPECT_LE (stopped.children.size(), (size_t) SVGCls::stopCheckElements);
+
+    // Stopped while the outlines are made: the list stays short.
+    bool stop = false;
+    SVGCls late (text, [&stop] { return stop; });
+    ASSERT_EQ (late.children.size(), 5000u);
+    stop = true;
+    Corvantix::PolyList outlines;
+    late.ToPolyList (outlines, VECTOR(), 1.0);
+    EXPECT_TRUE (late.IsStopped());
+    EXPECT_LE (outlines.GetCount(), 2 * SVGCls::stopCheckElements);
+}
+
 TEST (SvgModel, NumberTokens)
 {
     struct Case

@@ -1,5 +1,7 @@
 #include "import/worker/ImportWorker.h"
 
+#include "import/cad/DxfTestSupport.h"
+
 #include "core/SignalCallback.h"
 #include "core/ThreadHandler.h"
 #include "import/worker/ImportTarget.h"
@@ -284,4 +286,46 @@ TEST (ImportWorker, DestroyedWhileRunningStopsAndJoins)
     }
     EXPECT_EQ (signal.codes, std::vector<int> { 0 });
     EXPECT_EQ (target.events.back(), "ended");
+}
+
+// A drawing of a few lines cut in many passes reads at once and then spends
+// its time writing: the cancel of the progress display ends it there too,
+// and nothing of it is committed.
+TEST (ImportWorker, CancelEndsADrawingImportWhileItWrites)
+{
+    /** Asks to stop at the first fraction reported (the writing's, since the
+        drawing is read before any report). */
+    struct CancellingHandler : Corvantix::ThreadHandler
+    {
+        bool ThreadProgress (std::thread::id id, double value) override
+        {
+            if (value > 0.0 && value <= 1.0)
+                RequestStop();
+            return Corvantix::ThreadHandler::ThreadProgress (id, value);
+        }
+    };
+
+    CorvantixTest::DxfPairs outline { { 0, "LWPOLYLINE" }, { 8, "0" }, { 90, "50" }, { 70, "0" } };
+    for (int i = 0; i < 50; ++i)
+        outline.insert (outline.end(), { { 10, std::to_string (i) }, { 20, std::to_string (i % 2) } });
+    CorvantixTest::TempFolder folder;
+    const juce::File file = folder.File ("drawing.dxf");
+    file.replaceWithText (CorvantixTest::Drawing (outline));
+    ImportCADData options;
+    options.File = file;
+    options.Mode = 0;
+    options.StartHeight = 0.0;
+    options.StepDown = 0.001;
+    options.CutHeight = -50.0;   // 50000 passes of 50 moves: long, and within the limits
+
+    RecordingTarget target;
+    CancellingHandler handler;
+    CountingSignal signal;
+    ImportWorker worker (target);
+    ASSERT_TRUE (worker.Start (std::make_unique<Dxf2GCode> (options, ImportSettings {}), &handler, &signal));
+    ASSERT_TRUE (worker.Wait (60000));
+    EXPECT_EQ (signal.codes, std::vector<int> { 0 });
+    EXPECT_TRUE (worker.GetLastError().isEmpty()) << worker.GetLastError();
+    for (const auto& e : target.events)
+        EXPECT_NE (e.rfind ("commit", 0), 0u) << e;
 }

@@ -39,11 +39,11 @@ std::vector<std::string> Program (const ImportCADData& d, const std::function<vo
 {
     Shapes shapes (outputUnits);
     fill (shapes);
-    GCodeText out;
+    ImportJob job;
     ImportSettings settings;
     settings.OutputUnits = outputUnits;
-    WriteStandardImport (shapes, out, d, settings, false);
-    return out.GetLines();
+    WriteStandardImport (shapes, job, d, settings, false);
+    return job.GetOutput().GetLines();
 }
 
 void OneLayer (Shapes& s, std::unique_ptr<Corvantix::Poly> poly, const char* name = "0")
@@ -264,15 +264,21 @@ TEST (ImportWriter, DepthPasses)
     }
 }
 
-// Passes times loops beyond the limit end the import with the reason before
-// anything is cut; at the limit the program is written.
+// Passes times loops, or the lines they would write, beyond the limits end
+// the import with the reason before anything is written; at the limit the
+// program is written.
 TEST (ImportWriter, PassesBeyondTheLimitAreRefused)
 {
-    const struct { double cut, step; int loops; bool refused; } cases[] = {
-        { -200.0, 0.001, 1, true },
-        { -1.0, 0.001, 101, true },
-        { -1.0, 0.001, 100, false },
-        { -100.0, 0.001, 1, false },
+    const struct { double cut, step; int loops, vertices; const char* refused; } cases[] = {
+        { -200.0, 0.001, 1, 2, "100000 passes" },
+        { -1.0, 0.001, 101, 2, "100000 passes" },
+        { -1.0, 0.001, 100, 2, nullptr },
+        { -100.0, 0.001, 1, 2, nullptr },
+        // Both within their settings' ranges: 10^9 passes.
+        { -1000000.0, 0.001, 1, 2, "100000 passes" },
+        // 10000 passes of a polyline of 1001 vertices: ten million moves and more.
+        { -10.0, 0.001, 1, 1001, "10000000 lines" },
+        { -1.0, 0.01, 1, 1001, nullptr },
     };
     for (const auto& c : cases)
     {
@@ -281,13 +287,72 @@ TEST (ImportWriter, PassesBeyondTheLimitAreRefused)
         d.StepDown = c.step;
         d.Loops = c.loops;
         Shapes shapes;
-        OneLayer (shapes, Polyline ({ { 0, 0 }, { 1, 0 } }));
-        GCodeText out;
-        const ImportResult r = WriteStandardImport (shapes, out, d, ImportSettings {}, false);
-        EXPECT_EQ (r.IsFailed(), c.refused) << c.cut << " " << c.step << " " << c.loops;
-        if (c.refused)
-            EXPECT_TRUE (r.message.contains ("passes") && r.message.contains (juce::String (maxImportPasses))) << r.message;
+        auto poly = std::make_unique<Corvantix::Poly>();
+        for (int i = 0; i < c.vertices; ++i)
+            poly->AddVertex (std::make_unique<Corvantix::Vertex> ((double) (i % 2), (double) i, 0.0));
+        OneLayer (shapes, std::move (poly));
+        ImportJob job;
+        const ImportResult r = WriteStandardImport (shapes, job, d, ImportSettings {}, false);
+        const std::string what = std::to_string (c.cut) + " " + std::to_string (c.step) + " " + std::to_string (c.loops)
+                               + " " + std::to_string (c.vertices);
+        EXPECT_EQ (r.IsFailed(), c.refused != nullptr) << what;
+        if (c.refused == nullptr)
+            continue;
+        EXPECT_TRUE (r.message.contains (c.refused)) << r.message;
+        EXPECT_EQ (job.GetOutput().GetLineCount(), 0) << what;
     }
+}
+
+// Whatever the importer, a coordinate the program would hold beyond the
+// bound (after the unit and the scale) fails the import before it writes.
+TEST (ImportWriter, CoordinatesOutOfRangeAreRefused)
+{
+    const struct { double x, scale; int units; bool refused; } cases[] = {
+        { 2e9, 1.0, 0, true },
+        { 2e8, 10.0, 0, true },
+        { 5e8, 1.0, 1, true },
+        { 1e308, 10.0, 0, true },
+        { 5e8, 1.0, 0, false },
+        { 2e8, 2.0, 0, false },
+    };
+    for (const auto& c : cases)
+    {
+        ImportCADData d = ExampleOptions();
+        d.Scale = c.scale;
+        d.Units = c.units;
+        Shapes shapes;
+        OneLayer (shapes, Polyline ({ { 0, 0 }, { c.x, 1 } }), "Cut");
+        ImportJob job;
+        const ImportResult r = WriteStandardImport (shapes, job, d, ImportSettings {}, false);
+        EXPECT_EQ (r.IsFailed(), c.refused) << c.x << " " << c.scale << " " << c.units;
+        if (! c.refused)
+            continue;
+        EXPECT_EQ (r.message, "a coordinate out of range in layer \"Cut\"");
+        EXPECT_EQ (job.GetOutput().GetLineCount(), 0);
+    }
+    // A height of the drawing counts in 3D, where it is written.
+    ImportCADData d = ExampleOptions();
+    d.Mode = 1;
+    Shapes shapes;
+    OneLayer (shapes, Polyline ({ { 0, 0, 0 }, { 1, 1, -2e9 } }));
+    ImportJob job;
+    EXPECT_TRUE (WriteStandardImport (shapes, job, d, ImportSettings {}, false).IsFailed());
+}
+
+// A cancel reaches the preparation too: a drawing of many shapes stops in
+// its sort, before the first line, and the import ends as cancelled.
+TEST (ImportWriter, CancelStopsTheSortBeforeTheWriting)
+{
+    ImportCADData d = ExampleOptions();
+    d.SortShapes = true;
+    Shapes shapes;
+    for (int i = 0; i < 3 * Shapes::stopCheckLines; ++i)
+        OneLayer (shapes, Polyline ({ { (double) (i % 97), (double) (i / 97) }, { (double) (i % 97) + 0.5, (double) (i / 97) } }));
+    int reports = 0;
+    ImportJob job ([&reports] (double) { ++reports; return false; });
+    EXPECT_TRUE (WriteStandardImport (shapes, job, d, ImportSettings {}, false).IsCancelled());
+    EXPECT_EQ (reports, 1);
+    EXPECT_EQ (job.GetOutput().GetLineCount(), 0);
 }
 
 TEST (ImportWriter, RepeatedVertexWritesNothing)
