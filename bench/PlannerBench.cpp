@@ -210,17 +210,64 @@ struct ShortMoveCase
     double feedPerMinute;
 };
 
-/** The forward–backward bound over the programmed points (mm, s). */
-double PolylineBound (const SettingsStruct& s, const std::vector<std::array<double, 3>>& p, double feedPerMinute)
+/** A stretch of the bound's path: its length, the speed it allows, and its
+    acceleration and deceleration limits. */
+struct Piece
+{
+    double length, top, acc, dec;
+};
+
+/** The shortest time over pieces run one after the other, at rest at both
+    ends, with caps[i] the speed allowed where piece i starts (one more for the
+    end): forward at the highest acceleration, backward at the highest
+    deceleration, and each piece from its start speed up towards its limit and
+    down to its end speed. */
+double ForwardBackward (const std::vector<Piece>& pieces, std::vector<double> caps)
+{
+    const size_t n = pieces.size();
+    std::vector<double> w (n + 1);
+    for (size_t j = 0; j <= n; ++j)
+        w[j] = caps[j] * caps[j];
+    w.front() = w.back() = 0.0;
+    for (size_t i = 0; i < n; ++i)
+        w[i + 1] = std::min ({ w[i + 1], w[i] + 2.0 * pieces[i].acc * pieces[i].length, pieces[i].top * pieces[i].top });
+    for (size_t i = n; i-- > 0;)
+        w[i] = std::min ({ w[i], w[i + 1] + 2.0 * pieces[i].dec * pieces[i].length, pieces[i].top * pieces[i].top });
+
+    double seconds = 0.0;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const Piece& q = pieces[i];
+        if (q.length <= 0.0)
+            continue;
+        const double w0 = w[i], w1 = w[i + 1], a = q.acc, d = q.dec;
+        const double peak = std::min ((2.0 * a * d * q.length + d * w0 + a * w1) / (a + d), q.top * q.top);
+        const double v0 = std::sqrt (w0), v1 = std::sqrt (w1), vp = std::sqrt (std::max ({ peak, w0, w1 }));
+        const double rise = (vp * vp - w0) / (2.0 * a), fall = (vp * vp - w1) / (2.0 * d);
+        const double cruise = std::max (0.0, q.length - rise - fall);
+        seconds += (vp - v0) / a + (vp - v1) / d + (vp > 0.0 ? cruise / vp : 0.0);
+    }
+    return seconds;
+}
+
+/** The bounds over the programmed points (mm, s): with each joint's speed
+    limit at the joint only, and over the whole blend the blender would lay
+    there (its two halves, each as long as half the arc). */
+struct PathBounds
+{
+    double atJoints = 0.0, overBlends = 0.0;
+};
+
+PathBounds PolylineBound (const SettingsStruct& s, const std::vector<std::array<double, 3>>& p, double feedPerMinute)
 {
     using PlannerMath::pi;
     constexpr double none = std::numeric_limits<double>::infinity();
     auto limit = [] (double v) { return v > 1e-11 ? v : none; };
     const size_t n = p.size();
     if (n < 2)
-        return 0.0;
+        return {};
     const size_t segments = n - 1;
-    std::vector<double> length (segments), top (segments), acc (segments), dec (segments);
+    std::vector<Piece> moves (segments);
     std::vector<std::array<double, 3>> dir (segments);
     for (size_t i = 0; i < segments; ++i)
     {
@@ -231,7 +278,6 @@ double PolylineBound (const SettingsStruct& s, const std::vector<std::array<doub
             len += d[k] * d[k];
         }
         len = std::sqrt (len);
-        length[i] = len;
         double v = std::min (feedPerMinute / 60.0, limit (s.motionMaxSpeed));
         double a = limit (s.motionMaxAcceleration), b = limit (PlannerMath::MotionDecel (s));
         for (int k = 0; k < 3; ++k)
@@ -244,16 +290,16 @@ double PolylineBound (const SettingsStruct& s, const std::vector<std::array<doub
             a = std::min (a, limit (s.motorMaxAcceleration[k]) / u);
             b = std::min (b, limit (PlannerMath::MotorDecel (s, k)) / u);
         }
-        top[i] = v;
-        acc[i] = a;
-        dec[i] = b;
+        moves[i] = { len, v, a, b };
     }
 
     // The joints' caps, with the blender's leg rules: a blend takes at most
     // three quarters of what the move before it has left and half of the move
     // after it.
-    std::vector<double> joint (n, 0.0);
-    std::vector<double> left (length);
+    std::vector<double> joint (n, 0.0), tangent (n, 0.0), halfArc (n, 0.0);
+    std::vector<double> left (segments);
+    for (size_t i = 0; i < segments; ++i)
+        left[i] = moves[i].length;
     const double tolerance = s.motionBlendTolerance[0];
     for (size_t j = 1; j + 1 < n; ++j)
     {
@@ -264,7 +310,7 @@ double PolylineBound (const SettingsStruct& s, const std::vector<std::array<doub
         for (int k = 0; k < 3; ++k)
             if (std::fabs (a[k]) > 1e-10 || std::fabs (b[k]) > 1e-10)
                 budget = std::min ({ budget, limit (s.motorMaxAcceleration[k]), limit (PlannerMath::MotorDecel (s, k)) });
-        double cap = std::min (top[j - 1], top[j]);
+        double cap = std::min (moves[j - 1].top, moves[j].top);
         if (turn <= s.motionJoinAngle[0] + 0.001)
         {
             // The direction turns within one sample.
@@ -285,48 +331,57 @@ double PolylineBound (const SettingsStruct& s, const std::vector<std::array<doub
             const double opening = pi - turn;
             const double sine = std::sin (opening / 2.0);
             double radius = sine * tolerance / (1.0 - sine);
-            double tangent = radius / std::tan (opening / 2.0);
-            const double legBefore = 0.75 * left[j - 1], legAfter = 0.5 * length[j];
-            if (legBefore < tangent)
+            double t = radius / std::tan (opening / 2.0);
+            const double legBefore = 0.75 * left[j - 1], legAfter = 0.5 * moves[j].length;
+            if (legBefore < t)
             {
-                tangent = legBefore;
-                radius = tangent * std::tan (opening / 2.0);
+                t = legBefore;
+                radius = t * std::tan (opening / 2.0);
             }
-            if (legAfter < tangent)
+            if (legAfter < t)
             {
-                tangent = legAfter;
-                radius = tangent * std::tan (opening / 2.0);
+                t = legAfter;
+                radius = t * std::tan (opening / 2.0);
             }
-            left[j - 1] -= tangent;
-            left[j] -= tangent;
+            left[j - 1] -= t;
+            left[j] -= t;
+            // At a slow feed the blender may lay a smaller arc, down to the
+            // one whose centripetal acceleration at the feed takes the whole
+            // budget: its shorter length is what bounds the time.
+            const double feed = std::min (feedPerMinute / 60.0, limit (s.motionMaxSpeed));
+            if (feed < none && feed * feed / budget < radius)
+            {
+                radius = feed * feed / budget;
+                t = radius / std::tan (opening / 2.0);
+            }
+            tangent[j] = t;
+            halfArc[j] = radius * turn / 2.0;
             cap = std::min (cap, std::sqrt (budget * radius));
         }
         joint[j] = cap;
     }
 
-    // Squared speeds at the points: forward at the highest acceleration,
-    // backward at the highest deceleration.
-    std::vector<double> w (n);
-    for (size_t j = 0; j < n; ++j)
-        w[j] = joint[j] * joint[j];
-    for (size_t i = 0; i < segments; ++i)
-        w[i + 1] = std::min ({ w[i + 1], w[i] + 2.0 * acc[i] * length[i], top[i] * top[i] });
-    for (size_t i = segments; i-- > 0;)
-        w[i] = std::min ({ w[i], w[i + 1] + 2.0 * dec[i] * length[i], top[i] * top[i] });
+    PathBounds bounds;
+    bounds.atJoints = ForwardBackward (moves, joint);
 
-    // Each move from its start speed up towards its cap and down to its end speed.
-    double seconds = 0.0;
+    // Each move as the part of the blend before it that lies on it, its
+    // straight middle and the part of the blend after it.
+    std::vector<Piece> pieces;
+    std::vector<double> caps { 0.0 };
     for (size_t i = 0; i < segments; ++i)
     {
-        const double w0 = w[i], w1 = w[i + 1], a = acc[i], d = dec[i], L = length[i];
-        double peak = (2.0 * a * d * L + d * w0 + a * w1) / (a + d);
-        peak = std::min (peak, top[i] * top[i]);
-        const double v0 = std::sqrt (w0), v1 = std::sqrt (w1), vp = std::sqrt (std::max ({ peak, w0, w1 }));
-        const double rise = (vp * vp - w0) / (2.0 * a), fall = (vp * vp - w1) / (2.0 * d);
-        const double cruise = std::max (0.0, L - rise - fall);
-        seconds += (vp - v0) / a + (vp - v1) / d + (vp > 0.0 ? cruise / vp : 0.0);
+        const Piece& m = moves[i];
+        const double entry = std::min (m.top, joint[i] > 0.0 ? joint[i] : m.top);
+        const double exit = std::min (m.top, joint[i + 1] > 0.0 ? joint[i + 1] : m.top);
+        pieces.push_back ({ halfArc[i], entry, m.acc, m.dec });
+        caps.push_back (entry);
+        pieces.push_back ({ std::max (0.0, m.length - tangent[i] - tangent[i + 1]), m.top, m.acc, m.dec });
+        caps.push_back (exit);
+        pieces.push_back ({ halfArc[i + 1], exit, m.acc, m.dec });
+        caps.push_back (joint[i + 1]);
     }
-    return seconds;
+    bounds.overBlends = ForwardBackward (pieces, caps);
+    return bounds;
 }
 
 /** Points along a circle of the given radius about the origin, at chord lengths
@@ -456,7 +511,7 @@ static void BM_PlannerShortMovesToBound (benchmark::State& state)
     for (size_t i = 1; i < c.points.size(); ++i)
         p.LineTo (c.points[i][0], c.points[i][1], c.points[i][2], c.feedPerMinute);
     const std::vector<Data> program = p.Finish();
-    const double bound = PolylineBound (*settings, c.points, c.feedPerMinute);
+    const PathBounds bounds = PolylineBound (*settings, c.points, c.feedPerMinute);
 
     double planned = 0.0, pathBound = 0.0, accel = 0.0;
     for (auto _ : state)
@@ -472,8 +527,9 @@ static void BM_PlannerShortMovesToBound (benchmark::State& state)
     state.SetLabel (c.name);
     state.counters["moves"] = benchmark::Counter (double (c.points.size() - 1));
     state.counters["planned_s"] = benchmark::Counter (planned);
-    state.counters["bound_s"] = benchmark::Counter (bound);
-    state.counters["ratio"] = benchmark::Counter (bound > 0.0 ? planned / bound : 0.0);
+    state.counters["bound_s"] = benchmark::Counter (bounds.overBlends);
+    state.counters["ratio"] = benchmark::Counter (bounds.overBlends > 0.0 ? planned / bounds.overBlends : 0.0);
+    state.counters["joints_ratio"] = benchmark::Counter (bounds.atJoints > 0.0 ? planned / bounds.atJoints : 0.0);
     state.counters["path_ratio"] = benchmark::Counter (pathBound > 0.0 ? planned / pathBound : 0.0);
     state.counters["accel/limit"] = benchmark::Counter (accel);
 }
