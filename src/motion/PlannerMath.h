@@ -71,10 +71,21 @@ inline double MotionDecel (const SettingsStruct& s) noexcept
     R at speed v asks every axis in its plane for the centripetal v²/R and the
     tangential acceleration a_t at once, at most sqrt((v²/R)² + a_t²) on one
     axis, so both come out of the same B: the speed on a curve is capped where
-    the centripetal part takes this share of B (v² = share·B·R), which leaves
-    at least sqrt(1 - share²)·B (here half) to speed up and slow down, and
-    below the cap the tangential part gets all that the speed leaves. */
-constexpr double curveNormalShare = 0.8660254037844386;
+    the centripetal part takes this share of B (v² = share·B·R), and below the
+    cap the tangential part gets all that the speed leaves. At the cap a curve
+    runs at a steady speed and needs almost nothing for the tangential part, so
+    the share is close to all of B: a chain of short blended moves along a
+    curve runs within 1% of the speed its curvature allows. What it leaves at
+    the cap, sqrt(1 - share²)·B (a fifth of B), is what a pause or a stop
+    starts to brake with there; each region it reaches more slowly gets what
+    its lower speed leaves (SpeedRate). */
+constexpr double curveNormalShare = 0.98;
+
+/** The share of B that the smallest blend arc the blender lays for a feed
+    gives the centripetal part at that feed (R = v²/(share·B)): the arc then
+    keeps half of B, sqrt(1 - share²)·B, to speed up and slow down on at its
+    feed, as the moves on either side of it change their speed. */
+constexpr double blendNormalShare = 0.8660254037844386;
 
 /** The share of B that a joint turned within one sample may take at its
     speed cap. The regions on either side keep what the turn leaves at the
