@@ -453,7 +453,7 @@ void BlendCls::_CalcBlendingArc (const Data* first, const Data* second) noexcept
         }
         // The centripetal part speeds each axis up and slows it down in turn.
         const double limit = std::min (acc, dec);
-        const double a = limit == inf ? 0.0 : blendNormalShare * limit;
+        const double a = limit == inf ? 0.0 : curveNormalShare * limit;
         if (v > tol && a > tol && R > 0.0 && v * v / R < a)
         {
             R = v * v / a;

@@ -76,7 +76,7 @@ TEST (PlannerBlend, LegLimitsSpeedRuleAndAngles)
     // A slow feed: the radius shrinks to where the centripetal acceleration takes
     // its share of a, v² = share·a·R, leaving the rest to change speed on it.
     f.Blend (a, b, 10.0, 10.0, 90.0, 60.0, 0.1);   // 1 unit/s, a = 25
-    EXPECT_NEAR (f.blend.blendRadius[0], 1.0 / (PlannerMath::blendNormalShare * 25.0), 1e-12);
+    EXPECT_NEAR (f.blend.blendRadius[0], 1.0 / (PlannerMath::curveNormalShare * 25.0), 1e-12);
 
     // 170 degrees is above the default break angle of 165; 0 is not above the join angle.
     f.Blend (a, b, 10.0, 10.0, 170.0, 6000.0, 0.1);
