@@ -234,3 +234,34 @@ TEST (PlanTimeBound, ShortChordsAndCornersRunCloseToTheirBoundWithinEveryLimit)
         EXPECT_LE (planned, bound * 1.02);
     }
 }
+
+TEST (PlanTimeBound, ALongArcFromRestToRestSpeedsUpWhereItsSpeedLeavesMore)
+{
+    // Arcs of one region each, started and ended at rest: near its speed
+    // limit the curve leaves little to speed up and slow down with, far below
+    // it almost all, so the arc is run sooner a little below its limit with
+    // the higher rates that leaves than at its limit with the lowest. (On a
+    // programmed arc the speed limit keeps half of each limit to brake with,
+    // which the bound does not; that share of the time stays.)
+    struct Case
+    {
+        const char* what;
+        double radius, sweep, feedPerMinute;
+    };
+    const Case cases[] = {
+        { "half circle of radius 12 at a feed above its limit", 12.0, PlannerMath::pi, 3000.0 },
+        { "three quarters of radius 30", 30.0, 1.5 * PlannerMath::pi, 3000.0 },
+        { "a quarter of radius 4", 4.0, 0.5 * PlannerMath::pi, 1500.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        SettingsStruct s = MakeSettings();
+        const double from[9] = { c.radius }, centre[9] = {};
+        const double to[9] = { c.radius * std::cos (c.sweep), c.radius * std::sin (c.sweep) };
+        const auto run = Plan (s, { MakeArc (from, to, centre, 0, true, c.feedPerMinute) }, from);
+        ASSERT_GT (run.bound, 0.0);
+        EXPECT_GE (run.planned, run.bound * (1.0 - 1e-3));
+        EXPECT_LE (run.planned, run.bound * 1.19) << run.planned << " s planned, bound " << run.bound << " s";
+    }
+}
