@@ -212,32 +212,32 @@ struct ShortMoveCase
 
 /** A stretch of the bound's path: its length, the speed it allows, and its
     acceleration and deceleration limits. */
-struct Piece
+struct Span
 {
     double length, top, acc, dec;
 };
 
-/** The shortest time over pieces run one after the other, at rest at both
-    ends, with caps[i] the speed allowed where piece i starts (one more for the
+/** The shortest time over spans run one after the other, at rest at both
+    ends, with caps[i] the speed allowed where span i starts (one more for the
     end): forward at the highest acceleration, backward at the highest
-    deceleration, and each piece from its start speed up towards its limit and
+    deceleration, and each span from its start speed up towards its limit and
     down to its end speed. */
-double ForwardBackward (const std::vector<Piece>& pieces, std::vector<double> caps)
+double ForwardBackward (const std::vector<Span>& spans, std::vector<double> caps)
 {
-    const size_t n = pieces.size();
+    const size_t n = spans.size();
     std::vector<double> w (n + 1);
     for (size_t j = 0; j <= n; ++j)
         w[j] = caps[j] * caps[j];
     w.front() = w.back() = 0.0;
     for (size_t i = 0; i < n; ++i)
-        w[i + 1] = std::min ({ w[i + 1], w[i] + 2.0 * pieces[i].acc * pieces[i].length, pieces[i].top * pieces[i].top });
+        w[i + 1] = std::min ({ w[i + 1], w[i] + 2.0 * spans[i].acc * spans[i].length, spans[i].top * spans[i].top });
     for (size_t i = n; i-- > 0;)
-        w[i] = std::min ({ w[i], w[i + 1] + 2.0 * pieces[i].dec * pieces[i].length, pieces[i].top * pieces[i].top });
+        w[i] = std::min ({ w[i], w[i + 1] + 2.0 * spans[i].dec * spans[i].length, spans[i].top * spans[i].top });
 
     double seconds = 0.0;
     for (size_t i = 0; i < n; ++i)
     {
-        const Piece& q = pieces[i];
+        const Span& q = spans[i];
         if (q.length <= 0.0)
             continue;
         const double w0 = w[i], w1 = w[i + 1], a = q.acc, d = q.dec;
@@ -267,7 +267,7 @@ PathBounds PolylineBound (const SettingsStruct& s, const std::vector<std::array<
     if (n < 2)
         return {};
     const size_t segments = n - 1;
-    std::vector<Piece> moves (segments);
+    std::vector<Span> moves (segments);
     std::vector<std::array<double, 3>> dir (segments);
     for (size_t i = 0; i < segments; ++i)
     {
@@ -366,21 +366,21 @@ PathBounds PolylineBound (const SettingsStruct& s, const std::vector<std::array<
 
     // Each move as the part of the blend before it that lies on it, its
     // straight middle and the part of the blend after it.
-    std::vector<Piece> pieces;
+    std::vector<Span> spans;
     std::vector<double> caps { 0.0 };
     for (size_t i = 0; i < segments; ++i)
     {
-        const Piece& m = moves[i];
+        const Span& m = moves[i];
         const double entry = std::min (m.top, joint[i] > 0.0 ? joint[i] : m.top);
         const double exit = std::min (m.top, joint[i + 1] > 0.0 ? joint[i + 1] : m.top);
-        pieces.push_back ({ halfArc[i], entry, m.acc, m.dec });
+        spans.push_back ({ halfArc[i], entry, m.acc, m.dec });
         caps.push_back (entry);
-        pieces.push_back ({ std::max (0.0, m.length - tangent[i] - tangent[i + 1]), m.top, m.acc, m.dec });
+        spans.push_back ({ std::max (0.0, m.length - tangent[i] - tangent[i + 1]), m.top, m.acc, m.dec });
         caps.push_back (exit);
-        pieces.push_back ({ halfArc[i + 1], exit, m.acc, m.dec });
+        spans.push_back ({ halfArc[i + 1], exit, m.acc, m.dec });
         caps.push_back (joint[i + 1]);
     }
-    bounds.overBlends = ForwardBackward (pieces, caps);
+    bounds.overBlends = ForwardBackward (spans, caps);
     return bounds;
 }
 
