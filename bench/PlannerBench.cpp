@@ -1,8 +1,8 @@
 // Benchmarks of the trajectory planner: planning throughput on a dense 3D CAM
 // program (planned seconds of motion per second of computing, and heap
 // allocations: one per record for the ring's copy, none per sample), the backward pass over a full
-// read-ahead of 500 records, and the planned time of a surfacing raster against
-// the shortest time its path allows.
+// read-ahead of 500 records, and the planned time of a surfacing raster, of
+// chords along curves and of corners against the shortest time their path allows.
 #include "AllocationCounter.h"
 
 #include "motion/PlannerTestSupport.h"
@@ -12,8 +12,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
 
 using namespace PlannerTest;
 
@@ -180,3 +184,353 @@ static void BM_PlannerTimeToBound (benchmark::State& state)
     state.counters["points"] = benchmark::Counter (points);
 }
 BENCHMARK (BM_PlannerTimeToBound)->Arg (20)->Arg (100)->Arg (1000)->Arg (10000)->Arg (120000)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+//==============================================================================
+// Programs of many short moves and of corners, and the time the planner takes
+// for them against the shortest time their programmed path allows under the
+// same limits, worked out here on its own: a forward and a backward pass over
+// the programmed polyline, at rest at both ends. Each move may run at most at
+// its feed, the path speed limit and every axis's speed limit over its share
+// of the direction, and speed up and slow down at most at the path limits and
+// every axis's limit over its share. Each joint may be passed at most at the
+// speed the planner may take it at: a joint that is not blended (at or below
+// the join angle) at the speed at which no axis's velocity steps by more than
+// its acceleration limit allows within one sample period; a blended joint at
+// sqrt(a·R) on the arc the blender would lay (tolerance and leg rules, a the
+// lowest acceleration limit of the axes that move on it and of the path); a
+// joint too sharp to blend at rest. The polyline's joints cap the speed only
+// at a point, so the bound is below any profile that keeps every axis within
+// its limits along the blended path too.
+namespace
+{
+struct ShortMoveCase
+{
+    const char* name;
+    std::vector<std::array<double, 3>> points;    // programmed XYZ, the first is the start
+    double feedPerMinute;
+};
+
+/** A stretch of the bound's path: its length, the speed it allows, and its
+    acceleration and deceleration limits. */
+struct Span
+{
+    double length, top, acc, dec;
+};
+
+/** The shortest time over spans run one after the other, at rest at both
+    ends, with caps[i] the speed allowed where span i starts (one more for the
+    end): forward at the highest acceleration, backward at the highest
+    deceleration, and each span from its start speed up towards its limit and
+    down to its end speed. */
+double ForwardBackward (const std::vector<Span>& spans, std::vector<double> caps)
+{
+    const size_t n = spans.size();
+    std::vector<double> w (n + 1);
+    for (size_t j = 0; j <= n; ++j)
+        w[j] = caps[j] * caps[j];
+    w.front() = w.back() = 0.0;
+    for (size_t i = 0; i < n; ++i)
+        w[i + 1] = std::min ({ w[i + 1], w[i] + 2.0 * spans[i].acc * spans[i].length, spans[i].top * spans[i].top });
+    for (size_t i = n; i-- > 0;)
+        w[i] = std::min ({ w[i], w[i + 1] + 2.0 * spans[i].dec * spans[i].length, spans[i].top * spans[i].top });
+
+    double seconds = 0.0;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const Span& q = spans[i];
+        if (q.length <= 0.0)
+            continue;
+        const double w0 = w[i], w1 = w[i + 1], a = q.acc, d = q.dec;
+        const double peak = std::min ((2.0 * a * d * q.length + d * w0 + a * w1) / (a + d), q.top * q.top);
+        const double v0 = std::sqrt (w0), v1 = std::sqrt (w1), vp = std::sqrt (std::max ({ peak, w0, w1 }));
+        const double rise = (vp * vp - w0) / (2.0 * a), fall = (vp * vp - w1) / (2.0 * d);
+        const double cruise = std::max (0.0, q.length - rise - fall);
+        seconds += (vp - v0) / a + (vp - v1) / d + (vp > 0.0 ? cruise / vp : 0.0);
+    }
+    return seconds;
+}
+
+/** The bounds over the programmed points (mm, s): with each joint's speed
+    limit at the joint only, and over the whole blend the blender would lay
+    there (its two halves, each as long as half the arc). */
+struct PathBounds
+{
+    double atJoints = 0.0, overBlends = 0.0;
+};
+
+PathBounds PolylineBound (const SettingsStruct& s, const std::vector<std::array<double, 3>>& p, double feedPerMinute)
+{
+    using PlannerMath::pi;
+    constexpr double none = std::numeric_limits<double>::infinity();
+    auto limit = [] (double v) { return v > 1e-11 ? v : none; };
+    const size_t n = p.size();
+    if (n < 2)
+        return {};
+    const size_t segments = n - 1;
+    std::vector<Span> moves (segments);
+    std::vector<std::array<double, 3>> dir (segments);
+    for (size_t i = 0; i < segments; ++i)
+    {
+        double d[3], len = 0.0;
+        for (int k = 0; k < 3; ++k)
+        {
+            d[k] = p[i + 1][k] - p[i][k];
+            len += d[k] * d[k];
+        }
+        len = std::sqrt (len);
+        double v = std::min (feedPerMinute / 60.0, limit (s.motionMaxSpeed));
+        double a = limit (s.motionMaxAcceleration), b = limit (PlannerMath::MotionDecel (s));
+        for (int k = 0; k < 3; ++k)
+        {
+            dir[i][k] = len > 0.0 ? d[k] / len : 0.0;
+            const double u = std::fabs (dir[i][k]);
+            if (u <= 1e-11)
+                continue;
+            v = std::min (v, limit (s.motorMaxSpeed[k]) / u);
+            a = std::min (a, limit (s.motorMaxAcceleration[k]) / u);
+            b = std::min (b, limit (PlannerMath::MotorDecel (s, k)) / u);
+        }
+        moves[i] = { len, v, a, b };
+    }
+
+    // The joints' caps, with the blender's leg rules: a blend takes at most
+    // three quarters of what the move before it has left and half of the move
+    // after it.
+    std::vector<double> joint (n, 0.0), tangent (n, 0.0), halfArc (n, 0.0);
+    std::vector<double> left (segments);
+    for (size_t i = 0; i < segments; ++i)
+        left[i] = moves[i].length;
+    const double tolerance = s.motionBlendTolerance[0];
+    for (size_t j = 1; j + 1 < n; ++j)
+    {
+        const auto& a = dir[j - 1];
+        const auto& b = dir[j];
+        const double turn = PlannerMath::SafeAcos (a[0] * b[0] + a[1] * b[1] + a[2] * b[2]);
+        double budget = std::min (limit (s.motionMaxAcceleration), limit (PlannerMath::MotionDecel (s)));
+        for (int k = 0; k < 3; ++k)
+            if (std::fabs (a[k]) > 1e-10 || std::fabs (b[k]) > 1e-10)
+                budget = std::min ({ budget, limit (s.motorMaxAcceleration[k]), limit (PlannerMath::MotorDecel (s, k)) });
+        double cap = std::min (moves[j - 1].top, moves[j].top);
+        if (turn <= s.motionJoinAngle[0] + 0.001)
+        {
+            // The direction turns within one sample.
+            for (int k = 0; k < 3; ++k)
+            {
+                const double step = std::fabs (b[k] - a[k]);
+                const double axis = std::min (limit (s.motorMaxAcceleration[k]), limit (PlannerMath::MotorDecel (s, k)));
+                if (step > 1e-12)
+                    cap = std::min (cap, axis * s.cycleTime / step);
+            }
+        }
+        else if (turn >= s.motionBreakAngle[0] - 0.001 || tolerance < 1e-10)
+        {
+            cap = 0.0;
+        }
+        else
+        {
+            const double opening = pi - turn;
+            const double sine = std::sin (opening / 2.0);
+            double radius = sine * tolerance / (1.0 - sine);
+            double t = radius / std::tan (opening / 2.0);
+            const double legBefore = 0.75 * left[j - 1], legAfter = 0.5 * moves[j].length;
+            if (legBefore < t)
+            {
+                t = legBefore;
+                radius = t * std::tan (opening / 2.0);
+            }
+            if (legAfter < t)
+            {
+                t = legAfter;
+                radius = t * std::tan (opening / 2.0);
+            }
+            left[j - 1] -= t;
+            left[j] -= t;
+            // At a slow feed the blender may lay a smaller arc, down to the
+            // one whose centripetal acceleration at the feed takes the whole
+            // budget: its shorter length is what bounds the time.
+            const double feed = std::min (feedPerMinute / 60.0, limit (s.motionMaxSpeed));
+            if (feed < none && feed * feed / budget < radius)
+            {
+                radius = feed * feed / budget;
+                t = radius / std::tan (opening / 2.0);
+            }
+            tangent[j] = t;
+            halfArc[j] = radius * turn / 2.0;
+            cap = std::min (cap, std::sqrt (budget * radius));
+        }
+        joint[j] = cap;
+    }
+
+    PathBounds bounds;
+    bounds.atJoints = ForwardBackward (moves, joint);
+
+    // Each move as the part of the blend before it that lies on it, its
+    // straight middle and the part of the blend after it.
+    std::vector<Span> spans;
+    std::vector<double> caps { 0.0 };
+    for (size_t i = 0; i < segments; ++i)
+    {
+        const Span& m = moves[i];
+        const double entry = std::min (m.top, joint[i] > 0.0 ? joint[i] : m.top);
+        const double exit = std::min (m.top, joint[i + 1] > 0.0 ? joint[i + 1] : m.top);
+        spans.push_back ({ halfArc[i], entry, m.acc, m.dec });
+        caps.push_back (entry);
+        spans.push_back ({ std::max (0.0, m.length - tangent[i] - tangent[i + 1]), m.top, m.acc, m.dec });
+        caps.push_back (exit);
+        spans.push_back ({ halfArc[i + 1], exit, m.acc, m.dec });
+        caps.push_back (joint[i + 1]);
+    }
+    bounds.overBlends = ForwardBackward (spans, caps);
+    return bounds;
+}
+
+/** Points along a circle of the given radius about the origin, at chord lengths
+    drawn evenly between shortest and longest, for the given number of turns. */
+std::vector<std::array<double, 3>> CircleChords (double radius, double shortest, double longest, double turns, unsigned seed)
+{
+    std::mt19937 rng (seed);
+    std::uniform_real_distribution<double> chord (shortest, longest);
+    std::vector<std::array<double, 3>> p { { radius, 0.0, -1.0 } };
+    const double end = 2.0 * PlannerMath::pi * turns;
+    for (double angle = 0.0; angle < end;)
+    {
+        angle = std::min (end, angle + 2.0 * std::asin (std::min (1.0, chord (rng) / (2.0 * radius))));
+        p.push_back ({ radius * std::cos (angle), radius * std::sin (angle), -1.0 });
+    }
+    return p;
+}
+
+/** Points along a closed uniform cubic B-spline through a wavy outline of
+    control points (radius 25 to 45 mm), at chord lengths between shortest and
+    longest: the curvature changes all along. */
+std::vector<std::array<double, 3>> SplineChords (double shortest, double longest, unsigned seed)
+{
+    std::vector<std::array<double, 2>> control;
+    constexpr int controls = 16;
+    for (int i = 0; i < controls; ++i)
+    {
+        const double a = 2.0 * PlannerMath::pi * i / controls;
+        const double r = 35.0 + 10.0 * std::sin (3.0 * a) * std::cos (2.0 * a + 0.5);
+        control.push_back ({ r * std::cos (a), r * std::sin (a) });
+    }
+    auto at = [&] (double t) {
+        const int seg = static_cast<int> (std::floor (t)) % controls;
+        const double u = t - std::floor (t);
+        const double b0 = (1 - u) * (1 - u) * (1 - u) / 6.0, b1 = (3 * u * u * u - 6 * u * u + 4) / 6.0;
+        const double b2 = (-3 * u * u * u + 3 * u * u + 3 * u + 1) / 6.0, b3 = u * u * u / 6.0;
+        std::array<double, 3> q { 0.0, 0.0, -1.0 };
+        const double b[4] = { b0, b1, b2, b3 };
+        for (int i = 0; i < 4; ++i)
+            for (int k = 0; k < 2; ++k)
+                q[k] += b[i] * control[(seg + i) % controls][k];
+        return q;
+    };
+    std::mt19937 rng (seed);
+    std::uniform_real_distribution<double> chord (shortest, longest);
+    std::vector<std::array<double, 3>> p { at (0.0) };
+    double want = chord (rng);
+    for (double t = 0.0; t < controls; t += 1e-4)
+    {
+        const auto q = at (t);
+        if (std::hypot (q[0] - p.back()[0], q[1] - p.back()[1]) >= want)
+        {
+            p.push_back (q);
+            want = chord (rng);
+        }
+    }
+    return p;
+}
+
+/** A zigzag of straight moves of 3 to 8 mm whose joints turn by sharp and by
+    shallow angles in turn (degrees), left and right. */
+std::vector<std::array<double, 3>> CornerPath()
+{
+    const double turns[] = { 90.0, 4.0, 135.0, 1.5, 60.0, 12.0, 170.0, 25.0, 0.5, 45.0, 8.0, 120.0, 2.5, 30.0 };
+    std::vector<std::array<double, 3>> p { { 0.0, 0.0, -1.0 } };
+    double heading = 0.0;
+    int i = 0;
+    for (int round = 0; round < 12; ++round)
+        for (double t : turns)
+        {
+            const double length = 3.0 + 5.0 * ((i * 7) % 11) / 10.0;
+            p.push_back ({ p.back()[0] + length * std::cos (heading), p.back()[1] + length * std::sin (heading), -1.0 });
+            heading += (i % 2 == 0 ? 1.0 : -1.0) * t * PlannerMath::pi / 180.0;
+            ++i;
+        }
+    return p;
+}
+
+/** The points moved into the middle of a fresh profile's working range. */
+std::vector<std::array<double, 3>> InRange (std::vector<std::array<double, 3>> p)
+{
+    for (auto& q : p)
+    {
+        q[0] += 90.0;
+        q[1] += 160.0;
+    }
+    return p;
+}
+
+const std::vector<ShortMoveCase>& ShortMoveCases()
+{
+    static const std::vector<ShortMoveCase> cases {
+        { "circle R5, chords 0.1-0.5", InRange (CircleChords (5.0, 0.1, 0.5, 3.0, 1)), 1500.0 },
+        { "circle R20, chords 0.1-0.5", InRange (CircleChords (20.0, 0.1, 0.5, 2.0, 2)), 2400.0 },
+        { "circle R60, chords 0.1-0.5", InRange (CircleChords (60.0, 0.1, 0.5, 1.0, 3)), 2400.0 },
+        { "spline, chords 0.1-0.5", InRange (SplineChords (0.1, 0.5, 4)), 2400.0 },
+        { "spline, chords 0.1-0.3, slow", InRange (SplineChords (0.1, 0.3, 5)), 900.0 },
+        { "sharp and shallow corners", InRange (CornerPath()), 2400.0 },
+    };
+    return cases;
+}
+
+struct BoundedRun : PlanSimulatorCls::Listener
+{
+    PlanTimeBoundCls bound;
+    SampleAudit audit;
+    BoundedRun (const SettingsStruct& s, const double* start) : bound (4096), audit (s, start) {}
+    void PlanRecordPushed (PlanSimulatorCls& sim, const Data& r) override { bound.PlanRecordPushed (sim, r); }
+    void PlanSampleDone (PlanSimulatorCls& sim, const PlanSample& smp) override
+    {
+        bound.PlanSampleDone (sim, smp);
+        audit.Add (smp);
+    }
+};
+}
+
+// The planned time of each program against the polyline bound above (ratio),
+// against the bound along the path the planner ran (PlanTimeBoundCls, which
+// sees the blend arcs it laid), and the highest axis acceleration as a share
+// of its limit (1 or below: within the limits). A fresh profile's settings.
+static void BM_PlannerShortMovesToBound (benchmark::State& state)
+{
+    const auto& c = ShortMoveCases()[static_cast<size_t> (state.range (0))];
+    const auto settings = CorvantixTest::SettingsFrom();
+    const double start[9] = { c.points[0][0], c.points[0][1], c.points[0][2] };
+    Program p (start);
+    for (size_t i = 1; i < c.points.size(); ++i)
+        p.LineTo (c.points[i][0], c.points[i][1], c.points[i][2], c.feedPerMinute);
+    const std::vector<Data> program = p.Finish();
+    const PathBounds bounds = PolylineBound (*settings, c.points, c.feedPerMinute);
+
+    double planned = 0.0, pathBound = 0.0, accel = 0.0;
+    for (auto _ : state)
+    {
+        PlanSimulatorCls sim (*settings, 4096);
+        BoundedRun run (*settings, start);
+        if (sim.Run (program, &run).state != MotionInterp::stateEnd)
+            state.SkipWithError ("the run did not reach its end");
+        planned = run.bound.PlannedSeconds();
+        pathBound = run.bound.Seconds();
+        accel = run.audit.maxAccelRatio;
+    }
+    state.SetLabel (c.name);
+    state.counters["moves"] = benchmark::Counter (double (c.points.size() - 1));
+    state.counters["planned_s"] = benchmark::Counter (planned);
+    state.counters["bound_s"] = benchmark::Counter (bounds.overBlends);
+    state.counters["ratio"] = benchmark::Counter (bounds.overBlends > 0.0 ? planned / bounds.overBlends : 0.0);
+    state.counters["joints_ratio"] = benchmark::Counter (bounds.atJoints > 0.0 ? planned / bounds.atJoints : 0.0);
+    state.counters["path_ratio"] = benchmark::Counter (pathBound > 0.0 ? planned / pathBound : 0.0);
+    state.counters["accel/limit"] = benchmark::Counter (accel);
+}
+BENCHMARK (BM_PlannerShortMovesToBound)->DenseRange (0, 5)->Iterations (1)->Unit (benchmark::kMillisecond);

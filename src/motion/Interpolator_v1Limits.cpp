@@ -48,6 +48,7 @@ void LowerStraight (double& limit, const double* dir, int g, AxisLimit axisLimit
     axis in the straight (axial) motion along the plane's normal. */
 struct Curve
 {
+    double share = curveNormalShare;    ///< of the budget the speed cap gives the centripetal part
     double radius = 0.0;
     double planar = 1.0;
     double inPlane[3] = {};
@@ -91,7 +92,7 @@ void ShareCurve (const SettingsStruct& s, bool enabled, int g, const Curve& c, d
     if (normalBudget == none)
         return;
 
-    const double cap = CurveSpeedCap (normalBudget, c.radius) / c.planar;
+    const double cap = CurveSpeedCap (c.share, normalBudget, c.radius) / c.planar;
     if (speed <= tol || speed > cap)
         speed = cap;
     const double centripetal = c.planar * c.planar * speed * speed / c.radius;
@@ -146,6 +147,7 @@ void ShareCurve (const SettingsStruct& s, bool enabled, int g, const Curve& c, d
 Curve BlendCurve (double radius, const double* normal) noexcept
 {
     Curve c;
+    c.share = blendArcNormalShare;
     c.radius = radius;
     for (int i = 0; i < 3; ++i)
         c.inPlane[i] = std::fabs (normal[i]) < onNormal ? std::sqrt (std::max (0.0, 1.0 - normal[i] * normal[i])) : 0.0;

@@ -285,23 +285,84 @@ void Interpolator_v1::CalcRatio (Data* r) noexcept
     }
 }
 
+namespace
+{
+/** The time of a trapezoidal (or triangular) profile from v0 over length c
+    with speed limit a, acceleration t and deceleration f, ending at u or, where
+    acceleration cannot get there, at what it reaches. v0 and u are at most a. */
+double TrapezoidSeconds (double v0, double u, double c, double a, double t, double f) noexcept
+{
+    u = std::min (u, std::sqrt (v0 * v0 + 2.0 * t * c));
+    const double rise = (a * a - v0 * v0) / (2.0 * t), fall = (a * a - u * u) / (2.0 * f);
+    if (rise + fall <= c)
+        return (a - v0) / t + (a - u) / f + (c - rise - fall) / a;
+    const double peak = std::sqrt (std::max ({ (2.0 * t * f * c + f * v0 * v0 + t * u * u) / (t + f), v0 * v0, u * u }));
+    return (peak - v0) / t + (peak - u) / f;
+}
+}
+
 /*  A region on a curve or next to a turn, entered below its speed limit, as
     the backward pass does for the end it slows down to: speeding up from the
     present speed it reaches at most the speed at which its acceleration, taken
     at that speed, brings it there over its length, so it gets that speed as its
-    limit and the higher acceleration and deceleration that speed leaves. */
+    limit and the higher acceleration and deceleration that speed leaves.
+
+    A region that could reach its limit may still be run sooner below it: its
+    rates are those its highest speed leaves, and near the speed limit of a
+    curve the centripetal acceleration leaves little, so a long arc entered or
+    left well below its limit would spend most of its length speeding up and
+    slowing down at that little. Of a row of lower top speeds (none below the
+    speed it starts at) the one with the shortest profile becomes the limit,
+    with the rates it leaves; one below the planned end speed ends the region
+    at that top speed (ending slower than planned is always within what
+    follows can do). */
 void Interpolator_v1::raiseRatesAhead (Data* r) noexcept
 {
     auto& m = r->move;
     const double v0 = pathSpeed;
     const double c = (m.regionEnd[region] - RegionStart (r, region)) * GetLengthMax (r);
-    const double t = m.regionMaxAccel[region], a = m.regionMaxSpeed[region];
-    if (Decelerating (planMode) || planMode == planSpindleSync || c <= tol || t <= tol
-        || ! (v0 * v0 + 2.0 * t * c < a * a) || ! DependsOnSpeed (r))
+    if (Decelerating (planMode) || planMode == planSpindleSync || c <= tol || m.regionMaxAccel[region] <= tol || ! DependsOnSpeed (r))
         return;
     MoveRates parts;
     moveRates (r, parts);
-    raiseToReach (r, parts, region, v0, c, true);
+    if (v0 * v0 + 2.0 * m.regionMaxAccel[region] * c < m.regionMaxSpeed[region] * m.regionMaxSpeed[region])
+        raiseToReach (r, parts, region, v0, c, true);
+    const double t = m.regionMaxAccel[region], f = m.regionMaxDecel[region], a = m.regionMaxSpeed[region];
+    const double u = m.regionEndSpeed[region];
+    if (f <= tol || v0 > a || u > a)
+        return;
+    PlannerMath::SpeedRate acc, dec;
+    if (! regionRates (r, parts, region, acc, dec))
+        return;
+    constexpr int candidates = 40;
+    constexpr double stepDown = 0.015;
+    double best = a, bestSeconds = TrapezoidSeconds (v0, u, c, a, t, f);
+    for (int i = 1; i <= candidates; ++i)
+    {
+        const double top = a * (1.0 - stepDown * i);
+        if (top <= v0 || top <= tol)
+            break;
+        const double w = top * top;
+        const double ti = std::max (t, acc.At (w)), fi = std::max (f, dec.At (w));
+        if (! (ti < PlannerMath::SpeedRate::none) || ! (fi < PlannerMath::SpeedRate::none))
+            continue;
+        // Below the planned end speed the region ends at its top speed, and
+        // what follows has that much less speed to start with: the time to
+        // regain it (at this rate) counts against the top.
+        const double end = std::min (u, top);
+        const double regain = (u - end) / ti - (u * u - end * end) / (2.0 * ti * u);
+        const double seconds = TrapezoidSeconds (v0, end, c, top, ti, fi) + (u > tol ? regain : 0.0);
+        if (seconds < bestSeconds)
+        {
+            bestSeconds = seconds;
+            best = top;
+        }
+    }
+    if (best < a)
+    {
+        raiseRegionRates (r, region, best, acc, dec);
+        m.regionEndSpeed[region] = std::min (u, best);
+    }
 }
 
 /*  The trapezoidal profile of the region being run, from the actual speed v0 to

@@ -73,8 +73,20 @@ inline double MotionDecel (const SettingsStruct& s) noexcept
     axis, so both come out of the same B: the speed on a curve is capped where
     the centripetal part takes this share of B (v² = share·B·R), which leaves
     at least sqrt(1 - share²)·B (here half) to speed up and slow down, and
-    below the cap the tangential part gets all that the speed leaves. */
+    below the cap the tangential part gets all that the speed leaves. This is
+    the share of a programmed arc, which may be long: a pause or a stop brakes
+    on it with what its speed leaves when the request comes, and keeps to that
+    over the arc's length. The blender sizes an arc for a slow feed with it too. */
 constexpr double curveNormalShare = 0.8660254037844386;
+
+/** The share of a blend arc's speed cap. A blend arc is short (at most part of
+    the two legs of its corner), and at its cap it runs at a steady speed that
+    needs almost nothing for the tangential part, so the cap takes nearly all
+    of B: a chain of short blended moves along a curve runs within 1% of the
+    speed its curvature allows. At the cap a pause or a stop starts braking
+    with a fifth of B, and each short region it reaches more slowly gets what
+    its lower speed leaves (SpeedRate). */
+constexpr double blendArcNormalShare = 0.98;
 
 /** The share of B that a joint turned within one sample may take at its
     speed cap. The regions on either side keep what the turn leaves at the
@@ -83,8 +95,9 @@ constexpr double curveNormalShare = 0.8660254037844386;
     below it; only the sample at the joint itself runs at the cap. */
 constexpr double turnNormalShare = 0.95;
 
-/** The highest speed on a curve of radius R whose axes allow B (units/s). */
-inline double CurveSpeedCap (double budget, double radius) noexcept { return std::sqrt (curveNormalShare * budget * radius); }
+/** The highest speed on a curve of radius R whose axes allow B, the centripetal
+    part taking the given share of it (units/s). */
+inline double CurveSpeedCap (double share, double budget, double radius) noexcept { return std::sqrt (share * budget * radius); }
 
 /** The tangential acceleration a curve leaves of B at centripetal acceleration c. */
 inline double CurveTangential (double budget, double centripetal) noexcept

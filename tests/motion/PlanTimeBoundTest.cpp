@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <initializer_list>
+#include <random>
+#include <vector>
 
 using namespace PlannerTest;
 
@@ -126,4 +130,138 @@ TEST (PlanTimeBound, NoPlannedRunIsFasterThanItsBound)
     EXPECT_NEAR (reversal.bound, RestToRest (20.0, 20.0, 25.0, 25.0) + RestToRest (15.0, 20.0, 25.0, 25.0),
                  2e-3 * reversal.bound)
         << "a reversal comes to rest at its corner";
+}
+
+namespace
+{
+/** Chords of shortest to longest units along an ellipse with half axes rx and
+    ry about the origin (a circle when they are equal), once round. */
+std::vector<std::array<double, 2>> EllipseChords (double rx, double ry, double shortest, double longest, unsigned seed)
+{
+    std::mt19937 rng (seed);
+    std::uniform_real_distribution<double> chord (shortest, longest);
+    std::vector<std::array<double, 2>> p { { rx, 0.0 } };
+    double want = chord (rng);
+    for (double t = 0.0; t < 2.0 * PlannerMath::pi; t += 1e-4)
+    {
+        const double x = rx * std::cos (t), y = ry * std::sin (t);
+        if (std::hypot (x - p.back()[0], y - p.back()[1]) >= want)
+        {
+            p.push_back ({ x, y });
+            want = chord (rng);
+        }
+    }
+    return p;
+}
+
+/** Moves of 2 to 6 units whose joints turn left and right by the given angles (degrees). */
+std::vector<std::array<double, 2>> Corners (std::initializer_list<double> turns)
+{
+    std::vector<std::array<double, 2>> p { { 0.0, 0.0 } };
+    double heading = 0.0;
+    int i = 0;
+    for (int round = 0; round < 3; ++round)
+        for (double t : turns)
+        {
+            const double length = 2.0 + (i * 3) % 5;
+            p.push_back ({ p.back()[0] + length * std::cos (heading), p.back()[1] + length * std::sin (heading) });
+            heading += (i % 2 == 0 ? 1.0 : -1.0) * t * PlannerMath::pi / 180.0;
+            ++i;
+        }
+    return p;
+}
+} // namespace
+
+TEST (PlanTimeBound, ShortChordsAndCornersRunCloseToTheirBoundWithinEveryLimit)
+{
+    // Many blended joints in a row: the speed on their arcs comes close to
+    // what the arcs' curvature allows, and no axis goes beyond its speed or
+    // acceleration limit on the way. The path limits bind (the axes allow
+    // more), the speed limit on the straight stretches and the acceleration
+    // limit on the arcs.
+    struct Case
+    {
+        const char* what;
+        std::vector<std::array<double, 2>> points;
+        double feedPerMinute;
+    };
+    const Case cases[] = {
+        { "chords along a circle of radius 5", EllipseChords (5.0, 5.0, 0.1, 0.5, 1), 3000.0 },
+        { "chords along an ellipse", EllipseChords (30.0, 12.0, 0.1, 0.5, 2), 3000.0 },
+        { "sharp and shallow corners", Corners ({ 90.0, 4.0, 135.0, 1.5, 60.0, 12.0, 25.0, 0.5, 120.0, 2.5 }), 3000.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        SettingsStruct s = MakeSettings();
+        const double start[9] = { c.points[0][0], c.points[0][1] };
+        Program p (start);
+        for (size_t i = 1; i < c.points.size(); ++i)
+            p.LineTo (c.points[i][0], c.points[i][1], 0.0, c.feedPerMinute);
+        const auto& program = p.Finish();
+
+        struct Watch : PlanSimulatorCls::Listener
+        {
+            PlanTimeBoundCls bound { 1024 };
+            SampleAudit audit;
+            double fastest[9] = {};
+            double fastestPath = 0.0, hardestPath = 0.0, last[3] = {};
+            Watch (const SettingsStruct& settings, const double* from) : audit (settings, from) {}
+            void PlanRecordPushed (PlanSimulatorCls& sim, const Data& r) override { bound.PlanRecordPushed (sim, r); }
+            void PlanSampleDone (PlanSimulatorCls& sim, const PlanSample& smp) override
+            {
+                bound.PlanSampleDone (sim, smp);
+                audit.Add (smp);
+                for (int k = 0; k < 9; ++k)
+                    fastest[k] = std::max (fastest[k], std::fabs (smp.velocity[k]));
+                fastestPath = std::max (fastestPath, PlannerMath::Norm3 (smp.velocity));
+                const double change[3] = { smp.velocity[0] - last[0], smp.velocity[1] - last[1], smp.velocity[2] - last[2] };
+                hardestPath = std::max (hardestPath, PlannerMath::Norm3 (change) / sim.GetSettings().cycleTime);
+                std::copy (smp.velocity, smp.velocity + 3, last);
+            }
+        } watch (s, start);
+        PlanSimulatorCls sim (s, 1024);
+        ASSERT_EQ (sim.Run (program, &watch).state, MotionInterp::stateEnd);
+
+        EXPECT_EQ (watch.audit.Result (program[program.size() - 2].move.end.values), "");
+        EXPECT_LE (watch.audit.maxAccelRatio, 1.0 + 1e-6);
+        for (int k = 0; k < 2; ++k)
+            EXPECT_LE (watch.fastest[k], s.motorMaxSpeed[k] * (1.0 + 1e-9)) << "axis " << k;
+        EXPECT_LE (watch.fastestPath, s.motionMaxSpeed * (1.0 + 1e-9));
+        EXPECT_LE (watch.hardestPath, s.motionMaxAcceleration * (1.0 + 1e-6));
+        const double planned = watch.bound.PlannedSeconds(), bound = watch.bound.Seconds();
+        EXPECT_GE (planned, bound * (1.0 - 1e-3));
+        EXPECT_LE (planned, bound * 1.02);
+    }
+}
+
+TEST (PlanTimeBound, ALongArcFromRestToRestSpeedsUpWhereItsSpeedLeavesMore)
+{
+    // Arcs of one region each, started and ended at rest: near its speed
+    // limit the curve leaves little to speed up and slow down with, far below
+    // it almost all, so the arc is run sooner a little below its limit with
+    // the higher rates that leaves than at its limit with the lowest. (On a
+    // programmed arc the speed limit keeps half of each limit to brake with,
+    // which the bound does not; that share of the time stays.)
+    struct Case
+    {
+        const char* what;
+        double radius, sweep, feedPerMinute;
+    };
+    const Case cases[] = {
+        { "half circle of radius 12 at a feed above its limit", 12.0, PlannerMath::pi, 3000.0 },
+        { "three quarters of radius 30", 30.0, 1.5 * PlannerMath::pi, 3000.0 },
+        { "a quarter of radius 4", 4.0, 0.5 * PlannerMath::pi, 1500.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        SettingsStruct s = MakeSettings();
+        const double from[9] = { c.radius }, centre[9] = {};
+        const double to[9] = { c.radius * std::cos (c.sweep), c.radius * std::sin (c.sweep) };
+        const auto run = Plan (s, { MakeArc (from, to, centre, 0, true, c.feedPerMinute) }, from);
+        ASSERT_GT (run.bound, 0.0);
+        EXPECT_GE (run.planned, run.bound * (1.0 - 1e-3));
+        EXPECT_LE (run.planned, run.bound * 1.19) << run.planned << " s planned, bound " << run.bound << " s";
+    }
 }

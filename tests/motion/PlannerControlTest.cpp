@@ -93,7 +93,7 @@ TEST (PlannerControl, PauseStopsWithinBrakingDistanceAndResumesWithoutJump)
         // On a curve the centripetal acceleration takes its share of d, and
         // braking gets the rest, sqrt(1 - share²)·d at the least.
         const double v = script.speedAtRequest;
-        const double share = PlannerMath::curveNormalShare;
+        const double share = PlannerMath::blendArcNormalShare;
         const double braking = trial < 6 ? decel : decel * std::sqrt (1.0 - share * share);
         EXPECT_LE (script.travelledAfter, v * v / (2.0 * braking) + 2.0 * v * s.cycleTime + 1e-9);
         // No jump anywhere, resume included: no sample moves further than the speed limit allows.

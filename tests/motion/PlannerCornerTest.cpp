@@ -39,12 +39,13 @@ double ExpectedCornerSpeed (double theta, double tol, double v, double a, double
     double T = R / ta;
     if (0.75 * leg1 < T) { T = 0.75 * leg1; R = T * ta; }
     if (0.5 * leg2 < T) { T = 0.5 * leg2; R = T * ta; }
-    // The centripetal acceleration takes at most its share of the smaller limit,
-    // and the arc is no larger than needed for that at full feed.
-    const double normal = PlannerMath::curveNormalShare * std::min (a, d);
-    if (v * v / R < normal)
-        R = v * v / normal;
-    return std::min (v, std::sqrt (normal * R));
+    // The arc is no larger than needed at full feed for the centripetal part
+    // to take the blender's share of the smaller limit, and the speed on it is
+    // capped where it takes the blend arc's share.
+    const double sized = PlannerMath::curveNormalShare * std::min (a, d);
+    if (v * v / R < sized)
+        R = v * v / sized;
+    return std::min (v, std::sqrt (PlannerMath::blendArcNormalShare * std::min (a, d) * R));
 }
 }
 

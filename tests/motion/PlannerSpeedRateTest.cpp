@@ -172,8 +172,8 @@ TEST (PlannerSpeedRate, SlowingDownOnCurvesAndThroughTurnsUsesWhatTheLowerSpeedL
     // they leave: the row of 100 moves was planned 15.6 % above its bound when
     // its braking kept to what the turns leave at the top speed, half the
     // limit. On a long curve, and on blends sized for the feed, the curve's
-    // speed limit sets the time, where the centripetal part takes 0.866 of the
-    // limit that the bound gives it all of.
+    // speed limit sets the time, where the centripetal part takes its share of
+    // the limit that the bound gives it all of.
     struct Case
     {
         const char* name;
