@@ -523,7 +523,8 @@ bool ImportCommands::startPathExport (const juce::String& name, const juce::File
                 MyGlobals.LogAddLine ("|!" + name + ": " + Corvantix::Translate ("cancelled; no file is written"), true);
                 return;
             }
-            if (result->outcome == ProgramExportResult::Outcome::timedOut)
+            if (result->outcome == ProgramExportResult::Outcome::timedOut
+                || result->outcome == ProgramExportResult::Outcome::tooLarge)
             {
                 const auto why = Corvantix::ExternalUtf8ToJuceString (result->error);
                 MyGlobals.LogAddLine ("|!" + name + ": " + why, true);

@@ -29,8 +29,9 @@ class ModalStateCls;
     and hand every position to their sink. The links must outlive the run.
 
     An export runs the whole program: the line, loop and time limits of the
-    options, which bound the preview, do not cut it. Its own bound is the
-    time limit here and the cancel of the progress handler. */
+    options, which bound the preview, do not cut it. Its own bounds are the
+    time limit and the point limit here and the cancel of the progress
+    handler. */
 struct ProgramExportSetup
 {
     /** How long a run may take before it fails as a program that never ends. */
@@ -53,6 +54,11 @@ struct ProgramExportSetup
     /** The run fails when the program has not ended after this long (taken
         as at least 1 ms). */
     int timeLimitMs = defaultTimeLimitMs;
+    /** The run fails when its points pass this many: a program that never
+        ends fills no disk before its time limit. As many as the lines an
+        import may write. */
+    long long pointLimit = defaultPointLimit;
+    static const long long defaultPointLimit;
 };
 
 /** How an export ended. */
@@ -64,7 +70,8 @@ struct ProgramExportResult
         notWritten,  ///< the file could not be created or written
         written,     ///< the file replaced the target
         cancelled,   ///< the run was cancelled: nothing written, the target as it was
-        timedOut     ///< the program did not end within the time limit: nothing written, error says so
+        timedOut,    ///< the program did not end within the time limit: nothing written, error says so
+        tooLarge     ///< the run passed the point limit: nothing written, error says so
     };
 
     Outcome outcome = Outcome::nothing;
@@ -77,8 +84,11 @@ struct ProgramExportResult
     std::string writeError;
 
     bool IsWritten() const noexcept { return outcome == Outcome::written; }
-    /** Cancelled or timed out: the run was stopped before the program's end. */
-    bool IsStopped() const noexcept { return outcome == Outcome::cancelled || outcome == Outcome::timedOut; }
+    /** Cancelled, timed out or too large: the run was stopped before the program's end. */
+    bool IsStopped() const noexcept
+    {
+        return outcome == Outcome::cancelled || outcome == Outcome::timedOut || outcome == Outcome::tooLarge;
+    }
 };
 
 namespace ProgramExport
@@ -89,9 +99,9 @@ bool HasLines (const ProgramExportSetup& setup);
 /** Runs the whole program into sink. The copied modal state starts at zero,
     or, with fromMachine, where the program's machine-state provider says the
     machine is (at zero when any axis is not known). Fills complete and error
-    of result; a run stopped by the cancel or the time limit sets its outcome
-    to cancelled or timedOut (and error says why), which the exporter then
-    leaves unwritten. */
+    of result; a run stopped by the cancel, the time limit or the point limit
+    sets its outcome to cancelled, timedOut or tooLarge (and error says why),
+    which the exporter then leaves unwritten. */
 void Run (const ProgramExportSetup& setup, Interpreter::InterpreterPosCls& sink, bool fromMachine,
           ProgramExportResult& result);
 }

@@ -7,6 +7,7 @@
 #include "core/ThreadHandler.h"
 #include "import/cad/CSV2GCode.h"
 #include "import/export/GCode2CSV.h"
+#include "import/export/GCode2Dxf.h"
 #include "support/TempFolder.h"
 #include "support/ToolRun.h"
 
@@ -338,6 +339,39 @@ TEST (GCode2CSV, AProgramThatNeverEndsFailsAfterTheTimeLimitAndWritesNothing)
         EXPECT_FALSE (file.exists());
         EXPECT_EQ (old.loadFileAsString().trimEnd(), "old") << "the target stays as it was";
         EXPECT_EQ (folder.Folder().getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary file is left";
+    }
+}
+
+// A program that never ends but moves fills the file fast: the point limit
+// stops it long before the time limit, and nothing is written. A program
+// with as many points as the limit is whole.
+TEST (ProgramExportBounds, MorePointsThanTheLimitFailTheExportAndWriteNothing)
+{
+    CorvantixTest::TempFolder folder;
+    const juce::File csv = folder.File ("path.csv");
+    ExportDXFData dxf;
+    dxf.File = folder.File ("path.dxf");
+    const auto run = [&] (Program& p, bool asCsv) {
+        return asCsv ? GCode2CSV (Options (csv, true, '\t', true, true), xyz).Run (p.setup) : GCode2Dxf (dxf).Run (p.setup);
+    };
+    for (const bool asCsv : { true, false })
+    {
+        SCOPED_TRACE (asCsv ? "CSV" : "DXF");
+        Program endless (EndlessPrograms()[0]);
+        endless.setup.pointLimit = 500;
+        const ProgramExportResult r = run (endless, asCsv);
+        EXPECT_EQ (r.outcome, ProgramExportResult::Outcome::tooLarge);
+        EXPECT_FALSE (r.complete);
+        EXPECT_NE (r.error.find ("more than 500 points"), std::string::npos) << r.error;
+        EXPECT_EQ (folder.Folder().getNumberOfChildFiles (juce::File::findFiles), 0) << "no file, no temporary file";
+
+        Program whole (LongLoops()[0]);
+        whole.setup.pointLimit = (long long) whole.Toolpath().size();
+        const ProgramExportResult w = run (whole, asCsv);
+        EXPECT_TRUE (w.IsWritten()) << w.error;
+        EXPECT_TRUE (w.complete);
+        csv.deleteFile();
+        dxf.File.deleteFile();
     }
 }
 
