@@ -1,11 +1,13 @@
 # The parts of the system: one object library per part, each linking only the
 # parts declared before it that it names, and a check per part that fails the
-# build when one of its files includes a header of a part it does not link.
+# build when one of its files includes a header of a part it does not link,
+# or when it links a part whose headers none of its files includes.
 #
 #   corvantix_part (NAME [GUI]
 #                   FOLDERS folder...        below src/; a sub-folder that another
 #                                            part names belongs to that part
-#                   [LINKS part...]          the lower parts it uses (declared before it)
+#                   [LINKS part...]          the lower parts whose headers its files
+#                                            include (declared before it)
 #                   [JUCE module...]         JUCE modules it includes besides juce_core
 #                   [LIBS target...]         third-party libraries, linked PRIVATE
 #                   [PUBLIC_LIBS target...]  third-party libraries its headers expose
@@ -14,7 +16,8 @@
 #                                            a logic part without one shares core/CorePch.h
 #
 # A part may include the headers of the parts it links and of everything those
-# link. GUI marks a part of the user interface, which may include every JUCE
+# link; a link is one that some file of the part itself includes, so the
+# declared links are the part's real place in the graph. GUI marks a part of the user interface, which may include every JUCE
 # module. corvantix_create_parts() makes the libraries once all are declared.
 
 set_property (GLOBAL PROPERTY CORVANTIX_PARTS "")
@@ -57,6 +60,9 @@ function (corvantix_part name)
     set_property (GLOBAL PROPERTY CORVANTIX_PART_${name}_PUBLIC_LIBS ${ARG_PUBLIC_LIBS})
     set_property (GLOBAL PROPERTY CORVANTIX_PART_${name}_PCH ${ARG_PCH})
     set_property (GLOBAL PROPERTY CORVANTIX_PART_${name}_GUI ${ARG_GUI})
+    # Where it is declared: the include check names the call of a link that no
+    # file of the part uses.
+    set_property (GLOBAL PROPERTY CORVANTIX_PART_${name}_DECLARED "${CMAKE_CURRENT_LIST_FILE}")
 endfunction()
 
 # Links a part and every part below it into a target: each one's objects (an
@@ -128,14 +134,17 @@ function (corvantix_create_parts sourceRoot generatedRoot generatedSources)
     find_package (Python3 REQUIRED COMPONENTS Interpreter)
 
     # The table the include check reads: the roots, the parts in layer order
-    # and the trees of code that use them.
+    # with their links as declared and closed over, and the trees of code that
+    # use them.
     get_property (trees GLOBAL PROPERTY CORVANTIX_TREES)
     set (table "source|${sourceRoot}\ngenerated|${generatedRoot}\n")
     foreach (part IN LISTS parts)
         get_property (folders GLOBAL PROPERTY CORVANTIX_PART_${part}_FOLDERS)
+        get_property (links GLOBAL PROPERTY CORVANTIX_PART_${part}_LINKS)
         get_property (closure GLOBAL PROPERTY CORVANTIX_PART_${part}_CLOSURE)
         get_property (modules GLOBAL PROPERTY CORVANTIX_PART_${part}_JUCE)
-        string (APPEND table "part|${part}|${folders}|${closure}|${modules}\n")
+        get_property (declared GLOBAL PROPERTY CORVANTIX_PART_${part}_DECLARED)
+        string (APPEND table "part|${part}|${folders}|${links}|${closure}|${modules}|${declared}\n")
     endforeach()
     set (treeFolders "")
     foreach (tree IN LISTS trees)

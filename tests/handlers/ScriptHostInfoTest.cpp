@@ -5,7 +5,7 @@
 // reads and changes in the engine's copy that the running machine uses.
 #include "handlers/GlobalMachineAccess.h"
 #include "handlers/scripts/CommandScripts.h"
-#include "panels/SimulatedMachine.h"
+#include "globals/SimulatedMachine.h"
 
 #include "motion/MotionControlBlock.h"
 #include "support/gui/LookFixture.h"

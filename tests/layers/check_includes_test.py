@@ -2,7 +2,8 @@
 """The include check of the parts (tools/layers/check_includes.py) on a small
 tree of its own: what a part or a tree of code above the parts may include
 passes; each way of reaching a header it may not use fails with the file,
-the line and what was reached."""
+the line and what was reached; a part that links a part none of its files
+includes fails with the place of its declaration and the link."""
 
 import os
 import subprocess
@@ -12,13 +13,22 @@ import unittest
 
 SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools', 'layers', 'check_includes.py')
 
+# (name, folders, the parts it links, its JUCE modules), lowest first, as the
+# declarations of DECLARATIONS make them.
 PARTS = [
-    'part|core|core||juce_core',
-    'part|motion|motion|core|juce_core',
-    'part|interp|interp|core|juce_core',
-    'part|engine|motion/engine|motion;core;interp|juce_core',
-    'part|gui|gui|engine;motion;core;interp|juce_core;juce_gui_basics',
+    ('core', 'core', '', 'juce_core'),
+    ('motion', 'motion', 'core', 'juce_core'),
+    ('interp', 'interp', 'core', 'juce_core'),
+    ('engine', 'motion/engine', 'motion;interp', 'juce_core'),
+    ('gui', 'gui', 'engine', 'juce_core;juce_gui_basics'),
 ]
+DECLARATIONS = ('# The parts.\n'
+                'corvantix_part(core FOLDERS core)\n'
+                'corvantix_part(motion FOLDERS motion LINKS core)\n'
+                'corvantix_part(interp FOLDERS interp LINKS core)\n'
+                'corvantix_part(engine FOLDERS motion/engine LINKS motion interp)\n'
+                'corvantix_part (gui GUI FOLDERS gui\n'
+                '    LINKS engine)\n')
 
 
 class CheckIncludesTest(unittest.TestCase):
@@ -27,15 +37,9 @@ class CheckIncludesTest(unittest.TestCase):
         self.root = self.dir.name
         self.src = os.path.join(self.root, 'src')
         self.table = os.path.join(self.root, 'parts.txt')
-        with open(self.table, 'w') as f:
-            f.write('\n'.join([
-                'source|%s' % self.src,
-                'generated|%s' % os.path.join(self.root, 'build', 'generated'),
-            ] + PARTS + [
-                'tree|launcher|%s|none|' % os.path.join(self.src, 'launcher'),
-                'tree|tests|%s|mirror|support=core;data=skip;gui/input=top' % os.path.join(self.root, 'tests'),
-                'tree|bench|%s|top|' % os.path.join(self.root, 'bench'),
-            ]) + '\n')
+        self.declarations = os.path.join(self.src, 'CMakeLists.txt')
+        self.write('src/CMakeLists.txt', DECLARATIONS)
+        self.write_table()
         self.write('src/core/Base.h', '#pragma once\n#include <juce_core/juce_core.h>\n#include <vector>\n')
         self.write('src/motion/Ring.h', '#pragma once\n#include "core/Base.h"\n')
         self.write('src/interp/Run.h', '#pragma once\n#include "core/Base.h"\n')
@@ -54,6 +58,28 @@ class CheckIncludesTest(unittest.TestCase):
 
     def tearDown(self):
         self.dir.cleanup()
+
+    def write_table(self, links=None):
+        """The table as the build writes it; links replaces what some parts link."""
+        links = links or {}
+        closures, entries = {}, []
+        for name, folders, linked, modules in PARTS:
+            linked = links.get(name, linked)
+            closure = []
+            for lower in filter(None, linked.split(';')):
+                closure += [p for p in [lower] + closures[lower] if p not in closure]
+            closures[name] = closure
+            entries.append('part|%s|%s|%s|%s|%s|%s' % (name, folders, linked, ';'.join(closure), modules,
+                                                      self.declarations))
+        with open(self.table, 'w') as f:
+            f.write('\n'.join([
+                'source|%s' % self.src,
+                'generated|%s' % os.path.join(self.root, 'build', 'generated'),
+            ] + entries + [
+                'tree|launcher|%s|none|' % os.path.join(self.src, 'launcher'),
+                'tree|tests|%s|mirror|support=core;data=skip;gui/input=top' % os.path.join(self.root, 'tests'),
+                'tree|bench|%s|top|' % os.path.join(self.root, 'bench'),
+            ]) + '\n')
 
     def write(self, relative, text):
         path = os.path.join(self.root, relative)
@@ -137,6 +163,46 @@ class CheckIncludesTest(unittest.TestCase):
         code, errors, _ = self.check('tests')
         self.assertEqual(code, 1)
         self.assertIn("standing on part 'engine'", errors)
+
+    def test_a_link_that_no_file_of_the_part_includes_fails_at_its_declaration(self):
+        cases = [
+            # (what gui links, files written, the links the errors must name; none: it passes)
+            ('engine;interp', {}, ['interp']),
+            # Headers of motion reached only through engine, and a header of the
+            # sub-folder motion/engine, are no use of motion.
+            ('motion;engine', {}, ['motion']),
+            ('core;engine;interp', {}, ['core', 'interp']),
+            # The part's tests and the code of other parts do not use its links.
+            ('engine;interp', {'tests/gui/WindowTest.cpp': '#include "interp/Run.h"\n',
+                               'src/motion/engine/Step.cpp': '#include "interp/Run.h"\n'}, ['interp']),
+            # A use anywhere in the part's files counts: a generated file, a file
+            # of another ending, angle brackets, a climb, a header not there yet.
+            ('engine;interp', {'build/generated/gui/Keys.h': '#include "interp/Run.h"\n'}, []),
+            ('engine;interp', {'src/gui/Rows.inc': '#include <interp/Run.h>\n'}, []),
+            ('engine;interp', {'src/gui/Climb.cpp': '#include "../interp/Run.h"\n'}, []),
+            ('engine;interp', {'src/gui/Later.cpp': '#include "interp/Later.h"\n'}, []),
+        ]
+        for linked, files, unused in cases:
+            with self.subTest(linked=linked, files=sorted(files)):
+                self.write_table({'gui': linked})
+                for relative, text in files.items():
+                    self.write(relative, text)
+                try:
+                    code, errors, stamped = self.check('gui')
+                    if not unused:
+                        self.assertEqual((code, errors, stamped), (0, '', True))
+                        continue
+                    self.assertEqual(code, 1, errors)
+                    self.assertFalse(stamped)
+                    for link in unused:
+                        self.assertIn("%s:6: error: part 'gui' links '%s', which no file of it includes"
+                                      % (self.declarations, link), errors)
+                    self.assertEqual(errors.count(': error:'), len(unused), errors)
+                finally:
+                    for relative in files:
+                        os.remove(os.path.join(self.root, relative))
+        self.write_table()
+        self.assertEqual(self.check('gui')[0], 0)
 
     def test_files_without_includes_and_skipped_folders_pass(self):
         self.write('tests/CMakeLists.txt', 'add_test(NAME x COMMAND y)\n')

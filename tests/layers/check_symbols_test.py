@@ -18,10 +18,10 @@ CXX = os.environ.get('CXX', 'c++')
 NM = os.environ.get('NM', 'nm')
 
 PARTS = [
-    'part|core|core||juce_core',
-    'part|motion|motion|core|juce_core',
-    'part|interp|interp|core|juce_core',
-    'part|engine|engine|motion;core;interp|juce_core',
+    'part|core|core|||juce_core|',
+    'part|motion|motion|core|core|juce_core|',
+    'part|interp|interp|core|core|juce_core|',
+    'part|engine|engine|motion;interp|motion;core;interp|juce_core|',
 ]
 
 # What every part defines: core a function and a variable, motion a class with

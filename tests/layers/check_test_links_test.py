@@ -14,12 +14,12 @@ import unittest
 SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools', 'layers', 'check_test_links.py')
 
 PARTS = [
-    'part|core|core||juce_core',
-    'part|motion|motion|core|juce_core',
-    'part|interp|interp|core|juce_core',
-    'part|engine|engine|motion;core;interp|juce_core',
-    'part|handlers|handlers|engine;motion;core;interp|juce_core',
-    'part|app|app|handlers;engine;motion;core;interp|juce_core',
+    'part|core|core|||juce_core|',
+    'part|motion|motion|core|core|juce_core|',
+    'part|interp|interp|core|core|juce_core|',
+    'part|engine|engine|motion;interp|motion;core;interp|juce_core|',
+    'part|handlers|handlers|engine|engine;motion;core;interp|juce_core|',
+    'part|app|app|handlers|handlers;engine;motion;core;interp|juce_core|',
 ]
 
 

@@ -2,7 +2,7 @@
 // blank lamps without a controller, the fixed control-input layout, the
 // extension displays' double click, LED sizes, the custom row and the groups
 // the controller describes; and the I/O window following the simulator.
-#include "SimulatedMachine.h"
+#include "globals/SimulatedMachine.h"
 #include "controllers/MachineStatusData.h"
 #include "panels/Comp_StateIO.h"
 #include "panels/Comp_ValueIOCtrl.h"

@@ -1,7 +1,7 @@
 // The jog widgets and the jog panel: geometry of columns and crosses, the
 // direction bits of the arrows, the strip's columns in the order of the
 // position rows, and the step, rounding and speed entries of the panel.
-#include "SimulatedMachine.h"
+#include "globals/SimulatedMachine.h"
 #include "engine/JogDeviceCls.h"
 #include "panels/Comp_JogButtonV.h"
 #include "panels/Comp_JogButtonXY.h"

@@ -1,7 +1,7 @@
 // The override strips and the speed block: the buttons' steps and clamps,
 // a drag that commits only on release, which strips a setting shows, the icon
 // colours, and the planner following a changed override on the simulator.
-#include "SimulatedMachine.h"
+#include "globals/SimulatedMachine.h"
 #include "panels/Comp_BasePanelSlider.h"
 #include "panels/Comp_SpeedPanels.h"
 #include "support/gui/LookFixture.h"

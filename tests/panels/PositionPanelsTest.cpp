@@ -2,7 +2,7 @@
 // one machine-state refresh, in display units for linear axes and degrees for
 // rotary ones, while the simulator runs a program; the value editor's entries
 // and the icon colours at the limits; the rows of the axis order.
-#include "SimulatedMachine.h"
+#include "globals/SimulatedMachine.h"
 #include "globals/GlobalStateManagerHost.h"
 #include "panels/Comp_PositionPanels.h"
 #include "panels/Comp_PositionTab.h"

@@ -2,7 +2,7 @@
 // dropped, breaks that join nothing) without GL, and the trail drawn in the
 // view while the simulator moves the machine, cleared by a reset.
 #include "ViewFixture.h"
-#include "panels/SimulatedMachine.h"
+#include "globals/SimulatedMachine.h"
 #include "view3d/GlobalSceneSource.h"
 #include "view3d/gl/PositionTrail.h"
 

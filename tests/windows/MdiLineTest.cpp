@@ -3,7 +3,7 @@
 // moves the simulator, "=" logs results, "/" runs a command, "//" only right
 // after a choice), the refusals with their warning texts, and the value of a
 // bracketed expression logged when the job ends. Keys and focus: input/.
-#include "SimulatedMachine.h"
+#include "globals/SimulatedMachine.h"
 #include "support/gui/LookFixture.h"
 #include "windows/mdi/Comp_MDIPanel.h"
 

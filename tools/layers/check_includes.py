@@ -2,17 +2,21 @@
 """Checks that the files of one part of the system, or of one tree of code
 that uses the parts (the tests, the benchmarks, a tool, the launcher),
 include only the headers of the parts they may use, and JUCE module headers
-only of the modules those declare.
+only of the modules those declare; and that a part links only parts its
+files include.
 
     check_includes.py TABLE UNIT STAMP
 
 TABLE is written by src/CMakeLists.txt, one entry a line:
     source|ROOT                      the source root (src/)
     generated|ROOT                   the generated folder, which mirrors src/
-    part|NAME|FOLDERS|LINKED|MODULES one per part, in layer order; FOLDERS below
-                                     the roots, LINKED already closed over (a
-                                     part may include what the parts it links
-                                     may include), lists separated by ';'
+    part|NAME|FOLDERS|LINKS|LINKED|MODULES|DECLARED
+                                     one per part, in layer order; FOLDERS below
+                                     the roots, LINKS the parts it links as
+                                     declared, LINKED those closed over (a part
+                                     may include what the parts it links may
+                                     include), lists separated by ';'; DECLARED
+                                     the file that declares the part
     tree|NAME|ROOT|LAYER|FOLDERS     code outside the parts, standing on LAYER
 LAYER is a part's name (the tree may use that part and what it links), 'top'
 (every part), 'none' (no part) or 'mirror' (a file's folder below ROOT names
@@ -33,10 +37,14 @@ resolved. It is an error when it reaches
   - a file outside every root by climbing with '../',
   - a JUCE module that the part does not declare (the trees, which link the
     framework as a whole, may include any but the launcher none),
-or when the file name is a macro that the check cannot follow. Each is
-reported as FILE:LINE: error: ...; the script then fails, so the build stops
-before anything of the unit is compiled. On success the stamp file is
-touched."""
+or when the file name is a macro that the check cannot follow. A part's
+declared link is an error too when no file of the part includes a header of
+the linked part itself (a header of a part that the link links is no use of
+it): the part then declares a layer it does not stand on, and the link goes,
+or gives way to the parts the files do include. Each fault is reported as
+FILE:LINE: error: ..., an unused link at the part's declaration; the script
+then fails, so the build stops before anything of the unit is compiled. On
+success the stamp file is touched."""
 
 import os
 import re
@@ -65,12 +73,14 @@ class Table:
                 elif kind == 'generated':
                     self.generated = os.path.realpath(fields[1])
                 elif kind == 'part':
-                    _, name, folders, linked, modules = fields
+                    _, name, folders, links, linked, modules, declared = fields
                     self.parts.append({
                         'name': name,
                         'folders': split(folders),
+                        'links': split(links),
                         'linked': set(split(linked)),
                         'modules': set(split(modules)),
+                        'declared': declared,
                     })
                 elif kind == 'tree':
                     _, name, root, layer, folders = fields
@@ -197,7 +207,8 @@ def describe_use(table, allowed):
 
 
 def check_include(table, unit, layer, path, bracket, include):
-    """The error text of one include, or None when it is allowed."""
+    """The error text of one include, or None when it is allowed; and the
+    name of the part whose header it reaches, or None."""
     allowed, modules = table.may_use(layer)
     in_part = table.part(unit) is not None
     if not in_part and layer != 'none':
@@ -208,7 +219,7 @@ def check_include(table, unit, layer, path, bracket, include):
     module = JUCE_MODULE.match(include) if bracket == '<' else None
     if module and modules is not None and module.group(1) not in modules:
         return ('includes <%s> of the JUCE module %s, which %s does not declare (it declares: %s)'
-                % (include, module.group(1), who, ', '.join(sorted(modules)) or 'none'))
+                % (include, module.group(1), who, ', '.join(sorted(modules)) or 'none')), None
 
     found = resolve(table, path, bracket, include)
     climbs = '..' in include.replace('\\', '/').split('/')
@@ -220,9 +231,9 @@ def check_include(table, unit, layer, path, bracket, include):
         if climbs and bracket == '"':
             where = table.locate(os.path.join(os.path.dirname(path), include))
             if where is None:
-                return 'includes "%s", which climbs out of the source tree' % include
+                return 'includes "%s", which climbs out of the source tree' % include, None
         elif climbs:
-            return 'includes <%s>, which climbs out of the include roots' % include
+            return 'includes <%s>, which climbs out of the include roots' % include, None
         else:
             normal = os.path.normpath(include).replace(os.sep, '/')
             target = table.owner(normal)
@@ -231,40 +242,65 @@ def check_include(table, unit, layer, path, bracket, include):
         where = table.locate(found)
         if where is None:
             if climbs:
-                return 'includes "%s", which climbs out of the source tree to %s' % (include, found)
-            return None
+                return 'includes "%s", which climbs out of the source tree to %s' % (include, found), None
+            return None, None
 
     if where is None:
-        return None
+        return None, None
     kind, owner, relative = where
     if kind == 'part':
         if owner is None:
             return ('includes "%s", a header in a folder that no part owns (%s): declare the folder '
-                    'in a part in src/CMakeLists.txt' % (include, relative))
+                    'in a part in src/CMakeLists.txt' % (include, relative)), None
         if owner['name'] in allowed:
-            return None
+            return None, owner['name']
         return ('includes "%s" of part \'%s\', which %s does not link (it links: %s)'
-                % (include, owner['name'], who, describe_use(table, allowed - {unit})))
+                % (include, owner['name'], who, describe_use(table, allowed - {unit}))), owner['name']
 
     # A file of a tree: the parts never include one; a tree's file only one of its layers.
     if in_part:
-        return 'includes "%s" of \'%s\', code outside the parts, which %s may not use' % (include, owner['name'], who)
+        return ('includes "%s" of \'%s\', code outside the parts, which %s may not use'
+                % (include, owner['name'], who)), None
     target = table.layer_of(owner, relative)
     if target is None:
-        return 'includes "%s" of \'%s\', in a folder that names no part' % (include, owner['name'])
+        return 'includes "%s" of \'%s\', in a folder that names no part' % (include, owner['name']), None
     if target in ('skip', 'none'):
-        return None
+        return None, None
     if target == 'top' and layer != 'top':
-        return 'includes "%s" of \'%s\', which stands on every part and which %s may not use' % (
-            include, owner['name'], who)
+        return ('includes "%s" of \'%s\', which stands on every part and which %s may not use'
+                % (include, owner['name'], who)), None
     if target == 'top' or target in allowed:
-        return None
+        return None, None
     return ('includes "%s" of \'%s\' standing on part \'%s\', which %s may not use (it may use: %s)'
-            % (include, owner['name'], target, who, describe_use(table, allowed)))
+            % (include, owner['name'], target, who, describe_use(table, allowed))), None
+
+
+def declaration(part):
+    """FILE:LINE of the call that declares the part, or FILE alone when the
+    call is not found there."""
+    where = part['declared']
+    call = re.compile(r'^\s*corvantix_part\s*\(\s*%s(\s|\)|$)' % re.escape(part['name']))
+    try:
+        with open(where, encoding='utf-8', errors='replace') as f:
+            for number, line in enumerate(f, 1):
+                if call.match(line):
+                    return '%s:%d' % (where, number)
+    except OSError:
+        pass
+    return where
+
+
+def unused_links(table, part, used):
+    """The errors of the links of a part that no file of it includes."""
+    return ['%s: error: part \'%s\' links \'%s\', which no file of it includes: remove the link, and link '
+            'instead the parts below it whose headers its files include' % (declaration(part), part['name'], link)
+            for link in part['links'] if link not in used]
 
 
 def check(table, unit):
+    """The errors of the unit's includes, and of a part's links that no file of it uses."""
     errors = []
+    used = set()
     for path, layer in unit_files(table, unit):
         if layer == 'skip':
             continue
@@ -288,10 +324,12 @@ def check(table, unit):
                 errors.append('%s:%d: error: includes a file named by a macro (%s), which the layer check '
                               'cannot follow: name the header itself' % (path, number, m.group(1).strip()))
                 continue
-            error = check_include(table, unit, layer, path, *name.groups())
+            error, part = check_include(table, unit, layer, path, *name.groups())
             if error:
                 errors.append('%s:%d: error: %s' % (path, number, error))
-    return errors
+            used.add(part)
+    part = table.part(unit)
+    return errors, unused_links(table, part, used) if part is not None else []
 
 
 def main(argv):
@@ -303,15 +341,19 @@ def main(argv):
     if table.part(unit) is None and not any(t['name'] == unit for t in table.trees):
         sys.stderr.write('check_includes.py: no part or tree \'%s\' in %s\n' % (unit, table_file))
         return 2
-    errors = check(table, unit)
+    errors, unused = check(table, unit)
+    if not errors and not unused:
+        with open(stamp, 'w', encoding='utf-8') as f:
+            f.write('ok\n')
+        return 0
+    sys.stderr.write('\n'.join(errors + unused) + '\n')
     if errors:
-        sys.stderr.write('\n'.join(errors) + '\n')
         sys.stderr.write('\'%s\' includes headers it may not use: a part may include only the parts below '
                          'it that it lists in src/CMakeLists.txt, and a test only its part and those.\n' % unit)
-        return 1
-    with open(stamp, 'w', encoding='utf-8') as f:
-        f.write('ok\n')
-    return 0
+    if unused:
+        sys.stderr.write('\'%s\' links parts it does not use: a part lists in src/CMakeLists.txt only the parts '
+                         'whose headers its files include.\n' % unit)
+    return 1
 
 
 if __name__ == '__main__':

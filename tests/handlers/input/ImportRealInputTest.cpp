@@ -7,7 +7,7 @@
 // opened again after it changed on disk, and closed.
 #include "commands/RemoteFixture.h"
 #include "input/XDo.h"
-#include "panels/SimulatedMachine.h"
+#include "globals/SimulatedMachine.h"
 
 #include "app/ShellLifecycle.h"
 #include "settings/SettingsText.h"

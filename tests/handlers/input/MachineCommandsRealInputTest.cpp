@@ -10,7 +10,7 @@
 #include "handlers/input/SimulatorWindowFixture.h"
 #include "commands/RemoteFixture.h"
 #include "input/XDo.h"
-#include "panels/SimulatedMachine.h"
+#include "globals/SimulatedMachine.h"
 
 #include "app/MainForm.h"
 #include "app/ShellHandlerWindows.h"

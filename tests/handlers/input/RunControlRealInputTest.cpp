@@ -7,7 +7,7 @@
 // through the file chooser, and a command without a handler on the status strip.
 #include "commands/RemoteFixture.h"
 #include "input/XDo.h"
-#include "panels/SimulatedMachine.h"
+#include "globals/SimulatedMachine.h"
 
 #include "app/ShellLifecycle.h"
 #include "commands/CommandArgsStruct.h"

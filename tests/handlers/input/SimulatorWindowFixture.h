@@ -7,7 +7,7 @@
 // binds the keys it presses in BindKeys.
 #include "commands/RemoteFixture.h"
 #include "input/XDo.h"
-#include "panels/SimulatedMachine.h"
+#include "globals/SimulatedMachine.h"
 
 #include "app/MainWindow.h"
 #include "app/ShellLifecycle.h"

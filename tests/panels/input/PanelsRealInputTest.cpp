@@ -3,7 +3,7 @@
 // release or the pointer leaving it stops the machine; the Emergency Stop and
 // Pause keys act while a jog is held and while a panel's pop-up is open; the
 // override strip's buttons change the override the planner reads.
-#include "SimulatedMachine.h"
+#include "globals/SimulatedMachine.h"
 #include "input/XDo.h"
 #include "engine/JogDeviceCls.h"
 #include "panels/SafetyKeys.h"

@@ -8,7 +8,7 @@
 
 #include "FakeLarchUdpServer.h"
 #include "controllers/ControllerSim.h"
-#include "panels/SimulatedMachine.h"
+#include "globals/SimulatedMachine.h"
 #include "settingsdialog/pages/Form_Settings_Connection.h"
 #include "widgets/MyRadioButton.h"
 #include "widgets/MyTextEditor.h"

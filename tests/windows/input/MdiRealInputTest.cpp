@@ -7,7 +7,7 @@
 // which the safety keys act; Emergency Stop and Stop while the line has the
 // focus; a character typed in the main window starts the line; the history
 // saved at shut-down and loaded at start-up.
-#include "SimulatedMachine.h"
+#include "globals/SimulatedMachine.h"
 #include "input/XDo.h"
 #include "app/ShellLifecycle.h"
 #include "panels/SafetyKeys.h"

@@ -1,9 +1,11 @@
 #pragma once
 
 // The global machine state and motion engine driving the built-in simulator,
-// for the panels' tests: the program's modal state as start-up prepares it,
-// a form stand-in so the interface counts as ready, the engine running. Runs
-// G-code texts and waits, with the message loop running, for conditions.
+// for the tests of the user interface parts that move the machine (panels,
+// windows, the 3D view, the handlers): the program's modal state as start-up
+// prepares it, a form stand-in so the interface counts as ready, the engine
+// running. Runs G-code texts and waits, with the message loop running, for
+// conditions.
 #include "controllers/MachineStatusData.h"
 #include "expression/Evaluator.h"
 #include "globals/MyGlobalsCls.h"
