@@ -3,7 +3,7 @@
 
 #include "core/AppServices.h"
 #include "core/ReplacingFileWriter.h"
-#include "globals/MyGlobalsCls.h"
+#include "settings/SettingsStruct.h"
 #include "shell/gfx/MyDocumentWindow.h"
 #include "shell/look/Fonts.h"
 

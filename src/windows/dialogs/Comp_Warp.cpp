@@ -3,8 +3,8 @@
 #include "core/AppServices.h"
 #include "core/NumberUtils.h"
 #include "core/Poly.h"
-#include "globals/MyGlobalsCls.h"
 #include "interpreter/state/ModalStateCls.h"
+#include "settings/SettingsStruct.h"
 #include "shell/look/Fonts.h"
 
 #include <cmath>
