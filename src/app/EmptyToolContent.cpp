@@ -1,6 +1,6 @@
 #include "app/EmptyToolContent.h"
 
-#include "globals/MyGlobalsCls.h"
+#include "settings/SettingsStruct.h"
 
 EmptyToolContent::EmptyToolContent (const juce::String& t, int width, int height) : title (t)
 {

@@ -2,8 +2,8 @@
 
 #include "commands/CommandsCls.h"
 #include "core/AxisLetters.h"
-#include "globals/MyGlobalsCls.h"
 #include "engine/JogDeviceCls.h"
+#include "settings/SettingsStruct.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

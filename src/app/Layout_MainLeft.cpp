@@ -1,6 +1,6 @@
 #include "app/Layout_MainLeft.h"
 
-#include "globals/MyGlobalsCls.h"
+#include "settings/SettingsStruct.h"
 
 namespace
 {

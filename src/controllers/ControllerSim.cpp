@@ -45,6 +45,13 @@ namespace
             return (int32_t) -2147483647 - 1;
         return (int32_t) r;
     }
+
+    /** The spindle measurement's noise: one generator for the process, shared
+        by every simulator and seeded once from the system's random device at
+        the first draw; the lock keeps two simulators (tests) from drawing at
+        once. */
+    std::mutex spindleNoiseLock;
+    std::unique_ptr<std::mt19937_64> spindleNoise;
 }
 
 ControllerSim::ControllerSim (SettingsStruct* settingsToUse)
@@ -531,19 +538,15 @@ double ControllerSim::MeasureSpindle (double actual)
     if (std::fabs (actual) <= 20.0)
         return std::fabs (actual);
 
-    // One generator for the process, seeded once from the system's random
-    // device; the lock keeps two simulators (tests) from drawing at once.
-    static std::mutex generatorLock;
-    static std::unique_ptr<std::mt19937_64> generator;
     uint64_t drawn = 0;
     {
-        const std::lock_guard<std::mutex> g (generatorLock);
-        if (generator == nullptr)
+        const std::lock_guard<std::mutex> g (spindleNoiseLock);
+        if (spindleNoise == nullptr)
         {
             std::random_device device ("default");
-            generator = std::make_unique<std::mt19937_64> (((uint64_t) device() << 32) ^ device());
+            spindleNoise = std::make_unique<std::mt19937_64> (((uint64_t) device() << 32) ^ device());
         }
-        drawn = (*generator)();
+        drawn = (*spindleNoise)();
     }
     const double u = (double) drawn / 18446744073709551616.0;
     const uint32_t r = ((uint32_t) (u * 16777215.0)) % 1000u;

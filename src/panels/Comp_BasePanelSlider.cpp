@@ -1,7 +1,7 @@
 #include "panels/Comp_BasePanelSlider.h"
 
-#include "globals/MyGlobalsCls.h"
 #include "panels/PanelIcons.h"
+#include "settings/SettingsStruct.h"
 #include "shell/gfx/IconDrawables.h"
 #include "shell/look/Fonts.h"
 

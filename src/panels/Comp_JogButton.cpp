@@ -1,7 +1,7 @@
 #include "panels/Comp_JogButton.h"
 
-#include "globals/MyGlobalsCls.h"
 #include "panels/PanelIcons.h"
+#include "settings/SettingsStruct.h"
 
 Comp_JogButton::Comp_JogButton() = default;
 

@@ -1,7 +1,7 @@
 #include "panels/Comp_PositionPanelMachine.h"
 
 #include "core/AxisLetters.h"
-#include "globals/MyGlobalsCls.h"
+#include "settings/SettingsStruct.h"
 
 Comp_PositionPanelMachine::Comp_PositionPanelMachine (int axis) : Comp_PositionPanel (axis, kindMachine)
 {

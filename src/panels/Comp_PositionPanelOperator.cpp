@@ -1,7 +1,7 @@
 #include "panels/Comp_PositionPanelOperator.h"
 
 #include "core/AxisLetters.h"
-#include "globals/MyGlobalsCls.h"
+#include "settings/SettingsStruct.h"
 
 Comp_PositionPanelOperator::Comp_PositionPanelOperator (int axis) : Comp_PositionPanel (axis, kindOperator)
 {

@@ -1,7 +1,7 @@
 #include "panels/Comp_PositionPanelWork.h"
 
 #include "core/AxisLetters.h"
-#include "globals/MyGlobalsCls.h"
+#include "settings/SettingsStruct.h"
 
 Comp_PositionPanelWork::Comp_PositionPanelWork (int axis) : Comp_PositionPanel (axis, kindWork)
 {

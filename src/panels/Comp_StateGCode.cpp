@@ -1,9 +1,9 @@
 #include "panels/Comp_StateGCode.h"
 
-#include "globals/MyGlobalsCls.h"
 #include "panels/Comp_ValueGCodes.h"
 #include "panels/Comp_ValueMCodes.h"
 #include "panels/Comp_ValueOtherCodes.h"
+#include "settings/SettingsStruct.h"
 
 Comp_StateGCode::Comp_StateGCode()
 {

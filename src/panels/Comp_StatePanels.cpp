@@ -1,7 +1,7 @@
 #include "panels/Comp_StatePanels.h"
 
-#include "globals/MyGlobalsCls.h"
 #include "panels/StatePanelFile.h"
+#include "settings/SettingsStruct.h"
 
 Comp_StatePanels::Comp_StatePanels() = default;
 

@@ -1,7 +1,7 @@
 #include "panels/Comp_ValueIOController.h"
 
 #include "controllers/MachineStateCls.h"
-#include "globals/MyGlobalsCls.h"
+#include "settings/SettingsStruct.h"
 
 namespace
 {

@@ -1,8 +1,9 @@
 #include "panels/Comp_ValueIOGroup.h"
 
 #include "controllers/MachineStateCls.h"
-#include "globals/MyGlobalsCls.h"
+#include "core/AppServices.h"
 #include "panels/Comp_ValueIO.h"
+#include "settings/SettingsStruct.h"
 
 namespace
 {

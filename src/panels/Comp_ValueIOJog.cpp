@@ -1,7 +1,7 @@
 #include "panels/Comp_ValueIOJog.h"
 
 #include "controllers/MachineStateCls.h"
-#include "globals/MyGlobalsCls.h"
+#include "settings/SettingsStruct.h"
 
 #include <cmath>
 

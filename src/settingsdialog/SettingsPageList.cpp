@@ -17,6 +17,8 @@ SettingsPageList::~SettingsPageList()
 
 juce::Array<SettingsPageList*>& SettingsPageList::getPageList()
 {
+    // Made at the first use: the pages register from static objects of their
+    // own files, which may be built before an object of this file would be.
     static juce::Array<SettingsPageList*> list;
     return list;
 }

@@ -1,6 +1,6 @@
 #include "shell/Form_Comp.h"
 
-#include "globals/MyGlobalsCls.h"
+#include "settings/SettingsStruct.h"
 
 namespace
 {

@@ -18,11 +18,9 @@ constexpr int popupCopy = 1, popupPaste = 2;
 std::wstring widePath (const juce::File& f) { return f.getFullPathName().toWideCharPointer(); }
 } // namespace
 
-juce::File& Comp_ToolTable::SharedLocation()
-{
-    static juce::File location;
-    return location;
-}
+juce::File Comp_ToolTable::sharedLocation;
+
+juce::File& Comp_ToolTable::SharedLocation() { return sharedLocation; }
 
 Comp_ToolTable::Comp_ToolTable (ToolTableHost& h) : Comp_WithButtons (false, false), host (h)
 {

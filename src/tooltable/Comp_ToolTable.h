@@ -76,6 +76,9 @@ private:
     void selectNumber (int32_t number);
     void onPopupResult (int id);
 
+    /** Kept by SharedLocation: the dialog is made again at each opening. */
+    static juce::File sharedLocation;
+
     ToolTableHost& host;
     ToolListCls list;
     ToolEntry edited;

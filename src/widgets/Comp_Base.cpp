@@ -1,6 +1,6 @@
 #include "widgets/Comp_Base.h"
 
-#include "globals/MyGlobalsCls.h"
+#include "settings/SettingsStruct.h"
 #include "shell/gfx/MyDocumentWindow.h"
 #include "shell/look/DrawingHelpers.h"
 #include "shell/look/Fonts.h"

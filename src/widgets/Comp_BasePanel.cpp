@@ -1,6 +1,6 @@
 #include "widgets/Comp_BasePanel.h"
 
-#include "globals/MyGlobalsCls.h"
+#include "settings/SettingsStruct.h"
 #include "shell/gfx/IconDrawables.h"
 #include "shell/look/Fonts.h"
 

@@ -1,6 +1,6 @@
 #include "widgets/Comp_LED.h"
 
-#include "globals/MyGlobalsCls.h"
+#include "settings/SettingsStruct.h"
 #include "shell/look/Fonts.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "widgets/Comp_LEDArr.h"
 
-#include "globals/MyGlobalsCls.h"
+#include "settings/SettingsStruct.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "widgets/Comp_Panel_Editor.h"
 
 #include "core/AxisLetters.h"
-#include "globals/MyGlobalsCls.h"
+#include "settings/SettingsStruct.h"
 #include "shell/look/Fonts.h"
 
 namespace

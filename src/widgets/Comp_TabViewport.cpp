@@ -1,6 +1,6 @@
 #include "widgets/Comp_TabViewport.h"
 
-#include "globals/MyGlobalsCls.h"
+#include "settings/SettingsStruct.h"
 
 Comp_TabViewport::Comp_TabViewport (juce::Component* c) : content (c)
 {

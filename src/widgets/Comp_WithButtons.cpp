@@ -1,7 +1,7 @@
 #include "widgets/Comp_WithButtons.h"
 
 #include "core/AppServices.h"
-#include "globals/MyGlobalsCls.h"
+#include "settings/SettingsStruct.h"
 #include "shell/gfx/MyDocumentWindow.h"
 
 namespace

@@ -1,8 +1,8 @@
 #include "widgets/DlgCustomWindow.h"
 
+#include "settings/SettingsStruct.h"
 #include "shell/Form_Comp.h"
 #include "shell/gfx/MyDocumentWindow.h"
-#include "globals/MyGlobalsCls.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 
 #include "core/AppServices.h"
 #include "expression/colour/ColourHelpers.h"
-#include "globals/MyGlobalsCls.h"
+#include "settings/SettingsStruct.h"
 #include "shell/look/Fonts.h"
 
 #include <cmath>

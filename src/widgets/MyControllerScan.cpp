@@ -1,6 +1,6 @@
 #include "widgets/MyControllerScan.h"
 
-#include "globals/MyGlobalsCls.h"
+#include "settings/SettingsStruct.h"
 #include "shell/look/Fonts.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "widgets/MyRadioButton.h"
 
-#include "globals/MyGlobalsCls.h"
+#include "settings/SettingsStruct.h"
 
 MyRadioButton::MyRadioButton()
 {

@@ -1,6 +1,6 @@
 #include "widgets/MySeparatorH.h"
 
-#include "globals/MyGlobalsCls.h"
+#include "settings/SettingsStruct.h"
 #include "shell/look/DrawingHelpers.h"
 
 namespace

@@ -1,7 +1,7 @@
 #include "widgets/MySliderBase.h"
 
 #include "core/AppServices.h"
-#include "globals/MyGlobalsCls.h"
+#include "settings/SettingsStruct.h"
 #include "shell/look/Fonts.h"
 #include "widgets/TypedValueReader.h"
 

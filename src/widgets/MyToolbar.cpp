@@ -1,6 +1,6 @@
 #include "widgets/MyToolbar.h"
 
-#include "globals/MyGlobalsCls.h"
+#include "settings/SettingsStruct.h"
 #include "shell/look/DrawingHelpers.h"
 
 #include <cmath>

@@ -2,8 +2,8 @@
 
 #include "commands/CommandsCls.h"
 #include "core/TextEncoding.h"
-#include "globals/MyGlobalsCls.h"
 #include "interpreter/source/ProgramCls.h"
+#include "settings/SettingsStruct.h"
 #include "shell/look/DrawingHelpers.h"
 #include "shell/look/Fonts.h"
 #include "toolpath/GCode_Vertices.h"

@@ -1,6 +1,6 @@
 #include "windows/GCodeTokeniser.h"
 
-#include "globals/MyGlobalsCls.h"
+#include "settings/SettingsStruct.h"
 
 int GCodeTokeniser::lastLine = -1;
 int GCodeTokeniser::lineStart = -1;

@@ -120,13 +120,9 @@ void Form_Settings_02UserInterface::ResetAll (bool light)
     LoadRows();
 }
 
-Form_Settings_02UserInterface::SkinStart& Form_Settings_02UserInterface::skinStart()
-{
-    // A value that outlives the page: the chooser starts where it last ended,
-    // from one opening of the page to the next, for the whole run.
-    static SkinStart start;
-    return start;
-}
+// A value that outlives the page: the chooser starts where it last ended,
+// from one opening of the page to the next, for the whole run.
+Form_Settings_02UserInterface::SkinStart Form_Settings_02UserInterface::skinStart;
 
 void Form_Settings_02UserInterface::chooseSkin()
 {
@@ -134,7 +130,7 @@ void Form_Settings_02UserInterface::chooseSkin()
     if (owner == nullptr)
         return;
     auto& host = owner->GetHost();
-    auto& start = skinStart();
+    auto& start = skinStart;
     if (! start.made)
     {
         start.location = host.GetProfileFolder();

@@ -39,5 +39,5 @@ private:
         juce::File location;
         bool made = false;
     };
-    static SkinStart& skinStart();
+    static SkinStart skinStart;
 };

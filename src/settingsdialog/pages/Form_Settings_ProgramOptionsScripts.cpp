@@ -53,11 +53,12 @@ const std::vector<CommandGroup>& commandGroups()
 bool isCommandGroup (int group) { return group > subroutineGroup; }
 }
 
+int Form_Settings_ProgramOptionsScripts::rememberedChoice = noScript;
+
 int& Form_Settings_ProgramOptionsScripts::RememberedChoice()
 {
     // Message thread only, like the pages.
-    static int choice = noScript;
-    return choice;
+    return rememberedChoice;
 }
 
 Form_Settings_ProgramOptionsScripts::Form_Settings_ProgramOptionsScripts (Form_Settings* owner)

@@ -40,6 +40,9 @@ public:
     void EditScript (int group, bool externally);
 
 private:
+    /** A page is made again at each opening of the dialog, so the choice
+        outlives it: one for every page, for the whole run. */
+    static int rememberedChoice;
 
     std::array<MyComboBox*, groupCount> lists {};
     std::array<MyBaseComp*, groupCount> buttons {};

@@ -39,15 +39,18 @@ Row delay (const char* key)
         .OnPreviousRow().OffsetX (delayOffset);
 }
 
-/** The key of a changer setting of a phase: "tcATC" + "Unload" or "Load" + the rest.
-    Rows keep their key as a pointer, so the texts stay for the whole run. */
+/** The texts of the phase keys. Rows keep their key as a pointer and a page
+    is made again at each opening of the dialog, so the texts stay for the
+    whole run, shared by every page. */
+std::set<std::string> phaseKeyNames;
+
+/** The key of a changer setting of a phase: "tcATC" + "Unload" or "Load" + the rest. */
 struct PhaseKeys
 {
     explicit PhaseKeys (bool unload) : phase (unload ? "Unload" : "Load") {}
     const char* operator() (const std::string& rest) const
     {
-        static std::set<std::string> names;
-        return names.insert (std::string ("tcATC") + phase + rest).first->c_str();
+        return phaseKeyNames.insert (std::string ("tcATC") + phase + rest).first->c_str();
     }
     const char* phase;
 };

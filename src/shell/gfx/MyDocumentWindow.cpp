@@ -1,6 +1,6 @@
 #include "shell/gfx/MyDocumentWindow.h"
 
-#include "globals/MyGlobalsCls.h"
+#include "settings/SettingsStruct.h"
 #include "shell/Form_Comp.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "shell/gfx/MyPanelsButton.h"
 
-#include "globals/MyGlobalsCls.h"
+#include "settings/SettingsStruct.h"
 
 namespace
 {

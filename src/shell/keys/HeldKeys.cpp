@@ -5,12 +5,9 @@
 
 namespace
 {
-/** The key codes that ran a command and were not seen released since. */
-std::vector<int>& held()
-{
-    static std::vector<int> codes;
-    return codes;
-}
+/** The key codes that ran a command and were not seen released since: one
+    keyboard, so one list for every caller. */
+std::vector<int> heldCodes;
 
 /** Without a display no key is ever down, and nothing could tell one. */
 bool keysVisible()
@@ -25,18 +22,17 @@ bool HeldKeys::IsRepeat (const juce::KeyPress& key)
         return false;
     ForgetReleased();
     const int code = key.getKeyCode();
-    auto& codes = held();
-    if (std::find (codes.begin(), codes.end(), code) != codes.end())
+    if (std::find (heldCodes.begin(), heldCodes.end(), code) != heldCodes.end())
         return true;
-    codes.push_back (code);
+    heldCodes.push_back (code);
     return false;
 }
 
 void HeldKeys::ForgetReleased()
 {
-    auto& codes = held();
-    if (codes.empty() || ! keysVisible())
+    if (heldCodes.empty() || ! keysVisible())
         return;
-    codes.erase (std::remove_if (codes.begin(), codes.end(), [] (int code) { return ! juce::KeyPress::isKeyCurrentlyDown (code); }),
-                 codes.end());
+    heldCodes.erase (std::remove_if (heldCodes.begin(), heldCodes.end(),
+                                     [] (int code) { return ! juce::KeyPress::isKeyCurrentlyDown (code); }),
+                     heldCodes.end());
 }

@@ -2,7 +2,7 @@
 // file chooser header, and table headers.
 #include "shell/look/MyLookAndFeel.h"
 
-#include "globals/MyGlobalsCls.h"
+#include "settings/SettingsStruct.h"
 #include "shell/look/Fonts.h"
 
 namespace

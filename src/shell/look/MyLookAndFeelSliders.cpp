@@ -1,7 +1,7 @@
 // MyLookAndFeel: sliders, scroll bars, progress bars, corner resizers and layout resizer bars.
 #include "shell/look/MyLookAndFeel.h"
 
-#include "globals/MyGlobalsCls.h"
+#include "settings/SettingsStruct.h"
 #include "shell/look/Fonts.h"
 #include "shell/look/GlassDrawing.h"
 #include "shell/look/MySliderLabelComp.h"

@@ -4,7 +4,7 @@
 // read as one outline. The other tabs show their text only.
 #include "shell/look/MyLookAndFeel.h"
 
-#include "globals/MyGlobalsCls.h"
+#include "settings/SettingsStruct.h"
 #include "shell/look/Fonts.h"
 
 namespace

@@ -4,7 +4,7 @@
 // menu bar, and the loaded program's file name beside it.
 #include "shell/look/MyLookAndFeel.h"
 
-#include "globals/MyGlobalsCls.h"
+#include "settings/SettingsStruct.h"
 #include "shell/look/DrawingHelpers.h"
 #include "shell/look/Fonts.h"
 #include "shell/look/MainTitleBarHost.h"

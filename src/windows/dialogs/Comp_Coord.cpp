@@ -1,8 +1,8 @@
 #include "windows/dialogs/Comp_Coord.h"
 
 #include "core/AppServices.h"
-#include "globals/MyGlobalsCls.h"
 #include "interpreter/state/ModalStateCls.h"
+#include "settings/SettingsStruct.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 
 #include "core/AppServices.h"
 #include "core/ReplacingFileWriter.h"
-#include "globals/MyGlobalsCls.h"
+#include "settings/SettingsStruct.h"
 #include "shell/gfx/MyDocumentWindow.h"
 #include "shell/look/Fonts.h"
 
@@ -17,11 +17,9 @@ juce::String tr (const char* key) { return Corvantix::Translate (key); }
 bool inches() { return MySettings.units == 1; }
 constexpr int maxNameLength = 63;
 
-juce::File& rememberedFile()
-{
-    static juce::File file;
-    return file;
-}
+/** The file last chosen in a coordinate systems dialog: every dialog of the
+    run starts there, so it outlives each one. */
+juce::File lastChosenFile;
 
 bool sameEntry (const CoordSystemEntry& a, const CoordSystemEntry& b)
 {
@@ -267,7 +265,7 @@ void Comp_CoordSys::OnOtherButton (juce::Button* button)
     else if (button == &importButton || button == &exportButton)
     {
         const bool save = button == &exportButton;
-        const juce::File start = rememberedFile() == juce::File() ? profileFolder : rememberedFile();
+        const juce::File start = lastChosenFile == juce::File() ? profileFolder : lastChosenFile;
         const auto path = chooser ? chooser (save, start) : juce::String();
         if (path.isEmpty())
             return;
@@ -282,7 +280,7 @@ bool Comp_CoordSys::Import (const juce::File& file)
 {
     if (! file.existsAsFile())
         return false;
-    rememberedFile() = file;
+    lastChosenFile = file;
     CoordSystemTableCls temporary;
     temporary.Load (file.getFullPathName().toWideCharPointer());
     ReadTable (temporary);
@@ -291,7 +289,7 @@ bool Comp_CoordSys::Import (const juce::File& file)
 
 bool Comp_CoordSys::Export (const juce::File& file) const
 {
-    rememberedFile() = file;
+    lastChosenFile = file;
     std::string text;
     for (const auto& e : entries)
         if (e.number >= 1 && e.number <= 999)

@@ -4,8 +4,8 @@
 #include "core/AppServices.h"
 #include "core/NumberUtils.h"
 #include "core/Poly.h"
-#include "globals/MyGlobalsCls.h"
 #include "interpreter/state/ModalStateCls.h"
+#include "settings/SettingsStruct.h"
 #include "shell/look/Fonts.h"
 
 #include <cmath>
@@ -16,12 +16,9 @@ juce::String tr (const char* key) { return Corvantix::Translate (key); }
 bool inches() { return MySettings.units == 1; }
 bool definedXYZ (const POSITION& p) { return std::isfinite (p[0]) && std::isfinite (p[1]) && std::isfinite (p[2]); }
 
-/** The file last chosen in a points dialog, for the whole run. */
-juce::File& lastFile()
-{
-    static juce::File file;
-    return file;
-}
+/** The file last chosen in a points dialog: every dialog of the run starts
+    there, so it outlives each one. */
+juce::File lastChosenFile;
 
 juce::String formatValue (double v)
 {
@@ -362,19 +359,19 @@ void Comp_Points::OnOtherButton (juce::Button* button)
     }
     else if (button == &loadButton)
     {
-        const juce::File start = lastFile() == juce::File() ? target.profileFolder : lastFile();
+        const juce::File start = lastChosenFile == juce::File() ? target.profileFolder : lastChosenFile;
         const auto path = target.ChoosePointFile (false, start);
         if (path.isNotEmpty())
             LoadFile (juce::File (path));
     }
     else if (button == &saveButton)
     {
-        const juce::File start = lastFile() == juce::File() ? target.profileFolder : lastFile();
+        const juce::File start = lastChosenFile == juce::File() ? target.profileFolder : lastChosenFile;
         const auto path = target.ChoosePointFile (true, start);
         if (path.isNotEmpty())
         {
-            lastFile() = juce::File (path);
-            SaveFile (lastFile());
+            lastChosenFile = juce::File (path);
+            SaveFile (lastChosenFile);
         }
     }
     Refresh();
@@ -400,7 +397,7 @@ bool Comp_Points::LoadFile (const juce::File& file)
 {
     if (! file.existsAsFile())
         return false;
-    lastFile() = file;
+    lastChosenFile = file;
     juce::StringArray lines;
     file.readLines (lines);
     pairs = ReadPointPairLines (lines);

@@ -3,9 +3,9 @@
 
 #include "core/AppServices.h"
 #include "core/NumberUtils.h"
-#include "globals/MyGlobalsCls.h"
 #include "interpreter/state/ModalStateCls.h"
 #include "interpreter/state/TransformationCls.h"
+#include "settings/SettingsStruct.h"
 
 #include <cmath>
 #include <cstring>

@@ -3,8 +3,8 @@
 #include "core/AppServices.h"
 #include "core/NumberUtils.h"
 #include "core/Poly.h"
-#include "globals/MyGlobalsCls.h"
 #include "interpreter/state/ModalStateCls.h"
+#include "settings/SettingsStruct.h"
 #include "shell/look/Fonts.h"
 
 #include <cmath>
@@ -16,12 +16,9 @@ bool inches() { return MySettings.units == 1; }
 bool definedXYZ (const POSITION& p) { return std::isfinite (p[0]) && std::isfinite (p[1]) && std::isfinite (p[2]); }
 constexpr double samePlace = 1e-9;
 
-/** The file last chosen in a warp dialog, for the whole run. */
-juce::File& lastFile()
-{
-    static juce::File file;
-    return file;
-}
+/** The file last chosen in a warp dialog: every dialog of the run starts
+    there, so it outlives each one. */
+juce::File lastChosenFile;
 }
 
 std::vector<POSITION> ReadWarpPointLines (const juce::StringArray& lines, bool in)
@@ -137,7 +134,7 @@ bool Comp_Warp::LoadFile (const juce::File& file)
 {
     if (! file.existsAsFile())
         return false;
-    lastFile() = file;
+    lastChosenFile = file;
     juce::StringArray lines;
     file.readLines (lines);
     return ReplacePoints (ReadWarpPointLines (lines, inches()));
@@ -171,7 +168,7 @@ void Comp_Warp::OnOtherButton (juce::Button* button)
     }
     else if (button == &fileButton)
     {
-        const juce::File start = lastFile() == juce::File() ? target.profileFolder : lastFile();
+        const juce::File start = lastChosenFile == juce::File() ? target.profileFolder : lastChosenFile;
         const auto path = target.ChoosePointFile (false, start);
         if (path.isEmpty() || ! LoadFile (juce::File (path)))
             return;

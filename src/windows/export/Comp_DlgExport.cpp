@@ -1,6 +1,6 @@
 #include "windows/export/Comp_DlgExport.h"
 
-#include "globals/MyGlobalsCls.h"
+#include "core/AppServices.h"
 #include "shell/look/Fonts.h"
 
 using Corvantix::Translate;

@@ -1,7 +1,7 @@
 #include "windows/import/Comp_DlgImportCAD.h"
 
 #include "core/AppServices.h"
-#include "globals/MyGlobalsCls.h"
+#include "settings/SettingsStruct.h"
 #include "shell/look/Fonts.h"
 
 namespace

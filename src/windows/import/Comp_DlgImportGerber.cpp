@@ -2,7 +2,7 @@
 
 #include "windows/import/ImportDialogWidgets.h"
 
-#include "globals/MyGlobalsCls.h"
+#include "settings/SettingsStruct.h"
 #include "shell/look/Fonts.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "windows/mdi/Comp_MDIHistory.h"
 
-#include "globals/MyGlobalsCls.h"
 #include "panels/SafetyKeys.h"
+#include "settings/SettingsStruct.h"
 #include "shell/keys/HeldKeys.h"
 #include "shell/look/Fonts.h"
 
