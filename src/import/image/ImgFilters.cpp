@@ -362,11 +362,10 @@ void ImgProcessDespeckle::recolorWhole (uint32_t colour, int x, int y, int toler
             --x1;
         while (x2 < w - 1 && open (base + (size_t) x2 + 1))
             ++x2;
-        for (int i = x1; i <= x2; ++i)
-        {
-            saved.push_back (marks[base + (size_t) i]);
-            marks[base + (size_t) i] = 2;
-        }
+        const auto from = marks.begin() + (std::ptrdiff_t) (base + (size_t) x1);
+        const auto to = marks.begin() + (std::ptrdiff_t) (base + (size_t) x2 + 1);
+        saved.insert (saved.end(), from, to);
+        std::fill (from, to, (uint8_t) 2);
         spans.push_back ({ x1, x2, s.y });
         if (x1 > 0)
             candidate (base + (size_t) x1 - 1);
@@ -416,11 +415,13 @@ void ImgProcessDespeckle::paint (const Region& region, uint32_t colour, int tole
     }
     const uint32_t c = std::sqrt ((double) region.bestDifference / 3.0) <= (double) tolerance ? region.best : colour;
     for (const Span& s : spans)
-        for (int i = s.x1; i <= s.x2; ++i)
-        {
-            setColour (i, s.y, c);
-            marks[(size_t) s.y * (size_t) w + (size_t) i] = 3;
-        }
+    {
+        const size_t base = (size_t) s.y * (size_t) w;
+        std::fill (marks.begin() + (std::ptrdiff_t) (base + (size_t) s.x1), marks.begin() + (std::ptrdiff_t) (base + (size_t) s.x2 + 1), (uint8_t) 3);
+        if (c != colour)
+            for (int i = s.x1; i <= s.x2; ++i)
+                setColour (i, s.y, c);
+    }
 }
 
 // The measured region judged large: finished for this pass, and settled for
