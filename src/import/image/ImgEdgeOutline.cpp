@@ -1,7 +1,5 @@
 #include "import/image/ImgEdge.h"
 
-#include <cstring>
-
 namespace ImgMath
 {
 void ImgProcessEdgeDetection::prepareBackground (const ImageCls& source)
@@ -177,8 +175,13 @@ int ImgProcessEdgeDetectionOutline::Process (ImageCls* source, ImageCls* destina
         const uint8_t* row = r >= 1 && r < height ? source->GetData() + (size_t) r * rowBytes : nullptr;
         for (int c = 0; c <= width; ++c)
         {
-            if (row != nullptr && c < width && std::memcmp (row + (size_t) c * channels, row - rowBytes + (size_t) c * channels, channels) == 0)
-                continue;
+            if (row != nullptr && c < width)
+            {
+                const uint8_t* here = row + (size_t) c * channels;
+                const uint8_t* above = here - rowBytes;
+                if (here[0] == above[0] && (channels == 1 || (here[1] == above[1] && here[2] == above[2])))
+                    continue;
+            }
             const ColorRGB p = colourAt (c, r);
             const ColorRGB u = colourAt (c, r - 1);
             if (! isBackground (p) && ! marked (c, r, top) && u != p)
