@@ -159,6 +159,8 @@ int ImgProcessEdgeDetectionOutline::Process (ImageCls* source, ImageCls* destina
     // the margin above the picture and the margin below the picture against
     // the last row; the margin's right column closes the rows.
     auto isBackground = [&] (const ColorRGB& c) { return useBackground && c == backgroundColor; };
+    const size_t channels = (size_t) source->GetChannels();
+    const size_t rowBytes = (size_t) width * channels;
     bool cancelled = false;
     for (int r = 0; r <= height && ! cancelled; ++r)
     {
@@ -168,8 +170,18 @@ int ImgProcessEdgeDetectionOutline::Process (ImageCls* source, ImageCls* destina
             cancelled = true;
             break;
         }
+        // Inside the picture a pixel of the colour above it starts nothing:
+        // both starts below need the two to differ.
+        const uint8_t* row = r >= 1 && r < height ? source->GetData() + (size_t) r * rowBytes : nullptr;
         for (int c = 0; c <= width; ++c)
         {
+            if (row != nullptr && c < width)
+            {
+                const uint8_t* here = row + (size_t) c * channels;
+                const uint8_t* above = here - rowBytes;
+                if (here[0] == above[0] && (channels == 1 || (here[1] == above[1] && here[2] == above[2])))
+                    continue;
+            }
             const ColorRGB p = colourAt (c, r);
             const ColorRGB u = colourAt (c, r - 1);
             if (! isBackground (p) && ! marked (c, r, top) && u != p)

@@ -1,5 +1,6 @@
 #include "import/image/ImgFilters.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -89,13 +90,19 @@ int ImgProcessThreshold::Process (ImageCls* src, ImageCls* dst)
 //==============================================================================
 // Despeckle.
 
-uint32_t ImgProcessDespeckle::colourAt (int x, int y) const noexcept
+inline uint32_t ImgProcessDespeckle::colourAt (int x, int y) const noexcept
 {
     const uint8_t* p = work->GetData() + ((size_t) y * (size_t) w + (size_t) x) * (size_t) ch;
     return ch == 3 ? ((uint32_t) p[0] << 16) | ((uint32_t) p[1] << 8) | p[2] : p[0];
 }
 
-void ImgProcessDespeckle::setColour (int x, int y, uint32_t c) noexcept
+inline uint32_t ImgProcessDespeckle::colourAt (size_t index) const noexcept
+{
+    const uint8_t* p = work->GetData() + index * (size_t) ch;
+    return ch == 3 ? ((uint32_t) p[0] << 16) | ((uint32_t) p[1] << 8) | p[2] : p[0];
+}
+
+inline void ImgProcessDespeckle::setColour (int x, int y, uint32_t c) noexcept
 {
     uint8_t* p = work->GetData() + ((size_t) y * (size_t) w + (size_t) x) * (size_t) ch;
     if (ch == 3)
@@ -108,7 +115,7 @@ void ImgProcessDespeckle::setColour (int x, int y, uint32_t c) noexcept
         p[0] = (uint8_t) c;
 }
 
-int64_t ImgProcessDespeckle::difference (uint32_t a, uint32_t b) const noexcept
+inline int64_t ImgProcessDespeckle::difference (uint32_t a, uint32_t b) const noexcept
 {
     int64_t sum = 0;
     for (int shift = 0; shift < (ch == 3 ? 24 : 8); shift += 8)
@@ -124,8 +131,8 @@ int64_t ImgProcessDespeckle::difference (uint32_t a, uint32_t b) const noexcept
 // then the row below: the order of a recursive span fill, kept on an
 // explicit stack of frames so the depth is bounded by memory, not by the
 // call stack. A pixel that is not accepted is handed to reject.
-template <typename Accept, typename Reject, typename Span>
-void ImgProcessDespeckle::walk (int x, int y, Accept&& accept, Reject&& reject, Span&& span)
+template <typename Accept, typename Reject, typename SpanFn>
+void ImgProcessDespeckle::walk (int x, int y, Accept&& accept, Reject&& reject, SpanFn&& span)
 {
     stack.clear();
     auto enter = [&] (int px, int py)
@@ -169,33 +176,99 @@ void ImgProcessDespeckle::walk (int x, int y, Accept&& accept, Reject&& reject, 
     }
 }
 
-// A region that touches a finished pixel of its own colour (a speck painted
-// in this pass joined it to a region already judged) counts as large: the
-// walk stops there instead of walking the finished region again, which would
-// make a pass quadratic on a picture full of specks. The joined region is
-// judged again, whole, in the next pass.
-int64_t ImgProcessDespeckle::findSize (uint32_t colour, int x, int y)
+// The region of (x, y): the pixels of its colour reachable through pixels
+// not yet counted or finished in this pass (marked 1 on the way, their row
+// spans kept for finish). A region that touches a finished pixel of its own
+// colour above or below (a speck painted in this pass joined it to a region
+// already judged) counts as large: the walk stops there instead of walking
+// the finished region again, which would make a pass quadratic on a picture
+// full of specks; the joined region is judged again, whole, in the next
+// pass. A settled pixel of the region's colour is not walked either: the
+// region is part of a settled one and so large.
+ImgProcessDespeckle::Region ImgProcessDespeckle::measure (uint32_t colour, int x, int y, int64_t limit)
 {
-    int64_t n = 0;
-    bool joined = false;
-    walk (x, y,
-          [&] (int px, int py)
-          {
-              const uint8_t m = marks[(size_t) py * (size_t) w + (size_t) px];
-              return m != 1 && m != 3 && colourAt (px, py) == colour;
-          },
-          [&] (int px, int py)
-          {
-              if (marks[(size_t) py * (size_t) w + (size_t) px] == 3 && colourAt (px, py) == colour)
-                  joined = true;
-          },
-          [&] (int x1, int x2, int py)
-          {
-              for (int i = x1; i <= x2; ++i)
-                  marks[(size_t) py * (size_t) w + (size_t) i] = 1;
-              n += x2 - x1 + 1;
-          });
-    return joined ? INT64_MAX : n;
+    Region region;
+    // A border pixel of another colour, while the region may still be a speck.
+    auto border = [&] (size_t i)
+    {
+        if (region.count >= limit)
+            return;
+        const uint32_t c = colourAt (i);
+        offer (region, c, difference (c, colour));
+    };
+    spans.clear();
+    seeds.clear();
+    const size_t width = (size_t) w;
+    auto open = [&] (size_t i)
+    {
+        const uint8_t m = marks[i];
+        return m != 1 && m != 3 && colourAt (i) == colour;
+    };
+    // Rows above and below a span: joins, settled neighbours, and a seed at
+    // the start of each run of open pixels.
+    auto look = [&] (int x1, int x2, int row)
+    {
+        const size_t base = (size_t) row * width;
+        bool inRun = false;
+        for (int column = x1; column <= x2; ++column)
+        {
+            const size_t i = base + (size_t) column;
+            const uint8_t m = marks[i];
+            bool run = false;
+            if (colourAt (i) != colour)
+                border (i);
+            else if (m == 3)
+                region.joined = true;
+            else if (m != 1)
+            {
+                if (settled[i] != 0)
+                    region.settledNeighbour = true;
+                else
+                {
+                    run = true;
+                    if (! inRun)
+                        seeds.push_back ({ column, row });
+                }
+            }
+            inRun = run;
+        }
+    };
+    seeds.push_back ({ x, y });
+    while (! seeds.empty())
+    {
+        const Seed s = seeds.back();
+        seeds.pop_back();
+        const size_t base = (size_t) s.y * width;
+        if (! open (base + (size_t) s.x) || settled[base + (size_t) s.x] != 0)
+            continue;
+        int x1 = s.x, x2 = s.x;
+        while (x1 > 0 && open (base + (size_t) x1 - 1) && settled[base + (size_t) x1 - 1] == 0)
+            --x1;
+        while (x2 < w - 1 && open (base + (size_t) x2 + 1) && settled[base + (size_t) x2 + 1] == 0)
+            ++x2;
+        std::fill (marks.begin() + (std::ptrdiff_t) (base + (size_t) x1), marks.begin() + (std::ptrdiff_t) (base + (size_t) x2 + 1), (uint8_t) 1);
+        region.count += x2 - x1 + 1;
+        // The pixels beside the span: another colour is a border candidate;
+        // the region's colour is a settled region or a finished pixel.
+        for (const int side : { x1 - 1, x2 + 1 })
+        {
+            if (side < 0 || side >= w)
+                continue;
+            const size_t i = base + (size_t) side;
+            if (colourAt (i) != colour)
+                border (i);
+            else if (marks[i] == 3)
+                region.sideJoined = true;
+            else if (settled[i] != 0)
+                region.settledNeighbour = true;
+        }
+        spans.push_back ({ x1, x2, s.y });
+        if (s.y > 0)
+            look (x1, x2, s.y - 1);
+        if (s.y < h - 1)
+            look (x1, x2, s.y + 1);
+    }
+    return region;
 }
 
 void ImgProcessDespeckle::recolor (uint32_t colour, int x, int y, int tolerance)
@@ -244,22 +317,132 @@ void ImgProcessDespeckle::recolor (uint32_t colour, int x, int y, int tolerance)
           });
 }
 
-void ImgProcessDespeckle::ignore (int x, int y)
+void ImgProcessDespeckle::offer (Region& region, uint32_t c, int64_t d) noexcept
 {
-    walk (x, y,
-          [&] (int px, int py) { return marks[(size_t) py * (size_t) w + (size_t) px] == 1; },
-          [] (int, int) {},
-          [&] (int x1, int x2, int py)
-          {
-              for (int i = x1; i <= x2; ++i)
-                  marks[(size_t) py * (size_t) w + (size_t) i] = 3;
-          });
+    if (! region.found || d < region.bestDifference)
+    {
+        region.found = true;
+        region.tied = false;
+        region.best = c;
+        region.bestDifference = d;
+    }
+    else if (d == region.bestDifference && c != region.best)
+        region.tied = true;
+}
+
+// A speck beside a finished pixel of its colour, or one with two border
+// colours equally similar: recoloured with the whole area of its colour it
+// is joined to, as recolor does. The area is searched in any order (marked
+// 2, the former marks kept); only where two border colours tie does the
+// search in recolor's own order decide, from the marks as they were.
+void ImgProcessDespeckle::recolorWhole (uint32_t colour, int x, int y, int tolerance)
+{
+    Region region;
+    spans.clear();
+    seeds.clear();
+    saved.clear();
+    const size_t width = (size_t) w;
+    auto open = [&] (size_t i) { return marks[i] != 2 && colourAt (i) == colour; };
+    auto candidate = [&] (size_t i)
+    {
+        const uint32_t c = colourAt (i);
+        if (c != colour)
+            offer (region, c, difference (c, colour));
+    };
+    seeds.push_back ({ x, y });
+    while (! seeds.empty())
+    {
+        const Seed s = seeds.back();
+        seeds.pop_back();
+        const size_t base = (size_t) s.y * width;
+        if (! open (base + (size_t) s.x))
+            continue;
+        int x1 = s.x, x2 = s.x;
+        while (x1 > 0 && open (base + (size_t) x1 - 1))
+            --x1;
+        while (x2 < w - 1 && open (base + (size_t) x2 + 1))
+            ++x2;
+        const auto from = marks.begin() + (std::ptrdiff_t) (base + (size_t) x1);
+        const auto to = marks.begin() + (std::ptrdiff_t) (base + (size_t) x2 + 1);
+        saved.insert (saved.end(), from, to);
+        std::fill (from, to, (uint8_t) 2);
+        spans.push_back ({ x1, x2, s.y });
+        if (x1 > 0)
+            candidate (base + (size_t) x1 - 1);
+        if (x2 < w - 1)
+            candidate (base + (size_t) x2 + 1);
+        for (const int row : { s.y - 1, s.y + 1 })
+        {
+            if (row < 0 || row >= h)
+                continue;
+            const size_t rowBase = (size_t) row * width;
+            bool inRun = false;
+            for (int column = x1; column <= x2; ++column)
+            {
+                const size_t i = rowBase + (size_t) column;
+                const bool run = open (i);
+                if (run && ! inRun)
+                    seeds.push_back ({ column, row });
+                else if (! run)
+                    candidate (i);
+                inRun = run;
+            }
+        }
+    }
+    if (region.tied)
+    {
+        size_t k = 0;
+        for (const Span& s : spans)
+            for (int i = s.x1; i <= s.x2; ++i)
+                marks[(size_t) s.y * width + (size_t) i] = saved[k++];
+        recolor (colour, x, y, tolerance);
+        return;
+    }
+    paint (region, colour, tolerance);
+}
+
+// A speck measured without a tie or a finished pixel of its colour beside
+// it: its border candidates are those the ordered search would meet, and
+// the most similar one wins alone, so it is painted from the spans.
+void ImgProcessDespeckle::paint (const Region& region, uint32_t colour, int tolerance)
+{
+    if (! region.found)
+    {
+        for (const Span& s : spans)
+            std::fill (marks.begin() + (std::ptrdiff_t) ((size_t) s.y * (size_t) w + (size_t) s.x1),
+                       marks.begin() + (std::ptrdiff_t) ((size_t) s.y * (size_t) w + (size_t) s.x2 + 1), (uint8_t) 2);
+        return;
+    }
+    const uint32_t c = std::sqrt ((double) region.bestDifference / 3.0) <= (double) tolerance ? region.best : colour;
+    for (const Span& s : spans)
+    {
+        const size_t base = (size_t) s.y * (size_t) w;
+        std::fill (marks.begin() + (std::ptrdiff_t) (base + (size_t) s.x1), marks.begin() + (std::ptrdiff_t) (base + (size_t) s.x2 + 1), (uint8_t) 3);
+        if (c != colour)
+            for (int i = s.x1; i <= s.x2; ++i)
+                setColour (i, s.y, c);
+    }
+}
+
+// The measured region judged large: finished for this pass, and settled for
+// the passes after it when it is at least the last pass's size limit.
+void ImgProcessDespeckle::finish (bool settle)
+{
+    for (const Span& s : spans)
+    {
+        const std::ptrdiff_t from = (std::ptrdiff_t) ((size_t) s.y * (size_t) w + (size_t) s.x1);
+        const std::ptrdiff_t to = from + (s.x2 - s.x1 + 1);
+        std::fill (marks.begin() + from, marks.begin() + to, (uint8_t) 3);
+        if (settle)
+            std::fill (settled.begin() + from, settled.begin() + to, (uint8_t) 1);
+    }
 }
 
 bool ImgProcessDespeckle::iterate (int pass)
 {
     const int64_t limit = (int64_t) 1 << pass;
     const int tolerance = (int) (256.0 / (1.0 + tightness * pass));
+    const int64_t settleSize = (int64_t) 1 << (level - 1);
     marks.assign ((size_t) w * (size_t) h, 0);
     uint32_t counter = 0;
     for (int y = 0; y < h; ++y)
@@ -271,13 +454,17 @@ bool ImgProcessDespeckle::iterate (int pass)
         {
             if (stopRequestedEvery (counter))
                 return false;
-            if (marks[(size_t) y * (size_t) w + (size_t) x] != 0)
+            const size_t i = (size_t) y * (size_t) w + (size_t) x;
+            if (marks[i] != 0 || settled[i] != 0)
                 continue;
-            const uint32_t colour = colourAt (x, y);
-            if (findSize (colour, x, y) < limit)
-                recolor (colour, x, y, tolerance);
+            const uint32_t colour = colourAt (i);
+            const Region region = measure (colour, x, y, limit);
+            if (region.joined || region.settledNeighbour || region.count >= limit)
+                finish (region.settledNeighbour || region.count >= settleSize);
+            else if (region.sideJoined || region.tied)
+                recolorWhole (colour, x, y, tolerance);
             else
-                ignore (x, y);
+                paint (region, colour, tolerance);
         }
     }
     return true;
@@ -295,11 +482,20 @@ int ImgProcessDespeckle::Process (ImageCls* src, ImageCls* dst)
     w = dst->GetWidth();
     h = dst->GetHeight();
     ch = dst->GetChannels();
+    settled.assign ((size_t) w * (size_t) h, 0);
     bool ok = true;
     for (int pass = 0; pass < level && ok; ++pass)
         ok = iterate (pass);
     marks.clear();
     marks.shrink_to_fit();
+    settled.clear();
+    settled.shrink_to_fit();
+    spans.clear();
+    spans.shrink_to_fit();
+    seeds.clear();
+    seeds.shrink_to_fit();
+    saved.clear();
+    saved.shrink_to_fit();
     stack.clear();
     stack.shrink_to_fit();
     work = nullptr;

@@ -74,20 +74,47 @@ public:
 
 private:
     struct Frame { int x1, x2, y, column, phase; };
-    template <typename Accept, typename Reject, typename Span>
-    void walk (int x, int y, Accept&& accept, Reject&& reject, Span&& span);
+    struct Span { int x1, x2, y; };
+    struct Seed { int x, y; };
+    /** What a region walk found: its pixel count; whether it touches a pixel
+        of its colour finished earlier in the pass above or below (joined) or
+        beside it (sideJoined); whether it touches a settled region of its
+        colour; and, while the count is below the size limit, the most
+        similar border colour (tied: another colour is as similar). */
+    struct Region
+    {
+        int64_t count = 0;
+        bool joined = false, sideJoined = false, settledNeighbour = false;
+        bool found = false, tied = false;
+        uint32_t best = 0;
+        int64_t bestDifference = 0;
+    };
+    template <typename Accept, typename Reject, typename SpanFn>
+    void walk (int x, int y, Accept&& accept, Reject&& reject, SpanFn&& span);
 
     bool iterate (int pass);
     uint32_t colourAt (int x, int y) const noexcept;
+    uint32_t colourAt (size_t index) const noexcept;
     void setColour (int x, int y, uint32_t c) noexcept;
     int64_t difference (uint32_t a, uint32_t b) const noexcept;
-    int64_t findSize (uint32_t colour, int x, int y);
+    Region measure (uint32_t colour, int x, int y, int64_t limit);
     void recolor (uint32_t colour, int x, int y, int tolerance);
-    void ignore (int x, int y);
+    void paint (const Region& region, uint32_t colour, int tolerance);
+    void recolorWhole (uint32_t colour, int x, int y, int tolerance);
+    static void offer (Region& region, uint32_t candidate, int64_t difference) noexcept;
+    void finish (bool settle);
 
     ImageCls* work = nullptr;
     int w = 0, h = 0, ch = 0;
     std::vector<uint8_t> marks;
+    /** One byte per pixel, kept over the passes: 1 where the pixel belongs to
+        a region at least as large as the last pass's size limit. Regions
+        only ever grow (a repaint recolours a whole region), so such a pixel
+        is never part of a speck again and the passes skip it. */
+    std::vector<uint8_t> settled;
     std::vector<Frame> stack;
+    std::vector<Span> spans;
+    std::vector<Seed> seeds;
+    std::vector<uint8_t> saved;
 };
 }
