@@ -15,7 +15,6 @@
 
 namespace
 {
-constexpr juce::int64 maxFileBytes = (juce::int64) 512 * 1024 * 1024;
 constexpr int progressEveryLines = 4096;
 
 // What a drilled board can be, for a file that does not say how its numbers
@@ -270,14 +269,9 @@ ImportResult NCDrill2GCode::Read (ImportJob& job) { return readFile (job, true);
 
 ImportResult NCDrill2GCode::readFile (ImportJob& job, bool writeOut)
 {
-    const juce::File& file = options.File;
-    if (! file.existsAsFile())
-        return ImportResult::Failed ("the file cannot be read");
-    if (file.getSize() > maxFileBytes)
-        return ImportResult::Failed ("the file is larger than " + juce::String (maxFileBytes / (1024 * 1024)) + " MB");
     juce::MemoryBlock data;
-    if (! file.loadFileAsData (data))
-        return ImportResult::Failed ("the file cannot be read");
+    if (const juce::String why = ImportLimits::ReadInputFile (options.File, data); why.isNotEmpty())
+        return ImportResult::Failed (why);
     // Detection leaves the loaded program alone; an import replaces it.
     if (! detectOnly)
         job.BeginOutput();

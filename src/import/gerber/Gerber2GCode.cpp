@@ -19,8 +19,6 @@ namespace
 constexpr double pi = 3.14159265358979323846;
 /** Blocks between two progress reports while reading. */
 constexpr int progressEveryBlocks = 2048;
-/** The largest Gerber file read (the biggest boards' layers are far below). */
-constexpr juce::int64 maxFileBytes = (juce::int64) 512 * 1024 * 1024;
 /** Scan lines one clearing pass may lay. */
 constexpr double maxScanLines = 1.0e6;
 
@@ -79,14 +77,9 @@ bool Gerber2GCode::stop (const juce::String& text)
 
 ImportResult Gerber2GCode::ReadFile (ImportJob& job)
 {
-    const juce::File& file = options.File;
-    if (! file.existsAsFile())
-        return ImportResult::Failed ("the file cannot be read");
-    if (file.getSize() > maxFileBytes)
-        return ImportResult::Failed ("the file is larger than " + juce::String (maxFileBytes / (1024 * 1024)) + " MB");
     juce::MemoryBlock data;
-    if (! file.loadFileAsData (data))
-        return ImportResult::Failed ("the file cannot be read");
+    if (const juce::String why = ImportLimits::ReadInputFile (options.File, data); why.isNotEmpty())
+        return ImportResult::Failed (why);
     job.BeginOutput();
     writer.SetLineList (&job.GetOutput());
     message ("%");

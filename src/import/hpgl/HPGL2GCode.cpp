@@ -100,14 +100,9 @@ ImportResult HPGL2GCode::Convert (ImportJob& job)
 
 ImportResult HPGL2GCode::ReadFile (ImportJob& job)
 {
-    const juce::File& file = options.File;
-    if (! file.existsAsFile())
-        return ImportResult::Failed ("the file cannot be read");
-    if (file.getSize() > maxFileBytes)
-        return ImportResult::Failed ("the file is larger than " + juce::String (maxFileBytes / (1024 * 1024)) + " MB");
     juce::MemoryBlock data;
-    if (! file.loadFileAsData (data))
-        return ImportResult::Failed ("the file cannot be read");
+    if (const juce::String why = ImportLimits::ReadInputFile (options.File, data); why.isNotEmpty())
+        return ImportResult::Failed (why);
     job.BeginOutput();
     return ReadText (static_cast<const char*> (data.getData()), data.getSize(), job);
 }

@@ -46,8 +46,6 @@ public:
     static constexpr int unitsPerInch = 1016;
     /** The chord step of circles and arcs in polygon mode: 5 degrees. */
     static constexpr double chordStep = 0.08726646259971647;
-    /** Files larger than this are refused (a plot is a few megabytes). */
-    static constexpr juce::int64 maxFileBytes = (juce::int64) 512 * 1024 * 1024;
 
     HPGL2GCode (const ImportCADData& options, const ImportSettings& settings);
 

@@ -42,3 +42,19 @@ juce::String ImportLimits::ProgramTooLarge()
     return "the program would have more than " + juce::String (maxLines) + " lines or "
          + juce::String ((juce::int64) (GCodeText::maxBytes >> 20)) + " MB";
 }
+
+juce::String ImportLimits::FileTooLarge()
+{
+    return "the file is larger than " + juce::String (maxFileBytes / (1024 * 1024)) + " MB";
+}
+
+juce::String ImportLimits::ReadInputFile (const juce::File& file, juce::MemoryBlock& data)
+{
+    if (! file.existsAsFile())
+        return "the file cannot be read";
+    if (file.getSize() > maxFileBytes)
+        return FileTooLarge();
+    if (! file.loadFileAsData (data))
+        return "the file cannot be read";
+    return {};
+}

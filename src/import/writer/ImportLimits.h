@@ -27,6 +27,14 @@ public:
     static constexpr int maxLines = 10000000;
     /** The largest coordinate an import takes, in millimetres. */
     static constexpr double maxCoordinate = 1.0e9;
+    /** The largest file an importer reads into memory. */
+    static constexpr juce::int64 maxFileBytes = (juce::int64) 512 * 1024 * 1024;
+
+    /** Reads the whole file into data; the reason it cannot ("the file
+        cannot be read", "the file is larger than 512 MB"), empty when read. */
+    static juce::String ReadInputFile (const juce::File& file, juce::MemoryBlock& data);
+    /** The reason a file, or what it unpacks to, is refused for its size. */
+    static juce::String FileTooLarge();
 
     /** Why a program of passes (depth passes times loops) of linesPerPass
         lines each cannot be written; empty when it can. */
