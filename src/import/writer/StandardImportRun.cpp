@@ -81,7 +81,7 @@ void writeLine (Shapes& shapes, const char* text)
 }
 
 ImportResult WriteStandardImport (Shapes& shapes, GCodeText& out, const ImportCADData& d,
-                                  const ImportSettings& settings, bool dxfRules)
+                                  const ImportSettings& settings, bool dxfRules, bool releaseWritten)
 {
     shapes.SetLineList (&out);
     writeLine (shapes, "%");
@@ -149,7 +149,7 @@ ImportResult WriteStandardImport (Shapes& shapes, GCodeText& out, const ImportCA
 
         for (int loop = 1; loop <= loops; ++loop)
             for (ShapeLayer* layer : layers)
-                shapes.WriteLayer (layer->GetName(), d.Loops < 2 ? 0 : loop);
+                shapes.WriteLayer (layer->GetName(), d.Loops < 2 ? 0 : loop, releaseWritten && last && loop == loops);
 
         if (last)
             break;

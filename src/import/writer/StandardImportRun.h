@@ -18,9 +18,12 @@ class Shapes;
     The DXF importer (dxfRules) also replaces arcs by segments for the planes
     ZXY and YZX and smooths only in 2D; the others smooth whenever asked.
 
-    Shapes that cannot be processed fail the import with the reason. */
+    Shapes that cannot be processed fail the import with the reason. With
+    releaseWritten the last pass frees each polyline's vertices once it is
+    written, so that the geometry and the program text are not both held
+    whole; the layers are left with empty polylines. */
 ImportResult WriteStandardImport (Shapes& shapes, GCodeText& out, const ImportCADData& options,
-                                  const ImportSettings& settings, bool dxfRules);
+                                  const ImportSettings& settings, bool dxfRules, bool releaseWritten = false);
 
 /** The most layer passes (depth passes times loops) an import writes; more
     fail the import with the count. */
