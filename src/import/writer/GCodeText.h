@@ -23,8 +23,11 @@ class GCodeText
 {
 public:
     static constexpr size_t maxBytes = (size_t) 512 * 1024 * 1024;
-    /** The size a block is given when it is begun (a longer line gets a block of its own size). */
-    static constexpr size_t blockBytes = (size_t) 1024 * 1024;
+    /** The size a block is given when it is begun (a longer line gets a block
+        of its own size). Small on purpose: an import frees its polylines as it
+        writes them, and blocks this size fit into the memory they leave, so
+        the text grows within it instead of beside it. */
+    static constexpr size_t blockBytes = 4096;
 
     /** Appends one line of exactly length bytes (a line feed inside is cut there). */
     void AddLine (const char* text, int length);
