@@ -8,6 +8,11 @@
 // and text would be refused long before 10 MB. The file is written once into
 // a temporary folder:
 //     corvantix_bench --benchmark_filter=BM_SvgImport10MB
+// peak_rss_per_file_size is the benchmark's own peak resident memory above
+// what the process held before it, per byte of the file; peak_kB the peak
+// itself.
+
+#include "PeakMemory.h"
 
 #include "globals/MyGlobalsCls.h"
 #include "import/worker/ImportConverter.h"
@@ -102,6 +107,8 @@ static void BM_SvgImport10MB (benchmark::State& state)
     const juce::File& f = drawingSvg();
     MyGlobals.ReadSettings();
     int lines = 0;
+    PeakMemory::Reset();
+    const double before = (double) PeakMemory::Kilobytes() * 1024.0;
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
@@ -115,5 +122,8 @@ static void BM_SvgImport10MB (benchmark::State& state)
     }
     state.counters["file_MB"] = (double) f.getSize() / 1e6;
     state.counters["program_lines"] = lines;
+    const long peak = PeakMemory::Kilobytes();
+    state.counters["peak_kB"] = (double) peak;
+    state.counters["peak_rss_per_file_size"] = ((double) peak * 1024.0 - before) / (double) f.getSize();
 }
 BENCHMARK (BM_SvgImport10MB)->Unit (benchmark::kMillisecond)->Iterations (3)->UseManualTime();

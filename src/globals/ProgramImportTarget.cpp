@@ -13,10 +13,12 @@ void ProgramImportTarget::CloseProgram()
     program.Close();
 }
 
-bool ProgramImportTarget::Commit (const juce::File& source, const GCodeText& text)
+bool ProgramImportTarget::Commit (const juce::File& source, GCodeText& text)
 {
-    return program.SetImportedText (text.GetText().data(), text.GetText().size(),
-                                    source.getFullPathName().toWideCharPointer());
+    // Taken over rather than copied: the import's blocks go while the one
+    // string fills, and the string goes once the program's lines hold it.
+    const std::string whole = text.TakeText();
+    return program.SetImportedText (whole.data(), whole.size(), source.getFullPathName().toWideCharPointer());
 }
 
 void ProgramImportTarget::ImportEnded()

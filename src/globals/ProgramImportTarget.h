@@ -18,7 +18,7 @@ public:
 
     void ImportStarted() override;
     void CloseProgram() override;
-    bool Commit (const juce::File& source, const GCodeText& text) override;
+    bool Commit (const juce::File& source, GCodeText& text) override;
     void ImportEnded() override;
 
 private:

@@ -40,17 +40,17 @@ class CapturedProgram : public ImportTarget
 {
 public:
     void ImportStarted() override {}
-    void CloseProgram() override { text.clear(); lines = 0; }
-    bool Commit (const juce::File&, const GCodeText& program) override
+    void CloseProgram() override { text.Clear(); }
+    bool Commit (const juce::File&, GCodeText& program) override
     {
-        text = program.GetText();
-        lines = program.GetLineCount();
+        // Moved, not copied: the program is held once.
+        text = std::move (program);
+        program.Clear();
         return true;
     }
     void ImportEnded() override {}
 
-    std::string text;
-    int lines = 0;
+    GCodeText text;
 };
 
 class EndCode : public Corvantix::SignalCallback
@@ -133,10 +133,11 @@ int main (int argc, char** argv)
     const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
 
     if (quiet)
-        std::printf ("%d lines, %zu bytes, %s seconds\n", program.lines, program.text.size(),
+        std::printf ("%d lines, %zu bytes, %s seconds\n", program.text.GetLineCount(), program.text.GetSize(),
                      Corvantix::FormatDouble (seconds, 3, false).c_str());
     else
-        std::fwrite (program.text.data(), 1, program.text.size(), stdout);
+        for (const std::string& block : program.text.GetBlocks())
+            std::fwrite (block.data(), 1, block.size(), stdout);
     std::fflush (stdout);
     return 0;
 }

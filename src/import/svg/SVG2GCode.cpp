@@ -14,7 +14,7 @@ ImportResult SVG2GCode::Convert (ImportJob& job)
 {
     ImportResult r = ReadDocument (job);
     if (r.IsSuccess())
-        r = WriteStandardImport (writer, job, options, settings, false);
+        r = WriteStandardImport (writer, job, options, settings, false, true);
     return r;
 }
 
@@ -38,11 +38,13 @@ ImportResult SVG2GCode::ReadDocument (ImportJob& job)
 
     // Every polyline goes, in document order, into the one layer.
     ShapeLayer* layer = writer.GetLayer ("Layer");
-    document->ToPolyList (layer->GetPolys(), VECTOR(), mmPerPx);
+    // The elements go as they are converted, the rest of the document below.
+    document->MoveToPolyList (layer->GetPolys(), VECTOR(), mmPerPx);
     if (document->IsStopped())
         return ImportResult::Cancelled();
     if (! document->GetError().empty())
         return ImportResult::Failed (Corvantix::ExternalUtf8ToJuceString (document->GetError()));
+    document.reset();
     if (! job.Progress (1.0))
         return ImportResult::Cancelled();
     return ImportResult::Success();

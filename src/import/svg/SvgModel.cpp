@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstddef>
 #include <cstring>
 
 namespace
@@ -382,6 +383,31 @@ void SVGListCls::ToPolyList (Corvantix::PolyList& list, const VECTOR& offset, do
         if (document != nullptr && ! document->GetError().empty())
             return;
     }
+}
+
+void SVGListCls::MoveToPolyList (Corvantix::PolyList& list, const VECTOR& offset, double scale)
+{
+    // Each child goes as soon as it is converted; its parents stay until their
+    // own turn, since style lookups climb to them.
+    size_t done = 0;
+    for (; done < children.size(); ++done)
+    {
+        if (document != nullptr && document->StopRequested())
+            break;
+        SVGBaseCls* c = children[done];
+        if (auto* group = dynamic_cast<SVGListCls*> (c))
+            group->MoveToPolyList (list, offset, scale);
+        else
+            c->ToPolyList (list, offset, scale);
+        delete c;
+        children[done] = nullptr;
+        if (document != nullptr && ! document->GetError().empty())
+        {
+            ++done;
+            break;
+        }
+    }
+    children.erase (children.begin(), children.begin() + (std::ptrdiff_t) done);
 }
 
 bool SVGListCls::Parse (const SvgAffine& outer)

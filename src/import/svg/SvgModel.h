@@ -81,6 +81,10 @@ public:
 
     void Dump (int indent) override;
     void ToPolyList (Corvantix::PolyList& list, const VECTOR& offset, double scale) override;
+    /** ToPolyList that deletes each element once its outlines are in the
+        list, so that the parsed drawing and its polylines are not both held
+        whole; the list is left without the children it converted. */
+    void MoveToPolyList (Corvantix::PolyList& list, const VECTOR& offset, double scale);
     void Clear() override;
     bool Parse (const SvgAffine& outer) override;
 

@@ -484,6 +484,9 @@ void SVGPathCls::AddOutline (Corvantix::PolyList& list, const SvgPath& outline, 
     const double width = strokeColour.IsNone() ? 0.0 : strokeWidth / 96.0 * 25.4;
     for (auto& poly : toPolylines (outline, offset, scale))
     {
+        // The vertex list grew by doubling; a drawing's worth of it is held
+        // until the program is written.
+        poly->Vertices().shrink_to_fit();
         poly->SetFilled (filled ? 1 : 0);
         poly->SetStrokeWidth (width);
         list.AddPoly (std::move (poly));

@@ -23,9 +23,11 @@ public:
     /** The converter's input is open: the loaded program is discarded. */
     virtual void CloseProgram() = 0;
     /** The finished program: it replaces the program's lines in one step
-        under the lines' lock, named after source. False when it could not be
-        stored (the import then fails). */
-    virtual bool Commit (const juce::File& source, const GCodeText& text) = 0;
+        under the lines' lock, named after source. The target may take the
+        text over (GCodeText::TakeText), so that a large program is never held
+        twice; the frame does not read it afterwards. False when it could not
+        be stored (the import then fails). */
+    virtual bool Commit (const juce::File& source, GCodeText& text) = 0;
     /** The import has ended (committed, cancelled or failed). */
     virtual void ImportEnded() = 0;
 };

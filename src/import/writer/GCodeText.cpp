@@ -2,6 +2,7 @@
 
 #include "import/writer/ImportLimits.h"
 
+#include <algorithm>
 #include <cstring>
 
 void GCodeText::AddLine (const char* line, int length)
@@ -11,33 +12,73 @@ void GCodeText::AddLine (const char* line, int length)
     if (length > 0)
         if (const void* feed = std::memchr (line, '\n', (size_t) length))
             length = (int) (static_cast<const char*> (feed) - line);
-    if (overflowed || text.size() + (size_t) length + 1 > maxBytes || lineCount >= ImportLimits::maxLines)
+    const size_t bytes = (size_t) length + 1;
+    if (overflowed || size + bytes > maxBytes || lineCount >= ImportLimits::maxLines)
     {
         overflowed = true;
         return;
     }
-    text.append (line, (size_t) length);
-    text.push_back ('\n');
+    // A line that does not fit the last block begins the next one, so no
+    // block ever grows past the size it was given.
+    if (blocks.empty() || blocks.back().capacity() - blocks.back().size() < bytes)
+    {
+        blocks.emplace_back();
+        blocks.back().reserve (std::max (blockBytes, bytes));
+    }
+    std::string& block = blocks.back();
+    block.append (line, (size_t) length);
+    block.push_back ('\n');
+    size += bytes;
     ++lineCount;
+}
+
+std::string GCodeText::GetText() const
+{
+    std::string text;
+    text.reserve (size);
+    for (const std::string& block : blocks)
+        text += block;
+    return text;
+}
+
+std::string GCodeText::TakeText()
+{
+    std::string text;
+    text.reserve (size);
+    for (std::string& block : blocks)
+    {
+        text += block;
+        std::string().swap (block);
+    }
+    blocks.clear();
+    blocks.shrink_to_fit();
+    size = 0;
+    lineCount = 0;
+    return text;
 }
 
 std::vector<std::string> GCodeText::GetLines() const
 {
     std::vector<std::string> lines;
     lines.reserve ((size_t) lineCount);
-    size_t start = 0;
-    while (start < text.size())
+    for (const std::string& block : blocks)
     {
-        const size_t end = text.find ('\n', start);
-        lines.push_back (text.substr (start, end - start));
-        start = end + 1;
+        size_t start = 0;
+        while (start < block.size())
+        {
+            const size_t end = block.find ('\n', start);
+            lines.push_back (block.substr (start, end - start));
+            start = end + 1;
+        }
     }
     return lines;
 }
 
 void GCodeText::Clear()
 {
-    text.clear();
+    blocks.clear();
+    blocks.shrink_to_fit();
+    size = 0;
     lineCount = 0;
     overflowed = false;
 }

@@ -3,11 +3,17 @@
 #include <string>
 #include <vector>
 
-/** The G-code program an import writes: its lines, in order, held as one
-    text with a line feed after every line. A converter fills it on its
-    worker thread; the worker frame hands the finished text to the program
-    in one step (ImportTarget::Commit), so nobody ever sees half an import.
-    Lines never contain a line feed of their own.
+/** The G-code program an import writes: its lines, in order, with a line
+    feed after every line. A converter fills it on its worker thread; the
+    worker frame hands the finished text to the program in one step
+    (ImportTarget::Commit), so nobody ever sees half an import. Lines never
+    contain a line feed of their own.
+
+    The text is held in blocks of whole lines of about blockBytes each, so a
+    program of a hundred megabytes grows without ever being copied into a
+    buffer twice its size; GetText joins them for the callers that want one
+    string, TakeText hands the text over once, freeing the blocks as it
+    goes.
 
     The text is bounded: past maxBytes, or past the import's most lines
     (ImportLimits::maxLines), further lines are dropped and the text counts as
@@ -18,14 +24,26 @@ class GCodeText
 {
 public:
     static constexpr size_t maxBytes = (size_t) 512 * 1024 * 1024;
+    /** The size a block is given when it is begun (a longer line gets a block
+        of its own size). Small on purpose: an import frees its polylines as it
+        writes them, and blocks this size fit into the memory they leave, so
+        the text grows within it instead of beside it. */
+    static constexpr size_t blockBytes = 4096;
 
     /** Appends one line of exactly length bytes (a line feed inside is cut there). */
     void AddLine (const char* text, int length);
     void AddLine (const std::string& line) { AddLine (line.data(), (int) line.size()); }
 
     int GetLineCount() const noexcept { return lineCount; }
-    /** The whole program, every line ended by a line feed. */
-    const std::string& GetText() const noexcept { return text; }
+    /** The bytes of the whole program, line feeds included. */
+    size_t GetSize() const noexcept { return size; }
+    /** The whole program as one string (a copy), every line ended by a line feed. */
+    std::string GetText() const;
+    /** The program in order as pieces of whole lines, each ended by a line feed. */
+    const std::vector<std::string>& GetBlocks() const noexcept { return blocks; }
+    /** The whole program as one string; the text is empty afterwards (the
+        overflow mark stays). At most one block is held twice meanwhile. */
+    std::string TakeText();
     /** The lines one by one (for tests and tools). */
     std::vector<std::string> GetLines() const;
 
@@ -35,7 +53,8 @@ public:
     void Clear();
 
 private:
-    std::string text;
+    std::vector<std::string> blocks;
+    size_t size = 0;
     int lineCount = 0;
     bool overflowed = false;
 };

@@ -204,7 +204,10 @@ public:
     void WriteProgramStart();
     void WriteLayerStart (ShapeLayer* layer, int loop);
     void WriteLayerHeader (ShapeLayer* layer, int loop);
-    void WriteLayer (const juce::String& name, int loop);
+    /** The layer's polylines in order; with release each one's vertices are
+        freed once written (the layer's last use: the program text then holds
+        what they were). */
+    void WriteLayer (const juce::String& name, int loop, bool release = false);
     void WriteDrillLayer (const juce::String& name);
     void WriteRapid (const POSITION& p) { WriteMove (true, p); }
     void WriteFeed (const POSITION& p) { WriteMove (false, p); }

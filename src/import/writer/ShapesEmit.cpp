@@ -501,7 +501,7 @@ void Shapes::WriteLayerHeader (ShapeLayer* layer, int loop)
         headerValue ("Tool Diameter", layer->GetToolDiameter(), "");
 }
 
-void Shapes::WriteLayer (const juce::String& name, int loop)
+void Shapes::WriteLayer (const juce::String& name, int loop, bool release)
 {
     ShapeLayer* layer = layers[name];
     if (layer == nullptr || layer->GetPolyCount() == 0)
@@ -510,8 +510,12 @@ void Shapes::WriteLayer (const juce::String& name, int loop)
     WriteLayerStart (layer, loop);
     POSITION start;   // all zero
     for (int i = 0; i < layer->GetPolyCount() && ! stopped; ++i)
-        if (const Corvantix::Poly* poly = layer->GetPoly (i); poly != nullptr && poly->GetCount() > 0)
+        if (Corvantix::Poly* poly = layer->GetPoly (i); poly != nullptr && poly->GetCount() > 0)
+        {
             writePolyline (*poly, start);
+            if (release)
+                poly->Clear();
+        }
 }
 
 void Shapes::writePolyline (const Corvantix::Poly& poly, POSITION& start)

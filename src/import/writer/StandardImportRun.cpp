@@ -140,7 +140,7 @@ double linesPerPass (const Shapes& shapes, const std::vector<ShapeLayer*>& layer
 }
 
 ImportResult WriteStandardImport (Shapes& shapes, ImportJob& job, const ImportCADData& d,
-                                  const ImportSettings& settings, bool dxfRules)
+                                  const ImportSettings& settings, bool dxfRules, bool releaseWritten)
 {
     GCodeText& out = job.GetOutput();
     // The preparation (its sort) and the writing report how far they got and
@@ -229,7 +229,7 @@ ImportResult WriteStandardImport (Shapes& shapes, ImportJob& job, const ImportCA
 
         for (int loop = 1; loop <= loops && ! shapes.IsStopped(); ++loop)
             for (ShapeLayer* layer : layers)
-                shapes.WriteLayer (layer->GetName(), d.Loops < 2 ? 0 : loop);
+                shapes.WriteLayer (layer->GetName(), d.Loops < 2 ? 0 : loop, releaseWritten && last && loop == loops);
 
         if (last)
             break;

@@ -24,9 +24,12 @@ class Shapes;
     run reports its progress through the job every few thousand lines and
     ends as cancelled when the job is to stop.
 
-    Shapes that cannot be processed fail the import with the reason. */
+    Shapes that cannot be processed fail the import with the reason. With
+    releaseWritten the last pass frees each polyline's vertices once it is
+    written, so that the geometry and the program text are not both held
+    whole; the layers are left with empty polylines. */
 ImportResult WriteStandardImport (Shapes& shapes, ImportJob& job, const ImportCADData& options,
-                                  const ImportSettings& settings, bool dxfRules);
+                                  const ImportSettings& settings, bool dxfRules, bool releaseWritten = false);
 
 /** The writer's options from an import record and the program settings
     (everything WriteStandardImport copies before it transforms). */

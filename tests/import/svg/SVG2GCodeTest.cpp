@@ -88,6 +88,25 @@ TEST (SVG2GCode, PathsBecomeOneLayerInMillimetres)
     EXPECT_FALSE (CorvantixTest::LinesStarting (r.lines, "G01").empty() && CorvantixTest::LinesStarting (r.lines, "G1").empty());
 }
 
+// Once written, the drawing's vertices are gone: the program holds them.
+TEST (SVG2GCode, GeometryIsFreedOnceWritten)
+{
+    CorvantixTest::TempFolder folder;
+    const juce::File file = folder.File ("drawing.svg");
+    file.replaceWithText ("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\">"
+                          "<path d=\"M10 10 L50 10 C60 20 60 40 50 50 Z\" stroke=\"#000\" fill=\"none\"/>"
+                          "<rect x=\"5\" y=\"60\" width=\"20\" height=\"10\"/></svg>");
+    auto settings = CorvantixTest::SettingsFrom();
+    SVG2GCode converter (ImportCADData::FromSettings (*settings, file, "SVG"), ImportSettings::From (*settings));
+    ImportJob job;
+    ASSERT_TRUE (converter.Convert (job).IsSuccess());
+    EXPECT_FALSE (CorvantixTest::LinesStarting (CorvantixTest::Lines (job), "G01").empty());
+    const ShapeLayer* layer = converter.GetWriter().GetLayerMap()["Layer"];
+    ASSERT_NE (layer, nullptr);
+    EXPECT_GT (layer->GetPolyCount(), 0);
+    EXPECT_EQ (layer->GetVertexCount(), 0);
+}
+
 TEST (SVG2GCode, NothingToDraw)
 {
     const Imported r = ImportText ("<svg xmlns=\"http://www.w3.org/2000/svg\"><defs><rect id=\"a\" width=\"5\" height=\"5\"/></defs>"

@@ -229,3 +229,41 @@ TEST (SvgModel, NumberTokens)
         EXPECT_EQ (all, c.tokens) << c.text;
     }
 }
+
+// Converting while deleting gives the outlines that converting alone gives,
+// in the same order (styles inherited from groups whose earlier children are
+// already gone), and leaves no element behind; a refused drawing stops there.
+TEST (SvgModel, ConvertingFreesEachElementOnceDone)
+{
+    const char* bodies[] = {
+        "<g fill=\"#000\" transform=\"translate(5,5)\"><rect width=\"2\" height=\"2\"/>"
+        "<g stroke=\"#f00\"><path d=\"M0 0 C1 2 3 2 4 0\"/><circle cx=\"9\" cy=\"9\" r=\"2\"/></g>"
+        "<polygon points=\"0,0 3,0 1,2\"/></g><line x1=\"1\" y1=\"1\" x2=\"8\" y2=\"3\"/>",
+        "<switch><rect systemLanguage=\"de\" width=\"1\" height=\"1\"/><rect width=\"3\" height=\"3\"/></switch>"
+        "<g style=\"display:none\"><rect width=\"1\" height=\"1\"/></g><text x=\"1\" y=\"10\">Ab</text>",
+    };
+    for (const char* body : bodies)
+    {
+        SVGCls kept (Doc (body));
+        SVGCls moved (Doc (body));
+        Corvantix::PolyList list;
+        moved.MoveToPolyList (list, VECTOR(), 1.0);
+        std::vector<Outline> outlines;
+        for (int i = 0; i < list.GetCount(); ++i)
+        {
+            outlines.emplace_back();
+            AppendPoints (*list.GetPoly (i), outlines.back());
+        }
+        EXPECT_EQ (Text (outlines), Text (Outlines (kept))) << body;
+        EXPECT_TRUE (moved.children.empty()) << body;
+    }
+
+    // Past the coordinate bound the conversion stops with the reason; what
+    // was not reached stays in the document.
+    SVGCls refused (Doc ("<rect width=\"1\" height=\"1\"/><rect x=\"1e9\" width=\"1\" height=\"1\"/><rect width=\"2\" height=\"2\"/>"));
+    Corvantix::PolyList list;
+    refused.MoveToPolyList (list, VECTOR(), 1.0);
+    EXPECT_FALSE (refused.GetError().empty());
+    EXPECT_EQ (list.GetCount(), 1);
+    EXPECT_EQ (refused.children.size(), 1u);
+}

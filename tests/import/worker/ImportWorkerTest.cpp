@@ -46,7 +46,7 @@ class RecordingTarget : public ImportTarget
 public:
     void ImportStarted() override { events.push_back ("started"); }
     void CloseProgram() override { events.push_back ("close"); }
-    bool Commit (const juce::File& source, const GCodeText& text) override
+    bool Commit (const juce::File& source, GCodeText& text) override
     {
         events.push_back ("commit " + source.getFileName().toStdString() + " " + std::to_string (text.GetLineCount()));
         return true;

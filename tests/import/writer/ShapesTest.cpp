@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -262,6 +263,72 @@ TEST (ImportWriter, DepthPasses)
             EXPECT_TRUE (LinesStarting (lines, ";  Start Height:").empty());
         }
     }
+}
+
+// Releasing the geometry as it is written frees each polyline in the last
+// pass only: every pass and loop before it still cuts the whole drawing.
+TEST (ImportWriter, ReleasedGeometryIsWrittenInEveryPass)
+{
+    const struct { double cut, step; int loops; } cases[] = {
+        { -1.0, 0.0, 1 },
+        { -2.5, 1.0, 1 },
+        { -2.0, 1.0, 3 },
+    };
+    for (const auto& c : cases)
+    {
+        ImportCADData d = ExampleOptions();
+        d.CutHeight = c.cut;
+        d.StepDown = c.step;
+        d.Loops = c.loops;
+        auto fill = [] (Shapes& s)
+        {
+            OneLayer (s, Polyline ({ { 0, 0 }, { 10, 0 }, { 10, 5 } }), "1");
+            OneLayer (s, Polyline ({ { 20, 0 }, { 20, 7 } }), "2");
+        };
+        Shapes kept, released;
+        fill (kept);
+        fill (released);
+        ImportJob keptJob, releasedJob;
+        ASSERT_TRUE (WriteStandardImport (kept, keptJob, d, ImportSettings {}, false).IsSuccess());
+        ASSERT_TRUE (WriteStandardImport (released, releasedJob, d, ImportSettings {}, false, true).IsSuccess());
+        EXPECT_EQ (releasedJob.GetOutput().GetText(), keptJob.GetOutput().GetText()) << c.cut << " " << c.step << " " << c.loops;
+        EXPECT_EQ (kept.GetLayer ("1")->GetVertexCount() + kept.GetLayer ("2")->GetVertexCount(), 5);
+        EXPECT_EQ (released.GetLayer ("1")->GetVertexCount() + released.GetLayer ("2")->GetVertexCount(), 0);
+    }
+}
+
+// The text is kept in blocks of whole lines that never grow past the size
+// they were given; joined, taken or split into lines it is the text added,
+// across block ends and with a line longer than a block.
+TEST (ImportWriter, ProgramTextInBlocksOfWholeLines)
+{
+    GCodeText out;
+    std::string expected;
+    const std::string longLine (GCodeText::blockBytes + 10, 'X');
+    std::vector<std::string> lines;
+    for (int i = 0; i < 60000; ++i)
+        lines.push_back ("G01 X" + std::to_string (i) + ".5 Y-" + std::to_string (i % 977) + ".25");
+    lines.insert (lines.begin() + 30000, longLine);
+    lines.push_back ("");
+    for (const std::string& l : lines)
+    {
+        out.AddLine (l);
+        expected += l + "\n";
+    }
+    ASSERT_GT (out.GetBlocks().size(), 2u);
+    for (const std::string& block : out.GetBlocks())
+    {
+        EXPECT_EQ (block.back(), '\n');
+        EXPECT_LE (block.capacity(), std::max (GCodeText::blockBytes, longLine.size() + 1));
+    }
+    EXPECT_EQ (out.GetSize(), expected.size());
+    EXPECT_EQ (out.GetLineCount(), (int) lines.size());
+    EXPECT_EQ (out.GetText(), expected);
+    EXPECT_EQ (out.GetLines(), lines);
+    EXPECT_EQ (out.TakeText(), expected);
+    EXPECT_EQ (out.GetSize(), 0u);
+    EXPECT_EQ (out.GetLineCount(), 0);
+    EXPECT_TRUE (out.GetBlocks().empty());
 }
 
 // Passes times loops, or the lines they would write, beyond the limits end
