@@ -3,6 +3,7 @@
 #include "core/NumberUtils.h"
 #include "core/TextEncoding.h"
 #include "import/svg/SvgDrawing.h"
+#include "import/writer/ImportLimits.h"
 
 #include <juce_core/juce_core.h>
 
@@ -478,20 +479,10 @@ bool SVGSwitchCls::Parse (const SvgAffine& outer)
 SVGCls::SVGCls (const juce::File& file, std::function<bool()> stop)
     : SVGListCls (this, nullptr, nullptr), shouldStop (std::move (stop))
 {
-    if (! file.existsAsFile())
-    {
-        error = "the file cannot be opened";
-        return;
-    }
-    if (file.getSize() > maxFileBytes)
-    {
-        error = "the file is larger than " + std::to_string (maxFileBytes / (1024 * 1024)) + " MB";
-        return;
-    }
     juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
+    if (const juce::String why = ImportLimits::ReadInputFile (file, bytes); why.isNotEmpty())
     {
-        error = "the file cannot be read";
+        error = why.toStdString();
         return;
     }
     std::string data (static_cast<const char*> (bytes.getData()), bytes.getSize());
@@ -510,9 +501,9 @@ SVGCls::SVGCls (const juce::File& file, std::function<bool()> stop)
             if (got <= 0)
                 break;
             text.append (buffer, (size_t) got);
-            if ((juce::int64) text.size() > maxFileBytes)
+            if ((juce::int64) text.size() > ImportLimits::maxFileBytes)
             {
-                error = "the compressed file unpacks to more than " + std::to_string (maxFileBytes / (1024 * 1024)) + " MB";
+                error = "the compressed file unpacks to more than " + std::to_string (ImportLimits::maxFileBytes / (1024 * 1024)) + " MB";
                 return;
             }
         }

@@ -131,7 +131,6 @@ class SVGCls : public SVGListCls
 public:
     static constexpr double maxCoordinate = 1.0e8;          ///< px, about 26 km
     static constexpr juce::int64 maxVertices = 5000000;
-    static constexpr juce::int64 maxFileBytes = (juce::int64) 512 * 1024 * 1024;
 
     /** shouldStop, when given, is asked every stopCheckElements elements
         while the tree is built and while its outlines are made; true stops
