@@ -239,13 +239,6 @@ Interpolator_v1::RecordPos Interpolator_v1::PreviousPos (RecordPos pos) const no
     return { slot, SubCountAt (slot) };
 }
 
-Interpolator_v1::RecordPos Interpolator_v1::NextPos (RecordPos pos) const noexcept
-{
-    if (pos.sub < SubCountAt (pos.slot))
-        return { pos.slot, pos.sub + 1 };
-    return { ring->Wrap (pos.slot + 1), 0 };
-}
-
 void Interpolator_v1::ReadNextPoint (Data*& record, RecordPos& pos, int& subCount) const noexcept
 {
     if (pos.sub == subCount)

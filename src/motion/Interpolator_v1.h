@@ -171,7 +171,6 @@ public:
     MotionCmd::Data* RecordAt (RecordPos pos) const noexcept;
     int SubCountAt (int slot) const noexcept;
     RecordPos PreviousPos (RecordPos pos) const noexcept;
-    RecordPos NextPos (RecordPos pos) const noexcept;
     bool IsStop (const MotionCmd::Data* record) const noexcept;
 
     //==============================================================================

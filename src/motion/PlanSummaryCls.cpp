@@ -98,11 +98,6 @@ double PlanSummaryCls::Distance (const double* p, const Programmed& g) noexcept
     return best;
 }
 
-double PlanSummaryCls::DistanceToMove (const double* p, const MotionCmd::Data& move) noexcept
-{
-    return move.IsMove() ? Distance (p, FromRecord (move)) : 0.0;
-}
-
 void PlanSummaryCls::PlanRecordPushed (PlanSimulatorCls&, const MotionCmd::Data& record)
 {
     if (record.slot >= 0 && record.slot < static_cast<int> (path.size()))

@@ -35,9 +35,6 @@ public:
     /** Axis of the largest ratios (-1 before the first sample). */
     int maxSpeedAxis = -1, maxAccelAxis = -1;
 
-    /** Distance of an X/Y/Z point from the programmed geometry of a move record. */
-    static double DistanceToMove (const double* p, const MotionCmd::Data& move) noexcept;
-
 private:
     struct Programmed
     {

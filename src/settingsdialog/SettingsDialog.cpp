@@ -84,12 +84,6 @@ void SettingsDialog::startApply (std::shared_ptr<const SettingsEdits> edits, std
     });
 }
 
-bool SettingsDialog::IsApplying() const
-{
-    const std::lock_guard<std::mutex> g (workerLock);
-    return workerRunning;
-}
-
 bool SettingsDialog::WaitForApply (int timeoutMs)
 {
     std::unique_lock<std::mutex> g (workerLock);

@@ -58,7 +58,6 @@ public:
 
     /** Waits at most timeoutMs for an application still running; false on a time-out. */
     bool WaitForApply (int timeoutMs);
-    bool IsApplying() const;
 
     /** How long the destructor waits at a time before it logs and waits on. */
     static constexpr int applyWaitMs = 30000;

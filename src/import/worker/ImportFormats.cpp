@@ -67,12 +67,6 @@ const ImportFormat formats[] = {
 };
 }
 
-const ImportFormat* ImportFormats::GetAll (int& count) noexcept
-{
-    count = (int) (sizeof (formats) / sizeof (formats[0]));
-    return formats;
-}
-
 const ImportFormat* ImportFormats::FindByName (const juce::String& name) noexcept
 {
     for (const auto& f : formats)

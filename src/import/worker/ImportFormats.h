@@ -23,8 +23,6 @@ struct ImportFormat
 
 namespace ImportFormats
 {
-/** All rows; count receives their number. */
-const ImportFormat* GetAll (int& count) noexcept;
 /** The row of that name (case ignored), or null. */
 const ImportFormat* FindByName (const juce::String& name) noexcept;
 /** The row whose extensions hold the file's extension (case ignored), or null. */

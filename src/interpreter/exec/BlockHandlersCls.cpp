@@ -18,15 +18,6 @@ namespace Interpreter
 BlockHandlersCls::BlockHandlersCls() = default;
 BlockHandlersCls::~BlockHandlersCls() = default;
 
-void BlockHandlersCls::ResetRunCounters()
-{
-    MoveCounter = 0;
-    InsertedCount = 0;
-    Stats.Reset();
-    PreviewColour = 0;
-    StartStateDone = false;
-}
-
 int BlockHandlersCls::fail (const char* tag, const char* format, ...)
 {
     const BlockErrorSite site = HandlerErrorSite();

@@ -199,9 +199,7 @@ public:
         unsigned 32 bits (unset and negative give 0), low 8 bits. */
     uint8_t ParameterByte (int n);
 
-    /** The run's counters and accumulators; the runner resets them when a run begins. */
-    void ResetRunCounters();
-
+    // The run's counters and accumulators; the line parser resets them when a run begins.
     int32_t MoveCounter = 0;            ///< straight, probe and synchronised moves of the run
     int32_t InsertedCount = 0;          ///< connecting records cutter compensation inserted
     ProgramStatisticsCls Stats;

@@ -155,20 +155,6 @@ void CmdQueueCls::RecycleAll (std::vector<RecordPtr>& records)
     records.clear();
 }
 
-void CmdQueueCls::DropOutput()
-{
-    std::vector<RecordPtr> dropped;
-    {
-        Corvantix::SpinWriteLock guard (lock);
-        ++clearCount;
-        if (output.empty())
-            return;
-        for (auto& r : output)
-            dropped.push_back (std::move (r));
-        output.clear();
-    }
-}
-
 bool CmdQueueCls::IsEmpty() const
 {
     Corvantix::SpinReadLock guard (lock);

@@ -72,8 +72,6 @@ public:
     /** Recycle for every record of records (null entries are skipped), under one
         lock; records is left empty. */
     void RecycleAll (std::vector<RecordPtr>& records);
-    /** Deletes the records of the output queue; the compensation stage keeps what it holds. */
-    void DropOutput();
 
     /** Deletes every record in the output queue and the compensation stage and
         resets the compensation state. */
