@@ -47,6 +47,32 @@ juce::String scriptFileName (PythonCls& p)
     api.PyErr_Clear();
     return file != nullptr && p.IsInstance (file, api.PyUnicode_Type) ? p.TextOf (file) : juce::String();
 }
+
+/** The start of every dialog function: the active runtime, the call's
+    arguments parsed by format into out..., and the dialog host. False when
+    one is missing (the parser or hostOrRaise has raised the error). */
+template <typename... Out>
+bool dialogCall (Object* args, const char* format, PythonCls*& p, PythonDialogHost*& h, Out*... out)
+{
+    p = PythonCls::GetActive();
+    if (p == nullptr || ! p->Api().PyArg_ParseTuple (args, format, out...))
+        return false;
+    h = hostOrRaise (*p);
+    return h != nullptr;
+}
+
+/** Runs change with the interpreter's lock released when handle is still a
+    dialog of the host; answers None. */
+template <typename F>
+Object* onDialog (PythonCls& p, PythonDialogHost& h, unsigned long long handle, F&& change)
+{
+    Unlocked (p, [&] {
+        if (h.IsDialog (handle))
+            change();
+        return 0;
+    });
+    return p.NewNone();
+}
 } // namespace
 
 void SetPythonDialogHost (PythonDialogHost* host) noexcept
@@ -65,11 +91,9 @@ Object* DlgNew (Object*, Object* args)
 {
     const char* title = nullptr;
     int options = 0, width = 0, height = 0;
-    auto* p = PythonCls::GetActive();
-    if (p == nullptr || ! p->Api().PyArg_ParseTuple (args, "siii", &title, &options, &width, &height))
-        return nullptr;
-    auto* h = hostOrRaise (*p);
-    if (h == nullptr)
+    PythonCls* p = nullptr;
+    PythonDialogHost* h = nullptr;
+    if (! dialogCall (args, "siii", p, h, &title, &options, &width, &height))
         return nullptr;
     const auto text = dialogText (title);
     const auto handle = Unlocked (*p, [&] { return h->NewDialog (text, options, width, height); });
@@ -82,19 +106,12 @@ Object* DlgAddLabel (Object*, Object* args)
     const char* text = nullptr;
     int x = 0, y = 0, w = 0, hgt = 0;
     unsigned int colour = 0;
-    auto* p = PythonCls::GetActive();
-    if (p == nullptr || ! p->Api().PyArg_ParseTuple (args, "KsiiiiI", &handle, &text, &x, &y, &w, &hgt, &colour))
-        return nullptr;
-    auto* h = hostOrRaise (*p);
-    if (h == nullptr)
+    PythonCls* p = nullptr;
+    PythonDialogHost* h = nullptr;
+    if (! dialogCall (args, "KsiiiiI", p, h, &handle, &text, &x, &y, &w, &hgt, &colour))
         return nullptr;
     const auto t = dialogText (text);
-    Unlocked (*p, [&] {
-        if (h->IsDialog (handle))
-            h->AddLabel (handle, t, x, y, w, hgt, colour);
-        return 0;
-    });
-    return p->NewNone();
+    return onDialog (*p, *h, handle, [&] { h->AddLabel (handle, t, x, y, w, hgt, colour); });
 }
 
 Object* DlgAddCheckbox (Object*, Object* args)
@@ -103,20 +120,12 @@ Object* DlgAddCheckbox (Object*, Object* args)
     const char* caption = nullptr;
     int value = 0, x = 0, y = 0, w = 0, unused = 0;
     unsigned int colour = 0;
-    auto* p = PythonCls::GetActive();
-    if (p == nullptr
-        || ! p->Api().PyArg_ParseTuple (args, "KsiiiiiI", &handle, &caption, &value, &x, &y, &w, &unused, &colour))
-        return nullptr;
-    auto* h = hostOrRaise (*p);
-    if (h == nullptr)
+    PythonCls* p = nullptr;
+    PythonDialogHost* h = nullptr;
+    if (! dialogCall (args, "KsiiiiiI", p, h, &handle, &caption, &value, &x, &y, &w, &unused, &colour))
         return nullptr;
     const auto t = dialogText (caption);
-    Unlocked (*p, [&] {
-        if (h->IsDialog (handle))
-            h->AddCheckbox (handle, t, value, x, y, w, colour);
-        return 0;
-    });
-    return p->NewNone();
+    return onDialog (*p, *h, handle, [&] { h->AddCheckbox (handle, t, value, x, y, w, colour); });
 }
 
 Object* DlgAddInput (Object*, Object* args)
@@ -126,21 +135,13 @@ Object* DlgAddInput (Object*, Object* args)
     double value = 0, minimum = 0, maximum = 0;
     int decimals = 0, x = 0, y = 0, w = 0, hgt = 0;
     unsigned int colour = 0;
-    auto* p = PythonCls::GetActive();
-    if (p == nullptr
-        || ! p->Api().PyArg_ParseTuple (args, "KsdddiiiiiI", &handle, &caption, &value, &minimum, &maximum, &decimals,
-                                        &x, &y, &w, &hgt, &colour))
-        return nullptr;
-    auto* h = hostOrRaise (*p);
-    if (h == nullptr)
+    PythonCls* p = nullptr;
+    PythonDialogHost* h = nullptr;
+    if (! dialogCall (args, "KsdddiiiiiI", p, h, &handle, &caption, &value, &minimum, &maximum, &decimals, &x, &y, &w,
+                      &hgt, &colour))
         return nullptr;
     const auto t = dialogText (caption);
-    Unlocked (*p, [&] {
-        if (h->IsDialog (handle))
-            h->AddInput (handle, t, value, minimum, maximum, decimals, x, y, w, hgt, colour);
-        return 0;
-    });
-    return p->NewNone();
+    return onDialog (*p, *h, handle, [&] { h->AddInput (handle, t, value, minimum, maximum, decimals, x, y, w, hgt, colour); });
 }
 
 Object* DlgAddImage (Object*, Object* args)
@@ -148,11 +149,9 @@ Object* DlgAddImage (Object*, Object* args)
     unsigned long long handle = 0;
     const char* name = nullptr;
     int x = 0, y = 0, w = 0, hgt = 0;
-    auto* p = PythonCls::GetActive();
-    if (p == nullptr || ! p->Api().PyArg_ParseTuple (args, "Ksiiii", &handle, &name, &x, &y, &w, &hgt))
-        return nullptr;
-    auto* h = hostOrRaise (*p);
-    if (h == nullptr)
+    PythonCls* p = nullptr;
+    PythonDialogHost* h = nullptr;
+    if (! dialogCall (args, "Ksiiii", p, h, &handle, &name, &x, &y, &w, &hgt))
         return nullptr;
     const auto text = dialogText (name);
     const auto script = scriptFileName (*p);
@@ -161,22 +160,15 @@ Object* DlgAddImage (Object*, Object* args)
     const juce::File file = text.startsWith ("./") && script.isNotEmpty()
                                 ? juce::File (script).getSiblingFile (text.substring (2))
                                 : MyGlobals.GetProfileFolder().getChildFile (text);
-    Unlocked (*p, [&] {
-        if (h->IsDialog (handle))
-            h->AddImage (handle, file, text, x, y, w, hgt);
-        return 0;
-    });
-    return p->NewNone();
+    return onDialog (*p, *h, handle, [&] { h->AddImage (handle, file, text, x, y, w, hgt); });
 }
 
 Object* DlgShow (Object*, Object* args)
 {
     unsigned long long handle = 0;
-    auto* p = PythonCls::GetActive();
-    if (p == nullptr || ! p->Api().PyArg_ParseTuple (args, "K", &handle))
-        return nullptr;
-    auto* h = hostOrRaise (*p);
-    if (h == nullptr)
+    PythonCls* p = nullptr;
+    PythonDialogHost* h = nullptr;
+    if (! dialogCall (args, "K", p, h, &handle))
         return nullptr;
     return Bool (*p, Unlocked (*p, [&] { return h->IsDialog (handle) && h->Show (handle); }));
 }
@@ -185,11 +177,9 @@ Object* DlgGetValue (Object*, Object* args)
 {
     unsigned long long handle = 0;
     int index = 0;
-    auto* p = PythonCls::GetActive();
-    if (p == nullptr || ! p->Api().PyArg_ParseTuple (args, "Ki", &handle, &index))
-        return nullptr;
-    auto* h = hostOrRaise (*p);
-    if (h == nullptr)
+    PythonCls* p = nullptr;
+    PythonDialogHost* h = nullptr;
+    if (! dialogCall (args, "Ki", p, h, &handle, &index))
         return nullptr;
     const double v = h->IsDialog (handle) ? h->GetValue (handle, index) : std::numeric_limits<double>::quiet_NaN();
     return Float (*p, v);
@@ -198,18 +188,11 @@ Object* DlgGetValue (Object*, Object* args)
 Object* DlgClose (Object*, Object* args)
 {
     unsigned long long handle = 0;
-    auto* p = PythonCls::GetActive();
-    if (p == nullptr || ! p->Api().PyArg_ParseTuple (args, "K", &handle))
+    PythonCls* p = nullptr;
+    PythonDialogHost* h = nullptr;
+    if (! dialogCall (args, "K", p, h, &handle))
         return nullptr;
-    auto* h = hostOrRaise (*p);
-    if (h == nullptr)
-        return nullptr;
-    Unlocked (*p, [&] {
-        if (h->IsDialog (handle))
-            h->Close (handle);
-        return 0;
-    });
-    return p->NewNone();
+    return onDialog (*p, *h, handle, [&] { h->Close (handle); });
 }
 
 Object* DlgFileOpen (Object*, Object* args)
