@@ -95,14 +95,21 @@ protected:
 
     /** Brings the window to the front, unless it holds the keyboard focus
         already, and waits until it does. */
+    /** The tests of other processes share the X server and may take its
+        focus again while this window asks for it: it asks a few times. */
     static bool focusWindow (juce::Component& window)
     {
         if (! pumpUntil ([&window] { return window.isShowing() && window.getPeer() != nullptr; }))
             return false;
-        if (window.getPeer()->isFocused())
-            return true;
-        window.toFront (true);
-        return pumpUntil ([&window] { return window.getPeer()->isFocused(); });
+        for (int attempt = 0; attempt < 5; ++attempt)
+        {
+            if (window.getPeer()->isFocused())
+                return true;
+            window.toFront (true);
+            if (pumpUntil ([&window] { return window.getPeer()->isFocused(); }, 2000))
+                return true;
+        }
+        return false;
     }
 
     /** Clicks at pos and answers whether the field then holds the focus. The
