@@ -189,18 +189,20 @@ BENCHMARK (BM_PlannerTimeToBound)->Arg (20)->Arg (100)->Arg (1000)->Arg (10000)-
 // Programs of many short moves and of corners, and the time the planner takes
 // for them against the shortest time their programmed path allows under the
 // same limits, worked out here on its own: a forward and a backward pass over
-// the programmed polyline, at rest at both ends. Each move may run at most at
-// its feed, the path speed limit and every axis's speed limit over its share
-// of the direction, and speed up and slow down at most at the path limits and
-// every axis's limit over its share. Each joint may be passed at most at the
-// speed the planner may take it at: a joint that is not blended (at or below
-// the join angle) at the speed at which no axis's velocity steps by more than
-// its acceleration limit allows within one sample period; a blended joint at
-// sqrt(a·R) on the arc the blender would lay (tolerance and leg rules, a the
-// lowest acceleration limit of the axes that move on it and of the path); a
-// joint too sharp to blend at rest. The polyline's joints cap the speed only
-// at a point, so the bound is below any profile that keeps every axis within
-// its limits along the blended path too.
+// the programmed polyline with the arcs the blender lays at its joints, at
+// rest at both ends. Each move may run at most at its feed, the path speed
+// limit and every axis's speed limit over its share of the direction, and
+// speed up and slow down at most at the path limits and every axis's limit
+// over its share. Each joint may be passed at most at the speed the planner
+// may take it at: a joint that is not blended (at or below the join angle) at
+// the speed at which neither an axis's velocity nor the whole velocity steps
+// by more than its acceleration limit allows within one sample period; a
+// blended joint at sqrt(a·R) on the arc the blender would lay (tolerance, leg
+// and slow-feed rules, a the lowest acceleration limit of the axes that move
+// on it and of the path); a joint too sharp to blend at rest. On a blend arc
+// the centripetal acceleration stands across the path, so the speed changes
+// there only by what it leaves of the path limits (of the axes' limits
+// together where the path has none), down to nothing at sqrt(a·R).
 namespace
 {
 struct ShortMoveCase
@@ -211,17 +213,51 @@ struct ShortMoveCase
 };
 
 /** A stretch of the bound's path: its length, the speed it allows, and its
-    acceleration and deceleration limits. */
+    acceleration and deceleration limits; on a blend arc also the arc's radius
+    and the budgets of the whole acceleration vector there (radius 0: straight). */
 struct Span
 {
     double length, top, acc, dec;
+    double radius = 0.0, vectorAcc = 0.0, vectorDec = 0.0;
 };
+
+/*  On an arc of radius R the centripetal acceleration w/R (w the squared
+    speed) stands across the path, so of a budget B of the whole acceleration
+    vector the speed may change at sqrt(B² − (w/R)²) at most, and by no more
+    than the straight rate A along the span. Speeding up (or, backwards,
+    slowing down) over a length L from w0 then follows dw/ds = 2·min(A,
+    sqrt(B² − (w/R)²)): at A up to w* = R·sqrt(B² − A²), above it w = B·R·sin θ
+    with θ growing by 2/R per unit of length, up to θ = π/2 (w = B·R, where the
+    curve takes the whole budget). */
+double ReachOnArc (double w0, double length, double rate, double budget, double radius)
+{
+    using PlannerMath::pi;
+    if (radius <= 0.0 || ! (budget < std::numeric_limits<double>::infinity()))
+        return w0 + 2.0 * rate * length;
+    const double top = budget * radius;
+    if (w0 >= top)
+        return w0;
+    const double straightUpTo = rate < budget ? radius * std::sqrt (budget * budget - rate * rate) : 0.0;
+    if (w0 < straightUpTo)
+    {
+        const double along = (straightUpTo - w0) / (2.0 * rate);
+        if (length <= along)
+            return w0 + 2.0 * rate * length;
+        length -= along;
+        w0 = straightUpTo;
+    }
+    const double theta = std::asin (std::min (1.0, w0 / top)) + 2.0 * length / radius;
+    return theta >= pi / 2.0 ? top : top * std::sin (theta);
+}
 
 /** The shortest time over spans run one after the other, at rest at both
     ends, with caps[i] the speed allowed where span i starts (one more for the
     end): forward at the highest acceleration, backward at the highest
     deceleration, and each span from its start speed up towards its limit and
-    down to its end speed. */
+    down to its end speed. On an arc the rate depends on the speed
+    (ReachOnArc): its profile is the least of the two passes and its limit at
+    every point of a fine division, each piece run at a constant rate between
+    the speeds at its ends. */
 double ForwardBackward (const std::vector<Span>& spans, std::vector<double> caps)
 {
     const size_t n = spans.size();
@@ -229,10 +265,12 @@ double ForwardBackward (const std::vector<Span>& spans, std::vector<double> caps
     for (size_t j = 0; j <= n; ++j)
         w[j] = caps[j] * caps[j];
     w.front() = w.back() = 0.0;
+    auto up = [] (const Span& q, double from, double length) { return ReachOnArc (from, length, q.acc, q.vectorAcc, q.radius); };
+    auto down = [] (const Span& q, double from, double length) { return ReachOnArc (from, length, q.dec, q.vectorDec, q.radius); };
     for (size_t i = 0; i < n; ++i)
-        w[i + 1] = std::min ({ w[i + 1], w[i] + 2.0 * spans[i].acc * spans[i].length, spans[i].top * spans[i].top });
+        w[i + 1] = std::min ({ w[i + 1], up (spans[i], w[i], spans[i].length), spans[i].top * spans[i].top });
     for (size_t i = n; i-- > 0;)
-        w[i] = std::min ({ w[i], w[i + 1] + 2.0 * spans[i].dec * spans[i].length, spans[i].top * spans[i].top });
+        w[i] = std::min ({ w[i], down (spans[i], w[i + 1], spans[i].length), spans[i].top * spans[i].top });
 
     double seconds = 0.0;
     for (size_t i = 0; i < n; ++i)
@@ -241,6 +279,23 @@ double ForwardBackward (const std::vector<Span>& spans, std::vector<double> caps
         if (q.length <= 0.0)
             continue;
         const double w0 = w[i], w1 = w[i + 1], a = q.acc, d = q.dec;
+        if (q.radius > 0.0)
+        {
+            constexpr int pieces = 64;
+            auto at = [&] (int j) {
+                const double s = q.length * j / pieces;
+                return std::min ({ up (q, w0, s), down (q, w1, q.length - s), q.top * q.top });
+            };
+            double before = std::sqrt (at (0));
+            for (int j = 1; j <= pieces; ++j)
+            {
+                const double after = std::sqrt (at (j));
+                if (before + after > 0.0)
+                    seconds += 2.0 * q.length / pieces / (before + after);
+                before = after;
+            }
+            continue;
+        }
         const double peak = std::min ((2.0 * a * d * q.length + d * w0 + a * w1) / (a + d), q.top * q.top);
         const double v0 = std::sqrt (w0), v1 = std::sqrt (w1), vp = std::sqrt (std::max ({ peak, w0, w1 }));
         const double rise = (vp * vp - w0) / (2.0 * a), fall = (vp * vp - w1) / (2.0 * d);
@@ -297,6 +352,7 @@ PathBounds PolylineBound (const SettingsStruct& s, const std::vector<std::array<
     // three quarters of what the move before it has left and half of the move
     // after it.
     std::vector<double> joint (n, 0.0), tangent (n, 0.0), halfArc (n, 0.0);
+    std::vector<double> arcRadius (n, 0.0), vectorAcc (n, none), vectorDec (n, none);
     std::vector<double> left (segments);
     for (size_t i = 0; i < segments; ++i)
         left[i] = moves[i].length;
@@ -313,14 +369,21 @@ PathBounds PolylineBound (const SettingsStruct& s, const std::vector<std::array<
         double cap = std::min (moves[j - 1].top, moves[j].top);
         if (turn <= s.motionJoinAngle[0] + 0.001)
         {
-            // The direction turns within one sample.
+            // The direction turns within one sample: each axis's velocity
+            // steps by v·|Δk| and the whole velocity by v·|Δ| (the path limits
+            // bound the whole acceleration vector).
+            double jump = 0.0;
             for (int k = 0; k < 3; ++k)
             {
                 const double step = std::fabs (b[k] - a[k]);
+                jump += step * step;
                 const double axis = std::min (limit (s.motorMaxAcceleration[k]), limit (PlannerMath::MotorDecel (s, k)));
                 if (step > 1e-12)
                     cap = std::min (cap, axis * s.cycleTime / step);
             }
+            const double path = std::min (limit (s.motionMaxAcceleration), limit (PlannerMath::MotionDecel (s)));
+            if (jump > 1e-24)
+                cap = std::min (cap, path * s.cycleTime / std::sqrt (jump));
         }
         else if (turn >= s.motionBreakAngle[0] - 0.001 || tolerance < 1e-10)
         {
@@ -343,20 +406,37 @@ PathBounds PolylineBound (const SettingsStruct& s, const std::vector<std::array<
                 t = legAfter;
                 radius = t * std::tan (opening / 2.0);
             }
-            left[j - 1] -= t;
-            left[j] -= t;
-            // At a slow feed the blender may lay a smaller arc, down to the
-            // one whose centripetal acceleration at the feed takes the whole
-            // budget: its shorter length is what bounds the time.
+            // At a slow feed the blender lays a smaller arc, the one whose
+            // centripetal acceleration at the feed takes the share of the
+            // budget a curve's speed cap gives it (the blender's rule), which
+            // still passes at the feed and deviates less from the corner.
             const double feed = std::min (feedPerMinute / 60.0, limit (s.motionMaxSpeed));
-            if (feed < none && feed * feed / budget < radius)
+            const double sized = PlannerMath::curveNormalShare * budget;
+            if (feed < none && feed * feed / sized < radius)
             {
-                radius = feed * feed / budget;
+                radius = feed * feed / sized;
                 t = radius / std::tan (opening / 2.0);
             }
+            // Each leg keeps what the blend it ends up with leaves of it.
+            left[j - 1] -= t;
+            left[j] -= t;
             tangent[j] = t;
             halfArc[j] = radius * turn / 2.0;
             cap = std::min (cap, std::sqrt (budget * radius));
+            // What bounds the whole acceleration vector on the arc: the path
+            // limits, or else the moving axes' limits together.
+            arcRadius[j] = radius;
+            vectorAcc[j] = limit (s.motionMaxAcceleration);
+            vectorDec[j] = limit (PlannerMath::MotionDecel (s));
+            double axesAcc = 0.0, axesDec = 0.0;
+            for (int k = 0; k < 3; ++k)
+                if (std::fabs (a[k]) > 1e-10 || std::fabs (b[k]) > 1e-10)
+                {
+                    axesAcc += limit (s.motorMaxAcceleration[k]) * limit (s.motorMaxAcceleration[k]);
+                    axesDec += limit (PlannerMath::MotorDecel (s, k)) * limit (PlannerMath::MotorDecel (s, k));
+                }
+            vectorAcc[j] = std::min (vectorAcc[j], std::sqrt (axesAcc));
+            vectorDec[j] = std::min (vectorDec[j], std::sqrt (axesDec));
         }
         joint[j] = cap;
     }
@@ -373,11 +453,11 @@ PathBounds PolylineBound (const SettingsStruct& s, const std::vector<std::array<
         const Span& m = moves[i];
         const double entry = std::min (m.top, joint[i] > 0.0 ? joint[i] : m.top);
         const double exit = std::min (m.top, joint[i + 1] > 0.0 ? joint[i + 1] : m.top);
-        spans.push_back ({ halfArc[i], entry, m.acc, m.dec });
+        spans.push_back ({ halfArc[i], entry, m.acc, m.dec, arcRadius[i], vectorAcc[i], vectorDec[i] });
         caps.push_back (entry);
         spans.push_back ({ std::max (0.0, m.length - tangent[i] - tangent[i + 1]), m.top, m.acc, m.dec });
         caps.push_back (exit);
-        spans.push_back ({ halfArc[i + 1], exit, m.acc, m.dec });
+        spans.push_back ({ halfArc[i + 1], exit, m.acc, m.dec, arcRadius[i + 1], vectorAcc[i + 1], vectorDec[i + 1] });
         caps.push_back (joint[i + 1]);
     }
     bounds.overBlends = ForwardBackward (spans, caps);
