@@ -154,6 +154,31 @@ std::vector<std::array<double, 2>> EllipseChords (double rx, double ry, double s
     return p;
 }
 
+/** Chords of shortest to longest units along a closed wavy outline (radius 25
+    to 45 about the origin): its curvature changes all along and changes sign
+    at its waists, where neighbouring chords run almost straight on. */
+std::vector<std::array<double, 2>> WavyChords (double shortest, double longest, unsigned seed)
+{
+    std::mt19937 rng (seed);
+    std::uniform_real_distribution<double> chord (shortest, longest);
+    auto at = [] (double t) {
+        const double r = 35.0 + 10.0 * std::sin (3.0 * t) * std::cos (2.0 * t + 0.5);
+        return std::array<double, 2> { r * std::cos (t), r * std::sin (t) };
+    };
+    std::vector<std::array<double, 2>> p { at (0.0) };
+    double want = chord (rng);
+    for (double t = 0.0; t < 2.0 * PlannerMath::pi; t += 1e-5)
+    {
+        const auto q = at (t);
+        if (std::hypot (q[0] - p.back()[0], q[1] - p.back()[1]) >= want)
+        {
+            p.push_back (q);
+            want = chord (rng);
+        }
+    }
+    return p;
+}
+
 /** Moves of 2 to 6 units whose joints turn left and right by the given angles (degrees). */
 std::vector<std::array<double, 2>> Corners (std::initializer_list<double> turns)
 {
@@ -178,22 +203,32 @@ TEST (PlanTimeBound, ShortChordsAndCornersRunCloseToTheirBoundWithinEveryLimit)
     // what the arcs' curvature allows, and no axis goes beyond its speed or
     // acceleration limit on the way. The path limits bind (the axes allow
     // more), the speed limit on the straight stretches and the acceleration
-    // limit on the arcs.
+    // limit on the arcs; or the axes' limits are the path's, as in a fresh
+    // profile, and the feed lies below what the curvature allows or above it.
     struct Case
     {
         const char* what;
         std::vector<std::array<double, 2>> points;
         double feedPerMinute;
+        bool axesAsPath;
     };
     const Case cases[] = {
-        { "chords along a circle of radius 5", EllipseChords (5.0, 5.0, 0.1, 0.5, 1), 3000.0 },
-        { "chords along an ellipse", EllipseChords (30.0, 12.0, 0.1, 0.5, 2), 3000.0 },
-        { "sharp and shallow corners", Corners ({ 90.0, 4.0, 135.0, 1.5, 60.0, 12.0, 25.0, 0.5, 120.0, 2.5 }), 3000.0 },
+        { "chords along a circle of radius 5", EllipseChords (5.0, 5.0, 0.1, 0.5, 1), 3000.0, false },
+        { "chords along an ellipse", EllipseChords (30.0, 12.0, 0.1, 0.5, 2), 3000.0, false },
+        { "sharp and shallow corners", Corners ({ 90.0, 4.0, 135.0, 1.5, 60.0, 12.0, 25.0, 0.5, 120.0, 2.5 }), 3000.0, false },
+        { "chords along a circle of radius 5, the axes' limits the path's", EllipseChords (5.0, 5.0, 0.1, 0.5, 3), 1500.0, true },
+        { "chords along a wavy outline, the axes' limits the path's", WavyChords (0.1, 0.5, 4), 2400.0, true },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
         SettingsStruct s = MakeSettings();
+        if (c.axesAsPath)
+            for (int k = 0; k < 9; ++k)
+            {
+                s.motorMaxSpeed[k] = s.motionMaxSpeed;
+                s.motorMaxAcceleration[k] = s.motorMaxDeceleration[k] = s.motionMaxAcceleration;
+            }
         const double start[9] = { c.points[0][0], c.points[0][1] };
         Program p (start);
         for (size_t i = 1; i < c.points.size(); ++i)
@@ -231,7 +266,7 @@ TEST (PlanTimeBound, ShortChordsAndCornersRunCloseToTheirBoundWithinEveryLimit)
         EXPECT_LE (watch.hardestPath, s.motionMaxAcceleration * (1.0 + 1e-6));
         const double planned = watch.bound.PlannedSeconds(), bound = watch.bound.Seconds();
         EXPECT_GE (planned, bound * (1.0 - 1e-3));
-        EXPECT_LE (planned, bound * 1.02);
+        EXPECT_LE (planned, bound * 1.02) << planned << " s planned, bound " << bound << " s";
     }
 }
 
