@@ -6,7 +6,7 @@
 // surface measuring scripts ask before they do anything; the toolbar's
 // emergency stop still acts while one of these windows is open. The windows
 // are answered with real clicks and keys (xdotool).
-#include "handlers/input/SimulatorWindowFixture.h"
+#include "support/gui/input/MainWindowFixture.h"
 #include "commands/RemoteFixture.h"
 #include "input/XDo.h"
 #include "globals/SimulatedMachine.h"
@@ -27,10 +27,10 @@ namespace
 {
 constexpr juce::uint32 menuSettleMs = 350;
 
-class EngineDialogsRealInput : public CorvantixTest::SimulatorWindowFixture
+class EngineDialogsRealInput : public CorvantixTest::MainWindowFixture
 {
 protected:
-    EngineDialogsRealInput() : SimulatorWindowFixture ("Dialogs") {}
+    EngineDialogsRealInput() : MainWindowFixture (Options().Profile ("Dialogs").Simulator().CommandPipe().StartUpSettings()) {}
 
     static double x() { return SimulatedMachine::MotorPosition (0); }
     static double z() { return SimulatedMachine::MotorPosition (2); }

@@ -3,7 +3,7 @@
 // field, a typed full path opens or saves at the first Return, a typed
 // folder is entered, a save offers a name, and the window manager's close
 // request closes a chooser as Cancel does.
-#include "SimulatorWindowFixture.h"
+#include "support/gui/input/MainWindowFixture.h"
 
 #include "commands/CommandArgsStruct.h"
 #include "commands/CommandID.h"
@@ -58,13 +58,13 @@ struct Seen
     bool closedByInput = false; ///< the chooser closed on the test's input, not on its time-out
 };
 
-class ChooserRealInput : public CorvantixTest::SimulatorWindowFixture
+class ChooserRealInput : public CorvantixTest::MainWindowFixture
 {
 protected:
-    ChooserRealInput() : SimulatorWindowFixture ("Choosers") {}
+    ChooserRealInput() : MainWindowFixture (Options().Profile ("Choosers").Simulator().CommandPipe().StartUpSettings()) {}
 
     /** Pause and Stop on keys that a text field takes as its own. */
-    void BindKeys() override
+    void SetUpCommands() override
     {
         commands().GetCommand (CommandIds::pause)->SetBinding (KeyCodes::MakeShortcut (juce::KeyPress::backspaceKey, 0), {}, 0);
         commands().GetCommand (CommandIds::stop)->SetBinding (KeyCodes::MakeShortcut ('S', juce::ModifierKeys::shiftModifier), {}, 0);
@@ -94,11 +94,8 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    void SetUp() override
+    void SetUpSettings() override
     {
-        SimulatorWindowFixture::SetUp();
-        if (IsSkipped())
-            return;
         // The framework's chooser, as the desktop's when the desktop has none.
         MySettings.uiDialogType = juce::FileChooser::isPlatformDialogAvailable() ? 0 : 1;
     }

@@ -8,11 +8,11 @@
 #include "commands/RemoteFixture.h"
 #include "input/XDo.h"
 #include "globals/SimulatedMachine.h"
+#include "support/gui/input/MainWindowFixture.h"
 
 #include "app/ShellLifecycle.h"
 #include "settings/SettingsText.h"
 #include "support/TempFolder.h"
-#include "support/gui/LookFixture.h"
 #include "commands/CommandID.h"
 #include "windows/import/Comp_DlgImportCAD.h"
 #include "windows/import/Comp_DlgImportGerber.h"
@@ -41,47 +41,15 @@ const char* const twoPadBoard = "%FSLAX34Y34*MOMM*%\n%ADD10C,1.6*%\n%ADD11C,0.4*
 const char* const threeHoleDrill = "M48\nINCH,TZ\nT1C0.032\nT2C0.040\n%\n"
                                    "T1\nX2000Y2000\nX6000Y2000\nT2\nX4000Y4000\nM30\n";
 
-class ImportRealInput : public CorvantixTest::LookFixture
+class ImportRealInput : public CorvantixTest::MainWindowFixture
 {
 protected:
-    void SetUp() override
+    ImportRealInput() : MainWindowFixture (Options().Simulator().CommandPipe()) {}
+
+    void SetUpSettings() override
     {
-        LookFixture::SetUp();
-        if (! XDo::IsAvailable())
-            GTEST_SKIP() << "xdotool is not installed";
         MySettings.uiDialogType = 0;    // the framework's chooser: no desktop chooser in the test's X server
-        // The log is the process's: a test reads only what its own steps wrote.
-        MyGlobals.LogClear();
-        runtime = std::make_unique<CorvantixTest::ScopedRuntimeDir>();
-        shell = std::make_unique<ShellLifecycle>();
-        shell->InitCommands();
-        shell->CreateMainWindow (false);
-        machine = std::make_unique<SimulatedMachine> (false);
-        window().setBounds (40, 40, 1100, 760);
-        window().UpdateSettings();
-        window().toFront (true);
-        XDo::Pump (400);
     }
-
-    void TearDown() override
-    {
-        if (shell != nullptr)
-        {
-            juce::PopupMenu::dismissAllActiveMenus();
-            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-            XDo::Pump (100);
-            MyGlobals.importWorker.Wait (20000);
-            MyGlobals.program.WaitForLoad (20000);
-            machine.reset();
-            shell->ShutdownCommands();
-            shell->DeleteWindows();
-            shell.reset();
-        }
-        runtime.reset();
-        LookFixture::TearDown();
-    }
-
-    MainWindow& window() { return *shell->GetMainWindow(); }
 
     static juce::Component* FindTitled (juce::Component& root, const juce::String& title, juce::AccessibilityRole role)
     {
@@ -200,10 +168,6 @@ protected:
         EXPECT_FALSE (MyGlobals.GetLogText().contains ("|!")) << "the run ended with an error: " << MyGlobals.GetLogText();
         return lowest;
     }
-
-    std::unique_ptr<CorvantixTest::ScopedRuntimeDir> runtime;
-    std::unique_ptr<ShellLifecycle> shell;
-    std::unique_ptr<SimulatedMachine> machine;
 };
 } // namespace
 

@@ -7,7 +7,7 @@
 // table of the program, view, override, I/O, tool, move, points and camera,
 // panel, jog speed and operator commands, each from a key (some from their
 // menu entry) and over the pipe, checked by their effect.
-#include "handlers/input/SimulatorWindowFixture.h"
+#include "support/gui/input/MainWindowFixture.h"
 #include "commands/RemoteFixture.h"
 #include "input/XDo.h"
 #include "globals/SimulatedMachine.h"
@@ -34,12 +34,12 @@ constexpr CommandID flood = 395, spindle = 396, softLimits = 388, moveToZero = 6
 constexpr juce::uint32 menuSettleMs = 350;
 const char* const longMove = "G21 G90 G1 X100 F600";
 
-class MachineCommandsRealInput : public CorvantixTest::SimulatorWindowFixture
+class MachineCommandsRealInput : public CorvantixTest::MainWindowFixture
 {
 protected:
-    MachineCommandsRealInput() : SimulatorWindowFixture ("Machine") {}
+    MachineCommandsRealInput() : MainWindowFixture (Options().Profile ("Machine").Simulator().CommandPipe().StartUpSettings()) {}
 
-    void BindKeys() override
+    void SetUpCommands() override
     {
         commands().GetCommand (flood)->SetBinding (KeyCodes::MakeShortcut (juce::KeyPress::F11Key, 0), {}, 0);
         commands().GetCommand (softLimits)->SetBinding (KeyCodes::MakeShortcut (juce::KeyPress::F12Key, 0), {}, 0);

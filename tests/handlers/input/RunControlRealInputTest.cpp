@@ -8,6 +8,7 @@
 #include "commands/RemoteFixture.h"
 #include "input/XDo.h"
 #include "globals/SimulatedMachine.h"
+#include "support/gui/input/MainWindowFixture.h"
 
 #include "app/ShellLifecycle.h"
 #include "commands/CommandArgsStruct.h"
@@ -19,7 +20,6 @@
 #include "settings/SettingsText.h"
 #include "shell/engine/MotionEngineDialogWindows.h"
 #include "support/TempFolder.h"
-#include "support/gui/LookFixture.h"
 #include "text/KeyCodes.h"
 #include "widgets/MyToolbarButton.h"
 
@@ -47,53 +47,24 @@ const char* nameOf (Source s)
     return s == Source::toolbar ? "toolbar" : s == Source::menu ? "menu" : "key";
 }
 
-class RunControlRealInput : public CorvantixTest::LookFixture
+class RunControlRealInput : public CorvantixTest::MainWindowFixture
 {
 protected:
-    void SetUp() override
+    RunControlRealInput() : MainWindowFixture (Options().Simulator().CommandPipe()) {}
+
+    void SetUpSettings() override
     {
-        LookFixture::SetUp();
-        if (! XDo::IsAvailable())
-            GTEST_SKIP() << "xdotool is not installed";
         MySettings.uiDialogType = 0;    // the framework's chooser: no desktop chooser in the test's X server
-        runtime = std::make_unique<CorvantixTest::ScopedRuntimeDir>();
-        shell = std::make_unique<ShellLifecycle>();
-        shell->InitCommands();
-        shell->CreateMainWindow (false);
-        machine = std::make_unique<SimulatedMachine> (false);
-        // The table's default keys (Keys.txt), and one for Stop, which has none by default.
-        auto& commands = shell->GetCommands();
-        commands.GetCommand (CommandIds::emergencyStop)->SetBinding (KeyCodes::MakeShortcut (juce::KeyPress::escapeKey, 0), {}, 0);
-        commands.GetCommand (CommandIds::pause)->SetBinding (KeyCodes::MakeShortcut (juce::KeyPress::backspaceKey, 0), {}, 0);
-        commands.GetCommand (CommandIds::stop)->SetBinding (KeyCodes::MakeShortcut (juce::KeyPress::F8Key, 0), {}, 0);
-        commands.RebuildCommandMaps();
-        window().setBounds (40, 40, 1100, 760);
-        window().UpdateSettings();
-        window().toFront (true);
-        XDo::Pump (400);
     }
 
-    void TearDown() override
+    /** The table's default keys (Keys.txt), and one for Stop, which has none by default. */
+    void SetUpCommands() override
     {
-        if (shell != nullptr)
-        {
-            juce::PopupMenu::dismissAllActiveMenus();
-            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-            XDo::Pump (100);
-            MyGlobals.machineState.SetEStop (0);
-            MyGlobals.motionEngine.RequestStop();
-            SimulatedMachine::WaitFor ([] { return MyGlobals.motionEngine.IsIdle(); }, 5000);
-            machine.reset();
-            shell->ShutdownCommands();
-            shell->DeleteWindows();
-            shell.reset();
-        }
-        runtime.reset();
-        LookFixture::TearDown();
+        commands().GetCommand (CommandIds::emergencyStop)->SetBinding (KeyCodes::MakeShortcut (juce::KeyPress::escapeKey, 0), {}, 0);
+        commands().GetCommand (CommandIds::pause)->SetBinding (KeyCodes::MakeShortcut (juce::KeyPress::backspaceKey, 0), {}, 0);
+        commands().GetCommand (CommandIds::stop)->SetBinding (KeyCodes::MakeShortcut (juce::KeyPress::F8Key, 0), {}, 0);
+        commands().RebuildCommandMaps();
     }
-
-    MainWindow& window() { return *shell->GetMainWindow(); }
-    CommandsCls& commands() { return shell->GetCommands(); }
 
     static double x() { return SimulatedMachine::MotorPosition (0); }
     static int request() { return MyGlobals.motionEngine.GetControlRequest(); }
@@ -314,10 +285,6 @@ protected:
         SimulatedMachine::WaitFor ([&reply] { return reply.wait_for (std::chrono::seconds (0)) == std::future_status::ready; }, 20000);
         return reply.get();
     }
-
-    std::unique_ptr<CorvantixTest::ScopedRuntimeDir> runtime;
-    std::unique_ptr<ShellLifecycle> shell;
-    std::unique_ptr<SimulatedMachine> machine;
 };
 } // namespace
 

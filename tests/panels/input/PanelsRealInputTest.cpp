@@ -9,7 +9,7 @@
 #include "panels/SafetyKeys.h"
 #include "text/KeyCodes.h"
 #include "app/ShellLifecycle.h"
-#include "support/gui/LookFixture.h"
+#include "support/gui/input/MainWindowFixture.h"
 
 using PanelsTest::SimulatedMachine;
 
@@ -17,22 +17,21 @@ namespace
 {
 constexpr int emergencyStop = 349, pauseCommand = 352;
 
-class PanelsRealInput : public CorvantixTest::LookFixture
+class PanelsRealInput : public CorvantixTest::MainWindowFixture
 {
 protected:
-    void SetUp() override
+    PanelsRealInput() : MainWindowFixture (Options().Simulator()) {}
+
+    void SetUpSettings() override
     {
-        LookFixture::SetUp();
-        if (! XDo::IsAvailable())
-            GTEST_SKIP() << "xdotool is not installed";
         MySettings.uiJogPanel = 2;
         MySettings.jogSpeedCurrent = 10;
         // The shortest time-out: a held arrow must renew its jog several times.
         MySettings.jogTimeout = 1000;
-        shell = std::make_unique<ShellLifecycle>();
-        shell->InitCommands();
-        shell->CreateMainWindow (false);
-        machine = std::make_unique<SimulatedMachine> (false);
+    }
+
+    void SetUpCommands() override
+    {
         for (int id : { emergencyStop, pauseCommand })
             shell->GetCommands().GetHandlers().Set (id, [this, id] (const CommandCall&) {
                 ++(id == emergencyStop ? estops : pauses);
@@ -45,29 +44,8 @@ protected:
         commands.GetCommand (emergencyStop)->SetBinding (KeyCodes::MakeShortcut (juce::KeyPress::escapeKey, 0), {}, 0);
         commands.GetCommand (pauseCommand)->SetBinding (KeyCodes::MakeShortcut (juce::KeyPress::backspaceKey, 0), {}, 0);
         commands.RebuildCommandMaps();
-        window().setBounds (40, 40, 1100, 760);
-        window().UpdateSettings();
-        window().toFront (true);
-        XDo::Pump (400);
     }
 
-    void TearDown() override
-    {
-        if (shell != nullptr)
-        {
-            XDo::Run ({ "mouseup", "1" });
-            juce::PopupMenu::dismissAllActiveMenus();
-            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-            XDo::Pump (200);
-            machine.reset();
-            shell->ShutdownCommands();
-            shell->DeleteWindows();
-            shell.reset();
-        }
-        LookFixture::TearDown();
-    }
-
-    MainWindow& window() { return *shell->GetMainWindow(); }
     Layout_MainLeft& left() { return shell->GetMainForm()->GetLayout().GetLeft(); }
     Comp_JogPanel& jogPanel() { return left().GetJogPanel(); }
 
@@ -89,8 +67,6 @@ protected:
 
     static int modalCount() { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); }
 
-    std::unique_ptr<ShellLifecycle> shell;
-    std::unique_ptr<SimulatedMachine> machine;
     int estops = 0, pauses = 0;
 };
 }

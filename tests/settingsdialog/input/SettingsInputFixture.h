@@ -10,8 +10,7 @@
 #include "shell/gfx/MyDocumentWindow.h"
 #include "widgets/MyRadioButton.h"
 #include "widgets/MySlider.h"
-#include "support/TempFolder.h"
-#include "support/gui/LookFixture.h"
+#include "support/gui/input/MainWindowFixture.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -53,48 +52,17 @@ inline int rowOf (const char* title)
     return -1;
 }
 
-class SettingsDialogInput : public CorvantixTest::LookFixture
+class SettingsDialogInput : public CorvantixTest::MainWindowFixture
 {
 protected:
-    void SetUp() override
+    SettingsDialogInput() : MainWindowFixture (Options().At ({ 40, 40, 1000, 700 }).Profile ("Input").Started()) {}
+
+    /** The dialog opens on its first page, with no controller to scan for. */
+    void SetUpSettings() override
     {
-        LookFixture::SetUp();
-        if (! XDo::IsAvailable())
-            GTEST_SKIP() << "xdotool is not installed";
-        savedProfilesFolder = MyGlobals.profilesFolder;
-        savedProfileName = MyGlobals.profileName;
-        MyGlobals.profilesFolder = profiles.Folder().getFullPathName() + juce::File::getSeparatorString();
-        MyGlobals.profileName = "Input";
-        MyGlobals.GetProfileFolder().createDirectory();
         MySettings.settingsPageNumber = 0;
         MySettings.connectionTypeUSB = 0;
         MySettings.connectionTypeNetwork = 0;
-        shell = std::make_unique<ShellLifecycle>();
-        shell->InitCommands();
-        shell->CreateMainWindow (false);
-        MyGlobals.initialised.store (true);
-        auto& w = *shell->GetMainWindow();
-        w.setBounds (40, 40, 1000, 700);
-        w.UpdateSettings();
-        w.toFront (true);
-        XDo::Pump (300);
-    }
-
-    void TearDown() override
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        XDo::Pump (100);
-        MyGlobals.initialised.store (false);
-        if (shell != nullptr)
-        {
-            shell->GetMainForm()->GetToolWindows().WaitForSettingsWorker (10000);
-            shell->ShutdownCommands();
-            shell->DeleteWindows();
-        }
-        shell.reset();
-        MyGlobals.profilesFolder = savedProfilesFolder;
-        MyGlobals.profileName = savedProfileName;
-        LookFixture::TearDown();
     }
 
     MyDocumentWindow* settingsWindow() { return shell->GetMainForm()->GetToolWindows().GetWindow (ToolWindows::Kind::settings); }
@@ -135,9 +103,6 @@ protected:
         ASSERT_TRUE (pumpUntil ([&list, row] { return list.getSelectedRow() == row; }));
     }
 
-    CorvantixTest::TempFolder profiles;
-    juce::String savedProfilesFolder, savedProfileName;
-    std::unique_ptr<ShellLifecycle> shell;
 };
 
 /** The dialog's pages driven with real input: a page opened from the menu,

@@ -2,7 +2,7 @@
 // from the menu bar with their commands, a locked interface opens empty
 // menus, the close button runs File/Exit, and a snapshot of the window is
 // written as a test artefact.
-#include "shell/input/MainWindowFixture.h"
+#include "support/gui/input/MainWindowFixture.h"
 #include "shell/look/MyLookAndFeel.h"
 #include "text/KeyCodes.h"
 
@@ -20,6 +20,8 @@ constexpr int commandExit = 261;
 class MainWindowInput : public CorvantixTest::MainWindowFixture
 {
 protected:
+    MainWindowInput() : MainWindowFixture (Options().At ({ 40, 40, 1000, 700 }).Started()) {}
+
     juce::MenuBarComponent& menuBar()
     {
         for (auto* child : window().getChildren())

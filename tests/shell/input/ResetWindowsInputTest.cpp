@@ -1,7 +1,7 @@
 // View > Window > Reset Windows chosen with real clicks in the main window's
 // menu: the window takes its default size and each of the three splits of the
 // main layout its default size, on the screen and in the settings.
-#include "shell/input/MainWindowFixture.h"
+#include "support/gui/input/MainWindowFixture.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -10,7 +10,7 @@ namespace
 class ResetWindowsInput : public CorvantixTest::MainWindowFixture
 {
 protected:
-    ResetWindowsInput() : MainWindowFixture ({ 40, 40, 1100, 800 }) {}
+    ResetWindowsInput() : MainWindowFixture (Options().At ({ 40, 40, 1100, 800 }).Started()) {}
 
     /** The menu bar's item titled text, or null. */
     juce::Component* menuBarItem (const juce::String& text)

@@ -9,7 +9,7 @@
 #include "interpreter/source/GMCodeTables.h"
 #include "shell/gfx/MyDocumentWindow.h"
 #include "support/TempFolder.h"
-#include "support/gui/LookFixture.h"
+#include "support/gui/input/MainWindowFixture.h"
 #include "tooltable/Comp_ToolTable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -45,63 +45,33 @@ juce::Component* findMenuItem (const juce::String& text)
     return nullptr;
 }
 
-class ToolTableRealInput : public CorvantixTest::LookFixture
+class ToolTableRealInput : public CorvantixTest::MainWindowFixture
 {
 protected:
-    void SetUp() override
+    ToolTableRealInput() : MainWindowFixture (Options().At ({ 40, 40, 1000, 700 }).Profile ("Tools").Started()) {}
+
+    /** A profile whose tool table has one tool. */
+    void SetUpSettings() override
     {
-        LookFixture::SetUp();
-        if (! XDo::IsAvailable())
-            GTEST_SKIP() << "xdotool is not installed";
-        Interpreter::BuildCodeRowIndexes();
-        savedProfilesFolder = MyGlobals.profilesFolder;
-        savedProfileName = MyGlobals.profileName;
-        MyGlobals.profilesFolder = profiles.Folder().getFullPathName() + juce::File::getSeparatorString();
-        MyGlobals.profileName = "Tools";
-        MyGlobals.GetProfileFolder().createDirectory();
         toolFile().replaceWithText ("T1 D3 Z-10;one\n");
         MyGlobals.program.LoadDataFiles (MyGlobals.GetProfileFolder().getFullPathName().toWideCharPointer());
         MySettings.fsMaterial = 1000;
         MySettings.fsSpindleMax = 24000;
-        shell = std::make_unique<ShellLifecycle>();
-        shell->InitCommands();
-        shell->CreateMainWindow (false);
-        MyGlobals.initialised.store (true);
-        auto& w = *shell->GetMainWindow();
-        w.setBounds (40, 40, 1000, 700);
-        w.UpdateSettings();
-        w.toFront (true);
-        XDo::Pump (300);
     }
 
     void TearDown() override
     {
-        if (shell != nullptr)
-        {
-            XDo::Run ({ "mouseup", "1" });
-            juce::PopupMenu::dismissAllActiveMenus();
-            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-            XDo::Pump (200);
-            MyGlobals.initialised.store (false);
-            MyGlobals.program.Close();
-            MyGlobals.toolpath.Clear();
-            shell->ShutdownCommands();
-            shell->DeleteWindows();
-        }
-        shell.reset();
+        MainWindowFixture::TearDown();
         MyGlobals.program.modalState.toolTable.Clear();
-        MyGlobals.profilesFolder = savedProfilesFolder;
-        MyGlobals.profileName = savedProfileName;
-        LookFixture::TearDown();
     }
 
     juce::File toolFile() const { return MyGlobals.GetProfileFolder().getChildFile ("ToolTable.txt"); }
-    MyDocumentWindow* window() { return shell->GetMainForm()->GetToolWindows().GetWindow (ToolWindows::Kind::toolTable); }
+    MyDocumentWindow* toolWindow() { return shell->GetMainForm()->GetToolWindows().GetWindow (ToolWindows::Kind::toolTable); }
     Comp_ToolTable* dialog()
     {
-        if (window() == nullptr)
+        if (toolWindow() == nullptr)
             return nullptr;
-        if (auto* form = dynamic_cast<juce::Component*> (window()->GetContent()))
+        if (auto* form = dynamic_cast<juce::Component*> (toolWindow()->GetContent()))
             for (auto* child : form->getChildren())
                 if (auto* d = dynamic_cast<Comp_ToolTable*> (child))
                     return d;
@@ -127,9 +97,6 @@ protected:
         XDo::Pump (150);
     }
 
-    CorvantixTest::TempFolder profiles;
-    juce::String savedProfilesFolder, savedProfileName;
-    std::unique_ptr<ShellLifecycle> shell;
 };
 } // namespace
 
@@ -153,7 +120,7 @@ TEST_F (ToolTableRealInput, AddAToolFromTheMenuComputeItsFeedsAndTheNextRunUsesI
     ASSERT_TRUE (XDo::ClickCentre (*findMenuItem ("Tools")));
     ASSERT_TRUE (pumpUntil ([] { return findMenuItem ("Edit Tool Table ...") != nullptr; }));
     ASSERT_TRUE (XDo::ClickCentre (*findMenuItem ("Edit Tool Table ...")));
-    ASSERT_TRUE (pumpUntil ([this] { return dialog() != nullptr && window()->isShowing(); }));
+    ASSERT_TRUE (pumpUntil ([this] { return dialog() != nullptr && toolWindow()->isShowing(); }));
     XDo::Pump (300);
     auto& d = *dialog();
     auto& general = d.GetTabs().general;
@@ -202,7 +169,7 @@ TEST_F (ToolTableRealInput, AddAToolFromTheMenuComputeItsFeedsAndTheNextRunUsesI
     ASSERT_TRUE (XDo::ClickCentre (d.updateButton));
     ASSERT_TRUE (pumpUntil ([&d] { return d.GetList().GetAt (1)->offset[2] == -25.5; }));
     ASSERT_TRUE (XDo::ClickCentre (d.GetOkButton()));
-    ASSERT_TRUE (pumpUntil ([this] { return window() == nullptr; }));
+    ASSERT_TRUE (pumpUntil ([this] { return toolWindow() == nullptr; }));
 
     const ToolEntry* stored = MyGlobals.program.modalState.toolTable.Find (7);
     ASSERT_NE (stored, nullptr);

@@ -12,7 +12,7 @@
 #include "app/ShellLifecycle.h"
 #include "panels/SafetyKeys.h"
 #include "shell/look/MyLookAndFeel.h"
-#include "support/gui/LookFixture.h"
+#include "support/gui/input/MainWindowFixture.h"
 #include "text/KeyCodes.h"
 #include "windows/mdi/MdiWarningBox.h"
 
@@ -22,19 +22,13 @@ namespace
 {
 constexpr int emergencyStop = 349, stopCommand = 351, editProgram = 305;
 
-class MdiRealInput : public CorvantixTest::LookFixture
+class MdiRealInput : public CorvantixTest::MainWindowFixture
 {
 protected:
-    void SetUp() override
+    MdiRealInput() : MainWindowFixture (Options().Simulator()) {}
+
+    void SetUpCommands() override
     {
-        LookFixture::SetUp();
-        if (! XDo::IsAvailable())
-            GTEST_SKIP() << "xdotool is not installed";
-        MyGlobals.LogClear();
-        shell = std::make_unique<ShellLifecycle>();
-        shell->InitCommands();
-        shell->CreateMainWindow (false);
-        machine = std::make_unique<SimulatedMachine> (false);
         // The program's run settings as start-up applies them (traverse speeds).
         MyGlobals.program.ApplySettings (std::wstring(), MySettings);
         auto& commands = shell->GetCommands();
@@ -49,28 +43,8 @@ protected:
         commands.GetCommand (editProgram)->SetBinding (0, "EDITME", 0);
         commands.RebuildCommandMaps();
         commands.UpdateCommandStates (0, 0);
-        window().setBounds (40, 40, 1100, 760);
-        window().UpdateSettings();
-        window().toFront (true);
-        XDo::Pump (400);
     }
 
-    void TearDown() override
-    {
-        if (shell != nullptr)
-        {
-            juce::PopupMenu::dismissAllActiveMenus();
-            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-            XDo::Pump (200);
-            machine.reset();
-            shell->ShutdownCommands();
-            shell->DeleteWindows();
-            shell.reset();
-        }
-        LookFixture::TearDown();
-    }
-
-    MainWindow& window() { return *shell->GetMainWindow(); }
     Comp_MDI& mdi() { return shell->GetMainForm()->GetMDI(); }
 
     /** Gives the line the focus as the View command does and waits for it. */
@@ -108,8 +82,6 @@ protected:
 
     static int modalCount() { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); }
 
-    std::unique_ptr<ShellLifecycle> shell;
-    std::unique_ptr<SimulatedMachine> machine;
     int estops = 0, stops = 0, edits = 0;
 };
 } // namespace

@@ -10,7 +10,8 @@
 #include "interpreter/source/GMCodeTables.h"
 #include "shell/Form_Comp.h"
 #include "shell/gfx/MyDocumentWindow.h"
-#include "support/gui/LookFixture.h"
+#include "support/TempFolder.h"
+#include "support/gui/input/MainWindowFixture.h"
 #include "text/KeyCodes.h"
 #include "windows/Comp_FindString.h"
 #include "windows/Comp_GCode.h"
@@ -29,45 +30,9 @@ bool waitFor (Pred pred)
     return pred();
 }
 
-class WindowsRealInput : public CorvantixTest::LookFixture
+class WindowsRealInput : public CorvantixTest::MainWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        LookFixture::SetUp();
-        if (! XDo::IsAvailable())
-            GTEST_SKIP() << "xdotool is not installed";
-        Interpreter::BuildCodeRowIndexes();
-        folder = juce::File::createTempFile ("windows-input");
-        folder.createDirectory();
-        shell = std::make_unique<ShellLifecycle>();
-        shell->InitCommands();
-        shell->CreateMainWindow (false);
-        window().setBounds (40, 40, 1100, 760);
-        window().UpdateSettings();
-        window().toFront (true);
-        XDo::Pump (400);
-    }
-
-    void TearDown() override
-    {
-        if (shell != nullptr)
-        {
-            XDo::Run ({ "mouseup", "1" });
-            juce::PopupMenu::dismissAllActiveMenus();
-            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-            XDo::Pump (200);
-            MyGlobals.program.Close();
-            MyGlobals.toolpath.Clear();
-            shell->ShutdownCommands();
-            shell->DeleteWindows();
-            shell.reset();
-        }
-        folder.deleteRecursively();
-        LookFixture::TearDown();
-    }
-
-    MainWindow& window() { return *shell->GetMainWindow(); }
     Comp_GCode& listing() { return shell->GetMainForm()->GetLayout().GetRight().GetGCodeView(); }
 
     /** A program of lines X0 .. X(n-1) at Y = line, opened as File/Open opens a file. */
@@ -76,7 +41,7 @@ protected:
         juce::String text ("G21 G90\n");
         for (int i = 1; i < lines; ++i)
             text << "G1 X" << (i % 2 == 0 ? 0 : 40) << " Y" << i << " F500\n";
-        const juce::File file = folder.getChildFile ("program.nc");
+        const juce::File file = folder.File ("program.nc");
         file.replaceWithText (text);
         MyGlobals.program.Close();
         MyGlobals.program.LoadFromFile (&shell->GetCommands().GetThreadHandler(), &shell->GetCommands().GetOpenSignal(),
@@ -103,8 +68,7 @@ protected:
         return list.getRowPosition (row, true).getCentre();
     }
 
-    std::unique_ptr<ShellLifecycle> shell;
-    juce::File folder;
+    CorvantixTest::TempFolder folder;
 };
 } // namespace
 
@@ -188,7 +152,7 @@ TEST_F (WindowsRealInput, TheFindDialogFindsTheTypedText)
 
 TEST_F (WindowsRealInput, TheScriptEditorSavesWhatWasTyped)
 {
-    const juce::File file = folder.getChildFile ("Scripts").getChildFile ("user.gcode");
+    const juce::File file = folder.File ("Scripts").getChildFile ("user.gcode");
     auto* editor = new Comp_Script (true, MyGlobals.program, &shell->GetCommands());
     editor->setSize (500, 300);
     auto* window = new MyDocumentWindow (new Form_Comp (editor, true), true, true, false, false, 0, 0, false);
