@@ -115,7 +115,7 @@ static void BM_PlannerBackwardPass500 (benchmark::State& state)
     const std::vector<Data> program = MakeCamProgram (6, 500, 0.05, 0.5);
     TestRing ring (2048);
     Interpolator_v1 planner;
-    planner.Bind (&ring.view, nullptr, s);
+    planner.Bind (&ring, nullptr, s);
     planner.backlash.Init();
     for (const auto& r : program)
         if (! ring.Push (r))

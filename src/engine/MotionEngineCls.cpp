@@ -49,7 +49,7 @@ MotionEngineCls::MotionEngineCls (MotionMachineCls& machineState, Interpreter::P
       source (settingsToUse != nullptr ? *settingsToUse : MySettings),
       settings (source)
 {
-    interp.Bind (&ringView, this, settings);
+    interp.Bind (&ring, this, settings);
     currentInterp.store (&program.runner);
     control.SetWakeEvent (&wake);
 }

@@ -9,7 +9,6 @@
 #include "motion/Interpolator_v1.h"
 #include "motion/MotionCmdRing.h"
 #include "motion/MotionControlBlock.h"
-#include "motion/PlannerRingAdapter.h"
 #include "engine/MotionEngineDialogs.h"
 #include "engine/MotionEngineHost.h"
 #include "engine/RunContext.h"
@@ -384,7 +383,6 @@ private:
     std::mutex settingsLock;
 
     MotionCmdRing ring;
-    PlannerRingAdapter ringView { ring };
     Interpolator_v1 interp;
     MotionControlBlock control;
 

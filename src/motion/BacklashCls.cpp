@@ -3,7 +3,7 @@
 #include "settings/SettingsStruct.h"
 #include "motion/InterpolatorHost.h"
 #include "motion/PlannerMath.h"
-#include "motion/PlannerRing.h"
+#include "motion/MotionCmdRing.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -108,7 +108,7 @@ BacklashCls::BacklashCls() noexcept
     active = false;
 }
 
-void BacklashCls::Bind (const SettingsStruct* settingsToUse, InterpolatorHost* hostToUse, PlannerRing* ringToUse) noexcept
+void BacklashCls::Bind (const SettingsStruct* settingsToUse, InterpolatorHost* hostToUse, MotionCmdRing* ringToUse) noexcept
 {
     settings = settingsToUse;
     host = hostToUse;

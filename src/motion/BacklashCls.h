@@ -7,7 +7,7 @@
 #include <cstdint>
 
 struct SettingsStruct;
-class PlannerRing;
+class MotionCmdRing;
 
 /** The look-ahead stage of the trajectory planner that sees every record the
     planner takes from the command ring before velocity planning runs over it.
@@ -37,7 +37,7 @@ public:
 
     /** The settings, the engine's services and the command ring used; all must
         outlive the object. */
-    void Bind (const SettingsStruct* settingsToUse, InterpolatorHost* hostToUse, PlannerRing* ringToUse) noexcept;
+    void Bind (const SettingsStruct* settingsToUse, InterpolatorHost* hostToUse, MotionCmdRing* ringToUse) noexcept;
     /** The planner's live values (optional pause, feed override), or null to
         read them from the settings; also handed to the blender. They must
         outlive the stage. */
@@ -141,6 +141,6 @@ private:
 
     const SettingsStruct* settings = nullptr;
     InterpolatorHost* host = nullptr;
-    PlannerRing* ring = nullptr;
+    MotionCmdRing* ring = nullptr;
     const InterpolatorHost::LiveValues* live = nullptr;
 };

@@ -5,7 +5,7 @@
 #include "motion/InterpolatorHost.h"
 #include "motion/MotionReachCheck.h"
 #include "motion/PlannerMath.h"
-#include "motion/PlannerRing.h"
+#include "motion/MotionCmdRing.h"
 
 #include <cmath>
 #include <cstring>
@@ -59,7 +59,7 @@ Interpolator_v1::Interpolator_v1() noexcept
     sampleOpen = false;
 }
 
-void Interpolator_v1::Bind (PlannerRing* ringToUse, InterpolatorHost* hostToUse, const SettingsStruct& settingsToUse) noexcept
+void Interpolator_v1::Bind (MotionCmdRing* ringToUse, InterpolatorHost* hostToUse, const SettingsStruct& settingsToUse) noexcept
 {
     ring = ringToUse;
     host = hostToUse;

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 class MotionReachCheck;
-class PlannerRing;
+class MotionCmdRing;
 
 /** The trajectory planner and interpolator of the motion engine. It takes motion
     records in order from the command ring, lets the backlash stage analyse each
@@ -39,8 +39,8 @@ class PlannerRing;
     carried into the next one.
 
     The planner has no thread, clock or controller: everything outside it is
-    reached through PlannerRing and InterpolatorHost, so that a test can feed it
-    records and read back its samples. Engine thread only (the state word may be
+    reached through the command ring (MotionCmdRing) and InterpolatorHost, so
+    that a test can feed it records and read back its samples. Engine thread only (the state word may be
     read anywhere). Lengths are machine units (mm or degrees), times seconds. The
     members are public like those of the backlash and blend stages, so that tests
     and diagnostics can look at every step. */
@@ -81,7 +81,7 @@ public:
     /** The command ring, the host and the settings used; all must outlive the
         planner. The owner passes its settings: the planner never reads a
         global record. */
-    void Bind (PlannerRing* ringToUse, InterpolatorHost* hostToUse, const SettingsStruct& settingsToUse) noexcept;
+    void Bind (MotionCmdRing* ringToUse, InterpolatorHost* hostToUse, const SettingsStruct& settingsToUse) noexcept;
 
     /** The machine kinematics' reach check, or null (every move reachable); it
         must outlive the planner. A move whose path the machine cannot reach ends
@@ -308,7 +308,7 @@ private:
     void limitJogAxis (int axis, double limit, bool negative, uint8_t* latch,
                        const double* p, const double* q, bool& limited) noexcept;
 
-    PlannerRing* ring = nullptr;
+    MotionCmdRing* ring = nullptr;
     InterpolatorHost* host = nullptr;
     MotionReachCheck* reach = nullptr;
 };

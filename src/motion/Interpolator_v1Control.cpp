@@ -4,7 +4,7 @@
 #include "settings/SettingsStruct.h"
 #include "motion/InterpolatorHost.h"
 #include "motion/PlannerMath.h"
-#include "motion/PlannerRing.h"
+#include "motion/MotionCmdRing.h"
 
 #include <cmath>
 #include <cstring>

@@ -5,7 +5,7 @@
 #include "motion/InterpolatorHost.h"
 #include "motion/MotionReachCheck.h"
 #include "motion/PlannerMath.h"
-#include "motion/PlannerRing.h"
+#include "motion/MotionCmdRing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -215,7 +215,7 @@ void Interpolator_v1::InterpolateJog()
     if (! report (current.slot, r, 0))
         return;
     {
-        const PlannerRing::ScopedRecordLock recordLock (*ring);
+        const juce::ScopedLock recordLock (ring->GetLock());
         r->type = MotionCmd::typeSynchronize;
         r->synchronize.resync = 1;
     }

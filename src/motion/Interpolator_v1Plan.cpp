@@ -5,7 +5,7 @@
 #include "motion/InterpolatorHost.h"
 #include "motion/MotionReachCheck.h"
 #include "motion/PlannerMath.h"
-#include "motion/PlannerRing.h"
+#include "motion/MotionCmdRing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -503,7 +503,7 @@ void Interpolator_v1::ProcessNewPoint()
     backlash.limitReached = 0;
     backlash.limitSlot = r->slot;
     {
-        const PlannerRing::ScopedRecordLock recordLock (*ring);
+        const juce::ScopedLock recordLock (ring->GetLock());
         backlash.CheckMotionLimits (r, 0);
         analyzedSlot = backlash.Analyze (r);
     }

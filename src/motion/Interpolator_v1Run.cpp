@@ -5,7 +5,7 @@
 #include "motion/BlendCls.h"
 #include "motion/InterpolatorHost.h"
 #include "motion/PlannerMath.h"
-#include "motion/PlannerRing.h"
+#include "motion/MotionCmdRing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "settings/SettingsStruct.h"
 #include "motion/InterpolatorHost.h"
 #include "motion/PlannerMath.h"
-#include "motion/PlannerRing.h"
+#include "motion/MotionCmdRing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,7 +81,7 @@ void Interpolator_v1::AnalyzeSpeedMode4()
     const int beforeSlot = ring->Wrap (r->slot - 1);
     const RecordPos before { beforeSlot, SubCountAt (beforeSlot) };
 
-    const PlannerRing::ScopedRecordLock recordLock (*ring);
+    const juce::ScopedLock recordLock (ring->GetLock());
     if (! CheckSpeedMode4LimitsBegin (r))
     {
         planMode = planLimit;
@@ -211,7 +211,7 @@ bool Interpolator_v1::CheckSpeedMode4Limits (const double previous[9], double sp
     if (failing < 0)
         return true;
 
-    const PlannerRing::ScopedRecordLock recordLock (*ring);
+    const juce::ScopedLock recordLock (ring->GetLock());
     const double ratio = m.axisRatio[failing];
     const double h = std::fabs (ratio) > tol ? std::fabs ((previous[failing] - limit) / ratio) : 0.0;
     double total[3];
@@ -382,7 +382,7 @@ void Interpolator_v1::InterpolateSpeedMode4()
     cycle ends there; then re-analysed and re-planned as a fresh straight move. */
 void Interpolator_v1::turnSyncMove (bool collapse)
 {
-    const PlannerRing::ScopedRecordLock recordLock (*ring);
+    const juce::ScopedLock recordLock (ring->GetLock());
     Data* r = currentRecord;
     auto& m = r->move;
     for (int k = 0; k < 9; ++k)

@@ -8,7 +8,7 @@ PlanSimulatorCls::PlanSimulatorCls (const SettingsStruct& s, int ringCapacity)
       capacity (ringCapacity)
 {
     ring.Init (capacity);
-    planner.Bind (&ringView, this, *settings);
+    planner.Bind (&ring, this, *settings);
 }
 
 PlanSimulatorCls::~PlanSimulatorCls() = default;

@@ -5,7 +5,6 @@
 #include "motion/InterpolatorHost.h"
 #include "motion/MotionCmdRing.h"
 #include "motion/MotionControlBlock.h"
-#include "motion/PlannerRingAdapter.h"
 
 #include <cmath>
 #include <cstdint>
@@ -141,7 +140,6 @@ private:
     std::unique_ptr<SettingsStruct> settings;
     int capacity;
     MotionCmdRing ring;
-    PlannerRingAdapter ringView { ring };
     MotionControlBlock control;
     Interpolator_v1 planner;
     Listener* listener = nullptr;

@@ -181,7 +181,7 @@ TEST (PlannerBacklash, ArcSplitRecords)
     SettingsStruct s = BacklashSettings (2, 0);
     TestRing ring (64);
     BacklashCls b;
-    b.Bind (&s, nullptr, &ring.view);
+    b.Bind (&s, nullptr, &ring);
     b.Init();
     const double from[9] = { 10.0, 0.0, 0.0 };
     const double to[9] = { -10.0, 0.0, 0.0 };

@@ -105,7 +105,7 @@ TEST (PlannerBlend, HelixAndOffPlaneLineArcAreNotBlended)
     SettingsStruct s = MakeSettings();
     TestRing ring (16);
     BacklashCls b;
-    b.Bind (&s, nullptr, &ring.view);
+    b.Bind (&s, nullptr, &ring);
     const double p0[9] = { 0, -10, 0 }, k[9] = { 10, 0, 0 }, c[3] = { 0, 0, 0 };
     const double kUp[9] = { 10, 0, 5 };
     Data line = MakeLine (p0, k, 600);

@@ -31,7 +31,7 @@ struct LimitFixture
     TestRing ring { 64 };
     BacklashCls b;
 
-    LimitFixture() { b.Bind (&s, nullptr, &ring.view); }
+    LimitFixture() { b.Bind (&s, nullptr, &ring); }
 
     Data Line (double x0, double x1, double y0 = 0.0, double y1 = 0.0)
     {

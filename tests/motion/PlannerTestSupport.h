@@ -9,7 +9,6 @@
 #include "settings/SettingsStruct.h"
 #include "motioncmd/MotionCmd.h"
 #include "motion/MotionCmdRing.h"
-#include "motion/PlannerRingAdapter.h"
 #include "motion/PlanSimulatorCls.h"
 #include "motion/PlannerMath.h"
 
@@ -63,15 +62,11 @@ inline SettingsStruct MakeSettings()
     return s;
 }
 
-/** A command ring with the planner's view of it, for tests that drive the
-    backlash stage or the planner's passes by hand. */
-struct TestRing
+/** A command ring made with its slots, for tests that drive the backlash
+    stage or the planner's passes by hand. */
+struct TestRing : MotionCmdRing
 {
-    MotionCmdRing ring;
-    PlannerRingAdapter view { ring };
-    explicit TestRing (int capacity) { ring.Init (capacity); }
-    bool Push (const MotionCmd::Data& d) { return ring.Push (d); }
-    MotionCmd::Data* Read() { return ring.Read(); }
+    explicit TestRing (int capacity) { Init (capacity); }
 };
 
 /** Sets the backlash of an axis and its rounded companion. */
