@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controllers/IOGroupInfo.h"
+#include "engine/ControllerBufferedCommands.h"
 
 #include <juce_core/juce_core.h>
 
@@ -29,26 +30,23 @@ constexpr int32_t kUndefinedAxisSteps = std::numeric_limits<int32_t>::min();
     behind the controller lock and forwards every call to it. The interface has
     three groups: life cycle and identity (Open, Close, the periodic Update,
     IsReady, the device link), the presentation of the controller's inputs and
-    outputs as I/O groups, and one buffered command per kind of motion record.
-    Every command that an implementation does not support keeps the base
-    behaviour here: it does nothing and answers 0. Commands answer 1 when done.
-
-    Argument conventions of the buffered commands: the first two arguments are
-    the command index (the ring slot of the record the motion engine forwards)
-    and the record's program line (-1 outside a program). Positions are nine
-    32-bit motor-step counts in axis order X, Y, Z, A, B, C, U, V, W. A trailing
-    variant byte is the record's immediate flag.
+    outputs as I/O groups, and the commands: the set-up, the raw packet and the
+    emergency stop here, and one buffered command per kind of motion record
+    from ControllerBufferedCommands (their list and argument conventions are
+    in engine/ControllerBufferedCommands.inc). Every command that an
+    implementation does not support keeps the base behaviour: it does nothing
+    and answers 0. Commands answer 1 when done.
 
     All calls except the three I/O-group operations arrive under the controller
     lock. A command that waits for the device (buffer space, a reply) must call
     ServiceEStopRequest in every poll of its wait and give up when it answers
     true, so that a software emergency stop reaches the device within one poll
     even though the requesting thread cannot get the lock. */
-class ControllerCls
+class ControllerCls : public ControllerBufferedCommands
 {
 public:
     ControllerCls() = default;
-    virtual ~ControllerCls() = default;
+    ~ControllerCls() override = default;
 
     ControllerCls (const ControllerCls&) = delete;
     ControllerCls& operator= (const ControllerCls&) = delete;
@@ -115,50 +113,15 @@ public:
     virtual bool ReportsSourceIndex() { return false; }
 
     //==============================================================================
-    // Commands
+    // Commands besides the buffered ones
 
     virtual int SendSetup() { return 0; }
     /** Exchanges one 512-byte packet; the 512-byte reply is copied into reply
         when given and acknowledged. */
     virtual int SendRawPacket (const uint8_t* packet, uint8_t* reply) { return 0; }
-    virtual int Synchronize (int32_t index, int32_t line) { return 0; }
     /** Switches the controller's emergency stop on (non-zero) or off. Never
         waits for buffer space. */
     virtual int SetEStop (int32_t on) { return 0; }
-    virtual int Begin (int32_t index, int32_t line, int32_t startParam, const int32_t* startSteps) { return 0; }
-    virtual int Abort() { return 0; }
-    /** Sends moves held back for batching. */
-    virtual int Flush() { return 0; }
-    /** Drops moves held back for batching. */
-    virtual int ClearBuffer() { return 0; }
-    /** backlash: nine step values or null; flags: the motion flags byte. */
-    virtual int Move (int32_t index, int32_t line, const int32_t* targetSteps, float velocity,
-                      float acceleration, const int16_t* backlash, uint8_t flags) { return 0; }
-    virtual int Backlash (int32_t index, int32_t line, const int16_t* backlash) { return 0; }
-    virtual int SetPosition (int32_t index, int32_t line, int32_t axisMask, const int32_t* steps) { return 0; }
-    virtual int Probe (int32_t index, int32_t line, int32_t probeMode) { return 0; }
-    virtual int Delay (int32_t index, int32_t line, double seconds) { return 0; }
-    /** speedRpm: absolute spindle speed. */
-    virtual int Spindle (int32_t index, int32_t line, int32_t direction, float speedRpm, uint8_t variant) { return 0; }
-    virtual int SpindleCmd (int32_t index, int32_t line, int32_t command, float speedRpm, uint8_t variant) { return 0; }
-    virtual int CoolantMist (int32_t index, int32_t line, int32_t on, uint8_t variant) { return 0; }
-    virtual int CoolantFlood (int32_t index, int32_t line, int32_t on, uint8_t variant) { return 0; }
-    virtual int Output (int32_t index, int32_t line, int32_t output, int32_t state, uint8_t variant) { return 0; }
-    /** frequencyHz, dutyPercent (0 to 100). */
-    virtual int OutputPWM (int32_t index, int32_t line, int32_t output, double frequencyHz,
-                           double dutyPercent, uint8_t variant) { return 0; }
-    virtual int MotorsEnable (int32_t index, int32_t line, int32_t on, uint8_t variant) { return 0; }
-    virtual int LimitsHardEnable (int32_t index, int32_t line, int32_t on, uint8_t variant) { return 0; }
-    virtual int ExtOut (int32_t index, int32_t line, int32_t port, int32_t mode, const uint8_t* data,
-                        uint32_t length, int32_t replyIndex, int32_t replyLength) { return 0; }
-    virtual int Serial (int32_t index, int32_t line, int32_t port, const uint8_t* data, uint32_t length,
-                        int32_t replyIndex, int32_t replyLength) { return 0; }
-    virtual int I2C (int32_t index, int32_t line, int32_t address, const uint8_t* data, uint32_t length,
-                     int32_t replyIndex, int32_t replyLength) { return 0; }
-    /** The controller option of option records of kind 5. */
-    virtual int SetOption (int32_t index, int32_t line, int32_t on, double value, uint8_t flag) { return 0; }
-    virtual int THCTrigger (int32_t arm, int32_t mode) { return 0; }
-    virtual int ProbeTrigger() { return 0; }
 
     //==============================================================================
     // Software emergency stop

@@ -81,7 +81,7 @@ public:
     int Probe (int32_t index, int32_t line, int32_t probeMode) override;
     int Delay (int32_t index, int32_t line, double seconds) override;
     int Spindle (int32_t index, int32_t line, int32_t direction, float speedRpm, uint8_t variant) override;
-    int SpindleCmd (int32_t index, int32_t line, int32_t direction, float speedRpm, uint8_t variant) override;
+    int SpindleCmd (int32_t index, int32_t line, int32_t command, float speedRpm, uint8_t variant) override;
     int CoolantMist (int32_t index, int32_t line, int32_t on, uint8_t variant) override;
     int CoolantFlood (int32_t index, int32_t line, int32_t on, uint8_t variant) override;
     int Output (int32_t index, int32_t line, int32_t output, int32_t state, uint8_t variant) override;
@@ -95,8 +95,8 @@ public:
                 int32_t replyIndex, int32_t replyLength) override;
     int I2C (int32_t index, int32_t line, int32_t address, const uint8_t* data, uint32_t length,
              int32_t replyIndex, int32_t replyLength) override;
-    int SetOption (int32_t index, int32_t line, int32_t on, double value, uint8_t byteArg) override;
-    int THCTrigger (int32_t first, int32_t second) override;
+    int SetOption (int32_t index, int32_t line, int32_t on, double value, uint8_t flag) override;
+    int THCTrigger (int32_t arm, int32_t mode) override;
     int ProbeTrigger() override;
 
     //==============================================================================

@@ -241,12 +241,12 @@ int ControllerCorvantix::Spindle (int32_t index, int32_t line, int32_t direction
     });
 }
 
-int ControllerCorvantix::SpindleCmd (int32_t index, int32_t line, int32_t direction, float speedRpm, uint8_t variant)
+int ControllerCorvantix::SpindleCmd (int32_t index, int32_t line, int32_t command, float speedRpm, uint8_t variant)
 {
     const SpindleOutput v = SpindleOutput::Compute (settings, true, speedRpm, spindleOverrideFactor());
     return buffered ([&] (DeviceLinkCls* l)
     {
-        return DeviceLinkCls::SendSpindleCmd (l, index, line, direction, (float) v.speed, (float) v.ratio,
+        return DeviceLinkCls::SendSpindleCmd (l, index, line, command, (float) v.speed, (float) v.ratio,
                                               v.frequencyHz, v.dutyPercent, variant != 0);
     });
 }
@@ -325,15 +325,15 @@ int ControllerCorvantix::I2C (int32_t index, int32_t line, int32_t address, cons
     });
 }
 
-int ControllerCorvantix::SetOption (int32_t index, int32_t line, int32_t on, double value, uint8_t byteArg)
+int ControllerCorvantix::SetOption (int32_t index, int32_t line, int32_t on, double value, uint8_t flag)
 {
     return buffered ([&] (DeviceLinkCls* l)
-                     { return DeviceLinkCls::SendOption (l, index, line, on, (float) value, byteArg); });
+                     { return DeviceLinkCls::SendOption (l, index, line, on, (float) value, flag); });
 }
 
-int ControllerCorvantix::THCTrigger (int32_t first, int32_t second)
+int ControllerCorvantix::THCTrigger (int32_t arm, int32_t mode)
 {
-    return buffered ([&] (DeviceLinkCls* l) { return DeviceLinkCls::SendTHCTrigger (l, first, second); });
+    return buffered ([&] (DeviceLinkCls* l) { return DeviceLinkCls::SendTHCTrigger (l, arm, mode); });
 }
 
 int ControllerCorvantix::ProbeTrigger()

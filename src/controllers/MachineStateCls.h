@@ -222,11 +222,6 @@ public:
     int32_t GetReturnParam() override;
     void SetReturnParam (int32_t value) override;
 
-    /** Forwarders of the interface: motors and hard-limits enable (slot, line,
-        on, immediate flag) to a ready controller; the interface passes no
-        answer back. */
-    void MotorsEnable (int slot, int line, bool enable, int immediate) override;
-    void LimitsHardEnable (int slot, int line, bool enable, int immediate) override;
     void SetOverrideSpeedEnabled (bool enable) override;
     void SetOverrideSpindleEnabled (bool enable) override;
     void SetOverridePauseEnabled (bool enable) override;
@@ -247,9 +242,9 @@ public:
     int GetLastReportIdx() override;
     /** The motion engine clears the last reported line at the end of a run. */
     void SetLastReportIdx (int32_t line) noexcept override { MachineStatus.lastReportIdx = line; }
-    /** The motion engine publishes the slot it forwards when the controller
-        does not report its own. */
-    void SetSourceIndex (int32_t slot) noexcept override { MachineStatus.srcIdx = slot; }
+    /** The motion engine publishes the index of the command it forwards when
+        the controller does not report its own. */
+    void SetSourceIndex (int32_t index) noexcept override { MachineStatus.srcIdx = index; }
     virtual bool IsOverridePauseEnabled();
     virtual int GetOutputMax() { return 32; }
     virtual int GetOutputCount();
@@ -364,36 +359,15 @@ public:
     int SetEStop (int32_t on);
 
     // Forwarders: the controller operation of the same name when the controller
-    // is ready, else 0. Option forwards to the controller's SetOption.
+    // is ready, else 0.
     int SendSetup();
     int SendRawPacket (const uint8_t* packet, uint8_t* reply);
-    int Synchronize (int32_t slot, int32_t line) override;
-    int Begin (int32_t slot, int32_t line, int32_t flag, const int32_t* steps) override;
-    int Abort() override;
-    int Flush() override;
-    int ClearBuffer() override;
-    int Move (int32_t slot, int32_t line, const int32_t* steps, float speed, float acceleration,
-              const int16_t* backlash, uint8_t moveCode) override;
-    int Backlash (int32_t slot, int32_t line, const int16_t* backlash) override;
-    int SetPosition (int32_t slot, int32_t line, int32_t axisMask, const int32_t* steps) override;
-    int Probe (int32_t slot, int32_t line, int32_t probeKind) override;
-    int Delay (int32_t slot, int32_t line, double seconds) override;
-    int Spindle (int32_t slot, int32_t line, int32_t direction, float speed, uint8_t immediate) override;
-    int SpindleCmd (int32_t slot, int32_t line, int32_t command, float speed, uint8_t immediate) override;
-    int CoolantMist (int32_t slot, int32_t line, int32_t on, uint8_t immediate) override;
-    int CoolantFlood (int32_t slot, int32_t line, int32_t on, uint8_t immediate) override;
-    int Output (int32_t slot, int32_t line, int32_t output, int32_t value, uint8_t immediate) override;
-    int OutputPWM (int32_t slot, int32_t line, int32_t output, double frequencyHz, double dutyPercent,
-                   uint8_t immediate) override;
-    int ExtOut (int32_t slot, int32_t line, int32_t channel, int32_t arg, const uint8_t* data,
-                uint32_t length, int32_t replyTag, int32_t replyLength) override;
-    int Serial (int32_t slot, int32_t line, int32_t channel, const uint8_t* data, uint32_t length,
-                int32_t replyTag, int32_t replyLength) override;
-    int I2C (int32_t slot, int32_t line, int32_t address, const uint8_t* data, uint32_t length,
-             int32_t replyTag, int32_t replyLength) override;
-    int Option (int32_t slot, int32_t line, int32_t enable, double rate, uint8_t immediate) override;
-    int THCTrigger (int32_t arm, int32_t mode) override;
-    int ProbeTrigger() override;
+    /** One forwarder for each of the controller's buffered commands
+        (engine/ControllerBufferedCommands.inc), the same way. MotorsEnable and
+        LimitsHardEnable answer the interpreter's window too. */
+#define CORVANTIX_BUFFERED_COMMAND(name, parameters, arguments) int name parameters override;
+#include "engine/ControllerBufferedCommands.inc"
+#undef CORVANTIX_BUFFERED_COMMAND
 
 private:
     /** Calls op on the current controller under the lock when it is ready. */

@@ -375,7 +375,7 @@ void MotionEngineCls::executeOption (MotionCmd::Data& r)
         case 2: machine.SetOverrideSpeedEnabled (on); break;
         case 3: machine.SetOverrideSpindleEnabled (on); break;
         case 4: machine.SetOverridePauseEnabled (on); break;
-        case 5: machine.Option (-1, r.line, r.option.value > 0 ? 1 : 0, r.option.rate, r.option.flag); break;
+        case 5: machine.SetOption (-1, r.line, r.option.value > 0 ? 1 : 0, r.option.rate, r.option.flag); break;
         default: break;
     }
 }

@@ -56,7 +56,7 @@ const Forwarder forwarders[] = {
     { "ExtOut", [] (MachineStateCls& m) { return m.ExtOut (1, 2, 2, 7, bytes, 4, 30, 8); }, "ExtOut 1 2 2 7 171 4 30 8" },
     { "Serial", [] (MachineStateCls& m) { return m.Serial (1, 2, 1, bytes, 4, 31, 0); }, "Serial 1 2 1 171 4 31 0" },
     { "I2C", [] (MachineStateCls& m) { return m.I2C (1, 2, 0x50, bytes, 4, 32, 2); }, "I2C 1 2 80 171 4 32 2" },
-    { "Option", [] (MachineStateCls& m) { return m.Option (1, 2, 1, 0.25, 1); }, "SetOption 1 2 1 0.25 1" },
+    { "SetOption", [] (MachineStateCls& m) { return m.SetOption (1, 2, 1, 0.25, 1); }, "SetOption 1 2 1 0.25 1" },
     { "THCTrigger", [] (MachineStateCls& m) { return m.THCTrigger (1, 3); }, "THCTrigger 1 3" },
     { "ProbeTrigger", [] (MachineStateCls& m) { return m.ProbeTrigger(); }, "ProbeTrigger" },
     { "MotorsEnable", [] (MachineStateCls& m) { m.MotorsEnable (-1, -1, true, 1); return 1; }, "MotorsEnable -1 -1 1 1" },

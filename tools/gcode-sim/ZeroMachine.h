@@ -81,8 +81,8 @@ public:
     double GetMpgVelocity() override { return 0.0; }
     int32_t GetReturnParam() override { return 0; }
     void SetReturnParam (int32_t) override {}
-    void MotorsEnable (int, int, bool, int) override {}
-    void LimitsHardEnable (int, int, bool, int) override {}
+    int MotorsEnable (int32_t, int32_t, int32_t, uint8_t) override { return 0; }
+    int LimitsHardEnable (int32_t, int32_t, int32_t, uint8_t) override { return 0; }
     void SetOverrideSpeedEnabled (bool) override {}
     void SetOverrideSpindleEnabled (bool) override {}
     void SetOverridePauseEnabled (bool) override {}

@@ -144,11 +144,15 @@ public:
     virtual void SetReturnParam (int32_t value) = 0;
 
     //==============================================================================
-    // Commands the interpreter forwards at once, outside the motion stream.
+    // Commands the interpreter forwards at once, outside the motion stream:
+    // two of the controller's buffered commands, with the parameters they
+    // have there (ControllerBufferedCommands of the motion engine, a layer
+    // above this one). Each answers the controller's result, 0 when none is
+    // ready.
     /** Forwards a motors-enable command when the controller is ready. */
-    virtual void MotorsEnable (int axis, int group, bool enable, int immediate) = 0;
+    virtual int MotorsEnable (int32_t index, int32_t line, int32_t on, uint8_t variant) = 0;
     /** Forwards a hard-limits-enable command when the controller is ready. */
-    virtual void LimitsHardEnable (int axis, int group, bool enable, int immediate) = 0;
+    virtual int LimitsHardEnable (int32_t index, int32_t line, int32_t on, uint8_t variant) = 0;
     virtual void SetOverrideSpeedEnabled (bool enable) = 0;
     virtual void SetOverrideSpindleEnabled (bool enable) = 0;
     virtual void SetOverridePauseEnabled (bool enable) = 0;

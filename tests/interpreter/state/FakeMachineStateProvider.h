@@ -144,8 +144,8 @@ public:
     int32_t GetReturnParam() override { return returnParam; }
     void SetReturnParam (int32_t value) override { returnParam = value; }
 
-    void MotorsEnable (int, int, bool enable, int) override { motorsEnabled = enable; }
-    void LimitsHardEnable (int, int, bool enable, int) override { limitsHardEnabled = enable; }
+    int MotorsEnable (int32_t, int32_t, int32_t on, uint8_t) override { motorsEnabled = on != 0; return 1; }
+    int LimitsHardEnable (int32_t, int32_t, int32_t on, uint8_t) override { limitsHardEnabled = on != 0; return 1; }
     void SetOverrideSpeedEnabled (bool) override {}
     void SetOverrideSpindleEnabled (bool) override {}
     void SetOverridePauseEnabled (bool) override {}
