@@ -133,9 +133,10 @@ public:
     int32_t GetCtrlAbortCodeValue() const noexcept { return control.GetCtrlAbortCode(); }
     bool IsDialogShown() const noexcept { return control.IsDialogShown(); }
     int32_t GetContextDepth() const noexcept { return control.GetContextDepth(); }
-    MotionInterp::StateEnum GetInterpState() const noexcept { return interp.GetState(); }
-    void SetInterpState (MotionInterp::StateEnum s) noexcept { interp.SetState (s); }
-    Interpolator_v1& GetInterp() noexcept { return interp; }
+    /** The planner's state. */
+    MotionInterp::StateEnum GetInterpState() const noexcept { return planner.GetState(); }
+    void SetInterpState (MotionInterp::StateEnum s) noexcept { planner.SetState (s); }
+    Interpolator_v1& GetInterp() noexcept { return planner; }
     MotionCmdRing& GetRing() noexcept { return ring; }
     MotionControlBlock& GetControlBlock() noexcept { return control; }
     /** The last program line reported as executing, -1 none. */
@@ -385,7 +386,8 @@ private:
 
     MotionCmdRing ring;
     PlannerRingAdapter ringView { ring };
-    Interpolator_v1 interp;
+    /** The trajectory planner, embedded; only the engine thread steps it. */
+    Interpolator_v1 planner;
     MotionControlBlock control;
 
     MotionEngineHost defaultHost;
@@ -464,7 +466,10 @@ private:
     std::mutex logMutex;
     std::unique_ptr<juce::FileOutputStream> logFile;
 
-    std::atomic<Interpreter::InterpreterCls*> currentInterp { nullptr };
+    /** The G-code interpreter whose records are being executed: the top
+        context's, null for a jog context, the loaded program's when the
+        context stack is empty. */
+    std::atomic<Interpreter::InterpreterCls*> currentInterpreter { nullptr };
     juce::CriticalSection contextLock;
     std::vector<std::unique_ptr<RunContext>> contexts;
 
