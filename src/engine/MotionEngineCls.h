@@ -135,8 +135,6 @@ public:
     int32_t GetContextDepth() const noexcept { return control.GetContextDepth(); }
     /** The planner's state. */
     MotionInterp::StateEnum GetInterpState() const noexcept { return planner.GetState(); }
-    void SetInterpState (MotionInterp::StateEnum s) noexcept { planner.SetState (s); }
-    Interpolator_v1& GetInterp() noexcept { return planner; }
     MotionCmdRing& GetRing() noexcept { return ring; }
     MotionControlBlock& GetControlBlock() noexcept { return control; }
     /** The last program line reported as executing, -1 none. */
@@ -216,7 +214,6 @@ public:
     bool AddImmediateCmd (MotionCmd::Data* record) override;
     /** Removes the top context when it belongs to runner (any when null). */
     bool PopContext (Interpreter::InterpreterCls* runner);
-    RunContext* GetTopContext();
 
     //==============================================================================
     // Executing records (engine thread)

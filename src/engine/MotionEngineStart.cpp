@@ -304,12 +304,6 @@ bool MotionEngineCls::PopContext (Interpreter::InterpreterCls* runner)
     return true;
 }
 
-RunContext* MotionEngineCls::GetTopContext()
-{
-    const juce::ScopedLock sl (contextLock);
-    return contexts.empty() ? nullptr : contexts.back().get();
-}
-
 void MotionEngineCls::executeImmediateRecords()
 {
     if (holdForController || immediatePublished.load() == 0)
