@@ -51,7 +51,6 @@ struct OutputOnly final : Corvantix::ExpressionUtils::DeviceServices
     Corvantix::ExpressionUtils::SoundOutput* GetSound() override { return nullptr; }
     Corvantix::ExpressionUtils::MidiOutput* GetMidiOut() override { return out; }
     Corvantix::ExpressionUtils::MidiInput* GetMidiIn() override { return nullptr; }
-    Corvantix::ExpressionUtils::CameraAccess* GetCamera() override { return nullptr; }
     MidiOutDeviceCls* out = nullptr;
 };
 }

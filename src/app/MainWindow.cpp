@@ -140,17 +140,6 @@ void MainWindow::addPanelButtons()
                        polyline ({ P (18, 15), P (18, 70), P (50, 70), P (50, 15), P (18, 15) }), "Panelright");
 }
 
-void MainWindow::Refresh()
-{
-    if (! juce::MessageManager::getInstance()->isThisTheMessageThread())
-    {
-        juce::Component::SafePointer<MainWindow> self (this);
-        juce::MessageManager::callAsync ([self] { if (self != nullptr) self->Refresh(); });
-        return;
-    }
-    repaint();
-}
-
 void MainWindow::UpdateSettings()
 {
     if (! juce::MessageManager::getInstance()->isThisTheMessageThread())

@@ -27,7 +27,7 @@ class CommandStateSource;
     shortcut texts are those of that moment. Keys go to the command table's
     key bindings; an unbound printable key would start the MDI line.
 
-    Message thread, except Refresh and UpdateSettings, which post themselves. */
+    Message thread, except UpdateSettings, which posts itself. */
 class UserDefinedCls;
 
 class MainWindow : public juce::DocumentWindow,
@@ -40,7 +40,6 @@ public:
     MainWindow (CommandsCls& commands, CommandStateSource& machineFacts, bool hidden);
     ~MainWindow() override;
 
-    void Refresh();
     void UpdateSettings();
     juce::Rectangle<int> GetMenuBarBounds() const { return menuBar->getBounds(); }
     bool IsMenuBarActive() const noexcept { return menuBarActive; }

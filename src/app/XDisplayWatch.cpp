@@ -6,15 +6,11 @@
 
 #include "app/XDisplayWatch.h"
 
-#include <atomic>
-
 #include <X11/XKBlib.h>
 #include <sys/socket.h>
 
 namespace
 {
-std::atomic<bool> displayLost { false };
-
 /** What Xlib leaves behind when its exit handler returns: it takes the
     display's user lock (XLockDisplay's) for the thread that met the broken
     connection before it calls the handlers, and releases it only by ending
@@ -31,7 +27,6 @@ extern "C" void frameworkDisplayLost (::Display* display, void*)
 {
     // Xlib would end the process here. The framework's own handler has asked
     // the event loop to stop, so the shut-down runs as on a quit request.
-    displayLost.store (true);
     releaseLockOfBrokenConnection (display);
 }
 
@@ -66,11 +61,6 @@ void XDisplayWatch::TakeOverDisplay()
     XkbSetDetectableAutoRepeat (display, True, &supported);
     XSetIOErrorExitHandler (display, frameworkDisplayLost, nullptr);
     XUnlockDisplay (display);
-}
-
-bool XDisplayWatch::IsDisplayLost()
-{
-    return displayLost.load();
 }
 
 //==============================================================================

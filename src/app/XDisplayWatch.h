@@ -32,8 +32,6 @@ public:
     using Gone = std::function<void()>;
 
     static void TakeOverDisplay();
-    /** True once the framework's display connection broke. */
-    static bool IsDisplayLost();
 
     XDisplayWatch();
     ~XDisplayWatch();

@@ -97,13 +97,3 @@ void AsyncCommandQueue::Close()
         if (auto p = w.lock())
             p->EndWithoutRunning();
 }
-
-int AsyncCommandQueue::GetPendingCount() const
-{
-    const std::lock_guard<std::mutex> guard (shared->lock);
-    int n = 0;
-    for (const auto& w : shared->pending)
-        if (auto p = w.lock())
-            n += p->ended.load() ? 0 : 1;
-    return n;
-}

@@ -55,9 +55,6 @@ public:
         posted later end at once. */
     void Close();
 
-    /** Requests posted and not yet ended. */
-    int GetPendingCount() const;
-
     /** Deletes the argument record and signals the event. */
     static void Finish (Request& request);
 

@@ -53,14 +53,6 @@ void CommandInfo::SetBinding (int64_t key, const juce::String& alias, int32_t fl
     inputFlags.store (flags);
 }
 
-int CommandInfo::GetHeadingLevel() const noexcept
-{
-    int level = 0;
-    while (level < path.length() && path[level] == '@')
-        ++level;
-    return level;
-}
-
 bool CommandInfo::IsCommand() const noexcept
 {
     return id > 0 && path != "/Unknown" && path != "/Not Implemented";

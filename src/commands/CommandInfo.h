@@ -78,8 +78,6 @@ public:
     /** A path beginning with "/": executable and bindable, but not offered in
         the shortcut list, with an untranslated name and no shortcut text. */
     bool IsHidden() const noexcept { return path.startsWithChar ('/'); }
-    /** The number of leading "@" (2 a top menu, 1 a submenu heading, 0 an item). */
-    int GetHeadingLevel() const noexcept;
     /** A slot that is no command ("/Unknown", "/Not Implemented" or id below 1). */
     bool IsCommand() const noexcept;
 

@@ -104,28 +104,6 @@ bool ImportOptions::SetNumber (const char* key, double value)
     return true;
 }
 
-juce::String ImportOptions::GetText (const char* key) const
-{
-    const Option* o = find (key);
-    if (o == nullptr || o->field->kind != SettingsKeys::Kind::Text)
-        return {};
-    return juce::String (reinterpret_cast<const wchar_t*> (o->bytes.data()));
-}
-
-bool ImportOptions::SetText (const char* key, const juce::String& text)
-{
-    Option* o = find (key);
-    if (o == nullptr || o->field->kind != SettingsKeys::Kind::Text)
-        return false;
-    auto* chars = reinterpret_cast<wchar_t*> (o->bytes.data());
-    const int room = o->field->textSize - 1;
-    int i = 0;
-    for (auto t = text.getCharPointer(); ! t.isEmpty() && i < room; ++i)
-        chars[i] = (wchar_t) t.getAndAdvance();
-    std::fill (chars + i, chars + o->field->textSize, L'\0');
-    return true;
-}
-
 void ImportOptions::StoreInto (SettingsStruct& s) const
 {
     for (const auto& o : options)

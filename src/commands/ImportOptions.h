@@ -36,8 +36,6 @@ public:
     double GetNumber (const char* key) const;
     /** False for an unknown key or a text option. A flag stores 0 or 1. */
     bool SetNumber (const char* key, double value);
-    juce::String GetText (const char* key) const;
-    bool SetText (const char* key, const juce::String& text);
 
     /** Copies every option into the settings entry of the same name. */
     void StoreInto (SettingsStruct& s) const;

@@ -21,9 +21,3 @@ bool ToolEntryMap::Find (int number, int& tool) const
     tool = it->second;
     return true;
 }
-
-int ToolEntryMap::GetSize() const
-{
-    const juce::ScopedReadLock sl (lock);
-    return (int) tools.size();
-}

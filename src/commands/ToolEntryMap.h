@@ -15,7 +15,6 @@ public:
     void Set (int number, int tool);
     /** The tool of number n; false when none is listed. */
     bool Find (int number, int& tool) const;
-    int GetSize() const;
 
 private:
     mutable juce::ReadWriteLock lock;

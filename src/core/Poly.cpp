@@ -216,19 +216,6 @@ void Poly::MirrorX (double value) noexcept
     }
 }
 
-void Poly::MirrorY (double value) noexcept
-{
-    for (auto& v : vertices)
-    {
-        v->end.SetY (value - v->end.Get (1));
-        if (v->direction != 0)
-        {
-            v->centre.y = value - v->centre.y;
-            v->direction = -v->direction;
-        }
-    }
-}
-
 void Poly::RotateZ (double angle) noexcept
 {
     const double c = std::cos (angle), s = std::sin (angle);

@@ -94,7 +94,6 @@ public:
     void ScaleXY (double s) noexcept;
     /** X becomes v − X (ends and arc centres); arcs change direction. */
     void MirrorX (double v) noexcept;
-    void MirrorY (double v) noexcept;
     /** Turns X and Y of ends and arc centres counter-clockwise about the origin (radians). */
     void RotateZ (double angle) noexcept;
     /** Reverses the direction of travel; each arc stays on its segment. */

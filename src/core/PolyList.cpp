@@ -29,12 +29,6 @@ Poly* PolyList::GetPoly (int index) const
     return polys[static_cast<std::size_t> (index)].get();
 }
 
-Poly* PolyList::GetFirstPoly() const
-{
-    const juce::ScopedReadLock guard (*lock);
-    return polys.empty() ? nullptr : polys.front().get();
-}
-
 Poly* PolyList::GetLastPolyOrNull() const
 {
     const juce::ScopedReadLock guard (*lock);
@@ -99,11 +93,6 @@ std::unique_ptr<Poly> PolyList::TakeLastPoly()
 void PolyList::RemovePoly (int index)
 {
     TakePoly (index);
-}
-
-void PolyList::AddPoint (const POSITION& p)
-{
-    GetLastPoly()->AddVertex (std::make_unique<Vertex> (p));
 }
 
 void PolyList::AddPoint (double x, double y, double z)
@@ -178,14 +167,8 @@ void PolyList::ExpandBounds (POSITION& min, POSITION& max) const
 }
 
 void PolyList::Translate (const POSITION& offset) { for (auto& p : polys) p->Translate (offset); }
-void PolyList::ScaleXY (double s) { for (auto& p : polys) p->ScaleXY (s); }
-void PolyList::RotateZ (double angle) { for (auto& p : polys) p->RotateZ (angle); }
 void PolyList::MirrorX (double v) { for (auto& p : polys) p->MirrorX (v); }
-void PolyList::MirrorY (double v) { for (auto& p : polys) p->MirrorY (v); }
-void PolyList::Reverse() { for (auto& p : polys) p->Reverse(); }
 void PolyList::CopyXYZToUVW() { for (auto& p : polys) p->CopyXYZToUVW(); }
-void PolyList::RotateAxesForward() { for (auto& p : polys) p->RotateAxesForward(); }
-void PolyList::RotateAxesBackward() { for (auto& p : polys) p->RotateAxesBackward(); }
 void PolyList::Smooth (double tolerance) { for (auto& p : polys) p->Smooth (tolerance); }
 void PolyList::InterpolateArcs (double tolerance) { for (auto& p : polys) p->InterpolateArcs (tolerance); }
 

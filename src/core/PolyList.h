@@ -51,7 +51,6 @@ public:
     void Clear();
     int GetCount() const noexcept { return static_cast<int> (polys.size()); }
     Poly* GetPoly (int index) const;
-    Poly* GetFirstPoly() const;
     Poly* GetLastPolyOrNull() const;
     /** Last vertex of the last polyline, or null. */
     Vertex* GetLastVertex() const;
@@ -67,7 +66,6 @@ public:
     /** Removes and deletes; a bad index does nothing. */
     void RemovePoly (int index);
 
-    void AddPoint (const POSITION& p);
     void AddPoint (double x, double y, double z);
     /** A vertex at p: direction > 0 a counter-clockwise arc about centre, < 0
         a clockwise one, 0 a straight segment. */
@@ -88,14 +86,8 @@ public:
     void ExpandBounds (POSITION& min, POSITION& max) const;
 
     void Translate (const POSITION& offset);
-    void ScaleXY (double s);
-    void RotateZ (double angle);
     void MirrorX (double v);
-    void MirrorY (double v);
-    void Reverse();
     void CopyXYZToUVW();
-    void RotateAxesForward();
-    void RotateAxesBackward();
     void Smooth (double tolerance);
     void InterpolateArcs (double tolerance);
 

@@ -53,11 +53,6 @@ ReplacingFileWriter::~ReplacingFileWriter()
     // The temporary file's destructor deletes what is left of it.
 }
 
-std::string ReplacingFileWriter::GetTemporaryPath() const
-{
-    return temp != nullptr ? temp->getFile().getFullPathName().toStdString() : std::string();
-}
-
 bool ReplacingFileWriter::Write (const void* data, std::size_t size) noexcept
 {
     if (file == nullptr)

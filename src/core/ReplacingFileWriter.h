@@ -35,8 +35,6 @@ public:
     bool IsOpen() const noexcept { return file != nullptr; }
     /** The open stream of the temporary file, or null; errors on it are seen by Commit. */
     std::FILE* GetFile() const noexcept { return file; }
-    /** The path of the temporary file (UTF-8), empty when none was made. */
-    std::string GetTemporaryPath() const;
 
     /** Writes the bytes; false (and Commit fails) when not all were written. */
     bool Write (const void* data, std::size_t size) noexcept;

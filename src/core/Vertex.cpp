@@ -55,15 +55,6 @@ bool Vertex::operator== (const Vertex& other) const noexcept
            && plane == other.plane;
 }
 
-void Vertex::SetUndefined() noexcept
-{
-    end.SetUndefined();
-    centre = VECTOR::Undefined();
-    direction = 0;
-    tag = 0;
-    plane = 0;
-}
-
 double Vertex::Radius() const noexcept
 {
     if (direction == 0)

@@ -44,9 +44,6 @@ public:
     bool operator== (const Vertex& other) const noexcept;
     bool operator!= (const Vertex& other) const noexcept { return ! (*this == other); }
 
-    /** All axes and the centre undefined, direction and tag 0. */
-    void SetUndefined() noexcept;
-
     bool IsArc() const noexcept { return direction != 0; }
     /** 0 for a straight segment, else the XY distance from end to centre. */
     double Radius() const noexcept;

@@ -252,22 +252,11 @@ void JogDeviceCls::SetApiJog (int step, const double vector[9])
     live().WakeEngine();
 }
 
-void JogDeviceCls::Touch()
-{
-    lastTouch.store (now());
-}
-
 //==============================================================================
 int JogDeviceCls::Jog (int mode, double x, double y, double z)
 {
     const double v[axisCount] = { x, y, z };
     SetApiJog (mode, v);
-    return 1;
-}
-
-int JogDeviceCls::Jog9 (int mode, const double velocities[9])
-{
-    SetApiJog (mode, velocities);
     return 1;
 }
 

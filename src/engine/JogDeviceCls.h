@@ -149,8 +149,6 @@ public:
     /** From the engine's control block. */
     void GetCurrentJog (double& speed, double& step, double& round) const override;
     void SetApiJog (int step, const double vector[9]);
-    /** Keeps the running jog alive. */
-    void Touch();
     bool IsDeviceSource() const;
     int32_t GetSource() const noexcept { return source.load(); }
 
@@ -158,7 +156,6 @@ public:
     // The C API's jog functions; each answers 1.
 
     int Jog (int mode, double x, double y, double z);
-    int Jog9 (int mode, const double velocities[9]);
     int JogStop();
 
     //==============================================================================

@@ -49,8 +49,8 @@ MotionEngineCls::MotionEngineCls (MotionMachineCls& machineState, Interpreter::P
       source (settingsToUse != nullptr ? *settingsToUse : MySettings),
       settings (source)
 {
-    interp.Bind (&ring, this, settings);
-    currentInterp.store (&program.runner);
+    planner.Bind (&ring, this, settings);
+    currentInterpreter.store (&program.runner);
     control.SetWakeEvent (&wake);
 }
 
@@ -73,7 +73,7 @@ void MotionEngineCls::SetDialogs (MotionEngineDialogs* newDialogs)
 void MotionEngineCls::SetKinematics (KinematicsRunCheck* check)
 {
     kinematics.store (check);
-    interp.SetReachCheck (check);
+    planner.SetReachCheck (check);
 }
 
 //==============================================================================
@@ -99,7 +99,7 @@ void MotionEngineCls::StartEngine()
     // started before the thread's first pass used to be taken for one left
     // from a lost connection and ended without moving).
     connectTime = machine.GetConnectTime();
-    interp.SetState (MotionInterp::stateIdle);
+    planner.SetState (MotionInterp::stateIdle);
     Corvantix::StartTimeCriticalThread (*this, engineThreadPriority);
 }
 
@@ -123,7 +123,7 @@ void MotionEngineCls::StopEngine()
     // A run cut short by the shut-down still reports its end once.
     if (! control.IsIdle())
     {
-        if (auto* r = currentInterp.load(); r != nullptr && r->IsRunning())
+        if (auto* r = currentInterpreter.load(); r != nullptr && r->IsRunning())
             r->Abort();
         goBackToIdle();
         finishCallback();
@@ -142,7 +142,7 @@ bool MotionEngineCls::readyForCode()
         return false;
     const int32_t s = control.GetState();
     return s == MotionControlBlock::stateIdle
-        || (s == MotionControlBlock::stateRunning && interp.GetState() == MotionInterp::statePausedAtRecord
+        || (s == MotionControlBlock::stateRunning && planner.GetState() == MotionInterp::statePausedAtRecord
             && pausedByProgram.load());
 }
 
@@ -217,7 +217,7 @@ void MotionEngineCls::GetRunPathMode (bool& exactStop, double& tolerance)
 {
     exactStop = false;
     tolerance = 0.0;
-    if (auto* r = currentInterp.load())
+    if (auto* r = currentInterpreter.load())
         if (auto* m = r->GetModalState())
         {
             exactStop = m->blendMode == Interpreter::blendExactPath;
@@ -261,7 +261,7 @@ void MotionEngineCls::clearContexts()
         const juce::ScopedLock sl (contextLock);
         doomed.swap (contexts);
         control.SetContextDepth (0);
-        currentInterp.store (mainRunner());
+        currentInterpreter.store (mainRunner());
     }
 
     // The runs these contexts interrupted end with them: innermost first.
@@ -282,7 +282,7 @@ void MotionEngineCls::pushContext (std::unique_ptr<RunContext> context, Completi
     const juce::ScopedLock cl (contextLock);
     contexts.push_back (std::move (context));
     control.SetContextDepth ((int32_t) contexts.size());
-    currentInterp.store (runner);
+    currentInterpreter.store (runner);
 }
 
 void MotionEngineCls::goBackToIdle()
@@ -353,7 +353,7 @@ void MotionEngineCls::clearAbortCode()
 void MotionEngineCls::refreshModalPosition (bool& changed)
 {
     changed = false;
-    if (auto* r = currentInterp.load())
+    if (auto* r = currentInterpreter.load())
         if (auto* m = r->GetModalState())
             changed = m->UpdatePositionFromMachine();
 }
@@ -451,7 +451,7 @@ bool MotionEngineCls::watchConnection()
             immediateCmds.clear();
             immediatePublished.store (0);
         }
-        if (auto* r = currentInterp.load(); r != nullptr && r->IsRunning())
+        if (auto* r = currentInterpreter.load(); r != nullptr && r->IsRunning())
             r->Abort();
         const int32_t s = control.GetState();
         if (s == MotionControlBlock::stateJogging || s == MotionControlBlock::stateJogStart)
@@ -480,7 +480,7 @@ void MotionEngineCls::passJogStart()
             pushBegin (1);
             clearAbortCode();
             settleRequests();
-            interp.SetState (MotionInterp::stateIdle);
+            planner.SetState (MotionInterp::stateIdle);
             setEngineState (MotionControlBlock::stateJogging);
             return;
         }
@@ -491,7 +491,7 @@ void MotionEngineCls::passJogStart()
 
 void MotionEngineCls::passRunStart()
 {
-    auto* runner = currentInterp.load();
+    auto* runner = currentInterpreter.load();
     if (machine.IsVersionOk() && runner != nullptr)
     {
         bool scan = false;
@@ -507,7 +507,7 @@ void MotionEngineCls::passRunStart()
         {
             clearAbortCode();
             settleRequests();
-            interp.SetState (MotionInterp::stateIdle);
+            planner.SetState (MotionInterp::stateIdle);
             setEngineState (MotionControlBlock::stateRunning);
             return;
         }
@@ -527,7 +527,7 @@ bool MotionEngineCls::waitForDialog()
         return false;
 
     applyCustomResult();
-    if (! control.IsDialogShown() || interp.GetState() == MotionInterp::stateEnd)
+    if (! control.IsDialogShown() || planner.GetState() == MotionInterp::stateEnd)
         return false;
 
     // A stop or an emergency stop does not wait for the operator: the dialog
@@ -593,7 +593,7 @@ void MotionEngineCls::passRunning()
     {
         resyncPending = false;
         ring.DropUnread();
-        if (auto* r = currentInterp.load())
+        if (auto* r = currentInterpreter.load())
             r->ResetOutput();
         restartPlanner = true;
         return;
@@ -610,7 +610,7 @@ void MotionEngineCls::idlePart()
         wake.wait (restWaitMs());
     if (control.SettleWhileIdle())
         startRefreshTimer();
-    interp.SetState (MotionInterp::stateIdle);
+    planner.SetState (MotionInterp::stateIdle);
     applyCustomResult();
 
     auto* h = host.load();
@@ -652,17 +652,17 @@ void MotionEngineCls::stepPlanner()
 {
     if (holdForController)
         return;
-    const auto ps = interp.GetState();
+    const auto ps = planner.GetState();
     if (resyncPending && ps != MotionInterp::statePausedAtRecord && ps != MotionInterp::statePaused)
         return;
     if (restartPlanner && ps == MotionInterp::statePlanning)
-        interp.SetState (MotionInterp::stateIdle);
+        planner.SetState (MotionInterp::stateIdle);
 
     auto* h = host.load();
     int readAheadSteps = 0;
     do
     {
-        const auto s = interp.GetState();
+        const auto s = planner.GetState();
         if (s == MotionInterp::statePlanning && abortLatched)
         {
             clearAbortCode();
@@ -686,7 +686,7 @@ void MotionEngineCls::stepPlanner()
             ++readAheadSteps;
             continue;
         }
-        interp.SwitchState();
+        planner.SwitchState();
         // Every jog, from any source, gets its updates and its time-out.
         if (control.GetState() == MotionControlBlock::stateJogging || h->JogIsDeviceSource())
             h->JogUpdate();
@@ -694,7 +694,7 @@ void MotionEngineCls::stepPlanner()
             if (const int reported = machine.GetLastReportIdx(); reported >= 0)
                 lastLine.store (reported);
     }
-    while (! threadShouldExit() && interp.GetState() == MotionInterp::stateRunning && ! holdForController
+    while (! threadShouldExit() && planner.GetState() == MotionInterp::stateRunning && ! holdForController
            && ! control.IsDialogShown() && waitInput == 0 && immediatePublished.load() == 0
            && control.GetControlRequest() < MotionControlBlock::requestImmediateStop);
 }
@@ -747,12 +747,12 @@ bool MotionEngineCls::stretchLetsReadAhead()
     // stop point (a pause, a probe, a dwell, a synchronisation) is run to its
     // end before anything after it is read, as without the read-ahead, since
     // what follows such a stop may depend on it.
-    const int32_t stretch = interp.savedPlanMode;
+    const int32_t stretch = planner.savedPlanMode;
     if (stretch == Interpolator_v1::planSecondHorizon || stretch == Interpolator_v1::planReadAheadLimit)
         return true;
     if (stretch != Interpolator_v1::planStopPoint)
         return false;
-    const Interpolator_v1::RecordPos end = interp.planEnd;
+    const Interpolator_v1::RecordPos end = planner.planEnd;
     if (end != checkedStretchEnd)
     {
         // Once per stretch: its last record and every record read after it.
@@ -784,7 +784,7 @@ bool MotionEngineCls::readAheadWhileFull()
 {
     if (! stretchLetsReadAhead())
         return false;
-    auto* runner = currentInterp.load();
+    auto* runner = currentInterpreter.load();
     makeRoomInRing();
     if (machine.GetBuffAvail() >= 1 || runner == nullptr || ! runner->IsRunning() || readAheadResult != 0
         || readAheadBlocked || restartPlanner || resyncPending || holdForController || abortLatched
@@ -813,9 +813,9 @@ void MotionEngineCls::makeRoomInRing()
     if (ring.GetFreeCount() > ringRoomLow)
         return;
     const int32_t first = ring.GetReleaseIndex();
-    int32_t behind = ring.Wrap (interp.current.slot - first);
-    behind = std::min (behind, ring.Wrap (interp.planStart.slot - first));
-    if (interp.current.slot < 0 || interp.planStart.slot < 0 || behind <= ringKeepBehind)
+    int32_t behind = ring.Wrap (planner.current.slot - first);
+    behind = std::min (behind, ring.Wrap (planner.planStart.slot - first));
+    if (planner.current.slot < 0 || planner.planStart.slot < 0 || behind <= ringKeepBehind)
         return;
     ring.ReleaseUpTo (ring.Wrap (first + std::min (behind - ringKeepBehind, ringReleaseBatch)));
 }
@@ -827,7 +827,7 @@ bool MotionEngineCls::controllerRunningDry()
     // and the machine slows down to the pace at which the program is read,
     // rather than stopping dead when the buffer runs empty. A stretch that
     // came to rest has nothing in motion to lose; its look-ahead reads in full.
-    const int32_t stretch = interp.savedPlanMode;
+    const int32_t stretch = planner.savedPlanMode;
     if (stretch != Interpolator_v1::planSecondHorizon && stretch != Interpolator_v1::planReadAheadLimit)
         return false;
     return machine.GetBuffUtil() <= lowWaterUtilisation;
@@ -840,7 +840,7 @@ bool MotionEngineCls::deliverReadAheadResult()
     readAheadBlocked = false;
     const int result = std::exchange (readAheadResult, 0);
     if (result == 1)
-        interp.SetState (MotionInterp::stateInterpreterError);
+        planner.SetState (MotionInterp::stateInterpreterError);
     else if (result == 2)
         endOfRange();
     return result != 0;
@@ -848,8 +848,8 @@ bool MotionEngineCls::deliverReadAheadResult()
 
 void MotionEngineCls::produceNextRecord()
 {
-    auto* runner = currentInterp.load();
-    const auto state = interp.GetState();
+    auto* runner = currentInterpreter.load();
+    const auto state = planner.GetState();
     if (state > MotionInterp::statePlanning || restartPlanner || runner == nullptr
         || (state != MotionInterp::statePlanning && ring.GetUnreadCount() > 0))
         return;
@@ -860,7 +860,7 @@ void MotionEngineCls::produceNextRecord()
     // short enough that requests are seen within a fraction of a millisecond.
     for (int k = 0; k < planningBatch; ++k)
     {
-        if (controllerRunningDry() && interp.PlanWhatIsRead())
+        if (controllerRunningDry() && planner.PlanWhatIsRead())
             return;
         if (ring.GetUnreadCount() == 0)
         {
@@ -869,7 +869,7 @@ void MotionEngineCls::produceNextRecord()
             makeRoomInRing();
             switch (runner->NextInterp())
             {
-                case 1: interp.SetState (MotionInterp::stateInterpreterError); return;
+                case 1: planner.SetState (MotionInterp::stateInterpreterError); return;
                 case 2: endOfRange(); return;
                 case 0: break;
                 default: return;
@@ -877,11 +877,11 @@ void MotionEngineCls::produceNextRecord()
             if (ring.GetUnreadCount() == 0)
                 return;
         }
-        if (interp.GetState() != MotionInterp::statePlanning || abortLatched || restartPlanner || holdForController
+        if (planner.GetState() != MotionInterp::statePlanning || abortLatched || restartPlanner || holdForController
             || threadShouldExit())
             return;
-        interp.SwitchState();
-        if (interp.GetState() != MotionInterp::statePlanning)
+        planner.SwitchState();
+        if (planner.GetState() != MotionInterp::statePlanning)
             return;
     }
 }
@@ -897,7 +897,7 @@ void MotionEngineCls::endOfRange()
     end.type = MotionCmd::typeEnd;
     end.line = -1;
     if (AddCmd (&end) == 0)
-        interp.SetState (MotionInterp::stateInterpreterEnd);
+        planner.SetState (MotionInterp::stateInterpreterEnd);
 }
 
 void MotionEngineCls::bindRunner (Interpreter::InterpreterCls& runner, bool programRun)

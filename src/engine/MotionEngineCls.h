@@ -132,9 +132,8 @@ public:
     int32_t GetCtrlAbortCodeValue() const noexcept { return control.GetCtrlAbortCode(); }
     bool IsDialogShown() const noexcept { return control.IsDialogShown(); }
     int32_t GetContextDepth() const noexcept { return control.GetContextDepth(); }
-    MotionInterp::StateEnum GetInterpState() const noexcept { return interp.GetState(); }
-    void SetInterpState (MotionInterp::StateEnum s) noexcept { interp.SetState (s); }
-    Interpolator_v1& GetInterp() noexcept { return interp; }
+    /** The planner's state. */
+    MotionInterp::StateEnum GetInterpState() const noexcept { return planner.GetState(); }
     MotionCmdRing& GetRing() noexcept { return ring; }
     MotionControlBlock& GetControlBlock() noexcept { return control; }
     /** The last program line reported as executing, -1 none. */
@@ -214,7 +213,6 @@ public:
     bool AddImmediateCmd (MotionCmd::Data* record) override;
     /** Removes the top context when it belongs to runner (any when null). */
     bool PopContext (Interpreter::InterpreterCls* runner);
-    RunContext* GetTopContext();
 
     //==============================================================================
     // Executing records (engine thread)
@@ -383,7 +381,8 @@ private:
     std::mutex settingsLock;
 
     MotionCmdRing ring;
-    Interpolator_v1 interp;
+    /** The trajectory planner, embedded; only the engine thread steps it. */
+    Interpolator_v1 planner;
     MotionControlBlock control;
 
     MotionEngineHost defaultHost;
@@ -462,7 +461,10 @@ private:
     std::mutex logMutex;
     std::unique_ptr<juce::FileOutputStream> logFile;
 
-    std::atomic<Interpreter::InterpreterCls*> currentInterp { nullptr };
+    /** The G-code interpreter whose records are being executed: the top
+        context's, null for a jog context, the loaded program's when the
+        context stack is empty. */
+    std::atomic<Interpreter::InterpreterCls*> currentInterpreter { nullptr };
     juce::CriticalSection contextLock;
     std::vector<std::unique_ptr<RunContext>> contexts;
 

@@ -83,7 +83,7 @@ void MotionEngineCls::executeComment (MotionCmd::Data& r)
     const bool expands = (kind >= Interpreter::commentPrint && kind <= Interpreter::commentText)
                       || kind == Interpreter::commentUsb;
     if (expands)
-        if (auto* runner = currentInterp.load(); runner != nullptr && runner->GetModalState() != nullptr)
+        if (auto* runner = currentInterpreter.load(); runner != nullptr && runner->GetModalState() != nullptr)
             runner->GetModalState()->ExpandPlaceholders (expanded);
     const juce::String text = Corvantix::StdToJuceString (expanded);
 
@@ -167,7 +167,7 @@ void MotionEngineCls::executeComment (MotionCmd::Data& r)
             holdForController = true;
             break;
         case Interpreter::commentPointsShapes:
-            if (currentInterp.load() != nullptr)
+            if (currentInterpreter.load() != nullptr)
             {
                 h->AppendPointsToShapes (points);
                 holdForController = true;

@@ -37,7 +37,7 @@ void MotionEngineCls::errorEnd (int32_t state, const char* message)
     ShowDialogAlert (MotionEngineDialogs::iconWarning, Corvantix::Translate ("Error"), Corvantix::Translate (message));
     if (isTopLevel())
         lastErrorCode.store (state);
-    interp.SetState (MotionInterp::stateEnd);
+    planner.SetState (MotionInterp::stateEnd);
 }
 
 bool MotionEngineCls::handleEndState()
@@ -46,10 +46,10 @@ bool MotionEngineCls::handleEndState()
                       || control.GetState() == MotionControlBlock::stateJogStart;
     // An emergency stop may end a jog before the planner reports it (the
     // emptied ring ends the jog context), so the request counts as well.
-    if (jogging && (interruptsJog (interp.GetState())
+    if (jogging && (interruptsJog (planner.GetState())
                     || control.GetControlRequest() >= MotionControlBlock::requestImmediateStop))
         host.load()->JogInterrupted();
-    switch (interp.GetState())
+    switch (planner.GetState())
     {
         case MotionInterp::stateAborted:
             endRequested.store (true);
@@ -58,7 +58,7 @@ bool MotionEngineCls::handleEndState()
                                  Corvantix::Translate ("Probe trip received but not expected."));
             if (isTopLevel())
                 lastErrorCode.store (MotionInterp::stateAborted);
-            interp.SetState (MotionInterp::stateEnd);
+            planner.SetState (MotionInterp::stateEnd);
             return true;
 
         case MotionInterp::stateProbeEnded:
@@ -97,14 +97,14 @@ bool MotionEngineCls::handleEndState()
             endRequested.store (true);
             if (isTopLevel())
                 runStopScript.store (true);
-            interp.SetState (MotionInterp::stateEnd);
+            planner.SetState (MotionInterp::stateEnd);
             return true;
 
         case MotionInterp::stateImmediateStopped:
             endRequested.store (true);
             if (isTopLevel())
                 runOnEStop.store (true);
-            interp.SetState (MotionInterp::stateEnd);
+            planner.SetState (MotionInterp::stateEnd);
             return true;
 
         case MotionInterp::stateEnd:
@@ -115,11 +115,11 @@ bool MotionEngineCls::handleEndState()
         case MotionInterp::stateInterpreterError:
             endRequested.store (true);
             if (isTopLevel())
-                lastErrorCode.store (interp.GetState());
-            interp.SetState (MotionInterp::stateEnd);
+                lastErrorCode.store (planner.GetState());
+            planner.SetState (MotionInterp::stateEnd);
             return true;
 
-        case MotionInterp::stateZeroSpeed: errorEnd (interp.GetState(), "Can not move with zero speed."); return true;
+        case MotionInterp::stateZeroSpeed: errorEnd (planner.GetState(), "Can not move with zero speed."); return true;
         case MotionInterp::stateLimit:
             endRequested.store (true);
             if (! jogging)
@@ -129,21 +129,21 @@ bool MotionEngineCls::handleEndState()
                 if (isTopLevel())
                     lastErrorCode.store (MotionInterp::stateLimit);
             }
-            interp.SetState (MotionInterp::stateEnd);
+            planner.SetState (MotionInterp::stateEnd);
             return true;
-        case MotionInterp::stateSyncFailed: errorEnd (interp.GetState(), "Synchronization failed."); return true;
+        case MotionInterp::stateSyncFailed: errorEnd (planner.GetState(), "Synchronization failed."); return true;
         case MotionInterp::stateCallbackFailed:
             // A controller that went away is reported by the connection watch.
             if (machine.GetConnectTime() == 0 || machine.GetConnectTime() != connectTime)
             {
                 endRequested.store (true);
-                interp.SetState (MotionInterp::stateEnd);
+                planner.SetState (MotionInterp::stateEnd);
                 return true;
             }
-            errorEnd (interp.GetState(), "Connection with controller failed.");
+            errorEnd (planner.GetState(), "Connection with controller failed.");
             return true;
-        case MotionInterp::stateNoBegin: errorEnd (interp.GetState(), "Can not move from unknown position."); return true;
-        case MotionInterp::stateProbeNotTripped: errorEnd (interp.GetState(), "Probe was expected to trip."); return true;
+        case MotionInterp::stateNoBegin: errorEnd (planner.GetState(), "Can not move from unknown position."); return true;
+        case MotionInterp::stateProbeNotTripped: errorEnd (planner.GetState(), "Probe was expected to trip."); return true;
 
         default:
             return false;
@@ -228,9 +228,9 @@ bool MotionEngineCls::handleAbortCode()
     auto continueFromMachine = [this]
     {
         resyncPending = false;
-        interp.SetState (MotionInterp::stateIdle);
+        planner.SetState (MotionInterp::stateIdle);
         ring.DropUnread();
-        if (auto* r = currentInterp.load())
+        if (auto* r = currentInterpreter.load())
             r->ResetOutput();
         restartPlanner = true;
     };
@@ -240,14 +240,14 @@ bool MotionEngineCls::handleAbortCode()
     else if (handledAbortCode == probeEndedWithoutTrip && probeMustTrip (pendingProbeKind))
     {
         resyncPending = restartPlanner = false;
-        interp.SetState (MotionInterp::stateProbeNotTripped);
+        planner.SetState (MotionInterp::stateProbeNotTripped);
     }
     else if (handledAbortCode == probeEndedWithoutTrip && probeMayMiss (pendingProbeKind))
         continueFromMachine();
     else
     {
         resyncPending = restartPlanner = false;
-        interp.SetState (MotionInterp::stateEnd);
+        planner.SetState (MotionInterp::stateEnd);
     }
     handledAbortCode = 0;
     pendingProbeKind = 0;
@@ -263,7 +263,7 @@ void MotionEngineCls::passRunEnding()
         return;
     }
 
-    auto* runner = currentInterp.load();
+    auto* runner = currentInterpreter.load();
     if (runner != nullptr && runner->IsRunning())
     {
         const int32_t w = control.GetControlRequest();
@@ -333,6 +333,6 @@ void MotionEngineCls::passReturnToPause()
 
     restartPlanner = true;
     resyncPending = false;
-    interp.SetState (MotionInterp::stateIdle);
+    planner.SetState (MotionInterp::stateIdle);
     setEngineState (MotionControlBlock::stateRunning);
 }

@@ -150,7 +150,7 @@ bool MotionEngineCls::positionToSteps (const double* position, bool withBacklash
     const double* spu = settings.motorStepsPerUnit;
     double offset[9];
     for (int i = 0; i < 9; ++i)
-        offset[i] = withBacklash ? interp.GetBacklashValue (i) : 0.0;
+        offset[i] = withBacklash ? planner.GetBacklashValue (i) : 0.0;
 
     if (! kinematicsActive())
     {
@@ -181,7 +181,7 @@ bool MotionEngineCls::executeMove (int slot, MotionCmd::Data& r, const double* p
     // passes anyway. Sending it would cost the controller a command slot per
     // record, which with short moves is many per sample period. At the end of
     // a stretch the report carries where the machine must come to rest.
-    const bool running = interp.GetState() == MotionInterp::stateRunning;
+    const bool running = planner.GetState() == MotionInterp::stateRunning;
     if (! sample && kind == 0 && running)
         return true;
 
@@ -189,8 +189,8 @@ bool MotionEngineCls::executeMove (int slot, MotionCmd::Data& r, const double* p
     int16_t backlash[9];
     const double* spu = settings.motorStepsPerUnit;
     const uint8_t code = moveCode (r);
-    const float velocity = (float) interp.GetVelocity();
-    const float acceleration = (float) interp.GetAcceleration();
+    const float velocity = (float) planner.GetVelocity();
+    const float acceleration = (float) planner.GetAcceleration();
 
     switch (settings.motorBacklashType)
     {
@@ -198,7 +198,7 @@ bool MotionEngineCls::executeMove (int slot, MotionCmd::Data& r, const double* p
             if (kind == 1)
             {
                 for (int i = 0; i < 9; ++i)
-                    backlash[i] = toStep16 (interp.GetBacklash (i), spu[i]);
+                    backlash[i] = toStep16 (planner.GetBacklash (i), spu[i]);
                 machine.Backlash (slot, r.line, backlash);
                 return true;
             }
@@ -215,7 +215,7 @@ bool MotionEngineCls::executeMove (int slot, MotionCmd::Data& r, const double* p
             if (! positionToSteps (position, true, steps))
                 return false;
             for (int i = 0; i < 9; ++i)
-                backlash[i] = toStep16 (interp.GetBacklash (i), spu[i]);
+                backlash[i] = toStep16 (planner.GetBacklash (i), spu[i]);
             if (! sample && std::equal (steps, steps + 9, lastMoveSteps))
                 return true;
             machine.Move (slot, r.line, steps, velocity, acceleration, backlash, code);
@@ -280,7 +280,7 @@ bool MotionEngineCls::executeOther (int slot, MotionCmd::Data& r, const double* 
         case MotionCmd::typePause:
             machine.Synchronize (slot, line);
             // As the planner decided when it read the record.
-            if (r.IsStopPoint (interp.live.pauseOptional))
+            if (r.IsStopPoint (planner.live.pauseOptional))
             {
                 pausedByProgram.store (true);
                 holdForController = resyncAfterHold = true;

@@ -145,12 +145,12 @@ void MotionEngineCls::dialogCancelled()
     endRequested.store (true);
     if (isTopLevel())
         runStopScript.store (true);
-    interp.SetState (MotionInterp::stateEnd);
+    planner.SetState (MotionInterp::stateEnd);
 }
 
 void MotionEngineCls::ShowDialogWnd()
 {
-    Interpreter::InterpreterCls* runner = currentInterp.load();
+    Interpreter::InterpreterCls* runner = currentInterpreter.load();
     if (runner == nullptr)
         return;
 
@@ -283,7 +283,7 @@ void MotionEngineCls::applyCustomResult()
         dialogCancelled();
         return;
     }
-    if (runner == nullptr || runner != currentInterp.load())
+    if (runner == nullptr || runner != currentInterpreter.load())
         return;
 
     RunnerParameters access (*runner, settings);

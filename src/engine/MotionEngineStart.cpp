@@ -67,7 +67,7 @@ bool MotionEngineCls::StartProgram (CompletionCallback callback, int firstLine, 
                     completionCallback = std::move (callback);
                 }
                 Interpreter::InterpreterCls& runner = program.runner;
-                currentInterp.store (&runner);
+                currentInterpreter.store (&runner);
                 bindRunner (runner, true);
                 runner.SetLineList (&program.lines);
                 runner.SetRunRange (loops, firstLine, lastLine);
@@ -297,17 +297,11 @@ bool MotionEngineCls::PopContext (Interpreter::InterpreterCls* runner)
         contexts.pop_back();
         control.SetContextDepth ((int32_t) contexts.size());
         if (contexts.empty())
-            currentInterp.store (mainRunner());
+            currentInterpreter.store (mainRunner());
         else
-            currentInterp.store (contexts.back()->runner.get());
+            currentInterpreter.store (contexts.back()->runner.get());
     }
     return true;
-}
-
-RunContext* MotionEngineCls::GetTopContext()
-{
-    const juce::ScopedLock sl (contextLock);
-    return contexts.empty() ? nullptr : contexts.back().get();
 }
 
 void MotionEngineCls::executeImmediateRecords()
@@ -342,7 +336,7 @@ void MotionEngineCls::feedJogContext()
     RunContext* top = contexts.empty() ? nullptr : contexts.back().get();
     if (top == nullptr || top->pending.empty())
     {
-        interp.SetState (MotionInterp::stateEnd);
+        planner.SetState (MotionInterp::stateEnd);
         return;
     }
     if (AddCmd (&top->pending.front()) == 0)

@@ -2,19 +2,16 @@
 
 namespace Corvantix::ExpressionUtils
 {
-class CameraAccess;
 class MidiInput;
 class MidiOutput;
 class ScriptJogSink;
 class SoundOutput;
 
-/** Where the sound, MIDI and camera built-ins find the devices they drive.
+/** Where the sound, MIDI and jog built-ins find the devices they drive.
 
     The global application object owns the sound output and the MIDI devices
-    and answers this interface; the camera panel, which comes and goes with
-    the window, is reached through it as well. Each getter may answer null
-    (not built, already shut down, no camera panel): the built-ins then answer
-    as for a missing device. An evaluator without this interface behaves the
+    and answers this interface. Each getter may answer null (not built,
+    already shut down): the built-ins then answer as for a missing device. An evaluator without this interface behaves the
     same way, so a test or a tool needs no devices at all. Every getter may be
     called from any evaluating thread at once. Not deleted through this
     interface. */
@@ -24,7 +21,6 @@ public:
     virtual SoundOutput* GetSound() = 0;
     virtual MidiOutput* GetMidiOut() = 0;
     virtual MidiInput* GetMidiIn() = 0;
-    virtual CameraAccess* GetCamera() = 0;
     /** The jog device the "jog" built-in hands its requests to; null: none. */
     virtual ScriptJogSink* GetJog() { return nullptr; }
 

@@ -50,7 +50,7 @@ public:
     void SetFileResolver (const ProfileFileResolver* resolver) noexcept { fileResolver = resolver; }
     const ProfileFileResolver* GetFileResolver() const noexcept { return fileResolver; }
 
-    /** Start-up only: sets where the sound, MIDI and camera built-ins find their devices (not owned). */
+    /** Start-up only: sets where the sound, MIDI and jog built-ins find their devices (not owned). */
     void SetDeviceServices (DeviceServices* services) noexcept { deviceServices = services; }
     DeviceServices* GetDeviceServices() const noexcept { return deviceServices; }
 

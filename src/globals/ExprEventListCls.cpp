@@ -12,11 +12,6 @@ const char* const headers[ExprEventListCls::eventCount] = { "#Loop",  "#OnInit",
                                                             "#OnEStop", "#OnJog", "#OnCmd" };
 }
 
-const char* ExprEventListCls::GetHeader (Event e) noexcept
-{
-    return e >= 0 && e < eventCount ? headers[e] : "";
-}
-
 int ExprEventListCls::sectionOfHeader (const juce::String& line)
 {
     // Compared with case, as a prefix: "#OnInitX" still selects "#OnInit".

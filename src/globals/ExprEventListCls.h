@@ -47,9 +47,6 @@ public:
         eventCount
     };
 
-    /** The section header of each event, in list order. */
-    static const char* GetHeader (Event e) noexcept;
-
     ExprEventListCls() = default;
 
     /** The evaluator the lists run on; null evaluates nothing. */

@@ -41,7 +41,6 @@ public:
     /** The MIDI devices themselves, for their device lists; null as the getters above. */
     MidiOutDeviceCls* GetMidiOutDevice() { return midiOutPtr.load(); }
     MidiInDeviceCls* GetMidiInDevice() { return midiInPtr.load(); }
-    Corvantix::ExpressionUtils::CameraAccess* GetCamera() override { return nullptr; }
     Corvantix::ExpressionUtils::ScriptJogSink* GetJog() override { return jog.load(); }
 
 private:

@@ -67,13 +67,6 @@ void MotionEngineLink::SetNamedText (const std::string& name, const std::string&
     namedTexts[name] = value;
 }
 
-std::string MotionEngineLink::GetNamedText (const std::string& name) const
-{
-    const std::lock_guard<std::mutex> g (textLock);
-    const auto it = namedTexts.find (name);
-    return it != namedTexts.end() ? it->second : std::string();
-}
-
 juce::File MotionEngineLink::GetProfileFolder()
 {
     return globals.GetProfileFolder();

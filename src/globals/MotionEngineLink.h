@@ -49,9 +49,6 @@ public:
     void JogInterrupted() override;
     void PollJog (double& speed, double& roundStep, double direction[9], uint8_t limitHit[9]) override;
 
-    /** A named text set by a program, empty when none. */
-    std::string GetNamedText (const std::string& name) const;
-
 private:
     MyGlobalsCls& globals;
     std::atomic<EngineScriptRunner*> scriptRunner { nullptr };

@@ -422,8 +422,6 @@ public:
         as ShowMessage. */
     void ShowMessageAsync (int icon, const juce::String& title, const juce::String& text,
                            juce::WaitableEvent* done);
-    void ShowMessageAsyncTranslated (int icon, const juce::String& title, const juce::String& text,
-                                     juce::WaitableEvent* done);
     /** Shows a box once the message loop runs, without waiting, from any thread;
         without a message loop (tools, tests) nothing is shown. */
     void PostMessageBox (int icon, const juce::String& title, const juce::String& text);

@@ -154,12 +154,6 @@ void MyGlobalsCls::ShowMessageAsync (int icon, const juce::String& title, const 
         waitForBox (*done);
 }
 
-void MyGlobalsCls::ShowMessageAsyncTranslated (int icon, const juce::String& title, const juce::String& text,
-                                               juce::WaitableEvent* done)
-{
-    ShowMessageAsync (icon, Corvantix::Translate (title), Corvantix::Translate (text), done);
-}
-
 void MyGlobalsCls::PostMessageBox (int icon, const juce::String& title, const juce::String& text)
 {
     ++openMessageBoxes;

@@ -167,24 +167,3 @@ bool ProgramFileCommands::file_Exit (const CommandCall&)
 }
 
 //==============================================================================
-bool ProgramFileCommands::OpenSettingsFile()
-{
-    if (busy())
-        return false;
-    juce::String extension, filter;
-    const auto path = chooser.BrowseForFileToOpen (FileKinds::kindSettings, context.host.GetProfileFolder(), extension, filter);
-    if (path.isEmpty())
-        return false;
-    return context.commands.ApplySettingsFile (juce::File (path), false);
-}
-
-bool ProgramFileCommands::SaveSettingsFile()
-{
-    if (busy())
-        return false;
-    juce::String extension, filter;
-    const auto path = chooser.BrowseForFile (FileKinds::kindSettings, context.host.GetProfileFolder(), true, extension, filter);
-    if (path.isEmpty())
-        return false;
-    return MyGlobals.SaveSettingsTo (juce::File (path));
-}

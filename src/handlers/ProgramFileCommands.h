@@ -33,11 +33,6 @@ public:
     bool file_Language (const CommandCall& call);
     bool file_Exit (const CommandCall& call);
 
-    /** A settings file chosen in the profile folder, applied and saved as usual. */
-    bool OpenSettingsFile();
-    /** Every setting written to a settings file chosen in the profile folder. */
-    bool SaveSettingsFile();
-
 protected:
     void registerHandlers() override;
 

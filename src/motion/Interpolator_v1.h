@@ -106,8 +106,6 @@ public:
     void CalcMaxAcceleration (const MotionCmd::Data* record, double out[9]) const noexcept;
     void CalcMaxDeceleration (const MotionCmd::Data* record, double out[9]) const noexcept;
     void CalcMaxVelocity (const MotionCmd::Data* record, double out[9]) const noexcept;
-    /** CalcRegions and the acceleration, deceleration and speed limits of every region. */
-    void CalcRegionLimits (MotionCmd::Data* record) noexcept;
     int CheckSpeedMode (MotionCmd::Data* record) noexcept;
     double _GetSpindleRPM() const noexcept;
 
@@ -134,8 +132,6 @@ public:
     bool CheckSpeedMode4LimitsBegin (MotionCmd::Data* record) noexcept;
     bool CheckSpeedMode4Limits (const double previous[9], double speed) noexcept;
     void InterpolateSpeedMode4();
-    void UpdatePointSpindleTurn();
-    void UpdatePointSampPosSpindleTurn();
     void _SpindleReverse();
     void _SpindleStop();
 
@@ -254,7 +250,8 @@ private:
         double lengthMax, commonAcc, commonDec;
     };
     void moveRates (const MotionCmd::Data* record, MoveRates& out) const noexcept;
-    /** CalcRegionLimits, keeping the move's rates on the way (null: not). */
+    /** CalcRegions and the acceleration, deceleration and speed limits of
+        every region, keeping the move's rates on the way (null: not). */
     void calcRegionLimits (MotionCmd::Data* record, MoveRates* rates) noexcept;
     /** A move with a curve in it: a programmed arc or a blend at either end. */
     static bool HasCurve (const MotionCmd::Data* record) noexcept;

@@ -518,11 +518,6 @@ double RegionLimit (const Data* record, const double* total, double lengthMax, c
 
 /*  Regions and all three region-limit tables of a record in one go, each group
     limit computed once (what the planning passes run for every record). */
-void Interpolator_v1::CalcRegionLimits (Data* record) noexcept
-{
-    calcRegionLimits (record, nullptr);
-}
-
 void Interpolator_v1::calcRegionLimits (Data* record, MoveRates* rates) noexcept
 {
     CalcRegions (record);
@@ -588,7 +583,7 @@ bool Interpolator_v1::DependsOnSpeed (const Data* r) noexcept
     return false;
 }
 
-/*  A move's part limits as functions of the speed, and what CalcRegionLimits
+/*  A move's part limits as functions of the speed, and what calcRegionLimits
     starts every region's limits from. */
 void Interpolator_v1::moveRates (const Data* record, MoveRates& out) const noexcept
 {
@@ -607,7 +602,7 @@ void Interpolator_v1::moveRates (const Data* record, MoveRates& out) const noexc
 }
 
 /*  Region k's acceleration and deceleration limits as functions of the speed
-    the region runs at, as CalcRegionLimits computes them at its speed limit
+    the region runs at, as calcRegionLimits computes them at its speed limit
     (RegionLimit over the groups), and what a turn at the move's ends leaves of
     them. Answers whether either depends on the speed (a curve with a budget to
     share). */

@@ -422,6 +422,3 @@ void Interpolator_v1::turnSyncMove (bool collapse)
         planMode = planStopPoint;
     CalcSpeed (planStart, planEnd);
 }
-
-void Interpolator_v1::UpdatePointSpindleTurn() { turnSyncMove (false); }
-void Interpolator_v1::UpdatePointSampPosSpindleTurn() { turnSyncMove (true); }

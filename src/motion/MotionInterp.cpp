@@ -1,7 +1,6 @@
 #include "motion/MotionInterp.h"
 
 #include "settings/SettingsStruct.h"
-#include "motion/Interpolator_v1.h"
 
 #include <cmath>
 #include <cstring>
@@ -27,16 +26,8 @@ MotionInterp::MotionInterp() noexcept
     std::memset (backlashOffset, 0, sizeof (backlashOffset));
 }
 
-void MotionInterp::SwitchState()
-{
-    // Interpolator_v1 is the only class derived from this base.
-    static_cast<Interpolator_v1*> (this)->SwitchState();
-}
-
 double MotionInterp::GetVelocity() const noexcept { return LargestGroupNorm (axisVelocity); }
-double MotionInterp::GetVelocity (int group) const noexcept { return GroupNorm (axisVelocity, group); }
 double MotionInterp::GetAcceleration() const noexcept { return LargestGroupNorm (axisAcceleration); }
-double MotionInterp::GetAcceleration (int group) const noexcept { return GroupNorm (axisAcceleration, group); }
 
 double MotionInterp::GetBacklash (int axis) const noexcept
 {

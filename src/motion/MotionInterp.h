@@ -8,7 +8,7 @@ struct SettingsStruct;
 /** The small base of the trajectory planner that holds the planner's state word
     and answers the queries of the engine and the panels: the state, and the last
     sample's velocity, acceleration and backlash values. Not polymorphic; the one
-    class derived from it is Interpolator_v1, to which SwitchState forwards.
+    class derived from it is Interpolator_v1.
 
     The state word is read from other threads (the engine's state queries), so it
     is an atomic; the velocity, acceleration and backlash queries are made on the
@@ -43,15 +43,10 @@ public:
     /** The engine writes stateIdle to reset the planner. */
     void SetState (StateEnum s) noexcept { state.store (s, std::memory_order_relaxed); }
 
-    /** One step of the planner's state machine. */
-    void SwitchState();
-
-    /** The largest of the three group speeds of the last sample (units/s), or one group's. */
+    /** The largest of the three group speeds of the last sample (units/s). */
     double GetVelocity() const noexcept;
-    double GetVelocity (int group) const noexcept;
     /** The same for the acceleration (units/s²). */
     double GetAcceleration() const noexcept;
-    double GetAcceleration (int group) const noexcept;
     /** The axis's backlash direction value (external type) or offset (internal type), else 0. */
     double GetBacklash (int axis) const noexcept;
     /** The axis's backlash offset with the internal type, else 0. */

@@ -38,12 +38,6 @@ void Comp_PositionTab::CreateTabs()
     setCurrentTabIndex (MySettings.displayPosTab, true);
 }
 
-void Comp_PositionTab::UpdateTabNames()
-{
-    for (int i = 0; i < getNumTabs() && i < 4; ++i)
-        setTabName (i, Corvantix::Translate (tabKeys[i]));
-}
-
 void Comp_PositionTab::SetCurrentTab (int index)
 {
     if (index >= 0 && index < getNumTabs())

@@ -17,7 +17,6 @@ public:
     ~Comp_PositionTab() override;
 
     void CreateTabs();
-    void UpdateTabNames();
     int GetCurrentTab() const { return getCurrentTabIndex(); }
     void SetCurrentTab (int index);
     Comp_PositionPanels* GetCurrentPanels();

@@ -148,19 +148,6 @@ void Comp_StateTab::UpdateAppearance()
     setVisible (getNumTabs() > 0);
 }
 
-void Comp_StateTab::UpdateTexts()
-{
-    for (int i = 0; i < (int) panels.size(); ++i)
-    {
-        if (panels[(size_t) i] == gcodeWindow.get())
-            setTabName (i, Corvantix::Translate ("Wnd/GCode"));
-        else if (panels[(size_t) i] == ioWindow.get())
-            setTabName (i, Corvantix::Translate ("Wnd/IO"));
-    }
-    for (auto* p : panels)
-        p->UpdateTexts();
-}
-
 void Comp_StateTab::paint (juce::Graphics& g)
 {
     const auto b = getLocalBounds();

@@ -25,7 +25,6 @@ public:
     void LoadPanelsFrom (const juce::File& folder);
     void RebuildIOPanels();
     void UpdateAppearance();
-    void UpdateTexts();
     int GetTabCount() const { return getNumTabs(); }
     int GetCurrentTab() const { return getCurrentTabIndex(); }
     void SetCurrentTab (int index);

@@ -67,11 +67,6 @@ SettingsFieldRef::SettingsFieldRef (const char* key, int index)
     offset = f->offset + (size_t) element * elementSize (*f);
 }
 
-size_t SettingsFieldRef::GetSize() const noexcept
-{
-    return info != nullptr ? elementSize (*info) : 0;
-}
-
 double SettingsFieldRef::GetNumber (const SettingsStruct& s) const noexcept
 {
     if (info == nullptr)

@@ -28,8 +28,6 @@ public:
     /** Characters of a text field, terminator included. */
     int GetTextSize() const noexcept { return info->textSize; }
     const SettingsKeys::FieldInfo& GetInfo() const noexcept { return *info; }
-    /** Bytes of the element. */
-    size_t GetSize() const noexcept;
     size_t GetOffset() const noexcept { return offset; }
 
     /** A numeric element as a double (colours as their unsigned value). */

@@ -68,11 +68,6 @@ ShortcutEntry* ShortcutList::Get (int index) noexcept
     return juce::isPositiveAndBelow (index, (int) rows.size()) ? &rows[(size_t) index] : nullptr;
 }
 
-const ShortcutEntry* ShortcutList::Get (int index) const noexcept
-{
-    return juce::isPositiveAndBelow (index, (int) rows.size()) ? &rows[(size_t) index] : nullptr;
-}
-
 void ShortcutList::TriggersOf (const ShortcutEntry& row, int64_t& key, juce::String& mdi, int& pin)
 {
     if (row.HasConflict())

@@ -55,7 +55,6 @@ public:
 
     int GetCount() const noexcept { return (int) rows.size(); }
     ShortcutEntry* Get (int index) noexcept;
-    const ShortcutEntry* Get (int index) const noexcept;
 
     /** Whether any row's triggers differ from the table's, or a row conflicts. */
     bool IsChanged (CommandsCls& commands) const;

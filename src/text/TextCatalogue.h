@@ -33,6 +33,4 @@ public:
     /** The lines in template order; GetLineCount of them. */
     static const Line* GetLines() noexcept;
     static int GetLineCount() noexcept;
-    /** The number of Key lines (a key given twice counts twice). */
-    static int GetKeyCount() noexcept;
 };

@@ -125,12 +125,6 @@ std::array<float, 3> Comp_OpenGL::GetCameraPosition() const
     return { c.eye[0], c.eye[1], c.eye[2] };
 }
 
-std::array<float, 3> Comp_OpenGL::GetCameraTarget() const
-{
-    const auto c = renderer->GetCamera();
-    return { c.target[0], c.target[1], c.target[2] };
-}
-
 std::array<float, 3> Comp_OpenGL::GetViewCenter() const
 {
     const auto c = renderer->GetCamera();
@@ -323,12 +317,6 @@ void Comp_OpenGComp::AddView()
     if (view != nullptr)
         addAndMakeVisible (view);
     resized();
-}
-
-void Comp_OpenGComp::RemoveView()
-{
-    if (view != nullptr)
-        removeChildComponent (view);
 }
 
 void Comp_OpenGComp::paint (juce::Graphics& g)

@@ -73,7 +73,6 @@ public:
     void SetRotation (float x, float y, float z);
     /** The eye; its z is the viewing distance. */
     std::array<float, 3> GetCameraPosition() const;
-    std::array<float, 3> GetCameraTarget() const;
     std::array<float, 3> GetViewCenter() const;
     void SetViewCenter (float x, float y, float z);
     std::array<float, 3> GetModelRotation() const;
@@ -136,7 +135,6 @@ class Comp_OpenGComp : public juce::Component
 public:
     Comp_OpenGComp (Comp_OpenGL* view, const SettingsStruct& settings);
     void AddView();
-    void RemoveView();
     void paint (juce::Graphics&) override;
     void resized() override;
 

@@ -96,14 +96,6 @@ void Comp_BaseValue::SetFormat (int code)
     take (lastValue);
 }
 
-void Comp_BaseValue::SetFormatAndValue (int code, double v)
-{
-    if (! IsChanged (v, lastValue) && code == formatCode)
-        return;
-    formatCode = code;
-    take (v);
-}
-
 void Comp_BaseValue::SetValueText (const juce::String& text)
 {
     valueLabel.setText (text, juce::dontSendNotification);

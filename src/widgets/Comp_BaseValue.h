@@ -34,7 +34,6 @@ public:
     double GetValue() const noexcept { return lastValue; }
     void SetFormat (int code);
     int GetFormat() const noexcept { return formatCode; }
-    void SetFormatAndValue (int code, double value);
     void SetValueText (const juce::String& text);
     void SetCaption (const juce::String& text);
     juce::String GetCaption() const { return captionLabel.getText(); }

@@ -41,11 +41,6 @@ juce::String repairSign (const juce::String& text, juce::juce_wchar sign, int& c
 Comp_Panel_Editor::PanelTextEditor::PanelTextEditor() = default;
 Comp_Panel_Editor::PanelTextEditor::~PanelTextEditor() = default;
 
-Comp_Panel_Editor::Comp_Panel_Editor (int axis, int command, const juce::String& initialText, bool expressions)
-    : Comp_Panel_Editor (axis, command, {}, initialText, expressions)
-{
-}
-
 Comp_Panel_Editor::Comp_Panel_Editor (int axis, int command, const juce::String& commandText,
                                       const juce::String& initialText, bool expressions)
     : axisIndex (axis), commandId (command), allowExpressions (expressions)

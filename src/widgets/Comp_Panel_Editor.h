@@ -28,8 +28,6 @@ public:
         ~PanelTextEditor() override;
     };
 
-    /** The title without a command text (the command table supplies it through the other constructor). */
-    Comp_Panel_Editor (int axisIndex, int commandId, const juce::String& initialText, bool allowExpressions);
     /** commandText: the display text of the command, empty when the table has no such command. */
     Comp_Panel_Editor (int axisIndex, int commandId, const juce::String& commandText, const juce::String& initialText,
                        bool allowExpressions);

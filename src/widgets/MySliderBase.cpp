@@ -94,11 +94,6 @@ MySliderBase::MySliderBase()
     initialise();
 }
 
-MySliderBase::MySliderBase (const juce::String& componentName) : juce::Component (componentName)
-{
-    initialise();
-}
-
 void MySliderBase::initialise()
 {
     evaluateExpressions = MySettings.enableExprEval != 0;
@@ -260,12 +255,6 @@ void MySliderBase::labelTextChanged (juce::Label* label)
     if (std::isfinite (v) && v != GetValue())
         SetValue (v, juce::sendNotificationSync);
     UpdateText();
-}
-
-void MySliderBase::ShowTextBoxEditor()
-{
-    if (textBox != nullptr)
-        textBox->showEditor();
 }
 
 void MySliderBase::HideTextBoxEditor (bool discard)

@@ -88,7 +88,6 @@ public:
     };
 
     MySliderBase();
-    explicit MySliderBase (const juce::String& componentName);
     ~MySliderBase() override;
 
     void AddListener (Listener*);
@@ -120,7 +119,6 @@ public:
     juce::Label* GetTextBox() const noexcept { return textBox.get(); }
     juce::Button* GetPlusButton() const noexcept { return plusButton.get(); }
     juce::Button* GetMinusButton() const noexcept { return minusButton.get(); }
-    void ShowTextBoxEditor();
     void HideTextBoxEditor (bool discard);
 
     void SetReadOnly (bool readOnly);

@@ -159,12 +159,6 @@ void Comp_GCode::ProgramChanged (bool shown)
     repaint();
 }
 
-void Comp_GCode::Refresh()
-{
-    listBox.deselectAllRows();
-    listBox.updateContent();
-}
-
 //==============================================================================
 int Comp_GCode::GetSelectedRow() const
 {
@@ -222,17 +216,6 @@ void Comp_GCode::SelectRowNoSimUpdate (int row)
     else
         centreOn (row);
     simulationFollowsSelection = true;
-}
-
-void Comp_GCode::SelectRowASync (int row)
-{
-    if (juce::MessageManager::getInstance()->isThisTheMessageThread())
-        return SelectRow (row);
-    juce::WeakReference<Comp_GCode> self (this);
-    juce::MessageManager::callAsync ([self, row] {
-        if (auto* s = self.get())
-            s->SelectRow (row);
-    });
 }
 
 void Comp_GCode::SelectRowNoSimUpdateASync (int row)

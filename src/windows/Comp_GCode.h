@@ -28,11 +28,10 @@ class ProgramCls;
     fetched, decoded and coloured each time it is painted and nothing is kept,
     so a program of millions of lines scrolls as fast as a short one.
 
-    The operations run on the message thread; SelectRowASync and
-    SelectRowNoSimUpdateASync may be called from any thread and post
-    themselves there. The selected lines are written under
-    GetSelectedLinesLock's write lock, for the 3D view's drawing thread to
-    read under its read lock. What the listing asks of the windows above it
+    The operations run on the message thread; SelectRowNoSimUpdateASync may
+    be called from any thread and posts itself there. The selected lines are
+    written under GetSelectedLinesLock's write lock, for the 3D view's drawing
+    thread to read under its read lock. What the listing asks of the windows above it
     (the 3D view, the main window's keys) goes through its Host. */
 class Comp_GCode : public juce::Component,
                    public juce::ListBoxModel,
@@ -73,8 +72,6 @@ public:
     /** After a program was opened, closed, imported or regenerated; shown false
         lists nothing (a load that cleared the toolpath). */
     void ProgramChanged (bool shown);
-    /** Deselects all and updates the list content. */
-    void Refresh();
     void UpdateAppearance();
 
     int GetLineCount() const { return rowCount(); }
@@ -87,7 +84,6 @@ public:
     void SetLinePosition (const POSITION& p);
 
     void SelectRow (int row);
-    void SelectRowASync (int row);
     /** Selects and centres without moving the slider or the marker; a row
         outside the program deselects all. */
     void SelectRowNoSimUpdate (int row);

@@ -63,12 +63,6 @@ int INT_Print (const juce::String& text);
 int API_Print (const char* text);
 int API_PrintW (const wchar_t* text);
 
-// Scripts
-/** Runs a script reference (threaded 0: here, 1: on a script thread): the
-    script's result value on success (0 for a value that is not finite),
-    NaN on failure or while the runtime is not available. */
-double INT_RunPython (const char* text, int threaded);
-
 // Parameters and expressions
 double API_GetParam (const char* name);
 double API_GetParamW (const wchar_t* name);

@@ -226,17 +226,6 @@ int API_Print (const char* text) { return INT_Print (decode (text)); }
 int API_PrintW (const wchar_t* text) { return INT_Print (fromWide (text)); }
 
 //==============================================================================
-double INT_RunPython (const char* text, int threaded)
-{
-    if (! started() || ! MyPython.IsAvailable())
-        return notANumber;
-    Corvantix::ScriptResult result;
-    if (! MyPython.RunScript (decode (text), threaded != 0, &result))
-        return notANumber;
-    return std::isfinite (result.value) ? result.value : 0.0;
-}
-
-//==============================================================================
 static double getParam (const std::string& name)
 {
     if (! started())

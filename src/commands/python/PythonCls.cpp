@@ -76,16 +76,8 @@ bool PythonCls::IsAvailable() const
 
 juce::String PythonCls::GetLibraryPath() const { return libraryPath; }
 juce::String PythonCls::GetLoadError() const { return loadError; }
-juce::String PythonCls::GetPrefix() const { return wideText (api.Py_GetPrefix); }
-juce::String PythonCls::GetExecPrefix() const { return wideText (api.Py_GetExecPrefix); }
-juce::String PythonCls::GetProgramFullPath() const { return wideText (api.Py_GetProgramFullPath); }
-juce::String PythonCls::GetProgramName() const { return wideText (api.Py_GetProgramName); }
 juce::String PythonCls::GetPath() const { return wideText (api.Py_GetPath); }
-juce::String PythonCls::GetPythonHome() const { return wideText (api.Py_GetPythonHome); }
 juce::String PythonCls::GetVersion() const { return narrowText (api.Py_GetVersion); }
-juce::String PythonCls::GetPlatform() const { return narrowText (api.Py_GetPlatform); }
-juce::String PythonCls::GetCopyright() const { return narrowText (api.Py_GetCopyright); }
-juce::String PythonCls::GetBuildInfo() const { return narrowText (api.Py_GetBuildInfo); }
 
 //==============================================================================
 bool PythonCls::Load (const juce::String& name)

@@ -58,16 +58,8 @@ public:
     /** Why the last load failed; empty after a successful one. */
     juce::String GetLoadError() const;
 
-    juce::String GetPrefix() const;
-    juce::String GetExecPrefix() const;
-    juce::String GetProgramFullPath() const;
-    juce::String GetProgramName() const;
     juce::String GetPath() const;
-    juce::String GetPythonHome() const;
     juce::String GetVersion() const;
-    juce::String GetPlatform() const;
-    juce::String GetCopyright() const;
-    juce::String GetBuildInfo() const;
 
     /** Runs a script reference: a file (with " -" arguments), code, or
         "file|code" (code in the namespace of the file's module). */

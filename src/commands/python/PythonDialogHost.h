@@ -44,5 +44,4 @@ public:
 
 /** Installs the host (null: none). The caller keeps ownership. */
 void SetPythonDialogHost (PythonDialogHost* host) noexcept;
-PythonDialogHost* GetPythonDialogHost() noexcept;
 } // namespace Corvantix

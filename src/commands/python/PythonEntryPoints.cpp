@@ -190,10 +190,4 @@ bool PythonEntryPoints::Bind (void* libraryHandle)
     }
     return complete;
 }
-
-int PythonEntryPoints::GetBindingCount()
-{
-    PythonEntryPoints scratch;
-    return static_cast<int> (bindingsOf (scratch).size());
-}
 } // namespace Corvantix

@@ -178,8 +178,6 @@ struct PythonEntryPoints
     /** Every member null again. */
     void Clear() { *this = PythonEntryPoints(); }
 
-    /** The number of names the binding list looks up. */
-    static int GetBindingCount();
     /** Name of the first required entry point the last Bind missed; empty when none. */
     const char* missing = "";
 };

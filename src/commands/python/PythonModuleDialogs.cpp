@@ -80,11 +80,6 @@ void SetPythonDialogHost (PythonDialogHost* host) noexcept
     dialogHost.store (host);
 }
 
-PythonDialogHost* GetPythonDialogHost() noexcept
-{
-    return dialogHost.load();
-}
-
 namespace PythonFunctions
 {
 Object* DlgNew (Object*, Object* args)

@@ -436,12 +436,4 @@ PythonC::MethodDef* PythonModules::GetMainMethods()
 {
     return mainMethods;
 }
-
-int PythonModules::CountMethods (const PythonC::MethodDef* table)
-{
-    int n = 0;
-    while (table != nullptr && table[n].name != nullptr)
-        ++n;
-    return n;
-}
 } // namespace Corvantix

@@ -9,7 +9,5 @@ namespace PythonModules
 {
 PythonC::MethodDef* GetMainMethods();
 PythonC::MethodDef* GetGcodeMethods();
-/** Rows of a method table without its closing row. */
-int CountMethods (const PythonC::MethodDef* table);
 } // namespace PythonModules
 } // namespace Corvantix

@@ -398,13 +398,6 @@ bool NamedPipeReaderCls::send (const std::string& text, bool pipe, int timeoutMs
     return true;
 }
 
-bool NamedPipeReaderCls::Write (const void* data, int size, bool pipe, int timeoutMs)
-{
-    if (data == nullptr || size <= 0)
-        return false;
-    return send (std::string (static_cast<const char*> (data), static_cast<size_t> (size)), pipe, timeoutMs);
-}
-
 bool NamedPipeReaderCls::WriteBool (bool value, bool pipe, int timeoutMs)
 {
     return send (value ? "1" : "0", pipe, timeoutMs);

@@ -70,7 +70,6 @@ public:
     std::string GetPath() const;
 
     // Reply writers (see the class comment for the flag).
-    bool Write (const void* data, int size, bool pipe, int timeoutMs);
     bool WriteBool (bool value, bool pipe, int timeoutMs);
     bool WriteInt (int value, bool pipe, int timeoutMs);
     bool WriteHex (uint32_t value, bool pipe, int timeoutMs);

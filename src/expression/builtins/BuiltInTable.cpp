@@ -84,11 +84,6 @@ const BuiltInRow* BuiltInTable::Find (const std::string& name)
     return found != index.byName.end() ? found->second : nullptr;
 }
 
-std::vector<const BuiltInRow*> BuiltInTable::GetAllRows()
-{
-    return getIndex().rows;
-}
-
 double BuiltInTable::Run (const BuiltInRow& row, Scope& scope, const std::vector<ArgValue>& args,
                           std::string& resultText)
 {

@@ -73,9 +73,6 @@ public:
         with the row's message when a check fails. */
     static double Run (const BuiltInRow& row, Scope& scope, const std::vector<ArgValue>& args,
                        std::string& resultText);
-
-    /** Every row, in the order of the groups. */
-    static std::vector<const BuiltInRow*> GetAllRows();
 };
 
 /** The groups, one per source file (numbers, time and logic; text, colour and

@@ -1,11 +1,11 @@
 // The built-ins that drive devices: the tone generator and the sound slots,
-// the MIDI output and input, the camera and the jog device.
+// the MIDI output and input, the camera (which this system lacks) and the jog
+// device.
 #include "expression/builtins/BuiltInTable.h"
 
 #include "core/TextEncoding.h"
 #include "core/AppServices.h"
 #include "core/ProfileFileName.h"
-#include "expression/CameraAccess.h"
 #include "expression/DeviceServices.h"
 #include "expression/MidiInput.h"
 #include "expression/MidiOutput.h"
@@ -41,12 +41,6 @@ MidiInput* midiIn (const BuiltInCall& call)
 {
     auto* s = services (call);
     return s != nullptr ? s->GetMidiIn() : nullptr;
-}
-
-CameraAccess* camera (const BuiltInCall& call)
-{
-    auto* s = services (call);
-    return s != nullptr ? s->GetCamera() : nullptr;
 }
 
 // ---- tones -----------------------------------------------------------------
@@ -213,26 +207,15 @@ double fnMidiInCtrl (BuiltInCall& call)
 
 // ---- camera ----------------------------------------------------------------
 
-double fnCamGrab (BuiltInCall& call)
-{
-    auto* cam = camera (call);
-    return cam != nullptr ? double (cam->CamGrab()) : 0.0;
-}
+// The system has no camera window: no frame is ever grabbed, every pixel is
+// transparent black and a marked rectangle goes nowhere. The table still
+// checks the arguments.
 
-double fnCamColor (BuiltInCall& call)
-{
-    auto* cam = camera (call);
-    return cam != nullptr ? double (cam->CamColor (ToInt32Round (call.Number (0)), ToInt32Round (call.Number (1))))
-                          : 0.0;
-}
+double fnCamGrab (BuiltInCall&) { return 0.0; }
 
-double fnCamRect (BuiltInCall& call)
-{
-    if (auto* cam = camera (call))
-        cam->CamRect (ToInt32Round (call.Number (0)), ToInt32Round (call.Number (1)),
-                      ToInt32Round (call.Number (2)), ToInt32Round (call.Number (3)));
-    return 1.0;
-}
+double fnCamColor (BuiltInCall&) { return 0.0; }
+
+double fnCamRect (BuiltInCall&) { return 1.0; }
 
 // ---- jog -------------------------------------------------------------------
 

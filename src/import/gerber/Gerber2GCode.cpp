@@ -38,16 +38,6 @@ juce::String codeText (const juce::String& block)
 juce::String withLine (const char* text, int line) { return juce::String (text) + "; line:" + juce::String (line); }
 
 bool isDigit (juce::juce_wchar c) { return c >= '0' && c <= '9'; }
-
-/** One Clipper path list with the non-zero union of its paths. */
-void unite (Paths& paths, ClipperLib::PolyFillType fill)
-{
-    ClipperLib::Clipper c;
-    c.AddPaths (paths, ClipperLib::ptSubject, true);
-    Paths result;
-    c.Execute (ClipperLib::ctUnion, result, fill, fill);
-    paths.swap (result);
-}
 }
 
 //==============================================================================

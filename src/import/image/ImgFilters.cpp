@@ -68,25 +68,6 @@ int ImgProcessNegative::Process (ImageCls* src, ImageCls* dst)
     return 1;
 }
 
-int ImgProcessThreshold::Process (ImageCls* src, ImageCls* dst)
-{
-    if (! copyToDestination (src, dst))
-        return 0;
-    for (int y = 0; y < dst->GetHeight(); ++y)
-    {
-        report ((double) y / dst->GetHeight());
-        if (stopRequested())
-            return 0;
-        for (int x = 0; x < dst->GetWidth(); ++x)
-        {
-            uint8_t r = 0, g = 0, b = 0;
-            dst->GetPixel (x, y, r, g, b);
-            dst->SetPixelGray (x, y, GrayRounded (r, g, b) < level ? 0 : 255);
-        }
-    }
-    return 1;
-}
-
 //==============================================================================
 // Despeckle.
 

@@ -50,15 +50,6 @@ public:
     int Process (ImageCls* source, ImageCls* destination) override;
 };
 
-/** Two levels: a pixel whose gray (rounded) is below level becomes black,
-    any other white. The destination becomes a copy of the source first. */
-class ImgProcessThreshold : public ImgProcessCls
-{
-public:
-    int level = 128;
-    int Process (ImageCls* source, ImageCls* destination) override;
-};
-
 /** Merges small 4-connected regions of one exact colour into the most
     similar colour on their border, in level passes of growing size limit
     (2^pass pixels) and shrinking tolerance (256 / (1 + tightness x pass)).

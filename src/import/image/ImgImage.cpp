@@ -43,13 +43,6 @@ ImageCls::ImageCls (const ImageCls* other)
         CopyFrom (*other);
 }
 
-ImageCls& ImageCls::operator= (const ImageCls& other)
-{
-    if (this != &other)
-        CopyFrom (other);
-    return *this;
-}
-
 void ImageCls::Clear() noexcept
 {
     data.reset();
@@ -163,14 +156,6 @@ void ImageCls::SetPixelGray (int x, int y, uint8_t value) noexcept
     uint8_t* p = data.get() + offset (x, y);
     for (int k = 0; k < channels; ++k)
         p[k] = value;
-}
-
-void ImageCls::Invert() noexcept
-{
-    uint8_t* p = data.get();
-    const int64_t n = data != nullptr ? GetByteCount() : 0;
-    for (int64_t i = 0; i < n; ++i)
-        p[i] = (uint8_t) (255 - p[i]);
 }
 
 void ImageCls::ToSingleChannel()
@@ -333,94 +318,5 @@ int64_t ImageCls::SavePng (const juce::File& file) const
     return save (file, png);
 }
 
-int64_t ImageCls::SaveJpeg (const juce::File& file) const
-{
-    juce::JPEGImageFormat jpeg;
-    return save (file, jpeg);
-}
-
 //==============================================================================
-void ImageCls::DrawCross (int x, int y, const ColorRGB& c, int size) noexcept
-{
-    const int h = (size + 1) / 2;
-    markPixel (x, y, c);
-    for (int k = 1; k < h; ++k)
-    {
-        markPixel (x + k, y + k, c);
-        markPixel (x - k, y + k, c);
-        markPixel (x + k, y - k, c);
-        markPixel (x - k, y - k, c);
-    }
-}
-
-void ImageCls::DrawPlus (int x, int y, const ColorRGB& c, int size) noexcept
-{
-    const int h = (size + 1) / 2;
-    markPixel (x, y, c);
-    for (int k = 1; k <= h; ++k)
-    {
-        markPixel (x, y + k, c);
-        markPixel (x, y - k, c);
-        markPixel (x - k, y, c);
-        markPixel (x + k, y, c);
-    }
-}
-
-void ImageCls::DrawSquare (int x, int y, const ColorRGB& c, int size) noexcept
-{
-    const int h = (size + 1) / 2;
-    for (int k = -h; k <= h; ++k)
-    {
-        markPixel (x + k, y - h, c);
-        markPixel (x + k, y + h, c);
-        markPixel (x - h, y + k, c);
-        markPixel (x + h, y + k, c);
-    }
-}
-
-void ImageCls::DrawDiamond (int x, int y, const ColorRGB& c, int size) noexcept
-{
-    const int h = (size + 1) / 2;
-    for (int n = 0; n <= h; ++n)
-    {
-        markPixel (x - h + n, y + n, c);
-        markPixel (x - h + n, y - n, c);
-        markPixel (x + h - n, y + n, c);
-        markPixel (x + h - n, y - n, c);
-    }
-}
-
-void ImageCls::DrawTriangleDown (int x, int y, const ColorRGB& c, int size) noexcept
-{
-    const int h = (size + 1) / 2;
-    const int r6 = (int) std::lround (0.6 * h);
-    const int r4 = (int) std::lround (0.4 * h);
-    for (int i = -h; i <= h; ++i)
-    {
-        markPixel (x + i, y - r6, c);
-        markPixel (x + i, y + r4 - std::abs (i), c);
-    }
-}
-
-void ImageCls::DrawTriangleUp (int x, int y, const ColorRGB& c, int size) noexcept
-{
-    const int h = (size + 1) / 2;
-    const int r6 = (int) std::lround (0.6 * h);
-    const int r4 = (int) std::lround (0.4 * h);
-    for (int i = -h; i <= h; ++i)
-    {
-        markPixel (x + i, y + r6, c);
-        markPixel (x + i, y - r4 + std::abs (i), c);
-    }
-}
-
-void ImageCls::DrawDisc (int x, int y, const ColorRGB& c, int r) noexcept
-{
-    for (int i = -r; i < r; ++i)
-    {
-        const int f = (int) std::sqrt ((double) (r * r - i * i));
-        for (int row = y - f; row < y + f; ++row)
-            markPixel (x + i, row, c);
-    }
-}
 }

@@ -44,7 +44,6 @@ public:
     ImageCls (int width, int height, int channels);
     ImageCls (const ImageCls& other);
     explicit ImageCls (const ImageCls* other);
-    ImageCls& operator= (const ImageCls& other);
     ~ImageCls() = default;
 
     /** True when width, height and channels (1 or 3) give at most maxBytes bytes. */
@@ -73,7 +72,6 @@ public:
     void SetPixel (int x, int y, const ColorRGB& c) noexcept;
     void SetPixelGray (int x, int y, uint8_t value) noexcept;
 
-    void Invert() noexcept;
     void ToSingleChannel();
 
     /** Copies a picture; returns the byte count, 0 for a null or too large picture. */
@@ -90,19 +88,9 @@ public:
     /** The Windows bitmap reader (1, 4, 8 bits with or without run-length data, 16, 24, 32 bits). */
     int64_t ReadBmp (const juce::File& file);
     int64_t SavePng (const juce::File& file) const;
-    int64_t SaveJpeg (const juce::File& file) const;
-
-    void DrawCross (int x, int y, const ColorRGB& c, int size) noexcept;
-    void DrawPlus (int x, int y, const ColorRGB& c, int size) noexcept;
-    void DrawSquare (int x, int y, const ColorRGB& c, int size) noexcept;
-    void DrawDiamond (int x, int y, const ColorRGB& c, int size) noexcept;
-    void DrawTriangleDown (int x, int y, const ColorRGB& c, int size) noexcept;
-    void DrawTriangleUp (int x, int y, const ColorRGB& c, int size) noexcept;
-    void DrawDisc (int x, int y, const ColorRGB& c, int radius) noexcept;
 
 private:
     size_t offset (int x, int y) const noexcept { return ((size_t) y * (size_t) width + (size_t) x) * (size_t) channels; }
-    void markPixel (int x, int y, const ColorRGB& c) noexcept { SetPixel (x, y, c.red, c.green, c.blue); }
     int64_t save (const juce::File& file, juce::ImageFileFormat& format) const;
 
     int width = 0;

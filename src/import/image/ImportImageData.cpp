@@ -49,13 +49,3 @@ double ImportImageData::MillimetresPerPixel (int width, int height) const noexce
         return SizeY / height;
     return pixelSize;
 }
-
-bool ImportImageData::operator== (const ImportImageData& o) const
-{
-    if (File != o.File || SpindleSpeed != o.SpindleSpeed)
-        return false;
-#define SAME(name) if (name != o.name) return false;
-    CORVANTIX_IMPORT_IMAGE_FIELDS (SAME, SAME, SAME, SAME)
-#undef SAME
-    return true;
-}

@@ -56,7 +56,4 @@ struct ImportImageData
 
     /** Millimetres per pixel for a picture of that size. */
     double MillimetresPerPixel (int width, int height) const noexcept;
-
-    bool operator== (const ImportImageData& other) const;
-    bool operator!= (const ImportImageData& other) const { return ! (*this == other); }
 };

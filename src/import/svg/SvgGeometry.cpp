@@ -29,12 +29,6 @@ SvgAffine SvgAffine::FollowedBy (const SvgAffine& n) const noexcept
              n.b * e + n.d * f + n.f };
 }
 
-bool SvgAffine::IsFinite() const noexcept
-{
-    return std::isfinite (a) && std::isfinite (b) && std::isfinite (c) && std::isfinite (d) && std::isfinite (e)
-        && std::isfinite (f);
-}
-
 //==============================================================================
 void SvgPath::StartNewSubPath (double x, double y)
 {
@@ -260,15 +254,6 @@ bool SvgPath::GetBounds (SvgRect& box) const noexcept
     }
     box = { x0, y0, x1 - x0, y1 - y0 };
     return any;
-}
-
-Corvantix::OutlinePath SvgPath::ToOutline() const
-{
-    Corvantix::OutlinePath out;
-    out.elements.reserve (elements.size());
-    for (const Element& e : elements)
-        out.elements.push_back ({ e.type, (float) e.x1, (float) e.y1, (float) e.x2, (float) e.y2, (float) e.x3, (float) e.y3 });
-    return out;
 }
 
 std::string SvgPath::ToString() const

@@ -25,7 +25,6 @@ struct SvgAffine
         x = nx;
     }
     bool IsIdentity() const noexcept { return a == 1.0 && b == 0.0 && c == 0.0 && d == 1.0 && e == 0.0 && f == 0.0; }
-    bool IsFinite() const noexcept;
 };
 
 struct SvgRect
@@ -81,8 +80,6 @@ public:
 
     /** The box around every point and control point; false for an empty path. */
     bool GetBounds (SvgRect& box) const noexcept;
-    /** The polyline library's form (single precision). */
-    Corvantix::OutlinePath ToOutline() const;
     /** Letters and numbers, for diagnostic listings. */
     std::string ToString() const;
 

@@ -45,16 +45,8 @@ public:
     // The geometry operations over the layer's polylines (see Shapes).
     void GetBounds (POSITION& min, POSITION& max) const { polys.ExpandBounds (min, max); }
     void Translate (const POSITION& offset) { polys.Translate (offset); }
-    void Scale (double factor) { polys.ScaleXY (factor); }
-    void Rotate (double angle) { polys.RotateZ (angle); }
     void MirrorX (double k) { polys.MirrorX (k); }
-    void MirrorY (double k) { polys.MirrorY (k); }
-    void Reverse() { polys.Reverse(); }
     void CopyXYZToUVW() { polys.CopyXYZToUVW(); }
-    /** (X, Y, Z, U, V, W) := (Y, Z, X, V, W, U). */
-    void SwapAxesZXY() { polys.RotateAxesForward(); }
-    /** (X, Y, Z, U, V, W) := (Z, X, Y, W, U, V). */
-    void SwapAxesYZX() { polys.RotateAxesBackward(); }
     void SortShapes (bool mayReverse, const std::function<bool()>& shouldStop = {})
     {
         polys.SortShapes (mayReverse, 0, 0.0, 0.0, 0.0, 0.0, shouldStop);

@@ -210,14 +210,8 @@ void Shapes::GetBounds (POSITION& min, POSITION& max) const
 }
 
 void Shapes::Translate (const POSITION& offset) { for (auto* l : ownedLayers) l->Translate (offset); }
-void Shapes::Scale (double factor) { for (auto* l : ownedLayers) l->Scale (factor); }
-void Shapes::Rotate (double angle) { for (auto* l : ownedLayers) l->Rotate (angle); }
 void Shapes::MirrorX (double k) { for (auto* l : ownedLayers) l->MirrorX (k); }
-void Shapes::MirrorY (double k) { for (auto* l : ownedLayers) l->MirrorY (k); }
-void Shapes::Reverse() { for (auto* l : ownedLayers) l->Reverse(); }
 void Shapes::CopyXYZToUVW() { for (auto* l : ownedLayers) l->CopyXYZToUVW(); }
-void Shapes::SwapAxesZXY() { for (auto* l : ownedLayers) l->SwapAxesZXY(); }
-void Shapes::SwapAxesYZX() { for (auto* l : ownedLayers) l->SwapAxesYZX(); }
 void Shapes::SortShapes (bool mayReverse)
 {
     std::function<bool()> shouldStop;

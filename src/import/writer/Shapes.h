@@ -164,14 +164,8 @@ public:
     /** min and max over every vertex; an axis no vertex touched is undefined. */
     void GetBounds (POSITION& min, POSITION& max) const;
     void Translate (const POSITION& offset);
-    void Scale (double factor);
-    void Rotate (double angle);
     void MirrorX (double k);
-    void MirrorY (double k);
-    void Reverse();
     void CopyXYZToUVW();
-    void SwapAxesZXY();
-    void SwapAxesYZX();
     void SortShapes (bool mayReverse);
     void JoinShapes (double tolerance);
     /** Processes every layer's shapes; the reason the first layer could not
@@ -219,13 +213,10 @@ public:
     void WriteOutputsOn();
     void WriteOutputsOff();
     void WriteSpindleCoolantOff();
-    void WriteToolChange (int tool);
-    void WriteOffsetOn();
     void WriteOffsetOff();
     /** Knife re-orientation to angle (radians) with lift. */
     void WriteKnifeTurn (double angle) { WriteKnifeTurnAt (nullptr, nullptr, false, angle); }
     void WriteKnifeTurnAt (const Corvantix::Vertex* from, const Corvantix::Vertex* to, bool noLift, double angle);
-    void WriteKnifeTurnSegment (const Corvantix::Vertex* from, const Corvantix::Vertex* to, bool noLift);
 
     /** The modal output state, for tests and the importers' own runs. */
     const POSITION& GetLastPosition() const noexcept { return lastPosition; }

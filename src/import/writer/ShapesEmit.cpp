@@ -387,25 +387,6 @@ void Shapes::WriteOutputsOff()
     WriteOffsetOff();
 }
 
-void Shapes::WriteToolChange (int tool)
-{
-    if (tool != 0 && tool == currentTool)
-        return;
-    Print ("T%d M06", tool);
-    EndLine();
-    currentTool = tool;
-}
-
-void Shapes::WriteOffsetOn()
-{
-    if (currentTool < 0 || currentTool == currentOffset)
-        return;
-    WriteOffsetOff();
-    Print ("G43 H%d", currentTool);
-    EndLine();
-    currentOffset = currentTool;
-}
-
 void Shapes::WriteOffsetOff()
 {
     if (currentOffset < 0)
@@ -654,13 +635,4 @@ void Shapes::WriteKnifeTurnAt (const Corvantix::Vertex*, const Corvantix::Vertex
 
     if (! noLift)
         WritePlunge (POSITION::Undefined());
-}
-
-void Shapes::WriteKnifeTurnSegment (const Corvantix::Vertex* from, const Corvantix::Vertex* to, bool noLift)
-{
-    if (from == nullptr || to == nullptr || ! hasLength (*from, *to))
-        return;
-    double startTangent = 0.0, endTangent = 0.0;
-    Corvantix::SegmentTangents (*from, *to, startTangent, endTangent);
-    WriteKnifeTurnAt (from, to, noLift, startTangent);
 }

@@ -95,8 +95,8 @@ bool BlockExecCls::onlyMotionLeft() const
     // The groups before and after the motion group, as runs the compiler can
     // combine a few at a time.
     static_assert (GGroup::motion == 1, "the motion group is the second");
-    int codes = Blk.G[0];
-    for (int g = 2; g < gGroupCount; ++g)
+    int codes = Blk.G[GGroup::nonModal];
+    for (int g = GGroup::motion + 1; g < gGroupCount; ++g)
         codes &= Blk.G[g];
     for (int g = 0; g < mGroupCount; ++g)
         codes &= Blk.M[g];
@@ -169,9 +169,9 @@ int BlockExecCls::ExecCode()
         }
         return 0;
     };
-    if (const int r = execModeSteps ({ { 4, 900, 0, 910, 1, &BlockHandlersCls::Set_DistanceMode },
-                                       { 5, 901, 0, 911, 1, &BlockHandlersCls::Set_DistanceModeIJK },
-                                       { 6, 902, 0, 912, 1, &BlockHandlersCls::Set_DistanceModeABC } }))
+    if (const int r = execModeSteps ({ { GGroup::distance, GCode::G90, 0, GCode::G91, 1, &BlockHandlersCls::Set_DistanceMode },
+                                       { GGroup::distanceIJK, GCode::G90_1, 0, GCode::G91_1, 1, &BlockHandlersCls::Set_DistanceModeIJK },
+                                       { GGroup::distanceABC, GCode::G90_2, 0, GCode::G91_2, 1, &BlockHandlersCls::Set_DistanceModeABC } }))
         return r;
     if (Blk.M[MGroup::distanceABC] >= 0)
     {
@@ -180,9 +180,9 @@ int BlockExecCls::ExecCode()
         Handlers.Set_DistanceModeABC (Blk.M[MGroup::distanceABC] == MCode::M83 ? 1 : 0);
         doneM (MGroup::distanceABC);
     }
-    if (const int r = execModeSteps ({ { 13, 70, latheDiameter, 80, latheRadius, &BlockHandlersCls::Set_LatheMode },
-                                       { 8, 980, cycleReturnToInitial, 990, cycleReturnToR, &BlockHandlersCls::Set_CycleReturnMode },
-                                       { 7, 150, 0, 160, 1, &BlockHandlersCls::Set_PolarMode } }))
+    if (const int r = execModeSteps ({ { GGroup::latheMode, GCode::G7, latheDiameter, GCode::G8, latheRadius, &BlockHandlersCls::Set_LatheMode },
+                                       { GGroup::cycleReturn, GCode::G98, cycleReturnToInitial, GCode::G99, cycleReturnToR, &BlockHandlersCls::Set_CycleReturnMode },
+                                       { GGroup::polar, GCode::G15, 0, GCode::G16, 1, &BlockHandlersCls::Set_PolarMode } }))
         return r;
     if (Blk.G[GGroup::feedMode] >= 0)
     {

@@ -268,27 +268,27 @@ int BlockFeaturesCls::redirectModal (FeatureHostCls& host)
     };
     auto leftOver = [&block] (int group) { return block.G[group] >= 0; };
 
-    if (! (take (groupUnits, 200, state.captureUnits, unitsInches) || take (groupUnits, 700, state.captureUnits, unitsInches)
-           || take (groupUnits, 210, state.captureUnits, unitsMillimetres)
-           || take (groupUnits, 710, state.captureUnits, unitsMillimetres))
+    if (! (take (groupUnits, GCode::G20, state.captureUnits, unitsInches) || take (groupUnits, GCode::G70, state.captureUnits, unitsInches)
+           || take (groupUnits, GCode::G21, state.captureUnits, unitsMillimetres)
+           || take (groupUnits, GCode::G71, state.captureUnits, unitsMillimetres))
         && leftOver (groupUnits))
         return site.Report (tag, "Unexpected");
 
-    if (! (take (groupPlane, 170, state.capturePlane, planeXY) || take (groupPlane, 190, state.capturePlane, planeYZ)
-           || take (groupPlane, 180, state.capturePlane, planeZX))
+    if (! (take (groupPlane, GCode::G17, state.capturePlane, planeXY) || take (groupPlane, GCode::G19, state.capturePlane, planeYZ)
+           || take (groupPlane, GCode::G18, state.capturePlane, planeZX))
         && leftOver (groupPlane))
         return site.Report (tag, "Unexpected");
 
-    if (! (take (groupDistance, 900, state.captureDistanceMode, distanceAbsolute)
-           || take (groupDistance, 910, state.captureDistanceMode, distanceIncremental))
+    if (! (take (groupDistance, GCode::G90, state.captureDistanceMode, distanceAbsolute)
+           || take (groupDistance, GCode::G91, state.captureDistanceMode, distanceIncremental))
         && leftOver (groupDistance))
         return site.Report (tag, "Unexpected");
-    if (! (take (groupDistanceIJK, 901, state.captureDistanceModeIJK, distanceAbsolute)
-           || take (groupDistanceIJK, 911, state.captureDistanceModeIJK, distanceIncremental))
+    if (! (take (groupDistanceIJK, GCode::G90_1, state.captureDistanceModeIJK, distanceAbsolute)
+           || take (groupDistanceIJK, GCode::G91_1, state.captureDistanceModeIJK, distanceIncremental))
         && leftOver (groupDistanceIJK))
         return site.Report (tag, "Unexpected");
-    if (! (take (groupDistanceABC, 902, state.captureDistanceModeABC, distanceAbsolute)
-           || take (groupDistanceABC, 912, state.captureDistanceModeABC, distanceIncremental))
+    if (! (take (groupDistanceABC, GCode::G90_2, state.captureDistanceModeABC, distanceAbsolute)
+           || take (groupDistanceABC, GCode::G91_2, state.captureDistanceModeABC, distanceIncremental))
         && leftOver (groupDistanceABC))
         return site.Report (tag, "Unexpected");
 

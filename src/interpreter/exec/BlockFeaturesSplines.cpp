@@ -178,7 +178,7 @@ int BlockFeaturesCls::execCubicOrQuadratic (FeatureHostCls& host, bool cubic)
     if (GenSplineCode (host) != 0)
         return site.Report ("ExecCode");
 
-    state.motionMode = cubic ? 50 : 51;
+    state.motionMode = cubic ? GCode::G5 : GCode::G5_1;
     block.G[groupMotion] = -1;
     Consume (block, cubic ? "XYZIJKPQR" : "XYZIJK");
     return 0;

@@ -17,7 +17,7 @@ CmdQueueCls::~CmdQueueCls()
 namespace
 {
     /** A warning for each move that compensation removed: the part will not
-        be cut as programmed. Logged outside the stage's lock. */
+        be cut as programmed. Logged outside the queue's lock. */
     void LogRemovedLines (const std::vector<int32_t>& lines)
     {
         for (const int32_t line : lines)
@@ -64,7 +64,7 @@ void CmdQueueCls::Emit (const MotionCmd::Data& record)
 void CmdQueueCls::addToOutput (RecordPtr record)
 {
     // Without compensation a record goes straight to the output queue, as the
-    // compensation stage would put it there; a null record is the stage's to refuse.
+    // compensation stage would put it there; a null record is the compensation stage's to refuse.
     if (record != nullptr && ! compensation.IsActive())
         output.push_back (std::move (record));
     else
@@ -188,7 +188,7 @@ void CmdQueueCls::PutBackFront (RecordPtr record, uint64_t generation)
     Corvantix::SpinWriteLock guard (lock);
     if (generation == clearCount)
         output.push_front (std::move (record));
-    // Otherwise the stage was cleared meanwhile and the record goes with the rest.
+    // Otherwise the queue was cleared meanwhile and the record goes with the rest.
 }
 
 void CmdQueueCls::PopFront()

@@ -12,18 +12,20 @@
 namespace Interpreter
 {
 
-/** The interpreter's output stage: every motion command record that block
-    execution produces is copied in here, passes the cutter compensation stage
-    and waits, first in first out, until the runner hands it to the command sink
-    or draws it into the preview.
+/** The interpreter's command queue, owned by the output stage
+    (OutputStageCls): every motion command record that block execution
+    produces is copied in here, passes the cutter compensation stage and waits,
+    first in first out, until the runner hands it to the command sink or draws
+    it into the preview. The queue owns the compensation stage (CutterCompCls),
+    the output queue of finished records and the spare records it reuses.
 
     The interpreter thread emits and hands records out; other threads of the
-    motion engine may clear the stage (a reset of the output) at any time, so
-    every operation takes the stage's spinning reader/writer lock for its whole
+    motion engine may clear the queue (a reset of the output) at any time, so
+    every operation takes the queue's spinning reader/writer lock for its whole
     duration. No pointer into the queue leaves the lock: TakeFront moves the head
     record out to the caller, who owns it while offering it to a consumer, and a
     record that the consumer refused goes back to the head with PutBackFront,
-    unless the stage was cleared in between (then the record is dropped with the
+    unless the queue was cleared in between (then the record is dropped with the
     rest). A record is copied once, when it is emitted, or not at all when its
     producer filled it in place (EmitAndTakeSpare); taking it out moves a
     pointer. */
@@ -38,9 +40,9 @@ public:
     CmdQueueCls (const CmdQueueCls&) = delete;
     CmdQueueCls& operator= (const CmdQueueCls&) = delete;
 
-    /** Copies the whole record (sub-records too) into the stage; the caller keeps its own. */
+    /** Copies the whole record (sub-records too) into the queue; the caller keeps its own. */
     void Emit (const MotionCmd::Data& record);
-    /** Takes a record the caller filled in place into the stage (no copy) and
+    /** Takes a record the caller filled in place into the queue (no copy) and
         gives back a spare record for the caller's next one, or null when there
         is none: both under the one lock that queuing takes anyway. The spare
         record is not cleared. */
@@ -51,9 +53,9 @@ public:
     int GetCount() const;
 
     /** Moves the head record out of the queue; null when it is empty.
-        generation receives the stage's clear count for PutBackFront. */
+        generation receives the queue's clear count for PutBackFront. */
     RecordPtr TakeFront (uint64_t* generation = nullptr);
-    /** Puts a record taken with TakeFront back at the head, unless the stage was
+    /** Puts a record taken with TakeFront back at the head, unless the queue was
         cleared since that take (the record is then deleted). */
     void PutBackFront (RecordPtr record, uint64_t generation);
     /** Deletes the head record; nothing when the queue is empty. */
@@ -78,7 +80,7 @@ public:
     void Clear();
 
     //==============================================================================
-    // Cutter compensation, under the stage's lock.
+    // Cutter compensation, under the queue's lock.
     int StartCompensation (double x, double y, int side, double diameter, double startAngle, int option);
     /** Moves what compensation holds into the output queue and ends it; answers
         the inserted-record count. */

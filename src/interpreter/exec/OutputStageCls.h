@@ -17,10 +17,11 @@ class InterpreterCmdCls;
 class MachineStateProviderCls;
 struct RunSettings;
 
-/** The output end of a run: the queue of motion command records block
-    execution emits into, the spare record it fills in place, and the two
-    counters the run keeps about its output (records handed out, commands
-    since the last pause record).
+/** The interpreter's output stage, the output end of a run: it owns the
+    command queue (CmdQueueCls) that block execution emits motion command
+    records into, the spare record it fills in place, and the two counters the
+    run keeps about its output (records handed out, commands since the last
+    pause record).
 
     The parser owns one and is its only producer; the runner takes records out
     through the parser's hand-off, which completes each record (feeds, path

@@ -401,7 +401,7 @@ int CallFlowCls::processUserMCodes (bool& queued)
     queued = false;
     ContextCls::Data* frame = Calls.GetCurrent();
 
-    for (int g = 2; g < LineParseTypes::mGroupCount; ++g)
+    for (int g = MGroup::toolChange; g < LineParseTypes::mGroupCount; ++g)
     {
         const int f = Blk.M[g];
         if (f < 0)
@@ -457,7 +457,7 @@ int CallFlowCls::processUserMCodes (bool& queued)
         if (f < 100)
         {
             ModalStateCls* state = Host.FlowState();
-            if (f == 6 && state != nullptr)
+            if (f == MCode::M6 && state != nullptr)
             {
                 std::string comment = Blk.Comments.GetCount() > 0 ? Blk.Comments.GetAt (0) : std::string();
                 state->ExpandPlaceholders (comment);
@@ -636,7 +636,7 @@ int CallFlowCls::ProcessLine()
                 w = { false, 0.0 };
             Blk.CallKind = OWordBlockStack::codeData;
             const int p = RoundInt32 (pWord);
-            if (ExecCall ("o" + std::to_string (p), "O" + std::to_string (p), 0, 0, &arguments, false, nullptr, 62) != 0)
+            if (ExecCall ("o" + std::to_string (p), "O" + std::to_string (p), 0, 0, &arguments, false, nullptr, GCode::G6_2) != 0)
                 return fail ("ProcessLine");
             return 0;
         }
@@ -693,7 +693,7 @@ int CallFlowCls::ProcessLine()
     if (Blk.MCount > 0 && Calls.GetCurrent()->PendingCalls.empty())
     {
         bool any = false;
-        for (int g = 2; g < P::mGroupCount; ++g)
+        for (int g = MGroup::toolChange; g < P::mGroupCount; ++g)
             any = any || Blk.M[g] >= 0;
         if (any && InDataCall)
             return fail ("ProcessLine", "Command '%s' can not be used here", "M");

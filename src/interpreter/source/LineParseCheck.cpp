@@ -466,24 +466,24 @@ int LineParseCls::CheckLine()
 
         if (axis || polar)
         {
-            if (M[0] >= 0)
+            if (M[MGroup::modalStore] >= 0)
                 return polar ? failPolar() : failAxis();
         }
         else if (! Blk.Words[wI].present && ! Blk.Words[wJ].present && ! Blk.Words[wK].present)
         {
             fillMotion = false;
         }
-        else if (M[0] >= 0)
+        else if (M[MGroup::modalStore] >= 0)
         {
             return failAxis();
         }
 
         if (fillMotion)
         {
-            if (M[10] >= 0)
+            if (M[MGroup::flow] >= 0)
                 return polar ? failPolar() : failAxis();
 
-            if (M[9] >= 0)
+            if (M[MGroup::userM] >= 0)
             {
                 if (polar)
                     return failPolar();
@@ -495,7 +495,7 @@ int LineParseCls::CheckLine()
 
                 if (m == GCode::G80)
                 {
-                    r = CheckG (800, tally, offset);
+                    r = CheckG (GCode::G80, tally, offset);
                 }
                 else if (m >= 0)
                 {
@@ -509,8 +509,8 @@ int LineParseCls::CheckLine()
                 else
                 {
                     int modal = State != nullptr ? State->motionMode : 0;
-                    if (modal == 800)
-                        modal = Opts.ModalG80AsG1 != 0 ? 10 : 0;
+                    if (modal == GCode::G80)
+                        modal = Opts.ModalG80AsG1 != 0 ? GCode::G1 : GCode::G0;
                     G[GGroup::motion] = modal;
                     r = CheckG (modal, tally, false);
                 }

@@ -594,7 +594,7 @@ int LineParseCls::endOfProgramText()
     if (Calls.GetCount() == 2)
     {
         const ContextCls::Data* inner = Calls.GetCurrent();
-        userM2 = inner->Entry != nullptr && inner->Entry->CallMode == SubsCls::callUserM && inner->Entry->DataParam == 2;
+        userM2 = inner->Entry != nullptr && inner->Entry->CallMode == SubsCls::callUserM && inner->Entry->DataParam == MCode::M2;
     }
 
     if (Progress.MorePassesFollow() && (! Blk.EndRequested || onlyMain || userM2))

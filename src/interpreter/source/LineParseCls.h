@@ -178,8 +178,9 @@ public:
     void CompleteTakenRecord (MotionCmd::Data* record);
     /** Refreshes the positions from the machine; with a command sink queues a Begin record. */
     bool ResyncFromMachine();
+    /** The output stage's command queue. */
     CmdQueueCls& GetQueue() { return Output.GetQueue(); }
-    /** The output end: queue, spare record and output counters. */
+    /** The output stage: the command queue, the spare record and the output counters. */
     const OutputStageCls& GetOutput() const { return Output; }
     /** Records taken out of the output queue in this run. */
     int64_t GetRecordCount() const { return Output.GetRecordCount(); }

@@ -1,4 +1,4 @@
-// The hand-off of the output queue's head record (OutputStageCls keeps the
+// The hand-off of the output queue's head record (OutputStageCls owns the
 // queue and completes what leaves it) and the block word operations of the
 // run; the move handlers, preview and statistics are the block handlers'
 // (RunHandlersCls), block execution is BlockExecCls.

@@ -94,8 +94,3 @@ XEventQueueKeeper::XEventQueueKeeper()
 }
 
 XEventQueueKeeper::~XEventQueueKeeper() = default;
-
-bool XEventQueueKeeper::IsActive() const
-{
-    return hook != nullptr;
-}

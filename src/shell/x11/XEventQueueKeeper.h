@@ -29,9 +29,6 @@ public:
     XEventQueueKeeper (const XEventQueueKeeper&) = delete;
     XEventQueueKeeper& operator= (const XEventQueueKeeper&) = delete;
 
-    /** False when there was no display to watch. */
-    bool IsActive() const;
-
 private:
     struct Hook;
     std::unique_ptr<Hook> hook;

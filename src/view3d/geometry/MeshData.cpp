@@ -17,11 +17,6 @@ ColorVertex MakeColorVertex (float x, float y, float z, uint32_t argb) noexcept
              { (uint8_t) (argb >> 16), (uint8_t) (argb >> 8), (uint8_t) argb, (uint8_t) (argb >> 24) } };
 }
 
-ColorVertex MakeColorVertex (const Point3f& p, const juce::Colour& colour) noexcept
-{
-    return MakeColorVertex (p.x, p.y, p.z, colour.getARGB());
-}
-
 namespace
 {
 VECTOR rotated (const VECTOR& v, const VECTOR& o)

@@ -44,7 +44,6 @@ struct MeshTriangle
 MeshVertex MakeMeshVertex (float x, float y, float z, float nx, float ny, float nz) noexcept;
 /** The colour's ARGB value reordered to R, G, B, A (not premultiplied). */
 ColorVertex MakeColorVertex (float x, float y, float z, uint32_t argb) noexcept;
-ColorVertex MakeColorVertex (const Point3f& p, const juce::Colour& colour) noexcept;
 
 using MeshVertices = std::vector<MeshVertex>;
 using ColorVertices = std::vector<ColorVertex>;

@@ -373,16 +373,6 @@ bool RootCls::Load (const juce::File& file, juce::String* why)
     return FromXml (*document);
 }
 
-bool RootCls::Save (const juce::File& file) const
-{
-    const juce::ScopedLock l (lock);
-    auto e = ToXml();
-    juce::XmlElement::TextFormat format;
-    format.customEncoding = "UTF-8";
-    format.lineWrapLength = 60;
-    return e->writeTo (file, format);
-}
-
 bool RootCls::FromXml (const juce::XmlElement& e)
 {
     const juce::ScopedLock l (lock);

@@ -155,8 +155,6 @@ public:
         why (when given), for a file that is refused or is no model. */
     bool Load (const juce::File& file, juce::String* why = nullptr);
     bool LoadFromFile (const juce::String& path) { return Load (juce::File (path)); }
-    bool Save (const juce::File& file) const;
-    bool SaveToFile (const juce::String& path) const { return Save (juce::File (path)); }
 
     void Build (const BuildContext& context) override { assembly.Build (context); }
     void Draw() const override { assembly.Draw(); }

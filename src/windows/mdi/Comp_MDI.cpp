@@ -139,25 +139,6 @@ void Comp_MDI::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-void Comp_MDI::ClearText (juce::WaitableEvent* done)
-{
-    if (! onMessageThread())
-    {
-        std::weak_ptr<Shared> target = shared;
-        juce::MessageManager::callAsync ([target, done] {
-            if (auto s = target.lock())
-                if (auto* self = s->owner.load())
-                    self->setText ({}, true);
-            if (done != nullptr)
-                done->signal();
-        });
-        return;
-    }
-    setText ({}, true);
-    if (done != nullptr)
-        done->signal();
-}
-
 void Comp_MDI::SetText (const juce::String& text, juce::WaitableEvent* done)
 {
     if (! onMessageThread())
@@ -399,8 +380,6 @@ void Comp_MDI::showWarning (const juce::String& title, const juce::String& messa
 }
 
 //==============================================================================
-void Comp_MDI::onJobDone() { jobDone (*shared, commands); }
-
 void Comp_MDI::jobDone (Shared& s, CommandsCls* table)
 {
     std::string line;

@@ -31,10 +31,10 @@ class CommandsCls;
     the line has the focus as in the main window; the keys that edit the
     text (characters, BackSpace, Delete, the caret keys) stay the line's.
 
-    Threads: ClearText and SetText from any thread (off the message thread
-    they post a copy and return); the job end runs on the "MotionEngine"
-    thread and touches only the job's own state, the named parameters, the
-    log and the refresh timer. Everything else on the message thread. */
+    Threads: SetText from any thread (off the message thread it posts a
+    copy and returns); the job end runs on the "MotionEngine" thread and
+    touches only the job's own state, the named parameters, the log and the
+    refresh timer. Everything else on the message thread. */
 class Comp_MDI : public juce::TextEditor,
                  public juce::TextEditor::Listener,
                  public juce::KeyListener,
@@ -62,8 +62,6 @@ public:
     /** Runs one text as Return does (without emptying the line). */
     void executeLine (const juce::String& text);
 
-    /** Any thread: empties the text; done (may be null) is signalled once it is empty. */
-    void ClearText (juce::WaitableEvent* done);
     /** Any thread: inserts the text at the caret; done is signalled afterwards. */
     void SetText (const juce::String& text, juce::WaitableEvent* done);
 
@@ -92,11 +90,6 @@ public:
 
     /** The lines of a typed text after normalising (see textEditorTextChanged). */
     static juce::StringArray NormaliseLines (const juce::String& text);
-
-    /** The job's end: what the motion engine calls when a G-code job of the
-        line has ended (any thread). Logs the value of a bracketed expression
-        on the job's first line. */
-    void onJobDone();
 
     //==============================================================================
     void paint (juce::Graphics&) override;

@@ -1,6 +1,5 @@
 // beep, siren, the sound_ built-ins and the camera built-ins through the
-// evaluator, with a sound output, sound files below a profile folder and a
-// test camera.
+// evaluator, with a sound output and sound files below a profile folder.
 #include "SoundFixture.h"
 #include "../../expression/builtins/TestDeviceServices.h"
 #include "WavFiles.h"
@@ -111,13 +110,9 @@ TEST_F (SoundBuiltIns, BeepAndSirenStartEndAndReturnTheirFrequency)
     EXPECT_TRUE (WaitUntil ([&] { return ! tone.IsSounding(); })) << "and ends after its 30 ms";
 }
 
-TEST_F (SoundBuiltIns, CameraBuiltInsCallTheCameraWithRoundedValues)
+TEST_F (SoundBuiltIns, CameraBuiltInsAnswerNoFrameWhileTheOtherDevicesAreThere)
 {
-    TestCamera camera;
-    services.camera = &camera;
-    EXPECT_EQ (Eval ("cam_grab()"), 1);
-    EXPECT_EQ (Eval ("cam_color(10.4, -2.5)"), double (0xff102030u)) << "an unsigned ARGB number";
-    EXPECT_EQ (Eval ("cam_color(11, -3)"), 0);
+    EXPECT_EQ (Eval ("cam_grab()"), 0);
+    EXPECT_EQ (Eval ("cam_color(10.4, -2.5)"), 0) << "transparent black";
     EXPECT_EQ (Eval ("cam_rect(1.5, 2.49, -3.5, 1e12)"), 1);
-    EXPECT_EQ (camera.rect, (std::vector<int> { 2, 2, -4, 2147483647 }));
 }

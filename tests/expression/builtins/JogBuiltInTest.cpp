@@ -38,7 +38,6 @@ struct JogServices final : Corvantix::ExpressionUtils::DeviceServices
     Corvantix::ExpressionUtils::SoundOutput* GetSound() override { return nullptr; }
     Corvantix::ExpressionUtils::MidiOutput* GetMidiOut() override { return nullptr; }
     Corvantix::ExpressionUtils::MidiInput* GetMidiIn() override { return nullptr; }
-    Corvantix::ExpressionUtils::CameraAccess* GetCamera() override { return nullptr; }
     Corvantix::ExpressionUtils::ScriptJogSink* GetJog() override { return &jog; }
     RecordingJog jog;
 };
