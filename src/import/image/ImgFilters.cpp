@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace ImgMath
 {
@@ -176,6 +177,40 @@ void ImgProcessDespeckle::walk (int x, int y, Accept&& accept, Reject&& reject, 
     }
 }
 
+namespace
+{
+/** The colour of pixel i of a picture of C channels, as colourAt gives it. */
+template <int C>
+inline uint32_t pixelColour (const uint8_t* data, size_t i) noexcept
+{
+    if constexpr (C == 3)
+    {
+        const uint8_t* p = data + i * 3;
+        return ((uint32_t) p[0] << 16) | ((uint32_t) p[1] << 8) | p[2];
+    }
+    else
+        return data[i];
+}
+
+/** Pixels from..to - 1 of a picture of C channels set to colour c. */
+template <int C>
+inline void fillColour (uint8_t* data, size_t from, size_t to, uint32_t c) noexcept
+{
+    if constexpr (C == 3)
+    {
+        const uint8_t r = (uint8_t) (c >> 16), g = (uint8_t) (c >> 8), b = (uint8_t) c;
+        for (uint8_t* p = data + from * 3, *end = data + to * 3; p != end; p += 3)
+        {
+            p[0] = r;
+            p[1] = g;
+            p[2] = b;
+        }
+    }
+    else
+        std::memset (data + from, (int) (uint8_t) c, to - from);
+}
+}
+
 // The region of (x, y): the pixels of its colour reachable through pixels
 // not yet counted or finished in this pass (marked 1 on the way, their row
 // spans kept for finish). A region that touches a finished pixel of its own
@@ -187,13 +222,25 @@ void ImgProcessDespeckle::walk (int x, int y, Accept&& accept, Reject&& reject, 
 // region is part of a settled one and so large.
 ImgProcessDespeckle::Region ImgProcessDespeckle::measure (uint32_t colour, int x, int y, int64_t limit)
 {
+    return ch == 3 ? measureIn<3> (colour, x, y, limit) : measureIn<1> (colour, x, y, limit);
+}
+
+template <int C>
+ImgProcessDespeckle::Region ImgProcessDespeckle::measureIn (uint32_t colour, int x, int y, int64_t limit)
+{
     Region region;
-    // A border pixel of another colour, while the region may still be a speck.
-    auto border = [&] (size_t i)
+    const uint8_t* data = work->GetData();
+    const uint8_t* mark = marks.data();
+    const uint8_t* done = settled.data();
+    // A border pixel of another colour, while the region may still be a
+    // speck. The region's verdict depends only on the set of border colours
+    // (the nearest one, or a tie), so a colour just offered is not offered again.
+    uint32_t lastOffered = colour;
+    auto border = [&] (uint32_t c)
     {
-        if (region.count >= limit)
+        if (region.count >= limit || c == lastOffered)
             return;
-        const uint32_t c = colourAt (i);
+        lastOffered = c;
         offer (region, c, difference (c, colour));
     };
     spans.clear();
@@ -201,33 +248,35 @@ ImgProcessDespeckle::Region ImgProcessDespeckle::measure (uint32_t colour, int x
     const size_t width = (size_t) w;
     auto open = [&] (size_t i)
     {
-        const uint8_t m = marks[i];
-        return m != 1 && m != 3 && colourAt (i) == colour;
+        const uint8_t m = mark[i];
+        return m != 1 && m != 3 && done[i] == 0 && pixelColour<C> (data, i) == colour;
     };
     // Rows above and below a span: joins, settled neighbours, and a seed at
     // the start of each run of open pixels.
-    auto look = [&] (int x1, int x2, int row)
+    auto look = [&] (size_t from, size_t to, int row, size_t rowBase)
     {
-        const size_t base = (size_t) row * width;
         bool inRun = false;
-        for (int column = x1; column <= x2; ++column)
+        for (size_t i = from; i != to; ++i)
         {
-            const size_t i = base + (size_t) column;
-            const uint8_t m = marks[i];
             bool run = false;
-            if (colourAt (i) != colour)
-                border (i);
-            else if (m == 3)
-                region.joined = true;
-            else if (m != 1)
+            const uint32_t c = pixelColour<C> (data, i);
+            if (c != colour)
+                border (c);
+            else
             {
-                if (settled[i] != 0)
-                    region.settledNeighbour = true;
-                else
+                const uint8_t m = mark[i];
+                if (m == 3)
+                    region.joined = true;
+                else if (m != 1)
                 {
-                    run = true;
-                    if (! inRun)
-                        seeds.push_back ({ column, row });
+                    if (done[i] != 0)
+                        region.settledNeighbour = true;
+                    else
+                    {
+                        run = true;
+                        if (! inRun)
+                            seeds.push_back ({ (int) (i - rowBase), row });
+                    }
                 }
             }
             inRun = run;
@@ -239,34 +288,35 @@ ImgProcessDespeckle::Region ImgProcessDespeckle::measure (uint32_t colour, int x
         const Seed s = seeds.back();
         seeds.pop_back();
         const size_t base = (size_t) s.y * width;
-        if (! open (base + (size_t) s.x) || settled[base + (size_t) s.x] != 0)
+        size_t from = base + (size_t) s.x, to = from + 1;
+        if (! open (from))
             continue;
-        int x1 = s.x, x2 = s.x;
-        while (x1 > 0 && open (base + (size_t) x1 - 1) && settled[base + (size_t) x1 - 1] == 0)
-            --x1;
-        while (x2 < w - 1 && open (base + (size_t) x2 + 1) && settled[base + (size_t) x2 + 1] == 0)
-            ++x2;
-        std::fill (marks.begin() + (std::ptrdiff_t) (base + (size_t) x1), marks.begin() + (std::ptrdiff_t) (base + (size_t) x2 + 1), (uint8_t) 1);
-        region.count += x2 - x1 + 1;
+        while (from > base && open (from - 1))
+            --from;
+        while (to < base + width && open (to))
+            ++to;
+        std::memset (marks.data() + from, 1, to - from);
+        region.count += (int64_t) (to - from);
         // The pixels beside the span: another colour is a border candidate;
         // the region's colour is a settled region or a finished pixel.
-        for (const int side : { x1 - 1, x2 + 1 })
+        for (const size_t i : { from - 1, to })
         {
-            if (side < 0 || side >= w)
+            if ((i == from - 1 && from == base) || (i == to && to == base + width))
                 continue;
-            const size_t i = base + (size_t) side;
-            if (colourAt (i) != colour)
-                border (i);
-            else if (marks[i] == 3)
+            const uint32_t c = pixelColour<C> (data, i);
+            if (c != colour)
+                border (c);
+            else if (mark[i] == 3)
                 region.sideJoined = true;
-            else if (settled[i] != 0)
+            else if (done[i] != 0)
                 region.settledNeighbour = true;
         }
-        spans.push_back ({ x1, x2, s.y });
+        const int x1 = (int) (from - base);
+        spans.push_back ({ x1, (int) (to - base) - 1, s.y });
         if (s.y > 0)
-            look (x1, x2, s.y - 1);
+            look (from - width, to - width, s.y - 1, base - width);
         if (s.y < h - 1)
-            look (x1, x2, s.y + 1);
+            look (from + width, to + width, s.y + 1, base + width);
     }
     return region;
 }
@@ -337,17 +387,36 @@ void ImgProcessDespeckle::offer (Region& region, uint32_t c, int64_t d) noexcept
 // search in recolor's own order decide, from the marks as they were.
 void ImgProcessDespeckle::recolorWhole (uint32_t colour, int x, int y, int tolerance)
 {
+    if (ch == 3)
+        recolorWholeIn<3> (colour, x, y, tolerance);
+    else
+        recolorWholeIn<1> (colour, x, y, tolerance);
+}
+
+// The area can be nearly the whole picture (a repaint joins a speck to a
+// field of its new colour), so the walk keeps to plain loops over the row:
+// which colour wins depends only on the set of border colours met (the
+// nearest one, or a tie), so a colour just offered is not offered again.
+template <int C>
+void ImgProcessDespeckle::recolorWholeIn (uint32_t colour, int x, int y, int tolerance)
+{
     Region region;
     spans.clear();
     seeds.clear();
     saved.clear();
     const size_t width = (size_t) w;
-    auto open = [&] (size_t i) { return marks[i] != 2 && colourAt (i) == colour; };
+    const uint8_t* data = work->GetData();
+    uint8_t* mark = marks.data();
+    auto open = [&] (size_t i) { return mark[i] != 2 && pixelColour<C> (data, i) == colour; };
+    uint32_t lastOffered = colour;
     auto candidate = [&] (size_t i)
     {
-        const uint32_t c = colourAt (i);
-        if (c != colour)
+        const uint32_t c = pixelColour<C> (data, i);
+        if (c != colour && c != lastOffered)
+        {
+            lastOffered = c;
             offer (region, c, difference (c, colour));
+        }
     };
     seeds.push_back ({ x, y });
     while (! seeds.empty())
@@ -355,34 +424,40 @@ void ImgProcessDespeckle::recolorWhole (uint32_t colour, int x, int y, int toler
         const Seed s = seeds.back();
         seeds.pop_back();
         const size_t base = (size_t) s.y * width;
-        if (! open (base + (size_t) s.x))
+        size_t from = base + (size_t) s.x, to = from + 1;
+        if (! open (from))
             continue;
-        int x1 = s.x, x2 = s.x;
-        while (x1 > 0 && open (base + (size_t) x1 - 1))
-            --x1;
-        while (x2 < w - 1 && open (base + (size_t) x2 + 1))
-            ++x2;
-        const auto from = marks.begin() + (std::ptrdiff_t) (base + (size_t) x1);
-        const auto to = marks.begin() + (std::ptrdiff_t) (base + (size_t) x2 + 1);
-        saved.insert (saved.end(), from, to);
-        std::fill (from, to, (uint8_t) 2);
+        while (from > base && open (from - 1))
+            --from;
+        while (to < base + width && open (to))
+            ++to;
+        saved.insert (saved.end(), mark + from, mark + to);
+        std::memset (mark + from, 2, to - from);
+        const int x1 = (int) (from - base), x2 = (int) (to - base) - 1;
         spans.push_back ({ x1, x2, s.y });
-        if (x1 > 0)
-            candidate (base + (size_t) x1 - 1);
-        if (x2 < w - 1)
-            candidate (base + (size_t) x2 + 1);
+        if (from > base)
+            candidate (from - 1);
+        if (to < base + width)
+            candidate (to);
         for (const int row : { s.y - 1, s.y + 1 })
         {
             if (row < 0 || row >= h)
                 continue;
             const size_t rowBase = (size_t) row * width;
             bool inRun = false;
-            for (int column = x1; column <= x2; ++column)
+            for (size_t i = rowBase + (size_t) x1, end = rowBase + (size_t) x2 + 1; i != end; ++i)
             {
-                const size_t i = rowBase + (size_t) column;
-                const bool run = open (i);
+                // Marked 2: a pixel of the area met before (no mark 2 is
+                // left over from before the walk: that mark survives a walk
+                // only where the area has no border, the whole picture).
+                if (mark[i] == 2)
+                {
+                    inRun = false;
+                    continue;
+                }
+                const bool run = pixelColour<C> (data, i) == colour;
                 if (run && ! inRun)
-                    seeds.push_back ({ column, row });
+                    seeds.push_back ({ (int) (i - rowBase), row });
                 else if (! run)
                     candidate (i);
                 inRun = run;
@@ -418,9 +493,12 @@ void ImgProcessDespeckle::paint (const Region& region, uint32_t colour, int tole
     {
         const size_t base = (size_t) s.y * (size_t) w;
         std::fill (marks.begin() + (std::ptrdiff_t) (base + (size_t) s.x1), marks.begin() + (std::ptrdiff_t) (base + (size_t) s.x2 + 1), (uint8_t) 3);
-        if (c != colour)
-            for (int i = s.x1; i <= s.x2; ++i)
-                setColour (i, s.y, c);
+        if (c == colour)
+            continue;
+        if (ch == 3)
+            fillColour<3> (work->GetData(), base + (size_t) s.x1, base + (size_t) s.x2 + 1, c);
+        else
+            fillColour<1> (work->GetData(), base + (size_t) s.x1, base + (size_t) s.x2 + 1, c);
     }
 }
 
@@ -438,6 +516,30 @@ void ImgProcessDespeckle::finish (bool settle)
     }
 }
 
+// The first pixel from i on, before end, that is neither marked in this
+// pass nor settled: eight pixels at a time, a zero byte of both maps' OR.
+size_t ImgProcessDespeckle::nextUnmarked (size_t i, size_t end) const noexcept
+{
+    const uint8_t* m = marks.data();
+    const uint8_t* s = settled.data();
+    constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    for (; i + 8 <= end; i += 8)
+    {
+        uint64_t a = 0, b = 0;
+        std::memcpy (&a, m + i, 8);
+        std::memcpy (&b, s + i, 8);
+        const uint64_t v = a | b;
+        // The lowest high bit is the first zero byte (a borrow only marks
+        // bytes above it); bytes in memory order are the low bytes first.
+        const uint64_t zero = (v - ones) & ~v & highs;
+        if (zero != 0)
+            return i + (size_t) (__builtin_ctzll (zero) >> 3);
+    }
+    while (i < end && (m[i] | s[i]) != 0)
+        ++i;
+    return i;
+}
+
 bool ImgProcessDespeckle::iterate (int pass)
 {
     const int64_t limit = (int64_t) 1 << pass;
@@ -450,13 +552,20 @@ bool ImgProcessDespeckle::iterate (int pass)
         report ((double) (pass * (int64_t) h + y) / ((double) level * h));
         if (stopRequested())
             return false;
-        for (int x = 0; x < w; ++x)
+        const size_t base = (size_t) y * (size_t) w, end = base + (size_t) w;
+        for (size_t i = base;; ++i)
         {
-            if (stopRequestedEvery (counter))
+            // The pixels passed over count towards the stop check as if
+            // each had been looked at.
+            const size_t next = nextUnmarked (i, end);
+            const uint32_t before = counter;
+            counter += (uint32_t) (next - i) + 1u;
+            if ((before >> 12) != (counter >> 12) && stopRequested())
                 return false;
-            const size_t i = (size_t) y * (size_t) w + (size_t) x;
-            if (marks[i] != 0 || settled[i] != 0)
-                continue;
+            i = next;
+            if (i == end)
+                break;
+            const int x = (int) (i - base);
             const uint32_t colour = colourAt (i);
             const Region region = measure (colour, x, y, limit);
             if (region.joined || region.settledNeighbour || region.count >= limit)

@@ -93,14 +93,19 @@ private:
     void walk (int x, int y, Accept&& accept, Reject&& reject, SpanFn&& span);
 
     bool iterate (int pass);
+    size_t nextUnmarked (size_t i, size_t end) const noexcept;
     uint32_t colourAt (int x, int y) const noexcept;
     uint32_t colourAt (size_t index) const noexcept;
     void setColour (int x, int y, uint32_t c) noexcept;
     int64_t difference (uint32_t a, uint32_t b) const noexcept;
     Region measure (uint32_t colour, int x, int y, int64_t limit);
+    template <int C>
+    Region measureIn (uint32_t colour, int x, int y, int64_t limit);
     void recolor (uint32_t colour, int x, int y, int tolerance);
     void paint (const Region& region, uint32_t colour, int tolerance);
     void recolorWhole (uint32_t colour, int x, int y, int tolerance);
+    template <int C>
+    void recolorWholeIn (uint32_t colour, int x, int y, int tolerance);
     static void offer (Region& region, uint32_t candidate, int64_t difference) noexcept;
     void finish (bool settle);
 
