@@ -244,65 +244,29 @@ ImgProcessDespeckle::Region ImgProcessDespeckle::measureIn (uint32_t colour, int
         offer (region, c, difference (c, colour));
     };
     spans.clear();
-    seeds.clear();
     const size_t width = (size_t) w;
     auto open = [&] (size_t i)
     {
         const uint8_t m = mark[i];
         return m != 1 && m != 3 && done[i] == 0 && pixelColour<C> (data, i) == colour;
     };
-    // Rows above and below a span: joins, settled neighbours, and a seed at
-    // the start of each run of open pixels.
-    auto look = [&] (size_t from, size_t to, int row, size_t rowBase)
+    // A run of open pixels is taken whole where it is found (marked 1,
+    // counted, the pixels beside it looked at) and its rows above and below
+    // are searched later, from the list of runs still to search.
+    auto take = [&] (size_t from, int row)
     {
-        bool inRun = false;
-        for (size_t i = from; i != to; ++i)
-        {
-            bool run = false;
-            const uint32_t c = pixelColour<C> (data, i);
-            if (c != colour)
-                border (c);
-            else
-            {
-                const uint8_t m = mark[i];
-                if (m == 3)
-                    region.joined = true;
-                else if (m != 1)
-                {
-                    if (done[i] != 0)
-                        region.settledNeighbour = true;
-                    else
-                    {
-                        run = true;
-                        if (! inRun)
-                            seeds.push_back ({ (int) (i - rowBase), row });
-                    }
-                }
-            }
-            inRun = run;
-        }
-    };
-    seeds.push_back ({ x, y });
-    while (! seeds.empty())
-    {
-        const Seed s = seeds.back();
-        seeds.pop_back();
-        const size_t base = (size_t) s.y * width;
-        size_t from = base + (size_t) s.x, to = from + 1;
-        if (! open (from))
-            continue;
+        const size_t base = (size_t) row * width;
+        size_t to = from + 1;
         while (from > base && open (from - 1))
             --from;
         while (to < base + width && open (to))
             ++to;
         std::memset (marks.data() + from, 1, to - from);
         region.count += (int64_t) (to - from);
-        // The pixels beside the span: another colour is a border candidate;
+        // The pixels beside the run: another colour is a border candidate;
         // the region's colour is a settled region or a finished pixel.
-        for (const size_t i : { from - 1, to })
+        auto beside = [&] (size_t i)
         {
-            if ((i == from - 1 && from == base) || (i == to && to == base + width))
-                continue;
             const uint32_t c = pixelColour<C> (data, i);
             if (c != colour)
                 border (c);
@@ -310,13 +274,45 @@ ImgProcessDespeckle::Region ImgProcessDespeckle::measureIn (uint32_t colour, int
                 region.sideJoined = true;
             else if (done[i] != 0)
                 region.settledNeighbour = true;
+        };
+        if (from > base)
+            beside (from - 1);
+        if (to < base + width)
+            beside (to);
+        spans.push_back ({ (int) (from - base), (int) (to - base) - 1, row });
+        pending.push_back (spans.size() - 1);
+        return to;
+    };
+    pending.clear();
+    take ((size_t) y * width + (size_t) x, y);
+    // The rows above and below each run: joins, settled neighbours, border
+    // colours, and the runs of open pixels that continue the region (a
+    // pixel marked 1 is the region's own).
+    while (! pending.empty())
+    {
+        const Span s = spans[pending.back()];
+        pending.pop_back();
+        for (const int row : { s.y - 1, s.y + 1 })
+        {
+            if (row < 0 || row >= h)
+                continue;
+            const size_t rowBase = (size_t) row * width;
+            for (size_t i = rowBase + (size_t) s.x1, end = rowBase + (size_t) s.x2 + 1; i < end; ++i)
+            {
+                const uint8_t m = mark[i];
+                if (m == 1)
+                    continue;
+                const uint32_t c = pixelColour<C> (data, i);
+                if (c != colour)
+                    border (c);
+                else if (m == 3)
+                    region.joined = true;
+                else if (done[i] != 0)
+                    region.settledNeighbour = true;
+                else
+                    i = take (i, row) - 1;
+            }
         }
-        const int x1 = (int) (from - base);
-        spans.push_back ({ x1, (int) (to - base) - 1, s.y });
-        if (s.y > 0)
-            look (from - width, to - width, s.y - 1, base - width);
-        if (s.y < h - 1)
-            look (from + width, to + width, s.y + 1, base + width);
     }
     return region;
 }
@@ -402,7 +398,6 @@ void ImgProcessDespeckle::recolorWholeIn (uint32_t colour, int x, int y, int tol
 {
     Region region;
     spans.clear();
-    seeds.clear();
     saved.clear();
     const size_t width = (size_t) w;
     const uint8_t* data = work->GetData();
@@ -418,49 +413,52 @@ void ImgProcessDespeckle::recolorWholeIn (uint32_t colour, int x, int y, int tol
             offer (region, c, difference (c, colour));
         }
     };
-    seeds.push_back ({ x, y });
-    while (! seeds.empty())
+    // A run of the area is taken whole where it is found (marked 2, its
+    // former marks kept, the pixels beside it offered) and its rows above
+    // and below are searched later, from the list of runs still to search:
+    // every pixel is compared once for its own run and once from each of
+    // the rows beside it, where a pixel already taken is passed at once.
+    auto take = [&] (size_t from, int row)
     {
-        const Seed s = seeds.back();
-        seeds.pop_back();
-        const size_t base = (size_t) s.y * width;
-        size_t from = base + (size_t) s.x, to = from + 1;
-        if (! open (from))
-            continue;
+        const size_t base = (size_t) row * width;
+        size_t to = from + 1;
         while (from > base && open (from - 1))
             --from;
         while (to < base + width && open (to))
             ++to;
         saved.insert (saved.end(), mark + from, mark + to);
         std::memset (mark + from, 2, to - from);
-        const int x1 = (int) (from - base), x2 = (int) (to - base) - 1;
-        spans.push_back ({ x1, x2, s.y });
+        spans.push_back ({ (int) (from - base), (int) (to - base) - 1, row });
+        pending.push_back (spans.size() - 1);
         if (from > base)
             candidate (from - 1);
         if (to < base + width)
             candidate (to);
+        return to;
+    };
+    pending.clear();
+    if (open ((size_t) y * width + (size_t) x))
+        take ((size_t) y * width + (size_t) x, y);
+    while (! pending.empty())
+    {
+        const Span s = spans[pending.back()];
+        pending.pop_back();
         for (const int row : { s.y - 1, s.y + 1 })
         {
             if (row < 0 || row >= h)
                 continue;
             const size_t rowBase = (size_t) row * width;
-            bool inRun = false;
-            for (size_t i = rowBase + (size_t) x1, end = rowBase + (size_t) x2 + 1; i != end; ++i)
+            for (size_t i = rowBase + (size_t) s.x1, end = rowBase + (size_t) s.x2 + 1; i < end; ++i)
             {
                 // Marked 2: a pixel of the area met before (no mark 2 is
                 // left over from before the walk: that mark survives a walk
                 // only where the area has no border, the whole picture).
                 if (mark[i] == 2)
-                {
-                    inRun = false;
                     continue;
-                }
-                const bool run = pixelColour<C> (data, i) == colour;
-                if (run && ! inRun)
-                    seeds.push_back ({ (int) (i - rowBase), row });
-                else if (! run)
+                if (pixelColour<C> (data, i) == colour)
+                    i = take (i, row) - 1;
+                else
                     candidate (i);
-                inRun = run;
             }
         }
     }
@@ -601,10 +599,10 @@ int ImgProcessDespeckle::Process (ImageCls* src, ImageCls* dst)
     settled.shrink_to_fit();
     spans.clear();
     spans.shrink_to_fit();
-    seeds.clear();
-    seeds.shrink_to_fit();
     saved.clear();
     saved.shrink_to_fit();
+    pending.clear();
+    pending.shrink_to_fit();
     stack.clear();
     stack.shrink_to_fit();
     work = nullptr;

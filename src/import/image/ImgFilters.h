@@ -75,7 +75,6 @@ public:
 private:
     struct Frame { int x1, x2, y, column, phase; };
     struct Span { int x1, x2, y; };
-    struct Seed { int x, y; };
     /** What a region walk found: its pixel count; whether it touches a pixel
         of its colour finished earlier in the pass above or below (joined) or
         beside it (sideJoined); whether it touches a settled region of its
@@ -119,7 +118,8 @@ private:
     std::vector<uint8_t> settled;
     std::vector<Frame> stack;
     std::vector<Span> spans;
-    std::vector<Seed> seeds;
     std::vector<uint8_t> saved;
+    /** The runs of a walk whose rows above and below are still to search (indices into spans). */
+    std::vector<size_t> pending;
 };
 }
