@@ -192,6 +192,36 @@ inline uint32_t pixelColour (const uint8_t* data, size_t i) noexcept
         return data[i];
 }
 
+/** n bytes from p set to v. Most runs of a speckled picture are a few
+    pixels long, so short ones are written with two overlapping stores
+    instead of a call. */
+inline void fillBytes (uint8_t* p, size_t n, uint8_t v) noexcept
+{
+    if (n > 16)
+    {
+        std::memset (p, v, n);
+        return;
+    }
+    const uint64_t v8 = 0x0101010101010101ull * v;
+    if (n >= 8)
+    {
+        std::memcpy (p, &v8, 8);
+        std::memcpy (p + n - 8, &v8, 8);
+    }
+    else if (n >= 4)
+    {
+        const uint32_t v4 = (uint32_t) v8;
+        std::memcpy (p, &v4, 4);
+        std::memcpy (p + n - 4, &v4, 4);
+    }
+    else if (n > 0)
+    {
+        p[0] = v;
+        p[n / 2] = v;
+        p[n - 1] = v;
+    }
+}
+
 /** Pixels from..to - 1 of a picture of C channels set to colour c. */
 template <int C>
 inline void fillColour (uint8_t* data, size_t from, size_t to, uint32_t c) noexcept
@@ -261,7 +291,7 @@ ImgProcessDespeckle::Region ImgProcessDespeckle::measureIn (uint32_t colour, int
             --from;
         while (to < base + width && open (to))
             ++to;
-        std::memset (marks.data() + from, 1, to - from);
+        fillBytes (marks.data() + from, to - from, 1);
         region.count += (int64_t) (to - from);
         // The pixels beside the run: another colour is a border candidate;
         // the region's colour is a settled region or a finished pixel.
@@ -427,7 +457,7 @@ void ImgProcessDespeckle::recolorWholeIn (uint32_t colour, int x, int y, int tol
         while (to < base + width && open (to))
             ++to;
         saved.insert (saved.end(), mark + from, mark + to);
-        std::memset (mark + from, 2, to - from);
+        fillBytes (mark + from, to - from, 2);
         spans.push_back ({ (int) (from - base), (int) (to - base) - 1, row });
         pending.push_back (spans.size() - 1);
         if (from > base)
@@ -490,7 +520,7 @@ void ImgProcessDespeckle::paint (const Region& region, uint32_t colour, int tole
     for (const Span& s : spans)
     {
         const size_t base = (size_t) s.y * (size_t) w;
-        std::fill (marks.begin() + (std::ptrdiff_t) (base + (size_t) s.x1), marks.begin() + (std::ptrdiff_t) (base + (size_t) s.x2 + 1), (uint8_t) 3);
+        fillBytes (marks.data() + base + (size_t) s.x1, (size_t) (s.x2 - s.x1 + 1), 3);
         if (c == colour)
             continue;
         if (ch == 3)
@@ -508,9 +538,9 @@ void ImgProcessDespeckle::finish (bool settle)
     {
         const std::ptrdiff_t from = (std::ptrdiff_t) ((size_t) s.y * (size_t) w + (size_t) s.x1);
         const std::ptrdiff_t to = from + (s.x2 - s.x1 + 1);
-        std::fill (marks.begin() + from, marks.begin() + to, (uint8_t) 3);
+        fillBytes (marks.data() + from, (size_t) (to - from), 3);
         if (settle)
-            std::fill (settled.begin() + from, settled.begin() + to, (uint8_t) 1);
+            fillBytes (settled.data() + from, (size_t) (to - from), 1);
     }
 }
 
