@@ -229,7 +229,13 @@ inline void fillColour (uint8_t* data, size_t from, size_t to, uint32_t c) noexc
     if constexpr (C == 3)
     {
         const uint8_t r = (uint8_t) (c >> 16), g = (uint8_t) (c >> 8), b = (uint8_t) c;
-        for (uint8_t* p = data + from * 3, *end = data + to * 3; p != end; p += 3)
+        // Four pixels are twelve bytes: three words of the repeating bytes.
+        const uint8_t pattern[12] = { r, g, b, r, g, b, r, g, b, r, g, b };
+        uint8_t* p = data + from * 3;
+        uint8_t* const end = data + to * 3;
+        for (; end - p >= 12; p += 12)
+            std::memcpy (p, pattern, 12);
+        for (; p != end; p += 3)
         {
             p[0] = r;
             p[1] = g;
@@ -278,7 +284,7 @@ ImgProcessDespeckle::Region ImgProcessDespeckle::measureIn (uint32_t colour, int
     auto open = [&] (size_t i)
     {
         const uint8_t m = mark[i];
-        return m != 1 && m != 3 && done[i] == 0 && pixelColour<C> (data, i) == colour;
+        return (m == 0 || m == 2) && done[i] == 0 && pixelColour<C> (data, i) == colour;
     };
     // A run of open pixels is taken whole where it is found (marked 1,
     // counted, the pixels beside it looked at) and its rows above and below
@@ -300,7 +306,7 @@ ImgProcessDespeckle::Region ImgProcessDespeckle::measureIn (uint32_t colour, int
             const uint32_t c = pixelColour<C> (data, i);
             if (c != colour)
                 border (c);
-            else if (mark[i] == 3)
+            else if (mark[i] >= 3)
                 region.sideJoined = true;
             else if (done[i] != 0)
                 region.settledNeighbour = true;
@@ -335,7 +341,7 @@ ImgProcessDespeckle::Region ImgProcessDespeckle::measureIn (uint32_t colour, int
                 const uint32_t c = pixelColour<C> (data, i);
                 if (c != colour)
                     border (c);
-                else if (m == 3)
+                else if (m >= 3)
                     region.joined = true;
                 else if (done[i] != 0)
                     region.settledNeighbour = true;
@@ -423,25 +429,69 @@ void ImgProcessDespeckle::recolorWhole (uint32_t colour, int x, int y, int toler
 // field of its new colour), so the walk keeps to plain loops over the row:
 // which colour wins depends only on the set of border colours met (the
 // nearest one, or a tie), so a colour just offered is not offered again.
+// The area can be nearly the whole picture (a repaint joins a speck to a
+// field of its new colour), so the walk keeps to plain loops over the row:
+// which colour wins depends only on the set of border colours met (the
+// nearest one, or a tie), so a colour just offered is not offered again.
+//
+// On a speckled picture one pass can repaint a field several times, each
+// area holding the one before (a speck repainted beside the field joins it
+// to the next field, and so on). The largest area recoloured in the pass is
+// therefore kept: its runs, the pixels round it, and its pixels marked 4
+// (finished, as 3 is). Its pixels keep their colour until an area holding
+// them is repainted (a speck never holds a finished pixel), so a walk that
+// meets a pixel marked 4 of its colour takes the kept area whole and goes
+// on from the pixels round it, which are read as they are now.
 template <int C>
 void ImgProcessDespeckle::recolorWholeIn (uint32_t colour, int x, int y, int tolerance)
 {
     Region region;
     spans.clear();
     saved.clear();
+    frontier.clear();
     const size_t width = (size_t) w;
     const uint8_t* data = work->GetData();
     uint8_t* mark = marks.data();
-    auto open = [&] (size_t i) { return mark[i] != 2 && pixelColour<C> (data, i) == colour; };
     uint32_t lastOffered = colour;
     auto candidate = [&] (size_t i)
     {
         const uint32_t c = pixelColour<C> (data, i);
-        if (c != colour && c != lastOffered)
+        if (c == colour)
+            return;
+        frontier.push_back (i);
+        if (c != lastOffered)
         {
             lastOffered = c;
             offer (region, c, difference (c, colour));
         }
+    };
+    // The kept area's runs follow one another in spans from keptFirst on;
+    // their former marks are all 4, so they are not saved.
+    bool keptTaken = false;
+    size_t keptFirst = 0;
+    auto takeKept = [&]
+    {
+        keptTaken = true;
+        keptFirst = spans.size();
+        for (const Span& s : kept)
+        {
+            fillBytes (mark + (size_t) s.y * width + (size_t) s.x1, (size_t) (s.x2 - s.x1 + 1), 2);
+            spans.push_back (s);
+        }
+    };
+    // Not yet in the area and of its colour; a pixel of the kept area
+    // brings in the whole of it.
+    auto open = [&] (size_t i)
+    {
+        const uint8_t m = mark[i];
+        if (m == 2 || pixelColour<C> (data, i) != colour)
+            return false;
+        if (m == 4)
+        {
+            takeKept();
+            return false;
+        }
+        return true;
     };
     // A run of the area is taken whole where it is found (marked 2, its
     // former marks kept, the pixels beside it offered) and its rows above
@@ -466,11 +516,30 @@ void ImgProcessDespeckle::recolorWholeIn (uint32_t colour, int x, int y, int tol
             candidate (to);
         return to;
     };
-    pending.clear();
-    if (open ((size_t) y * width + (size_t) x))
-        take ((size_t) y * width + (size_t) x, y);
-    while (! pending.empty())
+    // A pixel round the area met from one of its runs or round the kept area.
+    auto meet = [&] (size_t i)
     {
+        if (mark[i] == 2)
+            return;
+        if (open (i))
+            take (i, (int) (i / width));
+        else
+            candidate (i);
+    };
+    pending.clear();
+    meet ((size_t) y * width + (size_t) x);
+    bool keptDone = false;
+    for (;;)
+    {
+        if (pending.empty())
+        {
+            if (! keptTaken || keptDone)
+                break;
+            keptDone = true;
+            for (const size_t i : keptFrontier)
+                meet (i);
+            continue;
+        }
         const Span s = spans[pending.back()];
         pending.pop_back();
         for (const int row : { s.y - 1, s.y + 1 })
@@ -485,7 +554,7 @@ void ImgProcessDespeckle::recolorWholeIn (uint32_t colour, int x, int y, int tol
                 // only where the area has no border, the whole picture).
                 if (mark[i] == 2)
                     continue;
-                if (pixelColour<C> (data, i) == colour)
+                if (open (i))
                     i = take (i, row) - 1;
                 else
                     candidate (i);
@@ -495,19 +564,55 @@ void ImgProcessDespeckle::recolorWholeIn (uint32_t colour, int x, int y, int tol
     if (region.tied)
     {
         size_t k = 0;
-        for (const Span& s : spans)
-            for (int i = s.x1; i <= s.x2; ++i)
-                marks[(size_t) s.y * width + (size_t) i] = saved[k++];
+        for (size_t n = 0; n < spans.size(); ++n)
+        {
+            const Span& s = spans[n];
+            uint8_t* from = mark + (size_t) s.y * width + (size_t) s.x1;
+            const size_t count = (size_t) (s.x2 - s.x1 + 1);
+            if (keptTaken && n >= keptFirst && n < keptFirst + kept.size())
+                fillBytes (from, count, 4);
+            else
+            {
+                std::memcpy (from, saved.data() + k, count);
+                k += count;
+            }
+        }
         recolor (colour, x, y, tolerance);
+        // The ordered search repaints a whole area: the kept one with it, or not at all.
+        if (! kept.empty() && marks[(size_t) kept[0].y * width + (size_t) kept[0].x1] != 4)
+            kept.clear();
         return;
     }
-    paint (region, colour, tolerance);
+    int64_t size = 0;
+    for (const Span& s : spans)
+        size += s.x2 - s.x1 + 1;
+    if (! region.found)
+    {
+        // The whole picture, marked 2: the kept area is in it.
+        kept.clear();
+        paint (region, colour, tolerance, 3);
+        return;
+    }
+    if (! keptTaken && keptSize > size)
+    {
+        paint (region, colour, tolerance, 3);
+        return;
+    }
+    // This area is kept from now on; a former kept area outside it becomes
+    // an ordinary finished one.
+    if (! keptTaken)
+        for (const Span& s : kept)
+            fillBytes (mark + (size_t) s.y * width + (size_t) s.x1, (size_t) (s.x2 - s.x1 + 1), 3);
+    paint (region, colour, tolerance, 4);
+    kept = spans;
+    keptFrontier.swap (frontier);
+    keptSize = size;
 }
 
 // A speck measured without a tie or a finished pixel of its colour beside
 // it: its border candidates are those the ordered search would meet, and
 // the most similar one wins alone, so it is painted from the spans.
-void ImgProcessDespeckle::paint (const Region& region, uint32_t colour, int tolerance)
+void ImgProcessDespeckle::paint (const Region& region, uint32_t colour, int tolerance, uint8_t finished)
 {
     if (! region.found)
     {
@@ -520,7 +625,7 @@ void ImgProcessDespeckle::paint (const Region& region, uint32_t colour, int tole
     for (const Span& s : spans)
     {
         const size_t base = (size_t) s.y * (size_t) w;
-        fillBytes (marks.data() + base + (size_t) s.x1, (size_t) (s.x2 - s.x1 + 1), 3);
+        fillBytes (marks.data() + base + (size_t) s.x1, (size_t) (s.x2 - s.x1 + 1), finished);
         if (c == colour)
             continue;
         if (ch == 3)
@@ -574,6 +679,9 @@ bool ImgProcessDespeckle::iterate (int pass)
     const int tolerance = (int) (256.0 / (1.0 + tightness * pass));
     const int64_t settleSize = (int64_t) 1 << (level - 1);
     marks.assign ((size_t) w * (size_t) h, 0);
+    kept.clear();
+    keptFrontier.clear();
+    keptSize = 0;
     uint32_t counter = 0;
     for (int y = 0; y < h; ++y)
     {
@@ -601,7 +709,7 @@ bool ImgProcessDespeckle::iterate (int pass)
             else if (region.sideJoined || region.tied)
                 recolorWhole (colour, x, y, tolerance);
             else
-                paint (region, colour, tolerance);
+                paint (region, colour, tolerance, 3);
         }
     }
     return true;
@@ -633,6 +741,12 @@ int ImgProcessDespeckle::Process (ImageCls* src, ImageCls* dst)
     saved.shrink_to_fit();
     pending.clear();
     pending.shrink_to_fit();
+    frontier.clear();
+    frontier.shrink_to_fit();
+    kept.clear();
+    kept.shrink_to_fit();
+    keptFrontier.clear();
+    keptFrontier.shrink_to_fit();
     stack.clear();
     stack.shrink_to_fit();
     work = nullptr;

@@ -101,7 +101,8 @@ private:
     template <int C>
     Region measureIn (uint32_t colour, int x, int y, int64_t limit);
     void recolor (uint32_t colour, int x, int y, int tolerance);
-    void paint (const Region& region, uint32_t colour, int tolerance);
+    /** Paints the measured spans; their pixels are marked finished (3, or 4 for the kept area). */
+    void paint (const Region& region, uint32_t colour, int tolerance, uint8_t finished);
     void recolorWhole (uint32_t colour, int x, int y, int tolerance);
     template <int C>
     void recolorWholeIn (uint32_t colour, int x, int y, int tolerance);
@@ -121,5 +122,12 @@ private:
     std::vector<uint8_t> saved;
     /** The runs of a walk whose rows above and below are still to search (indices into spans). */
     std::vector<size_t> pending;
+    /** The pixels of other colours round the area of a whole-area walk, as met (some more than once). */
+    std::vector<size_t> frontier;
+    /** The largest area recoloured whole in this pass (its pixels marked 4):
+        its runs, the pixels round it, and its size; empty when there is none. */
+    std::vector<Span> kept;
+    std::vector<size_t> keptFrontier;
+    int64_t keptSize = 0;
 };
 }
