@@ -222,29 +222,39 @@ inline void fillBytes (uint8_t* p, size_t n, uint8_t v) noexcept
     }
 }
 
-/** Pixels from..to - 1 of a picture of C channels set to colour c. */
+/** Sets runs of pixels of a picture of C channels to one colour; the bytes
+    of four pixels (twelve, three words) are made once for all the runs. */
 template <int C>
-inline void fillColour (uint8_t* data, size_t from, size_t to, uint32_t c) noexcept
+struct ColourFill
 {
-    if constexpr (C == 3)
+    explicit ColourFill (uint32_t c) noexcept
     {
-        const uint8_t r = (uint8_t) (c >> 16), g = (uint8_t) (c >> 8), b = (uint8_t) c;
-        // Four pixels are twelve bytes: three words of the repeating bytes.
-        const uint8_t pattern[12] = { r, g, b, r, g, b, r, g, b, r, g, b };
-        uint8_t* p = data + from * 3;
-        uint8_t* const end = data + to * 3;
-        for (; end - p >= 12; p += 12)
-            std::memcpy (p, pattern, 12);
-        for (; p != end; p += 3)
+        for (int k = 0; k < 12; k += 3)
         {
-            p[0] = r;
-            p[1] = g;
-            p[2] = b;
+            pattern[k] = (uint8_t) (c >> 16);
+            pattern[k + 1] = (uint8_t) (c >> 8);
+            pattern[k + 2] = (uint8_t) c;
         }
     }
-    else
-        std::memset (data + from, (int) (uint8_t) c, to - from);
-}
+
+    /** Pixels from..to - 1 of data. */
+    void operator() (uint8_t* data, size_t from, size_t to) const noexcept
+    {
+        if constexpr (C == 3)
+        {
+            uint8_t* p = data + from * 3;
+            uint8_t* const end = data + to * 3;
+            for (; end - p >= 12; p += 12)
+                std::memcpy (p, pattern, 12);
+            for (; p != end; p += 3)
+                std::memcpy (p, pattern, 3);
+        }
+        else
+            std::memset (data + from, pattern[2], to - from);
+    }
+
+    uint8_t pattern[12] {};
+};
 }
 
 // The region of (x, y): the pixels of its colour reachable through pixels
@@ -458,7 +468,7 @@ void ImgProcessDespeckle::recolorWholeIn (uint32_t colour, int x, int y, int tol
         const uint32_t c = pixelColour<C> (data, i);
         if (c == colour)
             return;
-        frontier.push_back (i);
+        frontier.push_back ((uint32_t) i);
         if (c != lastOffered)
         {
             lastOffered = c;
@@ -536,7 +546,7 @@ void ImgProcessDespeckle::recolorWholeIn (uint32_t colour, int x, int y, int tol
             if (! keptTaken || keptDone)
                 break;
             keptDone = true;
-            for (const size_t i : keptFrontier)
+            for (const uint32_t i : keptFrontier)
                 meet (i);
             continue;
         }
@@ -623,16 +633,21 @@ void ImgProcessDespeckle::paint (const Region& region, uint32_t colour, int tole
     }
     const uint32_t c = std::sqrt ((double) region.bestDifference / 3.0) <= (double) tolerance ? region.best : colour;
     for (const Span& s : spans)
+        fillBytes (marks.data() + (size_t) s.y * (size_t) w + (size_t) s.x1, (size_t) (s.x2 - s.x1 + 1), finished);
+    if (c == colour)
+        return;
+    auto recolour = [this] (const auto& fill)
     {
-        const size_t base = (size_t) s.y * (size_t) w;
-        fillBytes (marks.data() + base + (size_t) s.x1, (size_t) (s.x2 - s.x1 + 1), finished);
-        if (c == colour)
-            continue;
-        if (ch == 3)
-            fillColour<3> (work->GetData(), base + (size_t) s.x1, base + (size_t) s.x2 + 1, c);
-        else
-            fillColour<1> (work->GetData(), base + (size_t) s.x1, base + (size_t) s.x2 + 1, c);
-    }
+        for (const Span& s : spans)
+        {
+            const size_t base = (size_t) s.y * (size_t) w;
+            fill (work->GetData(), base + (size_t) s.x1, base + (size_t) s.x2 + 1);
+        }
+    };
+    if (ch == 3)
+        recolour (ColourFill<3> (c));
+    else
+        recolour (ColourFill<1> (c));
 }
 
 // The measured region judged large: finished for this pass, and settled for

@@ -122,12 +122,13 @@ private:
     std::vector<uint8_t> saved;
     /** The runs of a walk whose rows above and below are still to search (indices into spans). */
     std::vector<size_t> pending;
-    /** The pixels of other colours round the area of a whole-area walk, as met (some more than once). */
-    std::vector<size_t> frontier;
+    /** The pixels of other colours round the area of a whole-area walk, as
+        met (some more than once); a picture holds fewer than 2^32 pixels. */
+    std::vector<uint32_t> frontier;
     /** The largest area recoloured whole in this pass (its pixels marked 4):
         its runs, the pixels round it, and its size; empty when there is none. */
     std::vector<Span> kept;
-    std::vector<size_t> keptFrontier;
+    std::vector<uint32_t> keptFrontier;
     int64_t keptSize = 0;
 };
 }
