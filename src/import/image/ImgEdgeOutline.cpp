@@ -1,5 +1,7 @@
 #include "import/image/ImgEdge.h"
 
+#include <cstring>
+
 namespace ImgMath
 {
 void ImgProcessEdgeDetection::prepareBackground (const ImageCls& source)
@@ -65,6 +67,27 @@ namespace
 {
 const int acrossC[4] = { 1, 0, -1, 0 };
 const int acrossR[4] = { 0, -1, 0, 1 };
+
+/** The first column from c on whose pixel differs from the pixel above it,
+    or width where none does: eight bytes at a time. */
+int firstChange (const uint8_t* row, const uint8_t* above, size_t channels, int c, int width) noexcept
+{
+    size_t i = (size_t) c * channels;
+    const size_t end = (size_t) width * channels;
+    for (; i + 8 <= end; i += 8)
+    {
+        uint64_t a = 0, b = 0;
+        std::memcpy (&a, row + i, 8);
+        std::memcpy (&b, above + i, 8);
+        // Bytes in memory order are the low bytes first.
+        if (a != b)
+            return (int) ((i + (size_t) (__builtin_ctzll (a ^ b) >> 3)) / channels);
+    }
+    for (; i < end; ++i)
+        if (row[i] != above[i])
+            return (int) (i / channels);
+    return width;
+}
 }
 
 bool ImgProcessEdgeDetectionOutline::marked (int c, int r, int edge) const noexcept
@@ -171,17 +194,13 @@ int ImgProcessEdgeDetectionOutline::Process (ImageCls* source, ImageCls* destina
             break;
         }
         // Inside the picture a pixel of the colour above it starts nothing:
-        // both starts below need the two to differ.
+        // both starts below need the two to differ, so such pixels are
+        // passed over up to the next that differs (or the margin's column).
         const uint8_t* row = r >= 1 && r < height ? source->GetData() + (size_t) r * rowBytes : nullptr;
         for (int c = 0; c <= width; ++c)
         {
             if (row != nullptr && c < width)
-            {
-                const uint8_t* here = row + (size_t) c * channels;
-                const uint8_t* above = here - rowBytes;
-                if (here[0] == above[0] && (channels == 1 || (here[1] == above[1] && here[2] == above[2])))
-                    continue;
-            }
+                c = firstChange (row, row - rowBytes, channels, c, width);
             const ColorRGB p = colourAt (c, r);
             const ColorRGB u = colourAt (c, r - 1);
             if (! isBackground (p) && ! marked (c, r, top) && u != p)

@@ -66,7 +66,6 @@ public:
 private:
     struct Frame { int x1, x2, y, column, phase; };
     struct Span { int x1, x2, y; };
-    struct Seed { int x, y; };
     /** What a region walk found: its pixel count; whether it touches a pixel
         of its colour finished earlier in the pass above or below (joined) or
         beside it (sideJoined); whether it touches a settled region of its
@@ -84,14 +83,20 @@ private:
     void walk (int x, int y, Accept&& accept, Reject&& reject, SpanFn&& span);
 
     bool iterate (int pass);
+    size_t nextUnmarked (size_t i, size_t end) const noexcept;
     uint32_t colourAt (int x, int y) const noexcept;
     uint32_t colourAt (size_t index) const noexcept;
     void setColour (int x, int y, uint32_t c) noexcept;
     int64_t difference (uint32_t a, uint32_t b) const noexcept;
     Region measure (uint32_t colour, int x, int y, int64_t limit);
+    template <int C>
+    Region measureIn (uint32_t colour, int x, int y, int64_t limit);
     void recolor (uint32_t colour, int x, int y, int tolerance);
-    void paint (const Region& region, uint32_t colour, int tolerance);
+    /** Paints the measured spans; their pixels are marked finished (3, or 4 for the kept area). */
+    void paint (const Region& region, uint32_t colour, int tolerance, uint8_t finished);
     void recolorWhole (uint32_t colour, int x, int y, int tolerance);
+    template <int C>
+    void recolorWholeIn (uint32_t colour, int x, int y, int tolerance);
     static void offer (Region& region, uint32_t candidate, int64_t difference) noexcept;
     void finish (bool settle);
 
@@ -105,7 +110,16 @@ private:
     std::vector<uint8_t> settled;
     std::vector<Frame> stack;
     std::vector<Span> spans;
-    std::vector<Seed> seeds;
     std::vector<uint8_t> saved;
+    /** The runs of a walk whose rows above and below are still to search (indices into spans). */
+    std::vector<size_t> pending;
+    /** The pixels of other colours round the area of a whole-area walk, as
+        met (some more than once); a picture holds fewer than 2^32 pixels. */
+    std::vector<uint32_t> frontier;
+    /** The largest area recoloured whole in this pass (its pixels marked 4):
+        its runs, the pixels round it, and its size; empty when there is none. */
+    std::vector<Span> kept;
+    std::vector<uint32_t> keptFrontier;
+    int64_t keptSize = 0;
 };
 }

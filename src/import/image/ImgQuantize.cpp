@@ -143,14 +143,14 @@ void ImgProcessQuantize::buildHistogram (const ImageCls& image)
     std::fill (histogram.begin(), histogram.end(), 0);
     const uint8_t* p = image.GetData();
     const int64_t n = (int64_t) image.GetWidth() * image.GetHeight();
-    for (int64_t i = 0; i < n; ++i)
-    {
-        int32_t& c = image.GetChannels() == 3 ? histogram[cell (p[3 * i] >> 1, p[3 * i + 1] >> 1, p[3 * i + 2] >> 1)]
-                                              : histogram[cell (p[i] >> 1, p[i] >> 1, p[i] >> 1)];
-        // A cell saturates instead of wrapping: counts only weigh colours.
-        if (c < INT32_MAX)
-            ++c;
-    }
+    // A cell saturates instead of wrapping: counts only weigh colours.
+    auto count = [] (int32_t& c) { if (c < INT32_MAX) ++c; };
+    if (image.GetChannels() == 3)
+        for (int64_t i = 0; i < n; ++i, p += 3)
+            count (histogram[cell (p[0] >> 1, p[1] >> 1, p[2] >> 1)]);
+    else
+        for (int64_t i = 0; i < n; ++i)
+            count (histogram[cell (p[i] >> 1, p[i] >> 1, p[i] >> 1)]);
 }
 
 void ImgProcessQuantize::shrinkBox (Box& b) const
@@ -319,9 +319,9 @@ void ImgProcessQuantize::fillInverseMap (int r, int g, int b)
                 histogram[cell (r0 + i, g0 + j, b0 + l)] = entry[i][j][l] + 1;
 }
 
-int ImgProcessQuantize::lookup (int r, int g, int b)
+inline int ImgProcessQuantize::lookup (int r, int g, int b)
 {
-    int32_t& c = histogram[cell (r, g, b)];
+    const int32_t& c = histogram[cell (r, g, b)];
     if (c == 0)
         fillInverseMap (r, g, b);
     return c - 1;

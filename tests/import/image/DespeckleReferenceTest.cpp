@@ -209,8 +209,10 @@ struct Reference
     }
 };
 
-/** A w x h picture of pixels drawn from palette: noise with the given share
-    of a second pick (grain over a field), or long horizontal runs. */
+/** A w x h picture of pixels drawn from palette: noise (style 0), bands
+    with a share of a second pick (1), long horizontal runs (2), or broad
+    fields with grain over them (3), where repainted specks join the fields
+    from the side and whole fields are repainted, several in one pass. */
 ImageCls picture (int w, int h, int channels, const std::vector<uint32_t>& palette, uint32_t seed, int style)
 {
     ImageCls image (w, h, channels);
@@ -227,11 +229,16 @@ ImageCls picture (int w, int h, int channels, const std::vector<uint32_t>& palet
                 c = palette[next() % n];
             else if (style == 1)
                 c = palette[((x / 5 + y / 4) % n + (next() % 7 == 0 ? 1 : 0)) % n];
-            else
+            else if (style == 2)
             {
                 if (next() % 6 == 0)
                     run = palette[next() % n];
                 c = run;
+            }
+            else
+            {
+                const int field = (x * x + 3 * y * y + 5 * x * y) / 1500 + (x + 2 * y) / 40;
+                c = next() % 5 == 0 ? palette[next() % n] : palette[(size_t) field % n];
             }
             if (channels == 3)
                 image.SetPixel (x, y, (uint8_t) (c >> 16), (uint8_t) (c >> 8), (uint8_t) c);
@@ -314,11 +321,13 @@ TEST (ImageDespeckle, SameResultAsTheFormerRegionWalk)
         { 3, { 0x102030, 0x112030, 0x102130, 0xF0F0F0 } },
     };
     struct Size { int w, h; };
-    const Size sizes[] = { { 1, 1 }, { 7, 1 }, { 1, 9 }, { 13, 11 }, { 40, 23 } };
+    // Widths below, at and past the eight pixels the scan for unmarked
+    // pixels takes at a time.
+    const Size sizes[] = { { 1, 1 }, { 7, 1 }, { 1, 9 }, { 13, 11 }, { 40, 23 }, { 8, 5 }, { 203, 2 }, { 71, 43 } };
     int cases = 0;
     for (const Palette& p : palettes)
         for (const Size s : sizes)
-            for (int style = 0; style < 3; ++style)
+            for (int style = 0; style < 4; ++style)
                 for (uint32_t seed : { 1u, 77u, 4242u })
                     for (const int level : { 0, 2, 3, 5, 8, 21 })
                         for (const double tightness : { 0.0, 1.0, 2.0 })
