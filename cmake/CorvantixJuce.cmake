@@ -87,8 +87,36 @@ if(CORVANTIX_TSAN)
 endif()
 target_link_options(CorvantixCoreRPi PRIVATE -Wl,--no-undefined)
 
+# The same modules as a static library, for a tool that starts once for each
+# program it reads (gcode-sim). The shared library needs libcurl, and with it
+# some thirty more libraries whose loading and start-up (the TLS and PKCS#11
+# set-up among them) take most of a short run; here libcurl is opened only
+# when a web request is first made, so such a tool loads none of them. A
+# target with the property CORVANTIX_STATIC_FRAMEWORK set links this library
+# in place of CorvantixCoreRPi.
+pkg_check_modules(CORVANTIX_JUCE_STATIC_SYSLIBS REQUIRED IMPORTED_TARGET
+    libjpeg libpng flac vorbis vorbisenc vorbisfile ogg freetype2 alsa zlib)
+add_library(CorvantixJuceStatic STATIC)
+set_target_properties(CorvantixJuceStatic PROPERTIES ARCHIVE_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/lib")
+foreach(module IN LISTS CORVANTIX_JUCE_MODULES)
+    target_link_libraries(CorvantixJuceStatic PRIVATE juce::${module})
+endforeach()
+set(CORVANTIX_JUCE_STATIC_DEFINITIONS ${CORVANTIX_JUCE_LIBRARY_DEFINITIONS})
+list(TRANSFORM CORVANTIX_JUCE_STATIC_DEFINITIONS REPLACE "^JUCE_LOAD_CURL_SYMBOLS_LAZILY=0$" "JUCE_LOAD_CURL_SYMBOLS_LAZILY=1")
+target_compile_definitions(CorvantixJuceStatic PRIVATE ${CORVANTIX_JUCE_STATIC_DEFINITIONS})
+target_link_libraries(CorvantixJuceStatic PRIVATE PkgConfig::CORVANTIX_JUCE_STATIC_SYSLIBS
+    ${CMAKE_DL_LIBS} pthread rt)
+target_compile_options(CorvantixJuceStatic PRIVATE -w)
+if(CORVANTIX_SANITIZE OR CORVANTIX_TSAN)
+    target_compile_options(CorvantixJuceStatic PRIVATE -O1)
+endif()
+if(CORVANTIX_TSAN)
+    target_compile_options(CorvantixJuceStatic PRIVATE -fsanitize=thread)
+endif()
+
 add_library(CorvantixJuceHeaders INTERFACE)
 target_include_directories(CorvantixJuceHeaders SYSTEM INTERFACE "${JUCE_MODULES_DIR}")
 target_compile_definitions(CorvantixJuceHeaders INTERFACE ${CORVANTIX_JUCE_DEFINITIONS}
     $<IF:$<CONFIG:Debug>,DEBUG=1 _DEBUG=1,NDEBUG=1 _NDEBUG=1>)
-target_link_libraries(CorvantixJuceHeaders INTERFACE CorvantixCoreRPi)
+target_link_libraries(CorvantixJuceHeaders INTERFACE
+    $<IF:$<BOOL:$<TARGET_PROPERTY:CORVANTIX_STATIC_FRAMEWORK>>,CorvantixJuceStatic,CorvantixCoreRPi>)

@@ -125,6 +125,10 @@ endfunction()
 # Makes the libraries, their checks and the aggregates:
 #   CorvantixParts  every part's usage requirements (include root, flags, JUCE headers)
 #   CorvantixObj    the same with every part's object files: what an executable links
+#   CorvantixArchive the same objects as a static archive, for a tool that uses a
+#                   few lower parts and runs once per file: the linker takes only
+#                   the objects it reaches, so the tool neither carries nor
+#                   relocates at start-up the whole user interface
 # Every part uses the target CorvantixPartBase (include roots, flags, the JUCE
 # headers), which the caller makes.
 function (corvantix_create_parts sourceRoot generatedRoot generatedSources)
@@ -206,6 +210,9 @@ function (corvantix_create_parts sourceRoot generatedRoot generatedSources)
     add_library (CorvantixParts INTERFACE)
     add_library (CorvantixObj INTERFACE)
     target_link_libraries (CorvantixObj INTERFACE CorvantixParts)
+    add_library (CorvantixArchive STATIC)
+    set_target_properties (CorvantixArchive PROPERTIES LINKER_LANGUAGE CXX)
+    target_link_libraries (CorvantixArchive PUBLIC CorvantixParts)
 
     set (logicPchTarget "")
     foreach (part IN LISTS parts)
@@ -248,6 +255,7 @@ function (corvantix_create_parts sourceRoot generatedRoot generatedSources)
                 endif()
             endif()
             target_sources (CorvantixObj INTERFACE $<TARGET_OBJECTS:${target}>)
+            target_sources (CorvantixArchive PRIVATE $<TARGET_OBJECTS:${target}>)
         else()
             # A part without code yet still declares its place in the order.
             add_library (${target} INTERFACE)
@@ -285,6 +293,7 @@ function (corvantix_create_parts sourceRoot generatedRoot generatedSources)
             VERBATIM)
         add_custom_target (corvantix_tree_${tree}_includes DEPENDS "${stamp}")
         add_dependencies (CorvantixObj corvantix_tree_${tree}_includes)
+        add_dependencies (CorvantixArchive corvantix_tree_${tree}_includes)
     endforeach()
 
     # The link-level check: no part's objects reference a symbol that only a

@@ -157,6 +157,10 @@ private:
 
     OWordBlockStack BlockStack;
     bool InDataCall = false;
+    /** The storage of the last call's arguments, lent to the next call so that
+        a call does not allocate its list again (a call made while reading
+        them takes an empty one). */
+    std::vector<double> spareArguments;
 };
 
 } // namespace Interpreter

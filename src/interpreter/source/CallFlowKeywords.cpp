@@ -13,6 +13,7 @@
 #include "interpreter/state/ModalStateCls.h"
 #include "interpreter/source/GMCodeTables.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -49,6 +50,16 @@ namespace
                 return false;
         return true;
     }
+
+    /** "o" and the number: the key of a numbered O-word, written in place
+        (it is read on every O-word line and every call). */
+    void numberedName (int number, std::string& name)
+    {
+        char digits[16];
+        const auto end = std::to_chars (digits, digits + sizeof (digits), number).ptr;
+        name.assign (1, 'o');
+        name.append (digits, end);
+    }
 }
 
 int CallFlowCls::ReadOWordName (std::string& name, int& number)
@@ -72,7 +83,7 @@ int CallFlowCls::ReadOWordName (std::string& name, int& number)
         if (Host.FlowReadNumberValue (v, false, false) != 0)
             return 1;
         number = RoundInt32 (v);
-        name = "o" + std::to_string (number);
+        numberedName (number, name);
         return 0;
     }
 
@@ -80,7 +91,7 @@ int CallFlowCls::ReadOWordName (std::string& name, int& number)
     if (Host.FlowReadInteger (n) != 0)
         return 1;
     number = n;
-    name = "o" + std::to_string (n);
+    numberedName (n, name);
     return 0;
 }
 
@@ -294,10 +305,12 @@ int CallFlowCls::oCall (OWord& o)
     if (o.skipping)
         return 0;
     std::vector<double> arguments;
+    arguments.swap (spareArguments);
     if (ReadArguments (arguments) != 0)
         return fail ("ReadO");
     if (ExecCall (o.key, o.name, o.number, 0, &arguments, true, nullptr, 0) != 0)
         return fail ("ReadO");
+    spareArguments.swap (arguments);
     return 0;
 }
 

@@ -1302,8 +1302,14 @@ int LineParseCls::ScanSubs()
     int kind = -1;
     if (atEnd() || c == '(' || c == '/' || c == ';')
         kind = SubsCls::kindLabel;
-    else if (Corvantix::StrCompareNoCaseN (std::string (Line.Buffer() + Line.Pos(), (size_t) (Line.Length() - Line.Pos())), "sub", 3) == 0)
-        kind = SubsCls::kindProgramSub;
+    else
+    {
+        // Only the keyword's three letters are compared: a copy of the rest of
+        // the line (of every call line, in this scan) would take the heap.
+        const size_t rest = (size_t) (Line.Length() - Line.Pos());
+        if (Corvantix::StrCompareNoCaseN (std::string (Line.Buffer() + Line.Pos(), std::min (rest, (size_t) 3)), "sub", 3) == 0)
+            kind = SubsCls::kindProgramSub;
+    }
 
     if (kind < 0 || Subs == nullptr)
         return 0;

@@ -124,3 +124,21 @@ TEST (InterpGolden, BadProgramsFailWithTheirMessage)
             ADD_FAILURE() << program.getFileName() << ": expected '" << want.toStdString() << "' got '" << got[0].toStdString() << "'";
     }
 }
+
+// The tool runs once for every program a test or a comparison reads, so its
+// start counts: it must not load the user interface's shared framework
+// library, nor libcurl and the TLS libraries behind it (which set themselves
+// up as they load), none of which a load of a program uses.
+TEST (InterpGolden, SimToolLoadsNeitherTheSharedFrameworkNorTheNetworkLibraries)
+{
+    ASSERT_TRUE (simTool().existsAsFile()) << "gcode-sim is not built";
+    const RunResult r = CorvantixTest::RunTool ({ "ldd", simTool().getFullPathName() }, false);
+    ASSERT_TRUE (r.finished && r.exitCode == 0) << "ldd failed: " << r.output.toStdString();
+    ASSERT_TRUE (r.output.contains ("libc.so")) << r.output.toStdString();
+
+    juce::StringArray libraries;
+    libraries.addLines (r.output);
+    for (const juce::String& line : libraries)
+        for (const char* unwanted : { "libCorvantixCoreRPi", "libcurl", "libgnutls", "libp11-kit" })
+            EXPECT_FALSE (line.contains (unwanted)) << line.trim().toStdString();
+}
