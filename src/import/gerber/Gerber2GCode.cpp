@@ -858,8 +858,8 @@ void Gerber2GCode::addClosedPaths (const Paths& paths, ShapeLayer& layer)
             continue;
         auto poly = std::make_unique<Corvantix::Poly>();
         for (const auto& p : path)
-            poly->AddVertex (std::make_unique<Corvantix::Vertex> (Corvantix::FromClipperUnits (p.X),
-                                                                  Corvantix::FromClipperUnits (p.Y), 0.0));
+            poly->AddVertex (Corvantix::Vertex (Corvantix::FromClipperUnits (p.X),
+                                                Corvantix::FromClipperUnits (p.Y), 0.0));
         poly->Close (0.0);
         layer.AddPoly (std::move (poly));
     }
@@ -907,7 +907,7 @@ bool Gerber2GCode::runPasses (ImportJob& job)
             for (const auto& p : o->points)
             {
                 auto poly = std::make_unique<Corvantix::Poly>();
-                poly->AddVertex (std::make_unique<Corvantix::Vertex> (p.x, p.y, 0.0));
+                poly->AddVertex (Corvantix::Vertex (p.x, p.y, 0.0));
                 layer->AddPoly (std::move (poly));
             }
         }
@@ -928,7 +928,7 @@ bool Gerber2GCode::runPasses (ImportJob& job)
                     continue;
                 auto poly = std::make_unique<Corvantix::Poly>();
                 for (const auto& p : o->points)
-                    poly->AddVertex (std::make_unique<Corvantix::Vertex> (p.x, p.y, 0.0));
+                    poly->AddVertex (Corvantix::Vertex (p.x, p.y, 0.0));
                 layer->AddPoly (std::move (poly));
             }
     }
@@ -1093,8 +1093,8 @@ bool Gerber2GCode::clearCopper (ImportJob& job)
                 current = poly.get();
                 clean->AddPoly (std::move (poly));
             }
-            current->AddVertex (std::make_unique<Corvantix::Vertex> (from, y, 0.0));
-            current->AddVertex (std::make_unique<Corvantix::Vertex> (to, y, 0.0));
+            current->AddVertex (Corvantix::Vertex (from, y, 0.0));
+            current->AddVertex (Corvantix::Vertex (to, y, 0.0));
         }
     }
     progressOffset = 1.0;

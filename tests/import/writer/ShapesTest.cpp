@@ -356,7 +356,7 @@ TEST (ImportWriter, PassesBeyondTheLimitAreRefused)
         Shapes shapes;
         auto poly = std::make_unique<Corvantix::Poly>();
         for (int i = 0; i < c.vertices; ++i)
-            poly->AddVertex (std::make_unique<Corvantix::Vertex> ((double) (i % 2), (double) i, 0.0));
+            poly->AddVertex (Corvantix::Vertex ((double) (i % 2), (double) i, 0.0));
         OneLayer (shapes, std::move (poly));
         ImportJob job;
         const ImportResult r = WriteStandardImport (shapes, job, d, ImportSettings {}, false);
