@@ -64,7 +64,7 @@ static void FillBoard (PolyList& list)
         for (int k = 0; k < 49; ++k)
         {
             const double a = 2 * 3.14159265358979323846 * k / 49;
-            p->AddVertex (new Vertex (cx + r * std::cos (a), cy + r * std::sin (a), 0.0));
+            p->AddVertex (Vertex (cx + r * std::cos (a), cy + r * std::sin (a), 0.0));
         }
         p->Close (0.0);
         p->SetFilled (1);

@@ -16,11 +16,11 @@ namespace
     }
 }
 
-std::unique_ptr<Vertex> BiarcArc::ToVertex (bool far) const
+Vertex BiarcArc::ToVertex (bool far) const
 {
     auto withRestZero = [] (const VECTOR& p, const VECTOR& c, int dir)
     {
-        auto v = std::make_unique<Vertex> (POSITION (p.x, p.y, p.z), c, dir);
+        auto v = Vertex (POSITION (p.x, p.y, p.z), c, dir);
         return v;
     };
 

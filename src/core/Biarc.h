@@ -30,7 +30,7 @@ struct BiarcArc
     /** The vertex that ends this arc when travelled from the reference point
         (far set: it ends at the far end and carries the arc) or toward it (far
         clear: it ends at the reference point). A B C U V W are 0. */
-    std::unique_ptr<Vertex> ToVertex (bool far) const;
+    Vertex ToVertex (bool far) const;
 };
 
 /** The point of the arc midway along an arc in the XY plane, direction < 0

@@ -71,17 +71,26 @@ void Poly::SetStrokeWidth (double w) noexcept
 
 void Poly::Clear() noexcept
 {
-    vertices.clear();
+    // The array's memory goes too: an import clears each polyline once it is
+    // written so that the program grows into the memory it leaves.
+    std::vector<Vertex>().swap (vertices);
     mark = 0;
     filled = 0;
     strokeWidth = 0.0;
 }
 
-Vertex* Poly::GetVertex (int index) const noexcept
+Vertex* Poly::GetVertex (int index) noexcept
 {
     if (index < 0 || index >= GetCount())
         return nullptr;
-    return vertices[static_cast<std::size_t> (index)].get();
+    return &vertices[static_cast<std::size_t> (index)];
+}
+
+const Vertex* Poly::GetVertex (int index) const noexcept
+{
+    if (index < 0 || index >= GetCount())
+        return nullptr;
+    return &vertices[static_cast<std::size_t> (index)];
 }
 
 POSITION Poly::GetPosition (int index) const noexcept
@@ -92,25 +101,13 @@ POSITION Poly::GetPosition (int index) const noexcept
 
 bool Poly::IsClosed() const noexcept
 {
-    return GetCount() >= 3 && vertices.front()->end.IsEqual (vertices.back()->end);
-}
-
-void Poly::AddVertex (Vertex* v)
-{
-    if (v != nullptr)
-        vertices.emplace_back (v);
-}
-
-void Poly::AddVertex (std::unique_ptr<Vertex> v)
-{
-    if (v != nullptr)
-        vertices.push_back (std::move (v));
+    return GetCount() >= 3 && vertices.front().end.IsEqual (vertices.back().end);
 }
 
 void Poly::AddVertexCopy (const Vertex* v)
 {
     if (v != nullptr)
-        vertices.push_back (std::make_unique<Vertex> (*v));
+        vertices.push_back (*v);
 }
 
 int Poly::CopyTo (Poly& target) const
@@ -120,7 +117,7 @@ int Poly::CopyTo (Poly& target) const
     target.strokeWidth = strokeWidth;
     if (&target != this)
         for (const auto& v : vertices)
-            target.vertices.push_back (std::make_unique<Vertex> (*v));
+            target.vertices.push_back (Vertex (v));
     return GetCount();
 }
 
@@ -128,7 +125,7 @@ int Poly::AddClipperPath (const ClipperLib::Path& path, double z)
 {
     vertices.reserve (vertices.size() + path.size());
     for (const auto& p : path)
-        vertices.push_back (std::make_unique<Vertex> (FromClipperUnits (p.X), FromClipperUnits (p.Y), z));
+        vertices.push_back (Vertex (FromClipperUnits (p.X), FromClipperUnits (p.Y), z));
     return GetCount();
 }
 
@@ -136,7 +133,7 @@ int Poly::ToClipperPath (ClipperLib::Path& path) const
 {
     path.reserve (path.size() + vertices.size());
     for (const auto& v : vertices)
-        path.emplace_back (ToClipperUnits (v->end.Get (0)), ToClipperUnits (v->end.Get (1)));
+        path.emplace_back (ToClipperUnits (v.end.Get (0)), ToClipperUnits (v.end.Get (1)));
     return static_cast<int> (path.size());
 }
 
@@ -145,7 +142,7 @@ void Poly::GetBounds (POSITION& min, POSITION& max) const noexcept
 {
     for (std::size_t i = 0; i < vertices.size(); ++i)
     {
-        const Vertex& v = *vertices[i];
+        const Vertex& v = vertices[i];
         min.Min (v.end);
         max.Max (v.end);
         if (i == 0 || v.direction == 0)
@@ -154,7 +151,7 @@ void Poly::GetBounds (POSITION& min, POSITION& max) const noexcept
         // The arc reaches an extreme in X or Y wherever its sweep passes one of
         // the four axis directions about the centre.
         const double r = v.Radius();
-        const double a = AngleOfXY (vertices[i - 1]->end.Get (0) - v.centre.x, vertices[i - 1]->end.Get (1) - v.centre.y);
+        const double a = AngleOfXY (vertices[i - 1].end.Get (0) - v.centre.x, vertices[i - 1].end.Get (1) - v.centre.y);
         const double b = AngleOfXY (v.end.Get (0) - v.centre.x, v.end.Get (1) - v.centre.y);
         const double s = v.direction > 0 ? a : b;
         const double e = v.direction > 0 ? b : a;
@@ -177,28 +174,28 @@ void Poly::Translate (const POSITION& offset) noexcept
 {
     for (auto& v : vertices)
     {
-        v->end += offset;
-        if (v->direction != 0)
-            v->centre = v->centre + offset.GetXYZ();
+        v.end += offset;
+        if (v.direction != 0)
+            v.centre = v.centre + offset.GetXYZ();
     }
 }
 
 void Poly::ScaleAxes (const POSITION& factors) noexcept
 {
     for (auto& v : vertices)
-        v->end *= factors;
+        v.end *= factors;
 }
 
 void Poly::ScaleXY (double s) noexcept
 {
     for (auto& v : vertices)
     {
-        v->end.ScaleX (s);
-        v->end.ScaleY (s);
-        if (v->direction != 0)
+        v.end.ScaleX (s);
+        v.end.ScaleY (s);
+        if (v.direction != 0)
         {
-            v->centre.x *= s;
-            v->centre.y *= s;
+            v.centre.x *= s;
+            v.centre.y *= s;
         }
     }
 }
@@ -207,11 +204,11 @@ void Poly::MirrorX (double value) noexcept
 {
     for (auto& v : vertices)
     {
-        v->end.SetX (value - v->end.Get (0));
-        if (v->direction != 0)
+        v.end.SetX (value - v.end.Get (0));
+        if (v.direction != 0)
         {
-            v->centre.x = value - v->centre.x;
-            v->direction = -v->direction;
+            v.centre.x = value - v.centre.x;
+            v.direction = -v.direction;
         }
     }
 }
@@ -221,12 +218,12 @@ void Poly::RotateZ (double angle) noexcept
     const double c = std::cos (angle), s = std::sin (angle);
     for (auto& v : vertices)
     {
-        double x = v->end.Get (0), y = v->end.Get (1);
+        double x = v.end.Get (0), y = v.end.Get (1);
         RotateXYAbout (x, y, c, s);
-        v->end.SetX (x);
-        v->end.SetY (y);
-        if (v->direction != 0)
-            RotateXYAbout (v->centre.x, v->centre.y, c, s);
+        v.end.SetX (x);
+        v.end.SetY (y);
+        if (v.direction != 0)
+            RotateXYAbout (v.centre.x, v.centre.y, c, s);
     }
 }
 
@@ -239,24 +236,24 @@ void Poly::Reverse() noexcept
     // other way that segment ends at the vertex before, turning the other way.
     for (std::size_t i = vertices.size() - 1; i >= 1; --i)
     {
-        vertices[i]->centre = vertices[i - 1]->centre;
-        vertices[i]->direction = -vertices[i - 1]->direction;
+        vertices[i].centre = vertices[i - 1].centre;
+        vertices[i].direction = -vertices[i - 1].direction;
     }
-    vertices.front()->centre = VECTOR (0.0, 0.0, 0.0);
-    vertices.front()->direction = 0;
+    vertices.front().centre = VECTOR (0.0, 0.0, 0.0);
+    vertices.front().direction = 0;
 }
 
 void Poly::CopyXYZToUVW() noexcept
 {
     for (auto& v : vertices)
-        v->end = POSITION::CopyXYZToUVW (v->end);
+        v.end = POSITION::CopyXYZToUVW (v.end);
 }
 
 void Poly::RotateAxesForward() noexcept
 {
     for (auto& v : vertices)
     {
-        POSITION& p = v->end;
+        POSITION& p = v.end;
         const POSITION old (p);
         p.Set (old.Get (1), old.Get (2), old.Get (0));
         p.SetU (old.Get (7));
@@ -269,7 +266,7 @@ void Poly::RotateAxesBackward() noexcept
 {
     for (auto& v : vertices)
     {
-        POSITION& p = v->end;
+        POSITION& p = v.end;
         const POSITION old (p);
         p.Set (old.Get (2), old.Get (0), old.Get (1));
         p.SetU (old.Get (8));
@@ -282,27 +279,27 @@ void Poly::Close (double bulge)
 {
     if (GetCount() < 2)
         return;
-    const Vertex& first = *vertices.front();
-    const Vertex& last = *vertices.back();
+    const Vertex& first = vertices.front();
+    const Vertex& last = vertices.back();
     if (std::fabs (bulge) < 1e-13 && ! (last.end != first.end))
         return;
 
-    auto closing = std::make_unique<Vertex> (first);
+    auto closing = Vertex (first);
     if (bulge != 0.0)
     {
         double radius, cx, cy, sweep, t1, t2;
         BulgeToArc (last.end.Get (0), last.end.Get (1), first.end.Get (0), first.end.Get (1), bulge,
                     radius, cx, cy, sweep, t1, t2);
-        closing->centre.x = cx;
-        closing->centre.y = cy;
-        closing->direction = bulge > 0.0 ? 1 : -1;
+        closing.centre.x = cx;
+        closing.centre.y = cy;
+        closing.direction = bulge > 0.0 ? 1 : -1;
     }
     else
     {
         // The first vertex's arc data describes no segment; the closing
         // segment of a bulge of 0 is a straight line.
-        closing->centre = VECTOR::Undefined();
-        closing->direction = 0;
+        closing.centre = VECTOR::Undefined();
+        closing.direction = 0;
     }
     vertices.push_back (std::move (closing));
 }
@@ -313,16 +310,16 @@ void Poly::Smooth (double tolerance)
     if (GetCount() < 3 || tolerance < 1e-6)
         return;
 
-    std::vector<std::unique_ptr<Vertex>> result;
+    std::vector<Vertex> result;
     result.reserve (vertices.size() * 2);
-    result.push_back (std::make_unique<Vertex> (*vertices.front()));
+    result.push_back (Vertex (vertices.front()));
 
     for (std::size_t i = 1; i + 1 < vertices.size(); ++i)
     {
-        const Vertex& P = *vertices[i - 1];
-        const Vertex& V = *vertices[i];
-        const Vertex& N = *vertices[i + 1];
-        auto copyV = [&result, &V] { result.push_back (std::make_unique<Vertex> (V)); };
+        const Vertex& P = vertices[i - 1];
+        const Vertex& V = vertices[i];
+        const Vertex& N = vertices[i + 1];
+        auto copyV = [&result, &V] { result.push_back (Vertex (V)); };
 
         if (V.direction != 0 || N.direction != 0)
         {
@@ -372,11 +369,11 @@ void Poly::Smooth (double tolerance)
         const double l = std::hypot (dx, dy);
         const VECTOR centre (p1.x + dir * r * -dy / l, p1.y + dir * r * dx / l, p1.z);
 
-        result.push_back (std::make_unique<Vertex> (p1));
-        result.push_back (std::make_unique<Vertex> (p2, centre, dir));
+        result.push_back (Vertex (p1));
+        result.push_back (Vertex (p2, centre, dir));
     }
 
-    result.push_back (std::make_unique<Vertex> (*vertices.back()));
+    result.push_back (Vertex (vertices.back()));
     vertices.swap (result);
 }
 
@@ -386,14 +383,14 @@ void Poly::InterpolateArcs (double tolerance)
         return;
     jassert (tolerance > 0.0);
 
-    std::vector<std::unique_ptr<Vertex>> result;
+    std::vector<Vertex> result;
     result.reserve (vertices.size());
-    result.push_back (std::make_unique<Vertex> (vertices.front()->end));
+    result.push_back (Vertex (vertices.front().end));
 
     for (std::size_t i = 1; i < vertices.size(); ++i)
     {
-        const Vertex& prev = *vertices[i - 1];
-        const Vertex& v = *vertices[i];
+        const Vertex& prev = vertices[i - 1];
+        const Vertex& v = vertices[i];
         if (v.direction != 0)
         {
             const double r = v.Radius();
@@ -413,11 +410,11 @@ void Poly::InterpolateArcs (double tolerance)
                     POSITION p = POSITION::Lerp (prev.end, v.end, f);
                     p.SetX (v.centre.x + r * std::cos (a + j * delta));
                     p.SetY (v.centre.y + r * std::sin (a + j * delta));
-                    result.push_back (std::make_unique<Vertex> (p));
+                    result.push_back (Vertex (p));
                 }
             }
         }
-        result.push_back (std::make_unique<Vertex> (v.end));
+        result.push_back (Vertex (v.end));
     }
     vertices.swap (result);
 }
@@ -454,7 +451,7 @@ std::string Poly::VertexToText (const Vertex& v)
 int Poly::ToStringArray (juce::StringArray& lines) const
 {
     for (const auto& v : vertices)
-        lines.add (Corvantix::ExternalUtf8ToJuceString (VertexToText (*v)));
+        lines.add (Corvantix::ExternalUtf8ToJuceString (VertexToText (v)));
     return GetCount();
 }
 
@@ -556,7 +553,7 @@ int Poly::SaveToFile (const std::wstring& path) const
     if (! writer.IsOpen())
         return 0;
     for (const auto& v : vertices)
-        writer.Write (VertexToFileLine (*v, true));
+        writer.Write (VertexToFileLine (v, true));
     return writer.Commit() ? GetCount() : 0;
 }
 
@@ -580,7 +577,7 @@ int Poly::LoadFromFile (const std::wstring& path)
         Vertex v;
         if (ParseFileLine (line.c_str(), v))
         {
-            vertices.push_back (std::make_unique<Vertex> (v));
+            vertices.push_back (Vertex (v));
             ++count;
         }
     }
@@ -597,7 +594,7 @@ int Poly::SaveToStl (const std::wstring& path) const
     VECTOR running (0.0, 0.0, 0.0);
     for (std::size_t i = 0; i < vertices.size(); ++i)
     {
-        running = VECTOR::FillUndefined (vertices[i]->end.GetXYZ(), running);
+        running = VECTOR::FillUndefined (vertices[i].end.GetXYZ(), running);
         points[i] = DelaunayPoint { static_cast<float> (running.x), static_cast<float> (running.y),
                                     static_cast<float> (running.z) };
     }

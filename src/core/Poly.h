@@ -19,8 +19,8 @@ class StringArray;
 
 namespace Corvantix
 {
-/** A polyline: an ordered list of owned vertices, each ending one straight or
-    arc segment (see Vertex), with the flags the importers and the shape
+/** A polyline: an ordered list of vertices held by value in one array, each
+    ending one straight or arc segment (see Vertex), with the flags the importers and the shape
     processing read (filled area, stroke width) and a scratch mark used while
     sorting shapes.
 
@@ -36,7 +36,8 @@ namespace Corvantix
     failed save leaves the old file as it was.
 
     No locks: one thread uses a polyline at a time. Indices outside the list
-    never fail; they give null or an undefined position. */
+    never fail; they give null or an undefined position. A vertex pointer is
+    good until the list next grows or shrinks. */
 class Poly
 {
 public:
@@ -53,23 +54,26 @@ public:
     /** Stores the absolute value. */
     void SetStrokeWidth (double w) noexcept;
 
-    /** Deletes all vertices; mark, filled and stroke width become 0. */
+    /** Deletes all vertices and frees their memory; mark, filled and stroke
+        width become 0. */
     void Clear() noexcept;
 
     int GetCount() const noexcept { return static_cast<int> (vertices.size()); }
-    Vertex* GetVertex (int index) const noexcept;
-    Vertex* GetFirstVertex() const noexcept { return GetVertex (0); }
-    Vertex* GetLastVertex() const noexcept { return GetVertex (GetCount() - 1); }
+    Vertex* GetVertex (int index) noexcept;
+    const Vertex* GetVertex (int index) const noexcept;
+    Vertex* GetFirstVertex() noexcept { return GetVertex (0); }
+    const Vertex* GetFirstVertex() const noexcept { return GetVertex (0); }
+    Vertex* GetLastVertex() noexcept { return GetVertex (GetCount() - 1); }
+    const Vertex* GetLastVertex() const noexcept { return GetVertex (GetCount() - 1); }
     /** Vertex at count − 1 + k: 0 the last, −1 the one before. */
-    Vertex* GetVertexFromEnd (int k) const noexcept { return GetVertex (GetCount() - 1 + k); }
+    const Vertex* GetVertexFromEnd (int k) const noexcept { return GetVertex (GetCount() - 1 + k); }
     /** Copy of the vertex's end, or an undefined position for a bad index. */
     POSITION GetPosition (int index) const noexcept;
     /** At least 3 vertices and the first and last end equal within 1e-9. */
     bool IsClosed() const noexcept;
 
-    /** Appends and takes ownership; null is ignored. */
-    void AddVertex (Vertex* v);
-    void AddVertex (std::unique_ptr<Vertex> v);
+    /** Appends a copy of the vertex. */
+    void AddVertex (const Vertex& v) { vertices.push_back (v); }
     /** Appends a copy; null is ignored. */
     void AddVertexCopy (const Vertex* v);
     /** Sets the target's mark, filled and stroke width to this one's and
@@ -143,12 +147,12 @@ public:
     static bool ParseFileLine (const char* line, Vertex& v);
 
     /** The vertex list itself, for the operations that rebuild it. */
-    std::vector<std::unique_ptr<Vertex>>& Vertices() noexcept { return vertices; }
-    const std::vector<std::unique_ptr<Vertex>>& Vertices() const noexcept { return vertices; }
+    std::vector<Vertex>& Vertices() noexcept { return vertices; }
+    const std::vector<Vertex>& Vertices() const noexcept { return vertices; }
 
 private:
     int mark = 0;
-    std::vector<std::unique_ptr<Vertex>> vertices;
+    std::vector<Vertex> vertices;
     int filled = 0;
     double strokeWidth = 0.0;
 };

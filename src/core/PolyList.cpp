@@ -97,15 +97,15 @@ void PolyList::RemovePoly (int index)
 
 void PolyList::AddPoint (double x, double y, double z)
 {
-    GetLastPoly()->AddVertex (std::make_unique<Vertex> (x, y, z));
+    GetLastPoly()->AddVertex (Vertex (x, y, z));
 }
 
 void PolyList::AddArcPoint (const POSITION& p, const VECTOR& centre, int direction)
 {
     if (direction == 0)
-        GetLastPoly()->AddVertex (std::make_unique<Vertex> (p));
+        GetLastPoly()->AddVertex (Vertex (p));
     else
-        GetLastPoly()->AddVertex (std::make_unique<Vertex> (p, centre, direction > 0 ? 1 : -1));
+        GetLastPoly()->AddVertex (Vertex (p, centre, direction > 0 ? 1 : -1));
 }
 
 void PolyList::AddArcPoint (int direction, double x, double y, double z, double cx, double cy, double cz)
@@ -147,7 +147,7 @@ int PolyList::JoinInto (Poly* target) const
     for (const auto& poly : polys)
         for (const auto& v : poly->Vertices())
         {
-            target->AddVertexCopy (v.get());
+            target->AddVertexCopy (&v);
             ++copied;
         }
     return copied;
@@ -182,7 +182,7 @@ int PolyList::SaveToFile (const std::wstring& path) const
     for (const auto& poly : polys)
         for (const auto& v : poly->Vertices())
         {
-            writer.Write (Poly::VertexToFileLine (*v, false));
+            writer.Write (Poly::VertexToFileLine (v, false));
             ++count;
         }
     return writer.Commit() ? count : 0;
@@ -203,7 +203,7 @@ int PolyList::LoadFromFile (const std::wstring& path)
     if (! readOk)
         return 0;
 
-    std::vector<std::unique_ptr<Vertex>> loaded;
+    std::vector<Vertex> loaded;
     std::size_t start = 0;
     while (start < text.size())
     {
@@ -214,13 +214,13 @@ int PolyList::LoadFromFile (const std::wstring& path)
         start = end + 1;
         Vertex v;
         if (Poly::ParseFileLine (line.c_str(), v))
-            loaded.push_back (std::make_unique<Vertex> (v));
+            loaded.push_back (v);
     }
 
     const juce::ScopedWriteLock guard (*lock);
     Poly* target = GetLastPoly();
     for (auto& v : loaded)
-        target->AddVertex (std::move (v));
+        target->AddVertex (v);
     return static_cast<int> (loaded.size());
 }
 

@@ -13,15 +13,15 @@ namespace Corvantix
 {
 void PolyList::AddPath (const OutlinePath& path, const POSITION& offset, bool open, double scale, double z)
 {
-    auto transformed = [&offset, scale] (std::unique_ptr<Vertex> v)
+    auto transformed = [&offset, scale] (Vertex v)
     {
-        v->end *= scale;
-        v->end += offset;
-        if (v->direction != 0)
-            v->centre = v->centre * scale + offset.GetXYZ();
+        v.end *= scale;
+        v.end += offset;
+        if (v.direction != 0)
+            v.centre = v.centre * scale + offset.GetXYZ();
         return v;
     };
-    auto straight = [&] (double x, double y) { return transformed (std::make_unique<Vertex> (x, y, z)); };
+    auto straight = [&] (double x, double y) { return transformed (Vertex (x, y, z)); };
 
     polys.push_back (std::make_unique<Poly>());
     Poly* current = polys.back().get();
@@ -46,13 +46,13 @@ void PolyList::AddPath (const OutlinePath& path, const POSITION& offset, bool op
         // The curve's vertices lie at the path's height and leave A to W
         // undefined like the straight ones, so that an outline is one flat
         // shape and closes where it began.
-        std::vector<std::unique_ptr<Vertex>> curve;
+        std::vector<Vertex> curve;
         spline.ToVertices (spline.GetSegmentCount (4, 1.0, 25.0), curve, z);
         for (std::size_t i = 1; i < curve.size(); ++i)
         {
             for (int axis = 3; axis < POSITION::numAxes; ++axis)
-                curve[i]->end[axis] = GeomValue::Undefined();
-            current->AddVertex (transformed (std::move (curve[i])));
+                curve[i].end[axis] = GeomValue::Undefined();
+            current->AddVertex (transformed (curve[i]));
         }
         cx = ex;
         cy = ey;

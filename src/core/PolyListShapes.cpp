@@ -96,9 +96,9 @@ namespace
     {
         for (const auto& v : poly.Vertices())
             for (int axis = 0; axis < 2; ++axis)
-                if (! Usable (v->end.Get (axis)))
+                if (! Usable (v.end.Get (axis)))
                 {
-                    error = "shape processing: the coordinate " + juce::String (v->end.Get (axis))
+                    error = "shape processing: the coordinate " + juce::String (v.end.Get (axis))
                             + " is not a number within +/-" + juce::String (PolyList::maxShapeCoordinate, 0);
                     return false;
                 }
@@ -455,7 +455,7 @@ void PolyList::SortShapes (bool allowReverse, int joinFlags, double minDX, doubl
             if (minDX - 1e-5 <= dx && dx <= maxDX + 1e-5 && minDY - 1e-5 <= dy && dy <= maxDY + 1e-5)
             {
                 for (const auto& v : poly->Vertices())
-                    previous->AddVertexCopy (v.get());
+                    previous->AddVertexCopy (&v);
                 continue;
             }
         }
@@ -483,7 +483,7 @@ void PolyList::JoinShapes (double gap)
                               || XYZ (current->GetLastVertex()).DistanceDefined (XYZ (poly->GetFirstVertex())) > gap
                               || current->GetFilled() != poly->GetFilled()
                               || current->GetStrokeWidth() != poly->GetStrokeWidth();
-        std::vector<std::unique_ptr<Vertex>> vertices;
+        std::vector<Vertex> vertices;
         vertices.swap (poly->Vertices());
         if (startNew)
         {
@@ -494,16 +494,23 @@ void PolyList::JoinShapes (double gap)
         }
 
         auto& target = current->Vertices();
+        // A group's own array is sized once: the vertices are values, and
+        // growing by doubling would hold up to twice a large drawing.
+        if (startNew)
+            target.reserve (vertices.size());
         for (auto& v : vertices)
         {
             // A shared end point is not doubled; an arc that ends there stays.
-            const Vertex* last = target.empty() ? nullptr : target.back().get();
-            if (last != nullptr && v->direction == 0 && v->end.IsEqual (last->end))
+            const Vertex* last = target.empty() ? nullptr : &target.back();
+            if (last != nullptr && v.direction == 0 && v.end.IsEqual (last->end))
                 continue;
-            target.push_back (std::move (v));
+            target.push_back (v);
         }
     }
     old.clear();
+    for (auto& poly : merged)
+        if (poly->Vertices().capacity() > poly->Vertices().size())
+            poly->Vertices().shrink_to_fit();
     AppendAll (merged);
 }
 
@@ -575,7 +582,7 @@ void PolyList::DashShapes (double onLength, double offLength, double firstLength
                         cut.centre = V.centre;
                         cut.direction = V.direction;
                     }
-                    piece->AddVertex (std::make_unique<Vertex> (cut));
+                    piece->AddVertex (Vertex (cut));
                     on = false;
                     e = offLength;
                 }
@@ -583,7 +590,7 @@ void PolyList::DashShapes (double onLength, double offLength, double firstLength
                 {
                     pieces.push_back (std::make_unique<Poly>());
                     piece = pieces.back().get();
-                    piece->AddVertex (std::make_unique<Vertex> (cut));
+                    piece->AddVertex (Vertex (cut));
                     on = true;
                     e = onLength;
                 }

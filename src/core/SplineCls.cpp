@@ -168,7 +168,7 @@ bool SplineCls::Evaluate (double u, double z, VECTOR& point) const noexcept
     return true;
 }
 
-int SplineCls::ToVertices (int samples, std::vector<std::unique_ptr<Vertex>>& list, double z)
+int SplineCls::ToVertices (int samples, std::vector<Vertex>& list, double z)
 {
     list.clear();
     if (points.empty())
@@ -202,11 +202,11 @@ int SplineCls::ToVertices (int samples, std::vector<std::unique_ptr<Vertex>>& li
 
     const ControlPoint& p0 = *points.front();
     const ControlPoint& pn = *points.back();
-    list.push_back (std::make_unique<Vertex> (VECTOR (p0.x, p0.y, z)));
+    list.push_back (Vertex (VECTOR (p0.x, p0.y, z)));
     VECTOR q (p0.x, p0.y, z);
     bool taken = false;
 
-    auto lastXYZ = [&list] { return list.back()->end.GetXYZ(); };
+    auto lastXYZ = [&list] { return list.back().end.GetXYZ(); };
 
     for (std::size_t i = 0; i < params.size(); ++i)
     {
@@ -219,7 +219,7 @@ int SplineCls::ToVertices (int samples, std::vector<std::unique_ptr<Vertex>>& li
 
         if (i == 0)
         {
-            list.push_back (std::make_unique<Vertex> (c));
+            list.push_back (Vertex (c));
             q = c;
             continue;
         }
@@ -237,7 +237,7 @@ int SplineCls::ToVertices (int samples, std::vector<std::unique_ptr<Vertex>>& li
             }
             else if (c != lastXYZ())
             {
-                list.push_back (std::make_unique<Vertex> (c));
+                list.push_back (Vertex (c));
             }
         }
         q = c;
@@ -245,11 +245,11 @@ int SplineCls::ToVertices (int samples, std::vector<std::unique_ptr<Vertex>>& li
 
     const VECTOR endPoint (pn.x, pn.y, z);
     if (endPoint != lastXYZ())
-        list.push_back (std::make_unique<Vertex> (endPoint));
+        list.push_back (Vertex (endPoint));
     return 1;
 }
 
-int SplineCls::ToVerticesUniform (int segments, std::vector<std::unique_ptr<Vertex>>& list)
+int SplineCls::ToVerticesUniform (int segments, std::vector<Vertex>& list)
 {
     list.clear();
     if (segments <= 0 || points.empty())
@@ -269,7 +269,7 @@ int SplineCls::ToVerticesUniform (int segments, std::vector<std::unique_ptr<Vert
         return true;
     };
 
-    list.push_back (std::make_unique<Vertex> (points.front()->x, points.front()->y, GeomValue::Undefined()));
+    list.push_back (Vertex (points.front()->x, points.front()->y, GeomValue::Undefined()));
 
     VECTOR p, t;
     if (! Evaluate (0.0, 0.0, p) || ! tangentAt (0.0, t))
@@ -289,7 +289,7 @@ int SplineCls::ToVerticesUniform (int segments, std::vector<std::unique_ptr<Vert
         }
         else
         {
-            list.push_back (std::make_unique<Vertex> (c));
+            list.push_back (Vertex (c));
         }
         p = c;
         t = ct;

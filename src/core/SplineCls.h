@@ -58,9 +58,9 @@ public:
         straight vertex at the first control point, biarc vertices between the
         samples, a straight vertex at the last control point. 1, or 0 without
         control points or with a knot vector whose values are all equal. */
-    int ToVertices (int samples, std::vector<std::unique_ptr<Vertex>>& list, double z);
+    int ToVertices (int samples, std::vector<Vertex>& list, double z);
     /** The conversion at evenly spaced parameters only (segments of them). */
-    int ToVerticesUniform (int segments, std::vector<std::unique_ptr<Vertex>>& list);
+    int ToVerticesUniform (int segments, std::vector<Vertex>& list);
 
     /** The curve point at parameter u of the current evaluation knots (with z
         as given); false when the weights there sum to 0. BuildEvalKnots must

@@ -33,7 +33,7 @@ Vertex::Vertex (double x, double y, double z) noexcept
 }
 
 Vertex::Vertex (const POSITION& endPosition, const VECTOR& arcCentre, int arcDirection) noexcept
-    : end (endPosition), centre (arcCentre), direction (arcDirection)
+    : end (endPosition), centre (arcCentre), direction (static_cast<std::int8_t> (arcDirection))
 {
 }
 
@@ -43,7 +43,7 @@ Vertex::Vertex (const VECTOR& endXYZ, const VECTOR& arcCentre, int arcDirection)
 }
 
 Vertex::Vertex (const VECTOR& endXYZ, const VECTOR& arcCentre, int arcDirection, int tagValue) noexcept
-    : end (POSITION::Undefined()), centre (arcCentre), direction (arcDirection), tag (tagValue)
+    : end (POSITION::Undefined()), centre (arcCentre), tag (tagValue), direction (static_cast<std::int8_t> (arcDirection))
 {
     end.Set (endXYZ.x, endXYZ.y, endXYZ.z);
 }

@@ -3,6 +3,8 @@
 #include "core/Position.h"
 #include "core/Vector.h"
 
+#include <cstdint>
+
 namespace Corvantix
 {
 /** One vertex of a polyline: the end of the segment that runs from the
@@ -16,7 +18,11 @@ namespace Corvantix
     capture also records arcs in the YZ and ZX planes: plane says which (0 XY,
     1 YZ, 2 ZX; the arc turns as seen from +X or +Y); the polyline operations
     treat every vertex as XY. Lengths in millimetres (or the drawing's units),
-    angles in radians. */
+    angles in radians.
+
+    A plain value held by the polyline in one array: an import of a large
+    drawing holds millions of them, so it has no virtual functions and its
+    small fields share one word after the end and the centre. */
 class Vertex
 {
 public:
@@ -35,8 +41,6 @@ public:
     /** Vertex at X, Y, Z of the first vector (A to W undefined). */
     Vertex (const VECTOR& endXYZ, const VECTOR& arcCentre, int arcDirection) noexcept;
     Vertex (const VECTOR& endXYZ, const VECTOR& arcCentre, int arcDirection, int tagValue) noexcept;
-    virtual ~Vertex() = default;
-
     Vertex& operator= (const Vertex&) noexcept = default;
 
     /** Equal ends (POSITION::IsEqual, 1e-9), centres within 1e-9 per component
@@ -50,8 +54,11 @@ public:
 
     POSITION end;
     VECTOR centre;
-    int direction = 0;
     int tag = 0;
-    int plane = 0;
+    /** 0 straight, +1 counter-clockwise, −1 clockwise. */
+    std::int8_t direction = 0;
+    std::int8_t plane = 0;
 };
+
+static_assert (sizeof (Vertex) == sizeof (POSITION) + sizeof (VECTOR) + 8, "a vertex is its fields and nothing else");
 } // namespace Corvantix

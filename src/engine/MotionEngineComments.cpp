@@ -67,7 +67,7 @@ void MotionEngineCls::closeLogFile()
 
 void MotionEngineCls::appendPoint (const POSITION& p)
 {
-    points.AddVertex (std::make_unique<Corvantix::Vertex> (p));
+    points.AddVertex (Corvantix::Vertex (p));
 }
 
 void MotionEngineCls::executeComment (MotionCmd::Data& r)

@@ -125,7 +125,7 @@ bool PointsCameraCommands::machine_PointsAddFromPosition (const CommandCall&)
 {
     if (! started())
         return false;
-    machine.GetPointList().AddVertex (std::make_unique<Corvantix::Vertex> (machine.GetMotorPosition()));
+    machine.GetPointList().AddVertex (Corvantix::Vertex (machine.GetMotorPosition()));
     return true;
 }
 
@@ -146,7 +146,7 @@ bool PointsCameraCommands::machine_PointsAddFromCamera (const CommandCall&)
     const auto offset = CameraOffsetAt (settings(), position[2]);
     position[0] += offset.x;
     position[1] += offset.y;
-    machine.GetPointList().AddVertex (std::make_unique<Corvantix::Vertex> (position));
+    machine.GetPointList().AddVertex (Corvantix::Vertex (position));
     return true;
 }
 

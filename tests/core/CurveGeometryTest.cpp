@@ -95,7 +95,7 @@ TEST (Biarc, StraightHalfCirclesAndGeneralCase)
     EXPECT_EQ (a.radius, 0.0);
     EXPECT_EQ (b.radius, 0.0);
     EXPECT_TRUE (BiarcPointAt (a, b, 0.5).IsEqual (VECTOR (5, 0, 0), 1e-9));
-    EXPECT_TRUE (a.ToVertex (true)->end.GetXYZ().IsEqual (VECTOR (5, 0, 0), 1e-9));
+    EXPECT_TRUE (a.ToVertex (true).end.GetXYZ().IsEqual (VECTOR (5, 0, 0), 1e-9));
 
     EXPECT_EQ (Biarc (a, b, VECTOR (0, 0, 0), VECTOR (1, 0, 0), VECTOR (0, 4, 0), VECTOR (1, 0, 0)), 1);
     EXPECT_NEAR (a.radius, 1.0, 1e-12);
@@ -103,10 +103,10 @@ TEST (Biarc, StraightHalfCirclesAndGeneralCase)
     EXPECT_TRUE (b.centre.IsEqual (VECTOR (0, 3, 0), 1e-12));
     EXPECT_TRUE (BiarcPointAt (a, b, 0.25).IsEqual (VECTOR (1, 1, 0), 1e-9));
     auto joint = a.ToVertex (true);
-    EXPECT_TRUE (joint->end.GetXYZ().IsEqual (VECTOR (0, 2, 0), 1e-9));
-    EXPECT_EQ (joint->direction, 1);    // up the right side: counter-clockwise
-    EXPECT_EQ (b.ToVertex (false)->direction, -1);
-    EXPECT_EQ (joint->end[3], 0.0);
+    EXPECT_TRUE (joint.end.GetXYZ().IsEqual (VECTOR (0, 2, 0), 1e-9));
+    EXPECT_EQ (joint.direction, 1);    // up the right side: counter-clockwise
+    EXPECT_EQ (b.ToVertex (false).direction, -1);
+    EXPECT_EQ (joint.end[3], 0.0);
 
     EXPECT_EQ (Biarc (a, b, VECTOR (1, 1, 0), VECTOR (1, 0, 0), VECTOR (1, 1, 0), VECTOR (0, 1, 0)), 0);
 

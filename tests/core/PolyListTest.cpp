@@ -21,7 +21,7 @@ Poly* Square (double x0, double y0, double size, bool ccw = true)
     for (int i = 0; i < 5; ++i)
     {
         const int k = ccw ? i : 4 - i;
-        p->AddVertex (new Vertex (x0 + size * xs[k], y0 + size * ys[k], 0.0));
+        p->AddVertex (Vertex (x0 + size * xs[k], y0 + size * ys[k], 0.0));
     }
     return p;
 }
@@ -30,7 +30,7 @@ Poly* Line (std::initializer_list<std::pair<double, double>> pts)
 {
     auto* p = new Poly();
     for (const auto& q : pts)
-        p->AddVertex (new Vertex (q.first, q.second, 0.0));
+        p->AddVertex (Vertex (q.first, q.second, 0.0));
     return p;
 }
 
@@ -100,8 +100,8 @@ TEST (PolyList, PointFiles)
     PolyList list;
     list.AddPoly (Line ({ { 1, 2 }, { 3, 4 } }));
     Poly* arcs = new Poly();
-    arcs->AddVertex (new Vertex (5, 0, 0));
-    arcs->AddVertex (new Vertex (VECTOR (0, 5, 0), VECTOR (0, 0, 0), 1));
+    arcs->AddVertex (Vertex (5, 0, 0));
+    arcs->AddVertex (Vertex (VECTOR (0, 5, 0), VECTOR (0, 0, 0), 1));
     list.AddPoly (arcs);
     EXPECT_EQ (list.SaveToFile (dir.Path ("l.txt")), 4);
     EXPECT_EQ (dir.File ("l.txt").loadFileAsString(),
@@ -250,8 +250,8 @@ TEST (PolyShapes, SortJoinAndDash)
     // Along an arc the pieces stay on the circle; lengths that cannot advance change nothing.
     PolyList arc;
     Poly* half = new Poly();
-    half->AddVertex (new Vertex (10, 0, 0));
-    half->AddVertex (new Vertex (VECTOR (-10, 0, 0), VECTOR (0, 0, 0), 1));
+    half->AddVertex (Vertex (10, 0, 0));
+    half->AddVertex (Vertex (VECTOR (-10, 0, 0), VECTOR (0, 0, 0), 1));
     arc.AddPoly (half);
     arc.DashShapes (0, 0, 0);
     EXPECT_EQ (arc.GetCount(), 1);
@@ -262,12 +262,37 @@ TEST (PolyShapes, SortJoinAndDash)
             EXPECT_NEAR (std::hypot (arc.GetPoly (i)->GetPosition (k)[0], arc.GetPoly (i)->GetPosition (k)[1]), 10.0, 1e-9);
 }
 
+// The vertices are values in one array per polyline: joining leaves every
+// array at its size (a drawing's worth of them is held until it is written)
+// and clearing frees it.
+TEST (PolyShapes, JoinedArraysHoldNoSpareRoomAndClearFreesThem)
+{
+    PolyList join;
+    for (int n : { 3, 100, 1000, 1, 37 })
+    {
+        Poly* p = new Poly();
+        for (int k = 0; k < n; ++k)
+            p->AddVertex (Vertex (k, n, 0.0));   // each starts apart from the one before
+        join.AddPoly (p);
+    }
+    join.AddPoly (Line ({ { 36, 37 }, { 50, 50 } }));   // joins the last one
+    join.JoinShapes (5e-4);
+    ASSERT_EQ (join.GetCount(), 5);
+    EXPECT_EQ (join.GetPoly (4)->GetCount(), 38);
+    for (int i = 0; i < join.GetCount(); ++i)
+        EXPECT_EQ (join.GetPoly (i)->Vertices().capacity(), join.GetPoly (i)->Vertices().size()) << i;
+
+    Poly* large = join.GetPoly (2);
+    large->Clear();
+    EXPECT_EQ (large->Vertices().capacity(), 0u);
+}
+
 namespace
 {
 Poly* Closed (std::initializer_list<std::pair<double, double>> pts)
 {
     Poly* p = Line (pts);
-    p->AddVertex (new Vertex (pts.begin()->first, pts.begin()->second, 0.0));
+    p->AddVertex (Vertex (pts.begin()->first, pts.begin()->second, 0.0));
     return p;
 }
 }
@@ -368,7 +393,7 @@ TEST (PolyShapes, OutlinesBeyondTheWorkLimitAreRefused)
         for (int i = 0; i <= points; ++i)
         {
             const double a = 2 * 3.14159265358979 * (i % points) / points;
-            p->AddVertex (new Vertex (radius * std::cos (a), radius * std::sin (a), 0.0));
+            p->AddVertex (Vertex (radius * std::cos (a), radius * std::sin (a), 0.0));
         }
         return p;
     };

@@ -15,10 +15,10 @@ namespace
 {
 constexpr double pi = 3.14159265358979323846;
 
-Vertex* Straight (double x, double y) { return new Vertex (x, y, 0.0); }
-Vertex* Arc (double x, double y, double cx, double cy, int dir)
+Vertex Straight (double x, double y) { return Vertex (x, y, 0.0); }
+Vertex Arc (double x, double y, double cx, double cy, int dir)
 {
-    return new Vertex (VECTOR (x, y, 0.0), VECTOR (cx, cy, 0.0), dir);
+    return Vertex (VECTOR (x, y, 0.0), VECTOR (cx, cy, 0.0), dir);
 }
 
 std::string ReadFile (const juce::File& f)
@@ -60,7 +60,7 @@ TEST (PolyLine, ListAccessAndFlags)
     EXPECT_EQ (p.GetVertex (0), nullptr);
     EXPECT_EQ (p.GetLastVertex(), nullptr);
     EXPECT_TRUE (p.GetPosition (3).IsAllNaN());
-    p.AddVertex (static_cast<Vertex*> (nullptr));
+    p.AddVertexCopy (nullptr);
     p.AddVertex (Straight (0, 0));
     p.AddVertex (Straight (1, 0));
     p.AddVertex (Straight (1, 1));
@@ -180,7 +180,7 @@ TEST (PolyLine, ReverseCloseAndTransforms)
     EXPECT_NEAR (t.GetVertex (0)->end[1], -4.0, 1e-12);
 
     Poly axes;
-    axes.AddVertex (new Vertex (POSITION (1, 2, 3, 4, 5, 6, 7, 8, 9)));
+    axes.AddVertex (Vertex (POSITION (1, 2, 3, 4, 5, 6, 7, 8, 9)));
     axes.RotateAxesForward();
     EXPECT_EQ (axes.GetPosition (0), POSITION (2, 3, 1, 4, 5, 6, 8, 9, 7));
     axes.RotateAxesBackward();
@@ -222,8 +222,8 @@ TEST (PolyLine, SmoothRoundsOnlyGentleCorners)
 TEST (PolyLine, InterpolateArcsReplacesArcsByChords)
 {
     Poly p;
-    p.AddVertex (new Vertex (POSITION (10, 0, 0, 0, 0, 0, 0, 0, 0)));
-    p.AddVertex (new Vertex (POSITION (-10, 0, 4, 90, 0, 0, 0, 0, 0), VECTOR (0, 0, 0), 1));
+    p.AddVertex (Vertex (POSITION (10, 0, 0, 0, 0, 0, 0, 0, 0)));
+    p.AddVertex (Vertex (POSITION (-10, 0, 4, 90, 0, 0, 0, 0, 0), VECTOR (0, 0, 0), 1));
     p.InterpolateArcs (0.01);
     const int n = static_cast<int> (std::ceil (pi / std::acos (1 - 0.01 / 10)));
     ASSERT_EQ (p.GetCount(), n);
@@ -248,12 +248,12 @@ TEST (PolyLine, InterpolateArcsReplacesArcsByChords)
 TEST (PolyPointFile, TextLinesAndFileForm)
 {
     Poly p;
-    p.AddVertex (new Vertex());
-    Vertex* a = new Vertex (POSITION::Undefined(), VECTOR (0, 0, 0), 1);
-    a->end.SetX (1);
-    a->end.SetY (2.5);
+    p.AddVertex (Vertex());
+    Vertex a (POSITION::Undefined(), VECTOR (0, 0, 0), 1);
+    a.end.SetX (1);
+    a.end.SetY (2.5);
     p.AddVertex (a);
-    p.AddVertex (new Vertex (POSITION (2, 0.25, 1.0000004, 0, 0, 0, 0, 0, 0)));
+    p.AddVertex (Vertex (POSITION (2, 0.25, 1.0000004, 0, 0, 0, 0, 0, 0)));
 
     juce::StringArray lines;
     EXPECT_EQ (p.ToStringArray (lines), 3);
@@ -353,11 +353,11 @@ TEST (PolyStl, BinaryFacetsOfTheTriangulation)
     EXPECT_FALSE (dir.File ("two.stl").exists());
 
     Poly p;
-    p.AddVertex (new Vertex (0, 0, 1));
-    p.AddVertex (new Vertex (4, 0.5, GeomValue::Undefined()));  // keeps the height before
-    p.AddVertex (new Vertex (3.5, 3, 2));
-    p.AddVertex (new Vertex (0.5, 4, 3));
-    p.AddVertex (new Vertex (2, 2, 5));
+    p.AddVertex (Vertex (0, 0, 1));
+    p.AddVertex (Vertex (4, 0.5, GeomValue::Undefined()));  // keeps the height before
+    p.AddVertex (Vertex (3.5, 3, 2));
+    p.AddVertex (Vertex (0.5, 4, 3));
+    p.AddVertex (Vertex (2, 2, 5));
     const int facets = p.SaveToStl (dir.Path ("p.stl"));
     EXPECT_EQ (facets, 4);
 

@@ -123,7 +123,7 @@ TEST (Spline, KnotVectors)
     ASSERT_TRUE (s.BuildEvalKnots());
     EXPECT_EQ (s.GetEvalKnots().size(), 4u);
     Fill (s, 1, { { 0, 0, 1 }, { 1, 0, 1 } }, { 5, 5, 5, 5 });
-    std::vector<std::unique_ptr<Vertex>> list;
+    std::vector<Vertex> list;
     EXPECT_EQ (s.ToVertices (8, list, 0.0), 0);
     EXPECT_TRUE (list.empty());
 
@@ -218,24 +218,24 @@ TEST (Spline, ConversionFollowsTheCurve)
 {
     SplineCls s;
     Fill (s, 3, { { 0, 0, 1 }, { 10, 30, 1 }, { 40, 30, 1 }, { 50, 0, 1 } });
-    std::vector<std::unique_ptr<Vertex>> list;
+    std::vector<Vertex> list;
     ASSERT_EQ (s.ToVertices (s.GetSegmentCount (4, 1, 25), list, 2.0), 1);
     ASSERT_GE (list.size(), 3u);
-    EXPECT_EQ (list.front()->end.GetXYZ(), VECTOR (0, 0, 2));
-    EXPECT_TRUE (list.back()->end.GetXYZ().IsEqual (VECTOR (50, 0, 2), 1e-9));
-    EXPECT_TRUE (std::isnan (list.front()->end[3]));
+    EXPECT_EQ (list.front().end.GetXYZ(), VECTOR (0, 0, 2));
+    EXPECT_TRUE (list.back().end.GetXYZ().IsEqual (VECTOR (50, 0, 2), 1e-9));
+    EXPECT_TRUE (std::isnan (list.front().end[3]));
 
     int arcs = 0;
     for (std::size_t i = 1; i < list.size(); ++i)
     {
-        const Vertex& v = *list[i];
+        const Vertex& v = list[i];
         EXPECT_LT (DistanceToCurve (s, v.end.GetXYZ(), 1.0), 0.02);
         if (v.direction != 0)
         {
             ++arcs;
             // The middle of every arc stays close to the curve as well.
             double mx, my;
-            Corvantix::ArcMidpoint (v.direction, mx, my, list[i - 1]->end[0], list[i - 1]->end[1], v.end[0], v.end[1],
+            Corvantix::ArcMidpoint (v.direction, mx, my, list[i - 1].end[0], list[i - 1].end[1], v.end[0], v.end[1],
                                     v.centre.x, v.centre.y);
             EXPECT_LT (DistanceToCurve (s, VECTOR (mx, my, 0), 1.0), 0.02);
             EXPECT_EQ (v.end[3], 0.0);
@@ -247,11 +247,11 @@ TEST (Spline, ConversionFollowsTheCurve)
     for (std::size_t i = 2; i < list.size(); ++i)
     {
         double a1, b1, a2, b2;
-        Corvantix::SegmentTangents (*list[i - 2], *list[i - 1], a1, b1);
-        Corvantix::SegmentTangents (*list[i - 1], *list[i], a2, b2);
+        Corvantix::SegmentTangents (list[i - 2], list[i - 1], a1, b1);
+        Corvantix::SegmentTangents (list[i - 1], list[i], a2, b2);
         double e = std::remainder (a2 - b1, 2 * 3.14159265358979323846);
-        if (list[i - 1]->end.GetXYZ().DistanceXY (list[i]->end.GetXYZ()) > 1e-3
-            && list[i - 2]->end.GetXYZ().DistanceXY (list[i - 1]->end.GetXYZ()) > 1e-3)
+        if (list[i - 1].end.GetXYZ().DistanceXY (list[i].end.GetXYZ()) > 1e-3
+            && list[i - 2].end.GetXYZ().DistanceXY (list[i - 1].end.GetXYZ()) > 1e-3)
         {
             EXPECT_LT (std::fabs (e), 0.02) << i;
         }
@@ -261,7 +261,7 @@ TEST (Spline, ConversionFollowsTheCurve)
 TEST (Spline, DegenerateForms)
 {
     SplineCls s;
-    std::vector<std::unique_ptr<Vertex>> list;
+    std::vector<Vertex> list;
     EXPECT_EQ (s.ToVertices (10, list, 0.0), 0);
 
     // Degree 1 is the control polygon itself: only straight pieces.
@@ -269,19 +269,19 @@ TEST (Spline, DegenerateForms)
     ASSERT_EQ (s.ToVertices (s.GetSegmentCount (4, 1, 25), list, 0.0), 1);
     for (const auto& v : list)
     {
-        EXPECT_EQ (v->direction, 0);
-        EXPECT_TRUE (std::fabs (v->end[1]) < 1e-9 || std::fabs (v->end[0] - 10) < 1e-9);
+        EXPECT_EQ (v.direction, 0);
+        EXPECT_TRUE (std::fabs (v.end[1]) < 1e-9 || std::fabs (v.end[0] - 10) < 1e-9);
     }
 
     // All weights 0: nothing can be evaluated, only the end control points remain.
     Fill (s, 2, { { 0, 0, 0 }, { 5, 5, 0 }, { 10, 0, 0 } });
     ASSERT_EQ (s.ToVertices (12, list, 0.0), 1);
     ASSERT_EQ (list.size(), 2u);
-    EXPECT_EQ (list[1]->end.GetXYZ(), VECTOR (10, 0, 0));
+    EXPECT_EQ (list[1].end.GetXYZ(), VECTOR (10, 0, 0));
 
     Fill (s, 2, { { 0, 0, 1 }, { 5, 5, 1 }, { 10, 0, 1 } });
     ASSERT_EQ (s.ToVerticesUniform (6, list), 1);
     EXPECT_EQ (list.size(), 13u);
-    EXPECT_TRUE (std::isnan (list.front()->end[2]));
-    EXPECT_TRUE (list.back()->end.GetXYZ().IsEqual (VECTOR (10, 0, 0), 1e-9));
+    EXPECT_TRUE (std::isnan (list.front().end[2]));
+    EXPECT_TRUE (list.back().end.GetXYZ().IsEqual (VECTOR (10, 0, 0), 1e-9));
 }

@@ -4,6 +4,8 @@
 #include "support/TempFolder.h"
 #include "support/ToolRun.h"
 
+#include "import/writer/GCodeText.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -53,4 +55,34 @@ TEST (GCodeImportTool, ProgramSummaryAndErrors)
     EXPECT_EQ (r.exitCode, 2u);
     r = Import ({}, true);
     EXPECT_EQ (r.exitCode, 2u);
+}
+
+// The program goes out block by block while it is made: a long one arrives
+// whole and in order, and an import that fails after many blocks were made
+// prints no part of its program.
+TEST (GCodeImportTool, LongProgramWholeAndFailedOneNotAtAll)
+{
+    CorvantixTest::TempFolder folder;
+    juce::String csv, expected = "%\nG17\nG21\nG90\n";
+    for (int i = 1; i <= 3000; ++i)
+    {
+        csv << i << " " << (i % 7) << "\n";
+        expected << "G01 X" << i << ".0" << (i % 7 != (i - 1) % 7 ? " Y" + juce::String (i % 7) + ".0" : juce::String()) << "\n";
+    }
+    expected << "%\n";
+    const juce::File points = folder.File ("points.csv");
+    points.replaceWithText (csv);
+    auto r = Import ({ points.getFullPathName() });
+    ASSERT_TRUE (r.finished);
+    EXPECT_EQ (r.exitCode, 0u);
+    EXPECT_GT (r.output.length(), 10 * (int) GCodeText::blockBytes);
+    EXPECT_EQ (r.output, expected);
+
+    points.replaceWithText (csv + juce::String::repeatedString ("1", 600) + "\n");
+    r = Import ({ points.getFullPathName() });
+    ASSERT_TRUE (r.finished);
+    EXPECT_EQ (r.exitCode, 1u);
+    EXPECT_TRUE (r.output.isEmpty()) << r.output.substring (0, 200);
+    r = Import ({ points.getFullPathName() }, true);
+    EXPECT_TRUE (r.output.contains ("line 3001")) << r.output;
 }

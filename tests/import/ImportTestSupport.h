@@ -36,7 +36,7 @@ inline std::unique_ptr<Corvantix::Poly> Polyline (std::initializer_list<std::ini
     for (const auto& p : points)
     {
         const double* v = p.begin();
-        poly->AddVertex (std::make_unique<Corvantix::Vertex> (v[0], v[1], p.size() > 2 ? v[2] : 0.0));
+        poly->AddVertex (Corvantix::Vertex (v[0], v[1], p.size() > 2 ? v[2] : 0.0));
     }
     return poly;
 }

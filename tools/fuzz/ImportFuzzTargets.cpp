@@ -135,13 +135,13 @@ namespace
             {
                 const double x = word() / 100.0, y = word() / 100.0;
                 const int arc = word();
-                auto v = std::make_unique<Corvantix::Vertex> (x, y, 0.0);
+                auto v = Corvantix::Vertex (x, y, 0.0);
                 if ((arc & 3) != 0 && (arc & 3) != 3)
                 {
-                    v->direction = (arc & 3) == 1 ? 1 : -1;
-                    v->centre = VECTOR (x + (arc >> 2) / 100.0, y, 0.0);
+                    v.direction = (arc & 3) == 1 ? 1 : -1;
+                    v.centre = VECTOR (x + (arc >> 2) / 100.0, y, 0.0);
                 }
-                poly->AddVertex (std::move (v));
+                poly->AddVertex (v);
             }
             layer->AddPoly (std::move (poly));
         }

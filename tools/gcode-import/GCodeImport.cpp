@@ -8,8 +8,12 @@
 //       --quiet only one summary line: lines, bytes, seconds.
 //
 // A failed import prints its reason on standard error and exits with 1; a
-// usage error or an unreadable settings file exits with 2. Nothing is written
-// to disk.
+// usage error or an unreadable settings file exits with 2.
+//
+// The program is not held whole: each block of its text goes, as it fills,
+// to an unnamed temporary file (counted only, with --quiet), which is copied
+// to standard output once the import has succeeded, so a failed import
+// prints no part of a program.
 
 #include "core/NumberUtils.h"
 #include "core/SignalCallback.h"
@@ -22,6 +26,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -35,22 +40,70 @@ int usage()
     return 2;
 }
 
-/** The program goes to this tool's output instead of a loaded program. */
+/** The program goes to this tool's output instead of a loaded program: its
+    blocks are spooled as they fill, only their counts are kept. */
 class CapturedProgram : public ImportTarget
 {
 public:
+    explicit CapturedProgram (bool keepText) : keep (keepText) {}
+    ~CapturedProgram() override
+    {
+        if (spool != nullptr)
+            std::fclose (spool);
+    }
+
     void ImportStarted() override {}
-    void CloseProgram() override { text.Clear(); }
+    void PrepareOutput (GCodeText& program) override
+    {
+        if (keep && spool == nullptr)
+            spool = std::tmpfile();
+        std::FILE* to = spool;
+        const bool keepText = keep;
+        program.SetBlockSink ([to, keepText] (const std::string& block)
+        {
+            return ! keepText || (to != nullptr && std::fwrite (block.data(), 1, block.size(), to) == block.size());
+        });
+    }
+    void CloseProgram() override
+    {
+        lines = 0;
+        bytes = 0;
+        if (spool != nullptr)
+            std::rewind (spool);
+    }
     bool Commit (const juce::File&, GCodeText& program) override
     {
-        // Moved, not copied: the program is held once.
-        text = std::move (program);
-        program.Clear();
+        if (! program.FlushBlocks() || (spool != nullptr && std::fflush (spool) != 0))
+            return false;
+        lines = program.GetLineCount();
+        bytes = program.GetSize();
         return true;
     }
     void ImportEnded() override {}
 
-    GCodeText text;
+    /** The spooled program to standard output; false when it could not be copied. */
+    bool CopyToOutput()
+    {
+        if (spool == nullptr)
+            return ! keep;
+        std::rewind (spool);
+        char buffer[65536];
+        size_t left = bytes, got = 0;
+        while (left > 0 && (got = std::fread (buffer, 1, std::min (left, sizeof (buffer)), spool)) > 0)
+        {
+            if (std::fwrite (buffer, 1, got, stdout) != got)
+                return false;
+            left -= got;
+        }
+        return left == 0;
+    }
+
+    int lines = 0;
+    size_t bytes = 0;
+
+private:
+    const bool keep;
+    std::FILE* spool = nullptr;
 };
 
 class EndCode : public Corvantix::SignalCallback
@@ -112,7 +165,7 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    CapturedProgram program;
+    CapturedProgram program (! quiet);
     EndCode end;
     const auto start = std::chrono::steady_clock::now();
     {
@@ -133,11 +186,12 @@ int main (int argc, char** argv)
     const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
 
     if (quiet)
-        std::printf ("%d lines, %zu bytes, %s seconds\n", program.text.GetLineCount(), program.text.GetSize(),
+        std::printf ("%d lines, %zu bytes, %s seconds\n", program.lines, program.bytes,
                      Corvantix::FormatDouble (seconds, 3, false).c_str());
-    else
-        for (const std::string& block : program.text.GetBlocks())
-            std::fwrite (block.data(), 1, block.size(), stdout);
-    std::fflush (stdout);
-    return 0;
+    else if (! program.CopyToOutput())
+    {
+        std::fprintf (stderr, "the program could not be written to standard output\n");
+        return 1;
+    }
+    return std::fflush (stdout) == 0 ? 0 : 1;
 }

@@ -256,7 +256,7 @@ int INT_PointsAdd3 (double x, double y, double z)
     p[1] = y;
     p[2] = z;
     std::lock_guard<std::mutex> lock (MyApi.pointsLock);
-    MyApi.pointList.AddVertex (std::make_unique<Corvantix::Vertex> (p));
+    MyApi.pointList.AddVertex (Corvantix::Vertex (p));
     return 1;
 }
 
@@ -267,7 +267,7 @@ int INT_PointsAdd9 (const double position[9])
     POSITION p (position[0], position[1], position[2], position[3], position[4], position[5], position[6],
                 position[7], position[8]);
     std::lock_guard<std::mutex> lock (MyApi.pointsLock);
-    MyApi.pointList.AddVertex (std::make_unique<Corvantix::Vertex> (p));
+    MyApi.pointList.AddVertex (Corvantix::Vertex (p));
     return 1;
 }
 

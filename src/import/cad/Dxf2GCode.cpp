@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <istream>
 #include <locale>
+#include <optional>
 #include <streambuf>
 
 namespace
@@ -73,9 +74,9 @@ private:
     std::string text;
 };
 
-std::unique_ptr<Corvantix::Vertex> arcVertex (double x, double y, double z, double cx, double cy, double cz, int direction)
+Corvantix::Vertex arcVertex (double x, double y, double z, double cx, double cy, double cz, int direction)
 {
-    return std::make_unique<Corvantix::Vertex> (VECTOR (x, y, z), VECTOR (cx, cy, cz), direction);
+    return Corvantix::Vertex (VECTOR (x, y, z), VECTOR (cx, cy, cz), direction);
 }
 }
 
@@ -142,9 +143,9 @@ bool Dxf2GCode::inRange (const Corvantix::Poly& poly) const
     for (const auto& v : poly.Vertices())
     {
         for (int axis = 0; axis < axes; ++axis)
-            if (! within (v->end[axis]))
+            if (! within (v.end[axis]))
                 return false;
-        if (v->IsArc() && (! within (v->centre.x) || ! within (v->centre.y)))
+        if (v.IsArc() && (! within (v.centre.x) || ! within (v.centre.y)))
             return false;
     }
     return true;
@@ -431,7 +432,7 @@ void Dxf2GCode::addPoint (const DL_PointData& d)
 {
     if (failure.isNotEmpty() || ! countVertices (1))
         return;
-    placePoly()->AddVertex (std::make_unique<Corvantix::Vertex> (d.x, d.y, d.z));
+    placePoly()->AddVertex (Corvantix::Vertex (d.x, d.y, d.z));
 }
 
 void Dxf2GCode::addLine (const DL_LineData& d)
@@ -439,8 +440,8 @@ void Dxf2GCode::addLine (const DL_LineData& d)
     if (failure.isNotEmpty() || ! countVertices (2))
         return;
     Corvantix::Poly* poly = placePoly();
-    poly->AddVertex (std::make_unique<Corvantix::Vertex> (d.x1, d.y1, d.z1));
-    poly->AddVertex (std::make_unique<Corvantix::Vertex> (d.x2, d.y2, d.z2));
+    poly->AddVertex (Corvantix::Vertex (d.x1, d.y1, d.z1));
+    poly->AddVertex (Corvantix::Vertex (d.x2, d.y2, d.z2));
 }
 
 void Dxf2GCode::addArc (const DL_ArcData& d)
@@ -457,10 +458,10 @@ void Dxf2GCode::addArc (const DL_ArcData& d)
     // entity's own coordinate system. An arc of more than half a circle gets
     // a vertex in its middle: its ends may lie so close together that the
     // program's six decimals no longer tell it from no arc at all.
-    const auto at = [&] (double a, bool arc) -> std::unique_ptr<Corvantix::Vertex>
+    const auto at = [&] (double a, bool arc) -> Corvantix::Vertex
     {
         const double x = d.cx + r * std::cos (a), y = d.cy + r * std::sin (a);
-        return arc ? arcVertex (x, y, d.cz, d.cx, d.cy, d.cz, 1) : std::make_unique<Corvantix::Vertex> (x, y, d.cz);
+        return arc ? arcVertex (x, y, d.cz, d.cx, d.cy, d.cz, 1) : Corvantix::Vertex (x, y, d.cz);
     };
     poly->AddVertex (at (a1, false));
     if (sweep > pi)
@@ -482,7 +483,7 @@ void Dxf2GCode::addCircle (const DL_CircleData& d)
     const double r = d.radius;
     Corvantix::Poly* poly = placePoly();
     // Two counter-clockwise half circles from the lowest point.
-    poly->AddVertex (std::make_unique<Corvantix::Vertex> (d.cx, d.cy - r, d.cz));
+    poly->AddVertex (Corvantix::Vertex (d.cx, d.cy - r, d.cz));
     poly->AddVertex (arcVertex (d.cx, d.cy + r, d.cz, d.cx, d.cy, d.cz, 1));
     poly->AddVertex (arcVertex (d.cx, d.cy - r, d.cz, d.cx, d.cy, d.cz, 1));
     const DxfTransform ocs = entityTransform();
@@ -521,7 +522,7 @@ void Dxf2GCode::addEllipse (const DL_EllipseData& d)
     if (! (a > 0.0) || ! isDefined (a) || ! (ml > 0.0))
     {
         if (countVertices (1))
-            poly->AddVertex (std::make_unique<Corvantix::Vertex> (d.cx, d.cy, d.cz));
+            poly->AddVertex (Corvantix::Vertex (d.cx, d.cy, d.cz));
         return;
     }
     const double b = a * d.ratio;
@@ -558,9 +559,9 @@ void Dxf2GCode::addEllipse (const DL_EllipseData& d)
     {
         const double u = i == segments ? d.angle1 + sweep : d.angle1 + step * i;
         const double c = std::cos (u), s = std::sin (u);
-        poly->AddVertex (std::make_unique<Corvantix::Vertex> (d.cx + c * m.x + s * minor.x,
-                                                              d.cy + c * m.y + s * minor.y,
-                                                              d.cz + c * m.z + s * minor.z));
+        poly->AddVertex (Corvantix::Vertex (d.cx + c * m.x + s * minor.x,
+                                            d.cy + c * m.y + s * minor.y,
+                                            d.cz + c * m.z + s * minor.z));
     }
 }
 
@@ -592,7 +593,7 @@ void Dxf2GCode::addVertex (const DL_VertexData& d)
     if (! countVertices (1))
         return;
     const double z = d.z != 0.0 ? d.z : polylineElevation;
-    std::unique_ptr<Corvantix::Vertex> v;
+    std::optional<Corvantix::Vertex> v;
     const Corvantix::Vertex* last = currentPoly->GetLastVertex();
     if (prevBulge != 0.0 && last != nullptr)
     {
@@ -616,9 +617,9 @@ void Dxf2GCode::addVertex (const DL_VertexData& d)
             }
         }
     }
-    if (v == nullptr)
-        v = std::make_unique<Corvantix::Vertex> (d.x, d.y, z);
-    currentPoly->AddVertex (std::move (v));
+    if (! v)
+        v = Corvantix::Vertex (d.x, d.y, z);
+    currentPoly->AddVertex (*v);
     prevBulge = isDefined (d.bulge) ? d.bulge : 0.0;
 }
 
@@ -728,7 +729,7 @@ void Dxf2GCode::finishSpline()
             unclampedToChords ((int) samples);
         bool finite = true;
         for (const auto& v : currentPoly->Vertices())
-            finite = finite && isDefined (v->end[0]) && isDefined (v->end[1]) && (! v->IsArc() || (isDefined (v->centre.x) && isDefined (v->centre.y)));
+            finite = finite && isDefined (v.end[0]) && isDefined (v.end[1]) && (! v.IsArc() || (isDefined (v.centre.x) && isDefined (v.centre.y)));
         if (! finite)
             currentPoly->Vertices().clear();
         countVertices (currentPoly->GetCount());
@@ -777,7 +778,7 @@ void Dxf2GCode::unclampedToChords (int samples)
                     within = off <= settings.CurveTolerance;
                 }
             }
-            list.push_back (std::make_unique<Corvantix::Vertex> (point));
+            list.push_back (Corvantix::Vertex (point));
             previous = point;
         }
         if (within || n >= maxCurveSegments)

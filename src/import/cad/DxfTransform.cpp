@@ -142,15 +142,15 @@ void DxfTransform::ApplyTo (Corvantix::Poly& poly, double tolerance) const
     const bool mirror = MirrorsXY();
     for (auto& v : poly.Vertices())
     {
-        const VECTOR end = Apply (v->end.GetXYZ());
-        v->end.SetXYZ (end);
-        if (v->IsArc() && keepArcs)
+        const VECTOR end = Apply (v.end.GetXYZ());
+        v.end.SetXYZ (end);
+        if (v.IsArc() && keepArcs)
         {
-            v->centre = Apply (v->centre);
+            v.centre = Apply (v.centre);
             if (mirror)
-                v->direction = -v->direction;
+                v.direction = -v.direction;
         }
         else if (! keepArcs)
-            v->direction = 0;
+            v.direction = 0;
     }
 }

@@ -597,7 +597,7 @@ bool NCDrill2GCode::holeLine (const std::string& line, int lineNumber)
     if (! options.Millimeters)
         x *= 25.4, y *= 25.4;
     auto hole = std::make_unique<Corvantix::Poly>();
-    hole->AddVertex (std::make_unique<Corvantix::Vertex> (x, y, std::numeric_limits<double>::quiet_NaN()));
+    hole->AddVertex (Corvantix::Vertex (x, y, std::numeric_limits<double>::quiet_NaN()));
     writer.GetLayer ("Tool: " + juce::String (tool))->AddPoly (std::move (hole));
     return true;
 }

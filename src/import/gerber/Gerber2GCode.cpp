@@ -848,8 +848,8 @@ void Gerber2GCode::addClosedPaths (const Paths& paths, ShapeLayer& layer)
             continue;
         auto poly = std::make_unique<Corvantix::Poly>();
         for (const auto& p : path)
-            poly->AddVertex (std::make_unique<Corvantix::Vertex> (Corvantix::FromClipperUnits (p.X),
-                                                                  Corvantix::FromClipperUnits (p.Y), 0.0));
+            poly->AddVertex (Corvantix::Vertex (Corvantix::FromClipperUnits (p.X),
+                                                Corvantix::FromClipperUnits (p.Y), 0.0));
         poly->Close (0.0);
         layer.AddPoly (std::move (poly));
     }
@@ -897,7 +897,7 @@ bool Gerber2GCode::runPasses (ImportJob& job)
             for (const auto& p : o->points)
             {
                 auto poly = std::make_unique<Corvantix::Poly>();
-                poly->AddVertex (std::make_unique<Corvantix::Vertex> (p.x, p.y, 0.0));
+                poly->AddVertex (Corvantix::Vertex (p.x, p.y, 0.0));
                 layer->AddPoly (std::move (poly));
             }
         }
@@ -918,7 +918,7 @@ bool Gerber2GCode::runPasses (ImportJob& job)
                     continue;
                 auto poly = std::make_unique<Corvantix::Poly>();
                 for (const auto& p : o->points)
-                    poly->AddVertex (std::make_unique<Corvantix::Vertex> (p.x, p.y, 0.0));
+                    poly->AddVertex (Corvantix::Vertex (p.x, p.y, 0.0));
                 layer->AddPoly (std::move (poly));
             }
     }
@@ -1083,8 +1083,8 @@ bool Gerber2GCode::clearCopper (ImportJob& job)
                 current = poly.get();
                 clean->AddPoly (std::move (poly));
             }
-            current->AddVertex (std::make_unique<Corvantix::Vertex> (from, y, 0.0));
-            current->AddVertex (std::make_unique<Corvantix::Vertex> (to, y, 0.0));
+            current->AddVertex (Corvantix::Vertex (from, y, 0.0));
+            current->AddVertex (Corvantix::Vertex (to, y, 0.0));
         }
     }
     progressOffset = 1.0;

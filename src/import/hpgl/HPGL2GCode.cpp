@@ -378,7 +378,7 @@ void HPGL2GCode::addPolyline (const std::vector<VECTOR>& points)
 {
     auto poly = std::make_unique<Corvantix::Poly>();
     for (const VECTOR& p : points)
-        poly->AddVertex (std::make_unique<Corvantix::Vertex> (p));
+        poly->AddVertex (Corvantix::Vertex (p));
     penLayer()->AddPoly (std::move (poly));
 }
 
@@ -389,14 +389,14 @@ void HPGL2GCode::addArc (const VECTOR& centre, double radius, double fromAngle, 
     // to itself is no arc.
     auto poly = std::make_unique<Corvantix::Poly>();
     const auto at = [&] (double a) { return VECTOR (centre.x + radius * std::cos (a), centre.y + radius * std::sin (a), centre.z); };
-    poly->AddVertex (std::make_unique<Corvantix::Vertex> (at (fromAngle)));
+    poly->AddVertex (Corvantix::Vertex (at (fromAngle)));
     if (toAngle - fromAngle >= 2.0 * pi - 1e-12)
     {
-        poly->AddVertex (std::make_unique<Corvantix::Vertex> (at (fromAngle + pi), centre, 1));
-        poly->AddVertex (std::make_unique<Corvantix::Vertex> (at (fromAngle), centre, 1));
+        poly->AddVertex (Corvantix::Vertex (at (fromAngle + pi), centre, 1));
+        poly->AddVertex (Corvantix::Vertex (at (fromAngle), centre, 1));
     }
     else
-        poly->AddVertex (std::make_unique<Corvantix::Vertex> (at (toAngle), centre, 1));
+        poly->AddVertex (Corvantix::Vertex (at (toAngle), centre, 1));
     penLayer()->AddPoly (std::move (poly));
 }
 

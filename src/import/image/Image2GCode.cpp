@@ -36,7 +36,7 @@ void Image2GCode::AddCurves (const ImgMath::SplineLists& lists, double mm, bool 
         for (const VECTOR& p : points)
         {
             const double x = mirror ? widthMm - p.x * mm : p.x * mm;
-            poly->AddVertex (std::make_unique<Corvantix::Vertex> (x, p.y * mm, 0.0));
+            poly->AddVertex (Corvantix::Vertex (x, p.y * mm, 0.0));
         }
         layer.AddPoly (std::move (poly));
     }

@@ -391,14 +391,14 @@ std::vector<std::unique_ptr<Corvantix::Poly>> toPolylines (const SvgPath& outlin
     polys.push_back (std::make_unique<Corvantix::Poly>());
     Corvantix::Poly* current = polys.back().get();
     const POSITION shift (offset);
-    auto add = [&] (std::unique_ptr<Corvantix::Vertex> v)
+    auto add = [&] (Corvantix::Vertex v)
     {
-        v->end *= scale;
-        v->end += shift;
+        v.end *= scale;
+        v.end += shift;
         // The spline's pieces may be arcs: their centres move with them.
-        if (v->direction != 0)
-            v->centre = v->centre * scale + shift.GetXYZ();
-        current->AddVertex (std::move (v));
+        if (v.direction != 0)
+            v.centre = v.centre * scale + shift.GetXYZ();
+        current->AddVertex (v);
     };
     double cx = 0.0, cy = 0.0, sx = 0.0, sy = 0.0;
     // One quadratic and one cubic spline for the outline, refilled for every
@@ -406,7 +406,7 @@ std::vector<std::unique_ptr<Corvantix::Poly>> toPolylines (const SvgPath& outlin
     struct Scratch
     {
         Corvantix::SplineCls splines[2];
-        std::vector<std::unique_ptr<Corvantix::Vertex>> vertices;
+        std::vector<Corvantix::Vertex> vertices;
     } scratch;
     auto curve = [&] (int degree, std::initializer_list<double> controls, double ex, double ey)
     {
@@ -429,13 +429,13 @@ std::vector<std::unique_ptr<Corvantix::Poly>> toPolylines (const SvgPath& outlin
         for (const double* c = controls.begin(); c + 1 < controls.end(); c += 2)
             point (c[0], c[1]);
         point (ex, ey);
-        std::vector<std::unique_ptr<Corvantix::Vertex>>& vertices = scratch.vertices;
+        std::vector<Corvantix::Vertex>& vertices = scratch.vertices;
         spline.ToVertices (spline.GetSegmentCount (4, 1.0, 25.0), vertices, 0.0);
         for (size_t i = 1; i < vertices.size(); ++i)
         {
             for (int axis = 3; axis < POSITION::numAxes; ++axis)
-                vertices[i]->end[axis] = Corvantix::GeomValue::Undefined();
-            add (std::move (vertices[i]));
+                vertices[i].end[axis] = Corvantix::GeomValue::Undefined();
+            add (vertices[i]);
         }
         cx = ex;
         cy = ey;
@@ -454,18 +454,18 @@ std::vector<std::unique_ptr<Corvantix::Poly>> toPolylines (const SvgPath& outlin
                 }
                 cx = sx = e.x1;
                 cy = sy = -e.y1;
-                add (std::make_unique<Corvantix::Vertex> (cx, cy, 0.0));
+                add (Corvantix::Vertex (cx, cy, 0.0));
                 break;
             case Type::lineTo:
                 cx = e.x1;
                 cy = -e.y1;
-                add (std::make_unique<Corvantix::Vertex> (cx, cy, 0.0));
+                add (Corvantix::Vertex (cx, cy, 0.0));
                 break;
             case Type::quadraticTo: curve (2, { e.x1, -e.y1 }, e.x2, -e.y2); break;
             case Type::cubicTo: curve (3, { e.x1, -e.y1, e.x2, -e.y2 }, e.x3, -e.y3); break;
             case Type::closePath:
                 if (cx != sx || cy != sy)
-                    add (std::make_unique<Corvantix::Vertex> (sx, sy, 0.0));
+                    add (Corvantix::Vertex (sx, sy, 0.0));
                 cx = sx;
                 cy = sy;
                 break;

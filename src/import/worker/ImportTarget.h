@@ -10,9 +10,9 @@ class GCodeText;
     calls it from the worker thread, except ImportStarted, which runs on the
     thread that starts the import.
 
-    Order for one import: ImportStarted, then (once the converter has opened
-    its input) CloseProgram, then Commit when the work succeeded, then
-    ImportEnded in every case. */
+    Order for one import: ImportStarted, then PrepareOutput, then (once the
+    converter has opened its input) CloseProgram, then Commit when the work
+    succeeded, then ImportEnded in every case. */
 class ImportTarget
 {
 public:
@@ -20,6 +20,10 @@ public:
 
     /** An import runs from now on: program starts are refused until ImportEnded. */
     virtual void ImportStarted() = 0;
+    /** The converter is about to write into text: a target that writes the
+        program out may set a block sink (GCodeText::SetBlockSink) so that the
+        text is never held whole. Nothing by default. */
+    virtual void PrepareOutput (GCodeText& text) {}
     /** The converter's input is open: the loaded program is discarded. */
     virtual void CloseProgram() = 0;
     /** The finished program: it replaces the program's lines in one step

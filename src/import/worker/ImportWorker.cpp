@@ -105,6 +105,7 @@ void ImportWorker::run (std::unique_ptr<ImportConverter> converter, Corvantix::T
     ImportResult result;
     try
     {
+        target.PrepareOutput (job.GetOutput());
         result = converter->Convert (job);
         if (result.IsSuccess() && job.GetOutput().IsOverflowed())
             result = ImportResult::Failed (ImportLimits::ProgramTooLarge());

@@ -13,6 +13,8 @@ void GCodeText::AddLine (const char* line, int length)
         if (const void* feed = std::memchr (line, '\n', (size_t) length))
             length = (int) (static_cast<const char*> (feed) - line);
     const size_t bytes = (size_t) length + 1;
+    if (sinkFailed)
+        return;
     if (overflowed || size + bytes > maxBytes || lineCount >= ImportLimits::maxLines)
     {
         overflowed = true;
@@ -22,8 +24,23 @@ void GCodeText::AddLine (const char* line, int length)
     // block ever grows past the size it was given.
     if (blocks.empty() || blocks.back().capacity() - blocks.back().size() < bytes)
     {
-        blocks.emplace_back();
-        blocks.back().reserve (std::max (blockBytes, bytes));
+        if (blockSink && ! blocks.empty())
+        {
+            // The full block goes on and its memory takes the next lines.
+            if (! blockSink (blocks.back()))
+            {
+                sinkFailed = true;
+                return;
+            }
+            blocks.back().clear();
+            if (blocks.back().capacity() < bytes)
+                blocks.back().reserve (bytes);
+        }
+        else
+        {
+            blocks.emplace_back();
+            blocks.back().reserve (std::max (blockBytes, bytes));
+        }
     }
     std::string& block = blocks.back();
     block.append (line, (size_t) length);
@@ -57,6 +74,23 @@ std::string GCodeText::TakeText()
     return text;
 }
 
+bool GCodeText::FlushBlocks()
+{
+    if (! blockSink || sinkFailed)
+        return ! sinkFailed;
+    for (std::string& block : blocks)
+    {
+        if (! block.empty() && ! blockSink (block))
+        {
+            sinkFailed = true;
+            break;
+        }
+        std::string().swap (block);
+    }
+    blocks.clear();
+    return ! sinkFailed;
+}
+
 std::vector<std::string> GCodeText::GetLines() const
 {
     std::vector<std::string> lines;
@@ -81,4 +115,6 @@ void GCodeText::Clear()
     size = 0;
     lineCount = 0;
     overflowed = false;
+    blockSink = nullptr;
+    sinkFailed = false;
 }

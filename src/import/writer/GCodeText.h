@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,12 @@
     (ImportLimits::maxLines), further lines are dropped and the text counts as
     overflowed, which the worker frame reports as a failed import (a program
     that large comes from options that repeat a drawing without end, never
-    from a drawing a machine can cut). */
+    from a drawing a machine can cut).
+
+    A target that writes the program to a file need not hold it at all: with
+    a block sink, every block is handed on as soon as it is full and the next
+    lines reuse its memory, so only one block is held; FlushBlocks hands on
+    the last one. The counts go on covering the whole program. */
 class GCodeText
 {
 public:
@@ -47,6 +53,16 @@ public:
     /** The lines one by one (for tests and tools). */
     std::vector<std::string> GetLines() const;
 
+    /** Takes each full block of whole lines, in program order; false when it
+        could not take it (then every later line is dropped and
+        FlushBlocks fails). Set before the first line; GetBlocks, GetText and
+        GetLines then see only the blocks not yet handed on. */
+    using BlockSink = std::function<bool (const std::string& block)>;
+    void SetBlockSink (BlockSink sink) { blockSink = std::move (sink); }
+    /** Hands the blocks still held to the sink; false when the sink refused
+        this or an earlier block. True without a sink. */
+    bool FlushBlocks();
+
     /** Lines were dropped because the text reached its bound. */
     bool IsOverflowed() const noexcept { return overflowed; }
 
@@ -57,4 +73,6 @@ private:
     size_t size = 0;
     int lineCount = 0;
     bool overflowed = false;
+    BlockSink blockSink;
+    bool sinkFailed = false;
 };

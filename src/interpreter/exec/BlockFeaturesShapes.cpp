@@ -355,7 +355,7 @@ int BlockFeaturesCls::redirectMotion (FeatureHostCls& host)
         const juce::ScopedWriteLock guard (state.shapeList.GetLock());
         if (code == GCode::G0)
             StartNewShape (state.shapeList);
-        state.shapeList.GetLastPoly()->AddVertex (new Corvantix::Vertex (vertexEnd));
+        state.shapeList.GetLastPoly()->AddVertex (Corvantix::Vertex (vertexEnd));
         block.G[groupMotion] = -1;
         ConsumeAxisWords (block);
         return 0;
@@ -372,8 +372,8 @@ int BlockFeaturesCls::redirectMotion (FeatureHostCls& host)
 
     {
         const juce::ScopedWriteLock guard (state.shapeList.GetLock());
-        auto* vertex = new Corvantix::Vertex (vertexEnd, centre + shift.GetXYZ(), direction);
-        vertex->plane = state.capturePlane;
+        Corvantix::Vertex vertex (vertexEnd, centre + shift.GetXYZ(), direction);
+        vertex.plane = static_cast<std::int8_t> (state.capturePlane);
         state.shapeList.GetLastPoly()->AddVertex (vertex);
     }
     block.G[groupMotion] = -1;

@@ -286,14 +286,14 @@ int BlockFeaturesCls::GenSplineCode (FeatureHostCls& host)
         return site.Report (tag, "Spline move needs more than %d segments", maxSplineSegments);
 
     const double height = SplineEnd.Get (2);
-    std::vector<std::unique_ptr<Corvantix::Vertex>> vertices;
+    std::vector<Corvantix::Vertex> vertices;
     if (Spline.ToVertices (count, vertices, height) == 0)
         return 0;
 
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (std::size_t i = 1; i < vertices.size(); ++i)
     {
-        const Corvantix::Vertex& v = *vertices[i];
+        const Corvantix::Vertex& v = vertices[i];
 
         // Back from plane coordinates; A to W not given, so they stay.
         POSITION target (nan, nan, nan, nan, nan, nan, nan, nan, nan);

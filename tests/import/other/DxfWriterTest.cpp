@@ -129,16 +129,16 @@ TEST (DxfWriter, PolylinesWithArcsReadBackWithTheirBulges)
     CorvantixTest::TempFolder dir;
     PolyList list;
     Poly* p = list.GetLastPoly();
-    p->AddVertex (new Vertex (0, 0, 2));
-    p->AddVertex (new Vertex (10, 0, GeomValue::Undefined()));
-    p->AddVertex (new Vertex (VECTOR (10, 10, 0), VECTOR (10, 5, 0), -1));  // clockwise half circle
-    p->AddVertex (new Vertex (VECTOR (0, 10, 0), VECTOR (5, 10, 0), 1));   // counter-clockwise half circle
+    p->AddVertex (Vertex (0, 0, 2));
+    p->AddVertex (Vertex (10, 0, GeomValue::Undefined()));
+    p->AddVertex (Vertex (VECTOR (10, 10, 0), VECTOR (10, 5, 0), -1));  // clockwise half circle
+    p->AddVertex (Vertex (VECTOR (0, 10, 0), VECTOR (5, 10, 0), 1));   // counter-clockwise half circle
     Poly* q = new Poly();
-    q->AddVertex (new Vertex (1, 2, 3));
-    q->AddVertex (new Vertex (4, 5, 6));
+    q->AddVertex (Vertex (1, 2, 3));
+    q->AddVertex (Vertex (4, 5, 6));
     list.AddPoly (q);
     Poly* single = new Poly();
-    single->AddVertex (new Vertex (7, 7, 7));
+    single->AddVertex (Vertex (7, 7, 7));
     list.AddPoly (single);
 
     {
@@ -167,9 +167,9 @@ TEST (DxfWriter, PolylinesWithArcsReadBackWithTheirBulges)
 
     // A line then a quarter arc: the bulge sits on the arc's start vertex only.
     Poly quarter;
-    quarter.AddVertex (new Vertex (0, 0, 0));
-    quarter.AddVertex (new Vertex (10, 0, 0));
-    quarter.AddVertex (new Vertex (VECTOR (20, 10, 0), VECTOR (10, 10, 0), 1));
+    quarter.AddVertex (Vertex (0, 0, 0));
+    quarter.AddVertex (Vertex (10, 0, 0));
+    quarter.AddVertex (Vertex (VECTOR (20, 10, 0), VECTOR (10, 10, 0), 1));
     DxfWriterCls quarterWriter;
     EXPECT_EQ (quarter.SaveToDxf (dir.Path ("q.dxf"), quarterWriter), 1);
     const Reader rq = ReadBack (dir.File ("q.dxf"));
@@ -212,13 +212,13 @@ TEST (DxfWriter, FailuresAreReportedAndLeaveNoHalfFile)
 
     // A polyline and a list saved into a missing folder report no vertex written.
     Poly p;
-    p.AddVertex (new Vertex (1, 2, 0));
-    p.AddVertex (new Vertex (3, 4, 0));
+    p.AddVertex (Vertex (1, 2, 0));
+    p.AddVertex (Vertex (3, 4, 0));
     EXPECT_EQ (p.SaveToDxf (dir.Path ("missing/p.dxf"), w), 0);
     PolyList list;
     auto* line = new Poly();
-    line->AddVertex (new Vertex (1, 2, 0));
-    line->AddVertex (new Vertex (3, 4, 0));
+    line->AddVertex (Vertex (1, 2, 0));
+    line->AddVertex (Vertex (3, 4, 0));
     list.AddPoly (line);
     EXPECT_EQ (list.SaveToDxf (dir.Path ("missing/l.dxf"), w), 0);
 }

@@ -331,6 +331,57 @@ TEST (ImportWriter, ProgramTextInBlocksOfWholeLines)
     EXPECT_TRUE (out.GetBlocks().empty());
 }
 
+// With a block sink the text is handed on block by block as it fills, one
+// block held at a time, and what the sink gets is the text without one; a
+// sink that refuses a block drops every later line and fails the flush.
+TEST (ImportWriter, ProgramTextHandedOnBlockByBlock)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < 20000; ++i)
+        lines.push_back ("G01 X" + std::to_string (i) + ".5 Y-" + std::to_string (i % 977) + ".25");
+    lines.insert (lines.begin() + 7000, std::string (GCodeText::blockBytes * 3, 'X'));
+    lines.insert (lines.begin() + 7001, std::string (10, 'Y'));
+    lines.push_back ("");
+    GCodeText whole;
+    for (const std::string& l : lines)
+        whole.AddLine (l);
+
+    GCodeText out;
+    std::string handed;
+    int calls = 0;
+    out.SetBlockSink ([&] (const std::string& block)
+    {
+        EXPECT_EQ (block.back(), '\n');
+        handed += block;
+        ++calls;
+        return true;
+    });
+    size_t mostHeld = 0;
+    for (const std::string& l : lines)
+    {
+        out.AddLine (l);
+        mostHeld = std::max (mostHeld, out.GetBlocks().size());
+    }
+    EXPECT_EQ (mostHeld, 1u);
+    EXPECT_GT (calls, 2);
+    EXPECT_LT (handed.size(), whole.GetSize());
+    EXPECT_TRUE (out.FlushBlocks());
+    EXPECT_TRUE (out.GetBlocks().empty());
+    EXPECT_EQ (handed, whole.GetText());
+    EXPECT_EQ (out.GetSize(), whole.GetSize());
+    EXPECT_EQ (out.GetLineCount(), whole.GetLineCount());
+
+    GCodeText refused;
+    int taken = 0;
+    refused.SetBlockSink ([&taken] (const std::string&) { return taken++ < 1; });
+    for (const std::string& l : lines)
+        refused.AddLine (l);
+    EXPECT_EQ (taken, 2);
+    EXPECT_LT (refused.GetLineCount(), whole.GetLineCount());
+    EXPECT_FALSE (refused.FlushBlocks());
+    EXPECT_EQ (taken, 2);
+}
+
 // Passes times loops, or the lines they would write, beyond the limits end
 // the import with the reason before anything is written; at the limit the
 // program is written.
@@ -356,7 +407,7 @@ TEST (ImportWriter, PassesBeyondTheLimitAreRefused)
         Shapes shapes;
         auto poly = std::make_unique<Corvantix::Poly>();
         for (int i = 0; i < c.vertices; ++i)
-            poly->AddVertex (std::make_unique<Corvantix::Vertex> ((double) (i % 2), (double) i, 0.0));
+            poly->AddVertex (Corvantix::Vertex ((double) (i % 2), (double) i, 0.0));
         OneLayer (shapes, std::move (poly));
         ImportJob job;
         const ImportResult r = WriteStandardImport (shapes, job, d, ImportSettings {}, false);

@@ -316,7 +316,7 @@ TEST (InterpStateModal, ShapeListIsEmptiedByCopyAndByResetWithShapes)
     auto addShape = [] (ModalStateCls& s)
     {
         auto* poly = new Corvantix::Poly();
-        poly->AddVertex (new Corvantix::Vertex (POSITION (1, 2, 3)));
+        poly->AddVertex (Corvantix::Vertex (POSITION (1, 2, 3)));
         s.shapeList.AddPoly (poly);
     };
 

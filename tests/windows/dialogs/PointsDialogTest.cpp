@@ -160,9 +160,9 @@ TEST_F (PointsDialog, RowsFromTheChoicesAndTheMachinePoints)
     dialog.GetPairs().assign (3, PointPair {});
     dialog.Refresh();
     dialog.SelectRow (2);
-    target.points.AddVertex (std::make_unique<Corvantix::Vertex> (POSITION (1, 2, 0)));
-    target.points.AddVertex (std::make_unique<Corvantix::Vertex> (POSITION::Undefined()));
-    target.points.AddVertex (std::make_unique<Corvantix::Vertex> (POSITION (3, 4, 0)));
+    target.points.AddVertex (Corvantix::Vertex (POSITION (1, 2, 0)));
+    target.points.AddVertex (Corvantix::Vertex (POSITION::Undefined()));
+    target.points.AddVertex (Corvantix::Vertex (POSITION (3, 4, 0)));
     for (const int id : { (int) Comp_Points::fromPoints, (int) Comp_Points::fromPointsGap })
     {
         dialog.destinationChoice.SetSelectedId (id, juce::dontSendNotification);

@@ -214,10 +214,10 @@ TEST_F (ProgramDialogsRealInput, TransformationTypedCoefficientAndOkOrEscape)
 
 TEST_F (ProgramDialogsRealInput, WarpTakesTheMachinePointsAndCorrectsZ)
 {
-    target.points.AddVertex (std::make_unique<Corvantix::Vertex> (POSITION (0, 0, 1)));
-    target.points.AddVertex (std::make_unique<Corvantix::Vertex> (POSITION (10, 0, 1)));
-    target.points.AddVertex (std::make_unique<Corvantix::Vertex> (POSITION (0, 10, 1)));
-    target.points.AddVertex (std::make_unique<Corvantix::Vertex> (POSITION (10, 10, 1)));
+    target.points.AddVertex (Corvantix::Vertex (POSITION (0, 0, 1)));
+    target.points.AddVertex (Corvantix::Vertex (POSITION (10, 0, 1)));
+    target.points.AddVertex (Corvantix::Vertex (POSITION (0, 10, 1)));
+    target.points.AddVertex (Corvantix::Vertex (POSITION (10, 10, 1)));
     const auto before = target.Ends ({ "G21 G1 F600 X5 Y5 Z0", "M2" });
     OpenDialog<Comp_Warp> open (new Comp_Warp (target));
     ASSERT_TRUE (XDo::ClickCentre (open.dialog->pointsButton));
