@@ -719,11 +719,16 @@ void OpenGL_Context::drawFrame()
                                      groups);
             hoverLine = toolpath->GetHoverLine();
         }
-        else
+        else if (store.IsReady())
         {
             // No path uploaded yet (a load that ended while this frame was
             // under way): the next frame picks.
             mousePending = true;
+        }
+        else
+        {
+            // No path at all: nothing lies under the mouse.
+            hoverLine = -1;
         }
     }
     // 7. - 8.

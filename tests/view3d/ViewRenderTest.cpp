@@ -176,6 +176,24 @@ TEST_F (ViewRender, KeepAliveFramesPutBackTheirPictureOnlyWhileNothingChanged)
     }
 }
 
+TEST_F (ViewRender, WithoutAProgramTheMouseIsPickedOnceAndTheKeptPictureServes)
+{
+    // An empty program has no path to pick from: the pick is done (nothing
+    // under the mouse), not put off to every later frame, which would draw
+    // the scene again at every keep-alive.
+    auto& renderer = view->GetRenderer();
+    store.Clear();
+    Load ("M30\n");
+    ASSERT_EQ (store.GetVertexCount(), 0);
+    renderer.SetMousePos (width / 2, height / 2);
+    Render();
+    EXPECT_EQ (renderer.GetHoverLine(), -1);
+    Render (true);
+    const int reused = renderer.GetReusedFrameCount();
+    Render (true);
+    EXPECT_EQ (renderer.GetReusedFrameCount(), reused + 1) << "the kept picture is put back, the scene not drawn again";
+}
+
 TEST_F (ViewRender, CompletedPartTakesItsColourWhileTheProgramRuns)
 {
     source.inputs.executingLine = 4;
