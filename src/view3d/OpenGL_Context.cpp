@@ -13,6 +13,28 @@
 
 using namespace juce::gl;
 
+namespace
+{
+/** Axis by axis, bit for bit (an undefined axis equals an undefined one). */
+bool samePosition (const POSITION& a, const POSITION& b)
+{
+    for (int i = 0; i < POSITION::numAxes; ++i)
+    {
+        const double x = a[i], y = b[i];
+        if (std::memcmp (&x, &y, sizeof (double)) != 0)
+            return false;
+    }
+    return true;
+}
+
+/** The program's extents boxes of a and b are the same. */
+bool sameExtents (const SceneInputs& a, const SceneInputs& b)
+{
+    return a.programOk == b.programOk && samePosition (a.allMin, b.allMin) && samePosition (a.allMax, b.allMax)
+           && samePosition (a.feedMin, b.feedMin) && samePosition (a.feedMax, b.feedMax);
+}
+} // namespace
+
 /** What a frame showed, as far as the picture depends on it. */
 struct OpenGL_Context::KeptPicture
 {
@@ -569,7 +591,6 @@ void OpenGL_Context::uploadToolpath()
     uploadedBlocks = toolpath != nullptr ? toolpath->GetBlockCount() : 0;
     toolpathReupload = false;
     store.ResetFlags();
-    extentsRebuild = true;
 }
 
 juce::StringArray OpenGL_Context::GetModelProblems() const
@@ -718,10 +739,14 @@ void OpenGL_Context::drawFrame()
     }
     const MeshGL* g = &gl;
 
-    // 1. The program's extents, after every upload.
-    if (extentsRebuild)
+    // 1. The program's extents, when the scene is new or the program's
+    // extents are not those the boxes were built from. They come with the
+    // inputs, not with the vertex store, so the frame that uploads a new
+    // program shows them too.
+    if (extentsRebuild || ! sameExtents (extentsBuiltFrom, frame))
     {
         extentsRebuild = false;
+        extentsBuiltFrom = frame;
         for (int k = 0; k < 3; ++k)
         {
             extentsAll[k].clear();

@@ -188,6 +188,8 @@ private:
     std::atomic<bool> sceneBuilt { false };
     bool toolpathReupload = false;
     bool extentsRebuild = false;
+    /** The inputs whose program extents the boxes show. */
+    SceneInputs extentsBuiltFrom;
     int drawnTool = -1;
     bool toolForgotten = true;
     juce::uint32 lastTrailTime = 0;

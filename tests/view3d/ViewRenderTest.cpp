@@ -207,7 +207,17 @@ TEST_F (ViewRender, AKeepAliveDrawsNoFrameWhileThePictureOnTheDisplayIsStillRigh
              view->GetRenderer().UpdatePositions();
          } },
         { "mouse", [this] { view->GetRenderer().SetMousePos (10, 10); } },
-        { "program", [this] { Load ("G0 X0 Y0\nG1 X10 F100\nM30\n"); } },
+        { "program", [this] {
+             Load ("G0 X0 Y0\nG1 X10 F100\nM30\n");
+             source.inputs.programOk = true;
+             source.inputs.allMin = source.inputs.feedMin = POSITION (0, 0, 0);
+             source.inputs.allMax = source.inputs.feedMax = POSITION (10, 0, 0);
+             view->GetRenderer().UpdatePositions();
+         } },
+        { "extents", [this] {
+             source.inputs.allMax = POSITION (12, 3, 0);
+             view->GetRenderer().UpdatePositions();
+         } },
     };
     for (const auto& [name, change] : changes)
     {
@@ -216,9 +226,7 @@ TEST_F (ViewRender, AKeepAliveDrawsNoFrameWhileThePictureOnTheDisplayIsStillRigh
         bool asked = false;
         drawAndSettle ([&] { asked = renderer.TriggerKeepAlive(); });
         EXPECT_TRUE (asked);
-        // A new program's first frame uploads it; its extents come with the next.
-        if (std::string (name) == "program")
-            drawAndSettle ([&] { EXPECT_TRUE (renderer.TriggerKeepAlive()); });
+        // A new program's frame uploads it and shows its extents with it.
         EXPECT_FALSE (renderer.TriggerKeepAlive());
     }
 }
