@@ -4,9 +4,11 @@
 #include "globals/MyGlobalsCls.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -15,7 +17,6 @@
 namespace
 {
 constexpr const char* socketName = "Corvantix.instance";
-constexpr int acceptPollMs = 100;
 // The server's waits are short, so that its thread always ends within
 // stopWaitMs: a request read, the handler's wait and a reply write.
 constexpr int serverIoTimeoutMs = 1000;
@@ -195,6 +196,14 @@ bool SecondInstanceChannel::Start (const std::string& socketPath, Handler h, std
         close (fd);
         return error = "cannot listen at " + socketPath + ": " + std::strerror (errno), false;
     }
+    if (stopFd < 0)
+        stopFd = eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (stopFd < 0)
+    {
+        close (fd);
+        unlink (socketPath.c_str());
+        return error = std::string ("no stop event: ") + std::strerror (errno), false;
+    }
     path = socketPath;
     handler = std::move (h);
     listenFd.store (fd);
@@ -205,8 +214,19 @@ bool SecondInstanceChannel::Start (const std::string& socketPath, Handler h, std
 void SecondInstanceChannel::Stop()
 {
     signalThreadShouldExit();
+    if (stopFd >= 0)
+    {
+        const uint64_t one = 1;
+        [[maybe_unused]] const auto written = write (stopFd, &one, sizeof (one));
+    }
     if (isThreadRunning() && ! waitForThreadToExit (stopWaitMs))
         MyGlobals.LogAppend ("Second-start channel: the server thread did not end in time", true);
+    // A thread that has not ended yet still waits on the event: it stays open for it.
+    if (stopFd >= 0 && ! isThreadRunning())
+    {
+        close (stopFd);
+        stopFd = -1;
+    }
     const int fd = listenFd.exchange (-1);
     if (fd >= 0)
     {
@@ -220,7 +240,16 @@ void SecondInstanceChannel::run()
     while (! threadShouldExit())
     {
         const int fd = listenFd.load();
-        if (fd < 0 || ! waitFor (fd, POLLIN, acceptPollMs))
+        if (fd < 0)
+            break;
+        // A connection or the stop, whichever comes first; nothing else can
+        // give the thread work.
+        pollfd p[2] { { fd, POLLIN, 0 }, { stopFd, POLLIN, 0 } };
+        if (poll (p, 2, -1) < 0)
+            continue;
+        if (p[1].revents != 0 || (p[0].revents & (POLLERR | POLLNVAL)) != 0)
+            break;
+        if ((p[0].revents & POLLIN) == 0)
             continue;
         const int client = accept4 (fd, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0)

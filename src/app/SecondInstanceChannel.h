@@ -18,10 +18,12 @@
     the reply is the text the running instance gives (a text command's
     reply), ended by a zero byte.
 
-    The server runs a thread of its own that waits with time limits, so
-    Stop always ends it within a bounded time; requests go to the handler on
-    that thread, which posts them to the message thread and waits a bounded
-    time for the answer. */
+    The server runs a thread of its own. Idle, it waits for a connection
+    and for its stop event together, without a time limit, so that it costs
+    nothing and Stop ends it at once; serving a request it waits with time
+    limits, so Stop always ends it within a bounded time. Requests go to the
+    handler on that thread, which posts them to the message thread and waits
+    a bounded time for the answer. */
 class SecondInstanceChannel : private juce::Thread
 {
 public:
@@ -48,6 +50,8 @@ public:
     bool Start (const std::string& socketPath, Handler handler, std::string& error);
     /** Ends the server (bounded wait) and removes the socket file. */
     void Stop();
+    /** The server's thread runs. */
+    bool IsServing() const { return isThreadRunning(); }
 
 private:
     void run() override;
@@ -56,4 +60,6 @@ private:
     Handler handler;
     std::string path;
     std::atomic<int> listenFd { -1 };
+    /** Readable once Stop asks the thread to end (an eventfd). */
+    int stopFd = -1;
 };

@@ -85,7 +85,7 @@ public:
         nothing to do (ms). A device whose state is read only when asked
         wants its poll; a controller that tells the engine of every change
         of its own (through the control block's WakeEngine) answers
-        idleUpdateSelfReported, and the engine's own bound applies. */
+        idleUpdateSelfReported, and the idle engine sleeps until woken. */
     virtual int GetIdleUpdateMs() { return 10; }
     static constexpr int idleUpdateSelfReported = std::numeric_limits<int>::max();
 

@@ -302,10 +302,11 @@ void ControllerSim::run()
             lastCycleExecuted = false;
             if (std::exchange (busy, false))
                 wakeEngine();
-            // Nothing to do: sleep until a command is queued (bounded, so a
-            // changed setting or an exit request is seen in time). The time
+            // Nothing to do: sleep until something gives the thread work or
+            // asks it to stop (both signal the event; the settings it keeps
+            // time by change only while it is stopped, in Open). The time
             // slept is not owed to any command, so counting starts afresh.
-            wake.wait (idleWaitMs);
+            wake.wait (-1);
             cycleClock.Restart();
             continue;
         }
@@ -501,9 +502,12 @@ int ControllerSim::Update (int minIntervalMs)
 
 void ControllerSim::applyEStopEvents()
 {
+    bool spindleTurning = false;
     const std::lock_guard<std::mutex> g (stateLock);
     if (settings.eventEStopSpindle != 0)
     {
+        // The reading runs down to the stopped spindle on the thread, which may be asleep.
+        spindleTurning = state.spindleActual != 0.0;
         state.spindleDir = 0;
         state.spindleSpeed = 0.0;
         applySpindleSpeedOutput (state, 0, 0);
@@ -522,6 +526,8 @@ void ControllerSim::applyEStopEvents()
     }
     if (settings.eventEStopOutputs != 0)
         state.outputs = 0;
+    if (spindleTurning)
+        wake.signal();
 }
 
 void ControllerSim::writePositionSettings (const SimState& s)

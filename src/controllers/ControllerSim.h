@@ -37,8 +37,10 @@ struct MachineStatusData;
     for the whole of a command, a dwell included), and flushing takes both. The
     simulated state is guarded by a lock of its own that is held only for a few
     instructions at a time, so Update never waits for a dwell. The thread sleeps
-    on an event while there is nothing to do, so an idle simulator costs next to
-    nothing; a queued command wakes it. Coming to rest, it wakes the engine
+    on an event while there is nothing to do, without a time limit, so an idle
+    simulator costs nothing: whatever gives it work signals the event (a queued
+    command, the emergency stop, the spindle stopped by an emergency stop's
+    events, the stop of the thread). Coming to rest, it wakes the engine
     (through the control block), which then publishes the state it ended in. */
 class ControllerSim : public ControllerCls,
                       private juce::Thread
@@ -48,8 +50,6 @@ public:
     /** Free places the controller keeps back: it reports free command slots
         only above this many, so the engine fills ringSlots - 1 - reservedPlaces. */
     static constexpr int reservedPlaces = 2;
-    /** Longest idle sleep between two looks at the ring (ms). */
-    static constexpr int idleWaitMs = 100;
     /** The spindle reading follows the command by at most this much per pass (rpm). */
     static constexpr double spindleRampPerPass = 10.0;
 

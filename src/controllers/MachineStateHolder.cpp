@@ -174,6 +174,8 @@ void MachineStateCls::WaitForBufferSpace (int timeoutMs)
 
 int MachineStateCls::GetIdleUpdateMs()
 {
+    static_assert (ControllerCls::idleUpdateSelfReported == MotionMachineCls::idleUpdateUnbounded,
+                   "a controller that reports its own changes lets the idle engine sleep until woken");
     const juce::ScopedLock sl (lock);
     auto* c = controller.load();
     return c != nullptr ? c->GetIdleUpdateMs() : 10;

@@ -109,9 +109,9 @@ void MotionEngineCls::StopEngine()
     {
         signalThreadShouldExit();
         wake.signal();
-        // The loop looks at the exit request at least once a millisecond and
-        // every wait inside it gives up on it, so the thread ends by itself; it
-        // is never killed.
+        // The loop looks at the exit request at every pass, its rest ends on
+        // the wake-up above and every other wait inside it gives up on the
+        // request, so the thread ends by itself; it is never killed.
         if (! waitForThreadToExit (stopWaitMs))
         {
             Corvantix::GetAppServices().LogAddLine ("|!Motion engine thread did not stop within "
@@ -548,7 +548,8 @@ int MotionEngineCls::restWaitMs()
     // sources while one is live. Everything else wakes the thread.
     if (host.load()->JogNeedsPolling())
         return idlePollMs;
-    return juce::jlimit (idlePollMs, restMs.load(), machine.GetIdleUpdateMs());
+    const int controllerMs = machine.GetIdleUpdateMs();
+    return controllerMs == MotionMachineCls::idleUpdateUnbounded ? -1 : juce::jmax (idlePollMs, controllerMs);
 }
 
 bool MotionEngineCls::idleWorkPending() const noexcept

@@ -81,13 +81,11 @@ public:
         idle pass watches. Starts, requests, immediate records, jog requests
         and dialogs wake the thread at once. */
     static constexpr int idlePollMs = 10;
-    /** Longest sleep of an idle pass when nothing needs polling (ms): every
-        change the engine must answer wakes it, so this is only the bound of
-        the wait. */
-    static constexpr int idleRestMs = 100;
-    /** Tests: another bound for that sleep (at least idlePollMs), so long
-        that only a wake-up can explain a prompt answer. */
-    void SetIdleRestMs (int ms) noexcept { restMs.store (juce::jmax (idlePollMs, ms)); }
+    /** When nothing needs polling, an idle pass sleeps without a time limit:
+        every change the engine must answer wakes it (starts, requests on the
+        control block, immediate records, dialogs closing, a new controller,
+        a controller that comes to rest or changes by itself, the stop of the
+        thread). */
 
     /** settings: the record the engine takes its settings from when its
         thread starts (the global record when null); it is read only by
@@ -474,5 +472,4 @@ private:
 
     Corvantix::Poly points;
     juce::WaitableEvent wake;
-    std::atomic<int> restMs { idleRestMs };
 };

@@ -4,6 +4,7 @@
 #include "interpreter/state/MachineStateProviderCls.h"
 
 #include <cstdint>
+#include <limits>
 
 /** What the motion engine and the jog device need of the machine: the
     interpreter's read-only window onto it, plus the controller's buffered
@@ -47,6 +48,8 @@ public:
         the caller reads the buffer again afterwards. */
     virtual void WaitForBufferSpace (int timeoutMs) = 0;
     /** The longest an idle engine may go without an update (ms): the
-        controller's poll, or longer for one that reports its own changes. */
+        controller's poll, or idleUpdateUnbounded for one that reports its
+        own changes (it wakes the engine through the control block). */
     virtual int GetIdleUpdateMs() { return 10; }
+    static constexpr int idleUpdateUnbounded = std::numeric_limits<int>::max();
 };

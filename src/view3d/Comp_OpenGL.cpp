@@ -271,10 +271,12 @@ void Comp_OpenGL::timerCallback()
     lastMotor = motor;
     lastWork = work;
     bool keepAlive = false;
+    const auto now = juce::Time::getApproximateMillisecondCounter();
     if (! changed && ! repaintPending)
     {
-        const auto now = juce::Time::getApproximateMillisecondCounter();
-        if (now - renderer->GetLastFrameTime() <= idleRepaintMs)
+        // A keep-alive that found the picture still right drew no frame: the
+        // next is due a keep-alive period after it, not at every tick.
+        if (juce::jmin (now - renderer->GetLastFrameTime(), now - lastKeepAlive) <= idleRepaintMs)
         {
             if (resizeCount == 0)
             {
@@ -294,7 +296,10 @@ void Comp_OpenGL::timerCallback()
     // Only the frame after a time without any keeps the picture fresh; the
     // others show a change.
     if (keepAlive)
+    {
+        lastKeepAlive = now;
         renderer->TriggerKeepAlive();
+    }
     else
     {
         renderer->CancelKeepAlive();

@@ -124,6 +124,7 @@ private:
     int resizeCount = 0;
     int seenResizeCount = 0;
     POSITION lastMotor = POSITION::Undefined(), lastWork = POSITION::Undefined();
+    juce::uint32 lastKeepAlive = juce::Time::getApproximateMillisecondCounter();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Comp_OpenGL)
 };

@@ -13,6 +13,28 @@
 
 using namespace juce::gl;
 
+namespace
+{
+/** Axis by axis, bit for bit (an undefined axis equals an undefined one). */
+bool samePosition (const POSITION& a, const POSITION& b)
+{
+    for (int i = 0; i < POSITION::numAxes; ++i)
+    {
+        const double x = a[i], y = b[i];
+        if (std::memcmp (&x, &y, sizeof (double)) != 0)
+            return false;
+    }
+    return true;
+}
+
+/** The program's extents boxes of a and b are the same. */
+bool sameExtents (const SceneInputs& a, const SceneInputs& b)
+{
+    return a.programOk == b.programOk && samePosition (a.allMin, b.allMin) && samePosition (a.allMax, b.allMax)
+           && samePosition (a.feedMin, b.feedMin) && samePosition (a.feedMax, b.feedMax);
+}
+} // namespace
+
 /** What a frame showed, as far as the picture depends on it. */
 struct OpenGL_Context::KeptPicture
 {
@@ -156,10 +178,53 @@ void OpenGL_Context::SetMousePos (int x, int y) noexcept
     mousePending = true;
 }
 
-void OpenGL_Context::TriggerKeepAlive()
+bool OpenGL_Context::TriggerKeepAlive()
 {
+    if (pictureStillShown())
+    {
+        ++reusedFrames;
+        return false;
+    }
     keepAliveRequested = true;
     triggerRepaint();
+    return true;
+}
+
+bool OpenGL_Context::pictureStillShown()
+{
+    // Anything a frame would take up itself needs that frame.
+    if (mousePending.load() || store.IsReady() || store.IsCleared() || trailResetRequested.load()
+        || recreateRequested.load())
+        return false;
+    {
+        const juce::SpinLock::ScopedLockType l (captureLock);
+        if (capture != nullptr)
+            return false;
+    }
+    auto now = readPictureInputs (false);
+    const juce::ScopedLock l (shownLock);
+    if (shown == nullptr)
+        return false;
+    // The size in pixels is the GL thread's; a new size or scale comes with
+    // the framework's own repaint of the view.
+    now.width = shown->width;
+    now.height = shown->height;
+    return now.Matches (*shown);
+}
+
+void OpenGL_Context::noteShown (KeptPicture* picture)
+{
+    std::unique_ptr<KeptPicture> record;
+    if (picture != nullptr)
+    {
+        // Copied without its pixels, which the comparison never reads.
+        std::vector<unsigned char> pixels;
+        pixels.swap (picture->pixels);
+        record = std::make_unique<KeptPicture> (*picture);
+        pixels.swap (picture->pixels);
+    }
+    const juce::ScopedLock l (shownLock);
+    shown = std::move (record);
 }
 
 ViewCamera OpenGL_Context::GetCamera() const
@@ -262,6 +327,7 @@ void OpenGL_Context::releaseScene()
     model.Clear();
     uploadedBlocks = 0;
     kept.reset();
+    noteShown (nullptr);
 }
 
 void OpenGL_Context::openGLContextClosing()
@@ -310,23 +376,28 @@ void OpenGL_Context::renderOpenGL()
         if (! sceneComplete())
         {
             sceneBuilt = false;
+            noteShown (nullptr);
             return;
         }
         const bool keepAlive = keepAliveRequested.exchange (false);
         if (keepAlive && showKeptPicture())
-            ++reusedFrames;
-        else if (keepAlive)
-        {
-            // What the frame shows, read before it: a change while it draws
-            // differs from this at the next keep-alive.
-            auto shown = readPictureInputs();
-            drawFrame();
-            keepPicture (std::move (shown));
-        }
+            noteShown (kept.get());
         else
         {
-            kept.reset();
+            // What the frame shows, read before it: a change while it draws
+            // differs from this at the next keep-alive. The line under the
+            // mouse is this thread's own, picked while the frame draws.
+            auto picture = readPictureInputs (true);
             drawFrame();
+            picture.hoverLine = hoverLine.load();
+            // A frame that left work for the next (the extents of a new
+            // upload, a pick put off) is not the picture the display keeps.
+            const bool settled = ! extentsRebuild && ! toolpathReupload && ! mousePending.load();
+            noteShown (settled ? &picture : nullptr);
+            if (keepAlive)
+                keepPicture (std::move (picture));
+            else
+                kept.reset();
         }
         // The frame is finished here, on this thread alone: a software
         // renderer would otherwise draw it inside the buffer swap, which holds
@@ -344,6 +415,7 @@ void OpenGL_Context::renderOpenGL()
 void OpenGL_Context::buildScene (bool withLights)
 {
     kept.reset();
+    noteShown (nullptr);
     const auto& s = settings;
     const MeshGL* g = &gl;
     for (int k = 0; k < 2; ++k)
@@ -519,7 +591,6 @@ void OpenGL_Context::uploadToolpath()
     uploadedBlocks = toolpath != nullptr ? toolpath->GetBlockCount() : 0;
     toolpathReupload = false;
     store.ResetFlags();
-    extentsRebuild = true;
 }
 
 juce::StringArray OpenGL_Context::GetModelProblems() const
@@ -668,10 +739,14 @@ void OpenGL_Context::drawFrame()
     }
     const MeshGL* g = &gl;
 
-    // 1. The program's extents, after every upload.
-    if (extentsRebuild)
+    // 1. The program's extents, when the scene is new or the program's
+    // extents are not those the boxes were built from. They come with the
+    // inputs, not with the vertex store, so the frame that uploads a new
+    // program shows them too.
+    if (extentsRebuild || ! sameExtents (extentsBuiltFrom, frame))
     {
         extentsRebuild = false;
+        extentsBuiltFrom = frame;
         for (int k = 0; k < 3; ++k)
         {
             extentsAll[k].clear();
@@ -719,11 +794,16 @@ void OpenGL_Context::drawFrame()
                                      groups);
             hoverLine = toolpath->GetHoverLine();
         }
-        else
+        else if (store.IsReady())
         {
             // No path uploaded yet (a load that ended while this frame was
             // under way): the next frame picks.
             mousePending = true;
+        }
+        else
+        {
+            // No path at all: nothing lies under the mouse.
+            hoverLine = -1;
         }
     }
     // 7. - 8.
@@ -952,7 +1032,7 @@ void OpenGL_Context::captureFrame (int width, int height)
 }
 
 //==============================================================================
-OpenGL_Context::KeptPicture OpenGL_Context::readPictureInputs()
+OpenGL_Context::KeptPicture OpenGL_Context::readPictureInputs (bool scaled)
 {
     KeptPicture p;
     {
@@ -970,9 +1050,13 @@ OpenGL_Context::KeptPicture OpenGL_Context::readPictureInputs()
     p.simShown = simShown.load();
     p.hoverLine = hoverLine.load();
     p.vertexCount = store.GetVertexCount();
-    const float scale = (float) getRenderingScale();
-    p.width = juce::roundToInt ((float) p.camera.width * scale);
-    p.height = juce::roundToInt ((float) p.camera.height * scale);
+    // The rendering scale is the GL thread's to read.
+    if (scaled)
+    {
+        const float scale = (float) getRenderingScale();
+        p.width = juce::roundToInt ((float) p.camera.width * scale);
+        p.height = juce::roundToInt ((float) p.camera.height * scale);
+    }
     if (auto* selection = source != nullptr ? source->GetSelection() : nullptr)
     {
         uint64_t h = 14695981039346656037ull;
@@ -992,7 +1076,7 @@ bool OpenGL_Context::showKeptPicture()
     if (kept == nullptr || mousePending.load() || toolpathReupload || store.IsReady()
         || store.IsCleared() || trailResetRequested.load() || extentsRebuild)
         return false;
-    const auto now = readPictureInputs();
+    const auto now = readPictureInputs (true);
     if (! now.Matches (*kept))
         return false;
     {
@@ -1012,6 +1096,9 @@ bool OpenGL_Context::showKeptPicture()
     glDrawPixels (w, h, GL_RGBA, GL_UNSIGNED_BYTE, kept->pixels.data());
     glEnable (GL_BLEND);
     glEnable (GL_DEPTH_TEST);
+    // Counted before a capture hands the picture on, so that whoever waits
+    // for the picture also finds it counted.
+    ++reusedFrames;
     captureFrame (w, h);
     return true;
 }

@@ -59,16 +59,22 @@ public:
     int GetHoverLine() const noexcept { return hoverLine.load(); }
     /** The trail of recent machine positions starts anew at the next frame (any thread). */
     void ResetTrail();
-    /** A frame that only keeps the picture fresh (the view's timer after a
-        time without frames): when nothing it shows has changed since the
-        last such frame (camera, inputs, simulation, settings, selection,
-        toolpath, hover), it puts that frame's picture back instead of
-        drawing the scene again, so an idle view costs a copy, not a scene. */
-    void TriggerKeepAlive();
+    /** Keeps the picture fresh (the view's timer after a time without
+        frames): whatever changed without asking for a repaint shows. When
+        nothing the picture shows has changed since the last frame (camera,
+        inputs, simulation, settings, selection, toolpath, hover) and no
+        capture waits for a frame, the picture on the display is already
+        right: no frame is drawn at all, and false is the answer. Otherwise a
+        frame is asked for (true), which puts back the picture a keep-alive
+        kept when that still matches, and else draws the scene and keeps its
+        picture. So an idle view costs a comparison, not a scene. A frame the
+        display itself needs (exposed, resized) comes from the framework. */
+    bool TriggerKeepAlive();
     /** A repaint asked for by a change: the frame draws the scene whatever a
         keep-alive asked before it (message thread, as TriggerKeepAlive). */
     void CancelKeepAlive() noexcept { keepAliveRequested = false; }
-    /** Keep-alive frames that put the kept picture back, for tests and the benchmarks. */
+    /** Keep-alives that did not draw the scene (no frame needed, or the kept
+        picture put back), for tests and the benchmarks. */
     int GetReusedFrameCount() const noexcept { return reusedFrames.load(); }
     /** The mouse in GL window coordinates (y from the bottom), for the next frame's pick. */
     void SetMousePos (int x, int y) noexcept;
@@ -134,9 +140,11 @@ private:
     void computeViewOffsets (const SceneInputs& in);
     void recordTrail();
     struct KeptPicture;
-    KeptPicture readPictureInputs();
+    KeptPicture readPictureInputs (bool scaled);
     bool showKeptPicture();
     void keepPicture (KeptPicture shown);
+    bool pictureStillShown();
+    void noteShown (KeptPicture* picture);
 
     GCode_Vertices& store;
     SettingsStruct& settings;
@@ -180,6 +188,8 @@ private:
     std::atomic<bool> sceneBuilt { false };
     bool toolpathReupload = false;
     bool extentsRebuild = false;
+    /** The inputs whose program extents the boxes show. */
+    SceneInputs extentsBuiltFrom;
     int drawnTool = -1;
     bool toolForgotten = true;
     juce::uint32 lastTrailTime = 0;
@@ -200,6 +210,11 @@ private:
     juce::Image gauges;
     /** The picture of the last keep-alive frame drawn in full, and what it showed. */
     std::unique_ptr<KeptPicture> kept;
+    /** What the last frame showed, without its pixels (null when unknown or
+        when that frame left work for the next); written by the GL thread,
+        compared by the keep-alive on the message thread. */
+    juce::CriticalSection shownLock;
+    std::unique_ptr<KeptPicture> shown;
     Obj3d::RootCls model;
     std::atomic<double> worldMarkers[9] {};
     mutable juce::CriticalSection problemsLock;

@@ -71,6 +71,31 @@ TEST (SecondInstanceChannel, ForwardsTheLineAndReturnsTheReply)
     EXPECT_FALSE (juce::File (path).exists());
 }
 
+TEST (SecondInstanceChannel, AStopEndsTheWaitingServerAtOnceAndItServesAgainAfterAStart)
+{
+    // The idle server waits for a connection without a time limit: only its
+    // stop event can end the wait before Stop's own limit runs out.
+    CorvantixTest::TempFolder folder;
+    RuntimeDir runtime (folder.File ("run"), 0700);
+    std::string error;
+    const auto path = SecondInstanceChannel::FindSocketPath (error);
+    ASSERT_FALSE (path.empty()) << error;
+    SecondInstanceChannel server;
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE (round);
+        ASSERT_TRUE (server.Start (path, [] (const juce::String& line) { return "got " + line; }, error)) << error;
+        juce::String reply;
+        ASSERT_TRUE (SecondInstanceChannel::Forward (path, "a.nc", reply));
+        EXPECT_EQ (reply, "got a.nc");
+        server.Stop();
+        EXPECT_FALSE (server.IsServing());
+        EXPECT_FALSE (SecondInstanceChannel::Forward (path, "a.nc", reply));
+    }
+    server.Stop();
+    EXPECT_FALSE (server.IsServing()) << "a second stop is harmless";
+}
+
 TEST (SecondInstanceChannel, AStaleSocketFileIsReplaced)
 {
     CorvantixTest::TempFolder folder;

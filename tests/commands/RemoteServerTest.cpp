@@ -3,6 +3,7 @@
 // middle of a request or never reads its replies, requests that are too long,
 // come in pieces or carry program texts with line feeds, and the per-user
 // channel's checks.
+#include "CommandsFixture.h"
 #include "RemoteFixture.h"
 
 #include "commands/api/CorvantixApi.h"
@@ -279,6 +280,32 @@ TEST_F (RemoteServer, ASecondServerLeavesTheFirstAlone)
     EXPECT_EQ (LocalChannel::Listen (instance->socketPath, error), -1);
     EXPECT_FALSE (error.empty());
     EXPECT_EQ (RawClient (instance->socketPath).Ask ("getcmdcount"), "1057");
+}
+
+//==============================================================================
+using PipeServerStop = CommandsTest;
+
+TEST_F (PipeServerStop, AStopEndsTheWaitingServerAtOnceAndARestartServesAgain)
+{
+    // The idle server waits for its descriptors without a time limit: only
+    // the stop request's wake-up can end it within Stop's 500 ms.
+    ScopedRuntimeDir runtime;
+    auto& server = Build().GetPipeReader();
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE (round);
+        server.Restart();
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+        while (! server.IsOpen() && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        ASSERT_TRUE (server.IsOpen());
+        RawClient client (runtime.SocketPath());
+        EXPECT_TRUE (client.IsOpen());
+        server.Stop();
+        EXPECT_FALSE (server.isThreadRunning());
+        EXPECT_FALSE (server.IsOpen());
+        EXPECT_FALSE (juce::File (runtime.SocketPath()).exists()) << "the socket goes with the server";
+    }
 }
 
 //==============================================================================

@@ -285,3 +285,29 @@ TEST_F (Sim, DwellDelaysWhatFollowsAndAnEmergencyStopEndsIt)
     sim->Close();
     EXPECT_LT (std::chrono::steady_clock::now() - stopAt, std::chrono::milliseconds (1000)) << "the dwell ended";
 }
+
+TEST_F (Sim, ASpindleStoppedByAnEmergencyStopRunsDownWhileTheThreadRests)
+{
+    // At rest the thread sleeps without a time limit: the spindle the
+    // emergency stop's events switch off must wake it, or its reading would
+    // stay at the old speed.
+    settings->spindlePinCW = 1;
+    settings->eventEStopSpindle = 1;
+    ASSERT_TRUE (sim->Open());
+    sim->Spindle (0, 1, 1, 500.0f, 0);
+    ASSERT_TRUE (WaitFor ([this] {
+        sim->Update (0);
+        return MachineStatus.ctrlSpindleDir.load() == 1 && sim->GetIdleUpdateMs() == ControllerCls::idleUpdateSelfReported;
+    })) << "the reading reaches the speed and the thread rests";
+
+    block.RequestImmediateStop();
+    ASSERT_TRUE (block.SettleWhileIdle());
+    ASSERT_EQ (block.GetControlRequest(), MotionControlBlock::requestStopped);
+    EXPECT_TRUE (WaitFor ([this] {
+        sim->Update (0);
+        return MachineStatus.ctrlSpindleDir.load() == 0 && MachineStatus.ctrlSpindleRpm.load() == 0.0;
+    }));
+    EXPECT_EQ (MachineStatus.spindleDir.load(), 0);
+    EXPECT_EQ (MachineStatus.outputs.load() & 1u, 0u) << "CW pin off";
+    sim->Close();
+}

@@ -176,6 +176,88 @@ TEST_F (ViewRender, KeepAliveFramesPutBackTheirPictureOnlyWhileNothingChanged)
     }
 }
 
+TEST_F (ViewRender, AKeepAliveDrawsNoFrameWhileThePictureOnTheDisplayIsStillRight)
+{
+    auto& renderer = view->GetRenderer();
+    // A frame drawn for a change, as any frame, and waited for to its end.
+    auto drawAndSettle = [&] (std::function<void()> trigger) {
+        auto at = std::make_shared<std::atomic<int>> (-1);
+        renderer.CaptureNextFrame ([at, &renderer] (const juce::Image&) { at->store (renderer.GetFrameCount()); });
+        trigger();
+        ASSERT_TRUE (PumpUntil ([at] { return at->load() >= 0; }));
+        ASSERT_TRUE (renderer.WaitForFrameAfter (at->load(), waitLimitMs));
+    };
+    Render();
+    drawAndSettle ([this] { view->TriggerRepaint(); });
+
+    // Not even the first keep-alive after an ordinary frame draws the scene.
+    const int reused = renderer.GetReusedFrameCount();
+    EXPECT_FALSE (renderer.TriggerKeepAlive());
+    EXPECT_FALSE (renderer.TriggerKeepAlive());
+    EXPECT_EQ (renderer.GetReusedFrameCount(), reused + 2);
+
+    // Whatever changed without a repaint request asks for a frame, and once
+    // that frame has shown it the picture is right again.
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        { "setting", [] { MySettings.ui3DColorBack = 0xff203040; } },
+        { "selection", [this] { source.Select ({ 3 }); } },
+        { "camera", [this] { view->SetPan (30.0f, 30.0f); } },
+        { "machine", [this] {
+             source.inputs.machine = POSITION (20, 25, 0);
+             view->GetRenderer().UpdatePositions();
+         } },
+        { "mouse", [this] { view->GetRenderer().SetMousePos (10, 10); } },
+        { "program", [this] {
+             Load ("G0 X0 Y0\nG1 X10 F100\nM30\n");
+             source.inputs.programOk = true;
+             source.inputs.allMin = source.inputs.feedMin = POSITION (0, 0, 0);
+             source.inputs.allMax = source.inputs.feedMax = POSITION (10, 0, 0);
+             view->GetRenderer().UpdatePositions();
+         } },
+        { "extents", [this] {
+             source.inputs.allMax = POSITION (12, 3, 0);
+             view->GetRenderer().UpdatePositions();
+         } },
+    };
+    for (const auto& [name, change] : changes)
+    {
+        SCOPED_TRACE (name);
+        change();
+        bool asked = false;
+        drawAndSettle ([&] { asked = renderer.TriggerKeepAlive(); });
+        EXPECT_TRUE (asked);
+        // A new program's frame uploads it and shows its extents with it.
+        EXPECT_FALSE (renderer.TriggerKeepAlive());
+    }
+}
+
+TEST_F (ViewRender, WithoutAProgramTheMouseIsPickedOnceAndTheKeptPictureServes)
+{
+    // An empty program has no path to pick from: the pick is done (nothing
+    // under the mouse), not put off to every later frame, which would draw
+    // the scene again at every keep-alive.
+    auto& renderer = view->GetRenderer();
+    store.Clear();
+    Load ("M30\n");
+    ASSERT_EQ (store.GetVertexCount(), 0);
+    renderer.SetMousePos (width / 2, height / 2);
+    Render();
+    EXPECT_EQ (renderer.GetHoverLine(), -1);
+    Render (true);
+    const int reused = renderer.GetReusedFrameCount();
+    Render (true);
+    EXPECT_EQ (renderer.GetReusedFrameCount(), reused + 1) << "the kept picture is put back, the scene not drawn again";
+
+    // Once that frame has ended, the picture on the display is right: a
+    // keep-alive asks for no frame at all.
+    auto at = std::make_shared<std::atomic<int>> (-1);
+    renderer.CaptureNextFrame ([at, &renderer] (const juce::Image&) { at->store (renderer.GetFrameCount()); });
+    view->TriggerRepaint();
+    ASSERT_TRUE (PumpUntil ([at] { return at->load() >= 0; }));
+    ASSERT_TRUE (renderer.WaitForFrameAfter (at->load(), waitLimitMs));
+    EXPECT_FALSE (renderer.TriggerKeepAlive());
+}
+
 TEST_F (ViewRender, CompletedPartTakesItsColourWhileTheProgramRuns)
 {
     source.inputs.executingLine = 4;

@@ -19,10 +19,13 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 NamedPipeReaderCls::NamedPipeReaderCls (CommandsCls& c)
     : juce::Thread ("NamedPipes"), commands (c)
 {
+    ::pipe2 (wakePipe, O_CLOEXEC | O_NONBLOCK);
+    addListener (this);
 }
 
 NamedPipeReaderCls::~NamedPipeReaderCls()
@@ -31,6 +34,21 @@ NamedPipeReaderCls::~NamedPipeReaderCls()
     // A thread that outlived its 500 ms must still end before the object goes.
     while (isThreadRunning())
         Corvantix::StopJuceThread (*this, stopTimeoutMs);
+    removeListener (this);
+    for (int& fd : wakePipe)
+        if (fd >= 0)
+            ::close (std::exchange (fd, -1));
+}
+
+void NamedPipeReaderCls::exitSignalSent()
+{
+    wakeServer();
+}
+
+void NamedPipeReaderCls::wakeServer() noexcept
+{
+    const char wake = 1;
+    [[maybe_unused]] const auto written = ::write (wakePipe[1], &wake, 1);
 }
 
 void NamedPipeReaderCls::Restart()
@@ -71,7 +89,6 @@ void NamedPipeReaderCls::run()
     }
     listening.store (true);
     serverId.store (std::this_thread::get_id());
-    ::pipe2 (wakePipe, O_CLOEXEC | O_NONBLOCK);
     {
         std::lock_guard<std::mutex> lock (jobLock);
         workerStop = false;
@@ -94,8 +111,9 @@ void NamedPipeReaderCls::run()
 
     for (auto& c : clients)
         ::close (c->fd);
-    ::close (wakePipe[0]);
-    ::close (wakePipe[1]);
+    // What the last passes left unread would end the next start's first wait.
+    char drained[64];
+    while (::read (wakePipe[0], drained, sizeof (drained)) > 0) {}
     serverId.store (std::thread::id());
     listening.store (false);
     ::close (listenFd);
@@ -164,13 +182,19 @@ void NamedPipeReaderCls::serveClients (std::vector<std::unique_ptr<Client>>& cli
 
 int NamedPipeReaderCls::pollTimeoutMs (const std::vector<std::unique_ptr<Client>>& clients) const
 {
+    // Only a reply waiting for room has a deadline; everything else that
+    // gives the server work, the stop included, makes a descriptor readable.
     using namespace std::chrono;
-    auto wait = milliseconds (100);     // the exit flag is looked at this often
+    bool deadline = false;
+    auto wait = milliseconds::max();
     const auto now = steady_clock::now();
     for (const auto& c : clients)
         if (! c->gone && c->stage == Stage::replying)
+        {
+            deadline = true;
             wait = std::min (wait, duration_cast<milliseconds> (c->replyDeadline - now) + milliseconds (1));
-    return static_cast<int> (std::max (wait, milliseconds (0)).count());
+        }
+    return deadline ? static_cast<int> (std::max (wait, milliseconds (0)).count()) : -1;
 }
 
 /** Takes the next bytes of the client's request: at most readBytes, and no
@@ -335,8 +359,7 @@ void NamedPipeReaderCls::workerLoop()
         job.reply.swap (workerReply);
         workerReply.clear();
         job.done = true;
-        const char wake = 1;
-        [[maybe_unused]] const auto written = ::write (wakePipe[1], &wake, 1);
+        wakeServer();
     }
     workerId.store (std::thread::id());
 }

@@ -44,7 +44,8 @@ class CommandsCls;
     The reply writers take a flag: set, the reply goes to the client whose
     request is being processed (followed by the reply terminator); clear, it
     is printed to standard output with a line feed (command-line texts). */
-class NamedPipeReaderCls : public juce::Thread
+class NamedPipeReaderCls : public juce::Thread,
+                           private juce::Thread::Listener
 {
 public:
     static constexpr const char* tooLongReply = "<too long>";
@@ -136,6 +137,9 @@ private:
     void writeReply (Client& client);
     int pollTimeoutMs (const std::vector<std::unique_ptr<Client>>& clients) const;
     void workerLoop();
+    /** The stop request (any thread) ends the server's wait at once. */
+    void exitSignalSent() override;
+    void wakeServer() noexcept;
     bool send (const std::string& text, bool pipe, int timeoutMs);
 
     CommandsCls& commands;
@@ -156,7 +160,9 @@ private:
     std::condition_variable jobReady;
     Job job;
     bool workerStop = false;
-    int wakePipe[2] { -1, -1 };     // the worker wakes the server's poll when done
+    // Wakes the server's poll: the worker when its request is done, the stop
+    // request. Open as long as the object lives, so either may write at any time.
+    int wakePipe[2] { -1, -1 };
     std::mutex captureLock;
     std::string* capture = nullptr;
     std::timed_mutex localCaptureLock;              // held from Begin to End

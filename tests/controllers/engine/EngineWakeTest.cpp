@@ -1,8 +1,8 @@
-// The idle engine sleeps until something wakes it. Here its sleep is bounded
-// at ten minutes instead of a tenth of a second, so that only a wake-up can
-// explain an answer within the generous limits of these tests: stop and pause
-// requests from any thread, records queued while it waits, starts, a dialog
-// closing during a run and the simulator coming to rest.
+// The idle engine sleeps until something wakes it: its sleep on the simulator
+// at rest has no time limit, so only a wake-up can explain an answer within
+// the generous limits of these tests: stop and pause requests from any
+// thread, records queued while it waits, starts, a dialog closing during a
+// run, the simulator coming to rest and the stop of the thread.
 
 #include "EngineTestSupport.h"
 
@@ -12,7 +12,6 @@ using namespace EngineTest;
 
 namespace
 {
-constexpr int restMs = 10 * 60 * 1000;
 constexpr int answerMs = 10000;
 }
 
@@ -21,7 +20,6 @@ class EngineWake : public Engine
 protected:
     void StartResting()
     {
-        engine->SetIdleRestMs (restMs);
         Start();
     }
 };
@@ -103,4 +101,19 @@ TEST_F (EngineWake, ARunWaitingForTheOperatorGoesOnWhenTheDialogCloses)
     ASSERT_TRUE (WaitFor ([&] { return engine->IsDialogShown(); }, answerMs));
     std::thread ([this] { EXPECT_TRUE (engine->RequestStop()); }).join();
     EXPECT_TRUE (WaitFor ([&] { return ended.load() == 2 && engine->IsIdle(); }, answerMs));
+}
+
+TEST_F (EngineWake, AStopEndsTheRestingThreadAtOnce)
+{
+    // Stopping waits up to the engine's stop limit (15 s) for the thread: a
+    // thread still running when it returns slept through its stop.
+    StartResting();
+    ASSERT_TRUE (WaitFor ([&] { return engine->IsIdle() && machine.IsBuffEmpty(); }, answerMs));
+    std::thread ([this] { engine->StopEngine(); }).join();
+    EXPECT_FALSE (engine->IsEngineRunning());
+    // It starts again and answers as before.
+    engine->StartEngine();
+    ASSERT_TRUE (WaitFor ([&] { return engine->IsEngineRunning(); }, answerMs));
+    std::thread ([this] { EXPECT_TRUE (engine->RequestPause()); }).join();
+    EXPECT_TRUE (WaitFor ([&] { return engine->GetControlRequest() == MotionControlBlock::requestNone; }, answerMs));
 }

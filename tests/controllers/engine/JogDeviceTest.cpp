@@ -535,11 +535,10 @@ TEST_F (JogDevice, KeyboardAndScriptStepsLandOnTheGrid)
 
 TEST_F (JogDevice, ScriptAndApiRequestsWakeAnEngineAtRest)
 {
-    // The plain simulator has no inputs, so the idle engine rests; its sleep
-    // is bounded far beyond the waits below, so only a wake-up starts a jog.
+    // The plain simulator has no inputs, so the idle engine rests without a
+    // time limit: only a wake-up starts a jog.
     makeController = nullptr;
     MySettings.jogRoundCurrent = 0.0;
-    engine->SetIdleRestMs (10 * 60 * 1000);
     Start();
     ASSERT_TRUE (WaitFor ([this] { return ! device->NeedsPolling() && engine->IsIdle(); }));
 
