@@ -52,16 +52,10 @@ void MachineStateCls::SetControllerFactory (ControllerFactoryFn newFactory)
     factory = std::move (newFactory);
 }
 
-void MachineStateCls::SetControllerContext (const ControllerContext& context)
-{
-    const juce::ScopedLock sl (lock);
-    controllerContext = context;
-}
-
 ControllerContext MachineStateCls::MakeControllerContext()
 {
     const juce::ScopedLock sl (lock);
-    ControllerContext c = controllerContext;
+    ControllerContext c;
     c.controlBlock = controlBlock.load();
     if (controllerSettings != nullptr)
         c.settings = controllerSettings.get();

@@ -94,11 +94,6 @@ public:
     }
     MotionControlBlock* GetControlBlock() const noexcept { return controlBlock.load(); }
     void SetConnectListener (ConnectListener* l) noexcept { connectListener.store (l); }
-    /** What the default factory hands the controllers it makes besides the
-        control block (the application environment, the USB seam, ...); set
-        before any Connect. Its settings record serves only until settings
-        are applied (ApplySettings). */
-    void SetControllerContext (const ControllerContext& context);
 
     //==============================================================================
     // Settings
@@ -122,8 +117,8 @@ public:
         last; false while none has. */
     bool GetLastControllerIdentity (int32_t& firmware, int32_t& serial) const noexcept;
     /** The context the default factory hands the controller it makes now:
-        SetControllerContext's, with the control block and the settings record
-        of the controller to come. A factory of a test calls it inside Connect
+        the defaults, with the control block and the settings record of the
+        controller to come. A factory of a test calls it inside Connect
         to make its controller the way the default one does. */
     ControllerContext MakeControllerContext();
     /** Replaces the controller factory (tests); set before any Connect. */
@@ -394,7 +389,6 @@ private:
     std::atomic<ControllerCls*> controller { nullptr };   ///< owned; swapped only under lock
     ControllerEStopRequest estopRequest;
     ControllerFactoryFn factory;
-    ControllerContext controllerContext;    ///< guarded by lock
     /** The settings applied since the last Connect, or null; guarded by lock. */
     std::unique_ptr<SettingsStruct> appliedSettings;
     /** The record the current controller was made with (null until settings

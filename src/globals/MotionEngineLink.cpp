@@ -61,12 +61,6 @@ void MotionEngineLink::OnExpressionError (const std::string& statement, const st
     globals.OnError (statement, message);
 }
 
-void MotionEngineLink::SetNamedText (const std::string& name, const std::string& value)
-{
-    const std::lock_guard<std::mutex> g (textLock);
-    namedTexts[name] = value;
-}
-
 juce::File MotionEngineLink::GetProfileFolder()
 {
     return globals.GetProfileFolder();

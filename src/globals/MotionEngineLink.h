@@ -4,9 +4,6 @@
 #include "engine/MotionEngineHost.h"
 
 #include <atomic>
-
-#include <map>
-#include <mutex>
 #include <string>
 
 class MyGlobalsCls;
@@ -15,8 +12,7 @@ class MyGlobalsCls;
     the engine's requests to the global object's services (host callbacks,
     status and progress texts, the G-code error report, the expression error
     report, the profile folder, the jog device, the event expression lists of
-    the state manager) and keeps the table of named texts that the "txt,"
-    comment command fills. What belongs to subsystems not built yet (MDI
+    the state manager). What belongs to subsystems not built yet (MDI
     line, clipboard, HID devices) keeps the interface's defaults until they
     exist; scripts run through the installed EngineScriptRunner. */
 class MotionEngineLink : public MotionEngineHost
@@ -34,7 +30,6 @@ public:
     void SetProgressText (const juce::String& text) override;
     std::string ReportGCodeError() override;
     void OnExpressionError (const std::string& statement, const std::string& message) override;
-    void SetNamedText (const std::string& name, const std::string& value) override;
     juce::File GetProfileFolder() override;
     bool RunPythonScript (const juce::String& script, bool onThread, double& value, juce::String& text) override;
 
@@ -52,6 +47,4 @@ public:
 private:
     MyGlobalsCls& globals;
     std::atomic<EngineScriptRunner*> scriptRunner { nullptr };
-    mutable std::mutex textLock;
-    std::map<std::string, std::string> namedTexts;
 };

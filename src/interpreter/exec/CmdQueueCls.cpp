@@ -91,14 +91,6 @@ CmdQueueCls::RecordPtr CmdQueueCls::EmitAndTakeSpare (RecordPtr record)
     return next;
 }
 
-void CmdQueueCls::TakeAll (std::vector<RecordPtr>& out)
-{
-    Corvantix::SpinWriteLock guard (lock);
-    for (auto& r : output)
-        out.push_back (std::move (r));
-    output.clear();
-}
-
 void CmdQueueCls::ExchangeAll (std::vector<RecordPtr>& batch)
 {
     for (RecordPtr& record : batch)

@@ -60,10 +60,9 @@ public:
     void PutBackFront (RecordPtr record, uint64_t generation);
     /** Deletes the head record; nothing when the queue is empty. */
     void PopFront();
-    /** Moves every record of the output queue to the end of out, in order. */
-    void TakeAll (std::vector<RecordPtr>& out);
-    /** RecycleAll for the records in batch, then TakeAll into it, under one
-        lock: for a consumer that drains the queue again and again. */
+    /** RecycleAll for the records in batch, then moves every record of the
+        output queue into it, in order, under one lock: for a consumer that
+        drains the queue again and again. */
     void ExchangeAll (std::vector<RecordPtr>& batch);
     /** Hands a record taken out back for reuse by a later Emit (or deletes it).
         A record handed back has only been read since it was taken out (its

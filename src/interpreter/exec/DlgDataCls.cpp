@@ -141,14 +141,6 @@ DlgDataCls::Item DlgDataCls::NewItem (const std::string& label)
     return item;
 }
 
-DlgDataCls::Item* DlgDataCls::AddItem (const std::string& label)
-{
-    auto item = std::make_unique<Item> (NewItem (label));
-    const Guard guard (mutex);
-    items.push_back (std::move (item));
-    return items.back().get();
-}
-
 DlgDataCls::Definition DlgDataCls::GetDefinition()
 {
     const Guard guard (mutex);

@@ -117,8 +117,6 @@ public:
     int GetStartPos() { return 0; }
     /** The item at position, advancing it; false and null at the end. */
     bool GetNext (int& position, Item*& item);
-    /** A new item with the defaults, the label trimmed and param derived from it. */
-    Item* AddItem (const std::string& label);
     /** Everything, copied under the mutex. */
     Definition GetDefinition();
 

@@ -2,10 +2,6 @@
 
 #include "core/ProfileFileName.h"
 
-#include <juce_core/juce_core.h>
-
-#include <string>
-
 namespace Interpreter
 {
 
@@ -14,15 +10,11 @@ namespace Interpreter
     "logopen,", "pointssave,", "pointsload,"): Check and Resolve of the
     core's Corvantix::ProfileFileName (relative to the profile folder, nothing
     that could reach outside it), which the sound files of the expression
-    language share, and the resolution under the global state's profile
-    folder. Block execution checks the name when it meets the command, so the
-    preview already reports it; the motion engine resolves the same text with
-    Resolve when it carries out the record. */
+    language share. Block execution checks the name when it meets the
+    command, so the preview already reports it; the motion engine resolves the
+    same text with Resolve when it carries out the record. */
 class ProfileFileNameCls : public Corvantix::ProfileFileName
 {
-public:
-    /** Resolve under the current profile folder of the global state. */
-    static bool ResolveInProfile (const std::string& nameUtf8, juce::File& file, std::string& message);
 };
 
 } // namespace Interpreter

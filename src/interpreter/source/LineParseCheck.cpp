@@ -282,7 +282,8 @@ char LineParseCls::FindMissingWord (const char* letters) const
 
 namespace
 {
-    /** The letters FindUnclaimedWord tries, in its order: every word letter but F, S and T. */
+    /** The letters CheckLine looks for an unclaimed word among, in its order:
+        every word letter but F, S and T. */
     const char unclaimedOrder[] = "XYZABCUVW@^IJKPQRDEHLM";
 
     constexpr uint32_t unclaimedCandidates = ((1u << LineParseCls::wordCount) - 1)
@@ -301,11 +302,6 @@ namespace
                 return *p;
         return 0;
     }
-}
-
-char LineParseCls::FindUnclaimedWord (const WordTally& tally) const
-{
-    return firstUnclaimed (presentWords (Blk), tally);
 }
 
 int LineParseCls::ClearWords (const char* letters)

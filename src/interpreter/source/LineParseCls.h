@@ -188,8 +188,6 @@ public:
     //==============================================================================
     // Block word operations.
     POSITION GetAxisWords (double defaultValue) const;
-    /** The letters of all present words in the order M F S T X Y Z A B C U V W I J K P Q R D E H L @ ^ N. */
-    std::string WordLetters() const;
 
     //==============================================================================
     // Line check against the code tables.
@@ -199,7 +197,6 @@ public:
     int ReplaceEWord();
     char ClaimWords (const char* letters, WordTally& tally);
     char FindMissingWord (const char* letters) const;
-    char FindUnclaimedWord (const WordTally& tally) const;
     int ClearWords (const char* letters);
     static bool IsGWordAllowed (int code, char letter);
     static bool IsMWordAllowed (int code, char letter);

@@ -16,7 +16,6 @@ namespace Interpreter
 // Block word operations.
 
 POSITION LineParseCls::GetAxisWords (double d) const { return WordsToPosition (Blk, d); }
-std::string LineParseCls::WordLetters() const { return Interpreter::WordLetters (Blk); }
 
 //==============================================================================
 // Hand-off.

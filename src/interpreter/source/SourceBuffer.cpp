@@ -37,12 +37,6 @@ namespace
 
 SourceBuffer::SourceBuffer() = default;
 
-SourceBuffer::SourceBuffer (uint16_t reserve)
-    : lineReserve (reserve),
-      blockSize ((uint16_t) (65535 - reserve))
-{
-}
-
 SourceBuffer::~SourceBuffer() = default;
 
 void SourceBuffer::Clear()

@@ -26,7 +26,6 @@ public:
     static constexpr int maxBlocks = 65535;
 
     SourceBuffer();
-    explicit SourceBuffer (uint16_t lineReserve);
     ~SourceBuffer() override;
 
     int GetSize() override { return size; }
@@ -86,8 +85,8 @@ private:
     bool checkLineLengths (const char* bytes, int count) noexcept;
     bool buildLineTable();
 
-    uint16_t lineReserve = defaultLineReserve;
-    uint16_t blockSize = (uint16_t) (65535 - defaultLineReserve);
+    static constexpr uint16_t lineReserve = defaultLineReserve;
+    static constexpr uint16_t blockSize = (uint16_t) (65535 - defaultLineReserve);
     bool utf8 = false;
     int size = 0;
     int position = 0;

@@ -110,24 +110,4 @@ const NamedParamRow* NamedParamRegistry::FindByName (std::string_view name) noex
     return nullptr;
 }
 
-std::string_view NamedParamRegistry::NameOf (NamedParamId id) noexcept
-{
-    const NamedParamRow* row = FindById (id);
-    return row != nullptr ? std::string_view (row->name) : std::string_view();
-}
-
-bool NamedParamRegistry::IsIndexInRange (NamedParamIndex kind, int32_t index) noexcept
-{
-    switch (kind)
-    {
-        case NamedParamIndex::axis: return index >= 0 && index <= 8;
-        case NamedParamIndex::xyz:  return index >= 0 && index <= 2;
-        case NamedParamIndex::bit:  return index >= 1 && index <= 32;
-        case NamedParamIndex::aux:  return index >= 1 && index <= 8;
-        case NamedParamIndex::num:
-        case NamedParamIndex::none: return true;
-    }
-    return true;
-}
-
 } // namespace Interpreter

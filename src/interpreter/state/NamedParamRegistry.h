@@ -95,11 +95,6 @@ public:
     static const NamedParamRow* FindById (NamedParamId id) noexcept { return FindById (static_cast<int32_t> (id)); }
     /** The row with that exact (lower-case) name; null when none. */
     static const NamedParamRow* FindByName (std::string_view name) noexcept;
-
-    /** The name of an id; empty when none. */
-    static std::string_view NameOf (NamedParamId id) noexcept;
-
-    static bool IsIndexInRange (NamedParamIndex kind, int32_t index) noexcept;
 };
 
 } // namespace Interpreter

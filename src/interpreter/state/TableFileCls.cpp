@@ -22,21 +22,6 @@ FILE* TableFileCls::OpenForReading (const std::wstring& path)
     return Corvantix::FOpenUtf8 (ToJuce (path), "rb");
 }
 
-std::string TableFileCls::ReadAndClose (FILE* file)
-{
-    std::string text;
-    if (file == nullptr)
-        return text;
-
-    char block[4096];
-    size_t got;
-    while ((got = std::fread (block, 1, sizeof (block), file)) > 0)
-        text.append (block, got);
-
-    std::fclose (file);
-    return text;
-}
-
 bool TableFileCls::ReadLimited (FILE* file, std::string& text)
 {
     text.clear();

@@ -113,9 +113,6 @@ public:
     /** Opens a file for reading by a wide path; null when it cannot be opened. */
     static FILE* OpenForReading (const std::wstring& path);
 
-    /** Reads the rest of an open file and closes it. */
-    static std::string ReadAndClose (FILE* file);
-
     /** Reads the rest of an open file, at most maxFileBytes, into text and
         closes it. False (text empty) when the file holds more: reading stops
         just past the limit, so a file without end is refused too. */

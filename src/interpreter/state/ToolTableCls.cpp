@@ -60,8 +60,6 @@ bool ToolTableCls::Save() const
 
 //==============================================================================
 bool ToolTableCls::IsMill (int32_t n) const    { const auto* t = Find (n); return t != nullptr && t->IsMill(); }
-bool ToolTableCls::IsDrill (int32_t n) const   { const auto* t = Find (n); return t != nullptr && t->IsDrill(); }
-bool ToolTableCls::IsTurn (int32_t n) const    { const auto* t = Find (n); return t != nullptr && t->IsTurn(); }
 bool ToolTableCls::IsProbe (int32_t n) const   { const auto* t = Find (n); return t != nullptr && t->IsProbe(); }
 
 std::string ToolTableCls::GetName (int32_t n) const
@@ -76,45 +74,21 @@ POSITION ToolTableCls::GetOffset (int32_t n) const
     return t != nullptr ? t->offset : POSITION::Undefined();
 }
 
-POSITION ToolTableCls::GetToolChangePos (int32_t n) const
-{
-    const auto* t = Find (n);
-    return t != nullptr ? t->toolChangePos : POSITION::Undefined();
-}
-
 VECTOR ToolTableCls::GetSensorOffset (int32_t n) const
 {
     const auto* t = Find (n);
     return t != nullptr ? t->sensorOffset : VECTOR::Undefined();
 }
 
-bool ToolTableCls::GetSkipMeasure (int32_t n) const { const auto* t = Find (n); return t != nullptr && t->skipMeasure; }
-bool ToolTableCls::GetSkipChange (int32_t n) const  { const auto* t = Find (n); return t != nullptr && t->skipChange; }
-
 int32_t ToolTableCls::GetMaterial (int32_t n) const   { const auto* t = Find (n); return t != nullptr ? t->material : 0; }
 int32_t ToolTableCls::GetCoating (int32_t n) const    { const auto* t = Find (n); return t != nullptr ? t->coating : 0; }
 int32_t ToolTableCls::GetFluteCount (int32_t n) const { const auto* t = Find (n); return t != nullptr ? t->fluteCount : 0; }
-int32_t ToolTableCls::GetTaperAngle (int32_t n) const { const auto* t = Find (n); return t != nullptr ? t->taperAngle : 0; }
-int32_t ToolTableCls::GetCoolant (int32_t n) const    { const auto* t = Find (n); return t != nullptr ? t->coolant : 0; }
 
 #define CORVANTIX_TOOL_GETTER(getter, field) \
     double ToolTableCls::getter (int32_t n) const { const auto* t = Find (n); return t != nullptr ? t->field : absentValue; }
 
 CORVANTIX_TOOL_GETTER (GetDiameter, diameter)
-CORVANTIX_TOOL_GETTER (GetTotalLength, totalLength)
 CORVANTIX_TOOL_GETTER (GetLength, length)
-CORVANTIX_TOOL_GETTER (GetShankDiameter, shankDiameter)
-CORVANTIX_TOOL_GETTER (GetShoulderLength, shoulderLength)
-CORVANTIX_TOOL_GETTER (GetShoulderDiameter, shoulderDiameter)
-CORVANTIX_TOOL_GETTER (GetFluteLength, fluteLength)
-CORVANTIX_TOOL_GETTER (GetPitch, pitch)
-CORVANTIX_TOOL_GETTER (GetCornerRadius, cornerRadius)
-CORVANTIX_TOOL_GETTER (GetSizeZ, sizeZ)
-CORVANTIX_TOOL_GETTER (GetSizeX, sizeX)
-CORVANTIX_TOOL_GETTER (GetSizeY, sizeY)
-CORVANTIX_TOOL_GETTER (GetOffX, offX)
-CORVANTIX_TOOL_GETTER (GetOffY, offY)
-CORVANTIX_TOOL_GETTER (GetTravel, travel)
 CORVANTIX_TOOL_GETTER (GetFeed, feed)
 CORVANTIX_TOOL_GETTER (GetFeedZ, feedZ)
 CORVANTIX_TOOL_GETTER (GetSpindleSpeed, spindleSpeed)

@@ -93,38 +93,18 @@ public:
     static int32_t MaterialIndex (const std::string& text);
 
     //==============================================================================
-    // Read-by-number getters of the named parameters: one field of a tool, or the
-    // absent value (false, empty, NaN, undefined or 0) when there is no such tool.
+    // Read-by-number getters: one field of a tool, or the absent value (false,
+    // empty, NaN, undefined or 0) when there is no such tool.
     bool IsMill (int32_t number) const;
-    bool IsDrill (int32_t number) const;
-    bool IsTurn (int32_t number) const;
     bool IsProbe (int32_t number) const;
     std::string GetName (int32_t number) const;
     double GetDiameter (int32_t number) const;
     POSITION GetOffset (int32_t number) const;
-    POSITION GetToolChangePos (int32_t number) const;
     VECTOR GetSensorOffset (int32_t number) const;
-    bool GetSkipMeasure (int32_t number) const;
-    bool GetSkipChange (int32_t number) const;
     int32_t GetMaterial (int32_t number) const;
     int32_t GetCoating (int32_t number) const;
     int32_t GetFluteCount (int32_t number) const;
-    int32_t GetTaperAngle (int32_t number) const;
-    int32_t GetCoolant (int32_t number) const;
-    double GetTotalLength (int32_t number) const;
     double GetLength (int32_t number) const;
-    double GetShankDiameter (int32_t number) const;
-    double GetShoulderLength (int32_t number) const;
-    double GetShoulderDiameter (int32_t number) const;
-    double GetFluteLength (int32_t number) const;
-    double GetPitch (int32_t number) const;
-    double GetCornerRadius (int32_t number) const;
-    double GetSizeZ (int32_t number) const;
-    double GetSizeX (int32_t number) const;
-    double GetSizeY (int32_t number) const;
-    double GetOffX (int32_t number) const;
-    double GetOffY (int32_t number) const;
-    double GetTravel (int32_t number) const;
     double GetFeed (int32_t number) const;
     double GetFeedZ (int32_t number) const;
     double GetSpindleSpeed (int32_t number) const;
