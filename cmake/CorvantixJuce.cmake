@@ -56,33 +56,40 @@ endforeach()
 pkg_check_modules(CORVANTIX_JUCE_SYSLIBS REQUIRED IMPORTED_TARGET
     libjpeg libpng flac vorbis vorbisenc vorbisfile ogg libcurl freetype2 alsa zlib)
 
+# What both builds of the framework share: every module, the definitions
+# given, the system libraries, the module sources' warnings kept out of the
+# build log, and the checked builds' settings.
+function(corvantix_framework_library target syslibs)
+    foreach(module IN LISTS CORVANTIX_JUCE_MODULES)
+        target_link_libraries(${target} PRIVATE juce::${module})
+    endforeach()
+    target_compile_definitions(${target} PRIVATE ${ARGN})
+    target_link_libraries(${target} PRIVATE ${syslibs} ${CMAKE_DL_LIBS} pthread rt)
+    target_compile_options(${target} PRIVATE -w)
+    # The checked builds exist for the tests: there the framework compiles at
+    # -O1, in 60 % of the time -O3 takes (the GUI module: 43 s against 70 s).
+    if(CORVANTIX_SANITIZE OR CORVANTIX_TSAN)
+        target_compile_options(${target} PRIVATE -O1)
+    endif()
+    # The thread check sees a lock only where its code is instrumented: the
+    # framework's spin lock takes its lock inside the library, so the library
+    # is compiled with it too (the sanitizer's own interceptors cover the rest).
+    if(CORVANTIX_TSAN)
+        target_compile_options(${target} PRIVATE -fsanitize=thread)
+    endif()
+endfunction()
+
 add_library(CorvantixCoreRPi SHARED)
 set_target_properties(CorvantixCoreRPi PROPERTIES
     OUTPUT_NAME CorvantixCoreRPi
     LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/lib"
     POSITION_INDEPENDENT_CODE ON)
-foreach(module IN LISTS CORVANTIX_JUCE_MODULES)
-    target_link_libraries(CorvantixCoreRPi PRIVATE juce::${module})
-endforeach()
 # The sound slots read MP3 files as they read WAV, AIFF, FLAC and Ogg
 # Vorbis: the framework's basic formats, registered inside the library.
 set(CORVANTIX_JUCE_LIBRARY_DEFINITIONS ${CORVANTIX_JUCE_DEFINITIONS})
 list(TRANSFORM CORVANTIX_JUCE_LIBRARY_DEFINITIONS REPLACE "^JUCE_USE_MP3AUDIOFORMAT=0$" "JUCE_USE_MP3AUDIOFORMAT=1")
-target_compile_definitions(CorvantixCoreRPi PRIVATE ${CORVANTIX_JUCE_LIBRARY_DEFINITIONS})
-target_link_libraries(CorvantixCoreRPi PRIVATE PkgConfig::CORVANTIX_JUCE_SYSLIBS
-    ${CMAKE_DL_LIBS} pthread rt)
-# The module sources are third-party code: keep their warnings out of the build log.
-target_compile_options(CorvantixCoreRPi PRIVATE -w)
-# The checked builds exist for the tests: there the framework compiles at -O1,
-# in 60 % of the time -O3 takes (the GUI module: 43 s against 70 s).
-if(CORVANTIX_SANITIZE OR CORVANTIX_TSAN)
-    target_compile_options(CorvantixCoreRPi PRIVATE -O1)
-endif()
-# The thread check sees a lock only where its code is instrumented: the
-# framework's spin lock takes its lock inside the library, so the library is
-# compiled with it too (the sanitizer's own interceptors cover the rest).
+corvantix_framework_library(CorvantixCoreRPi PkgConfig::CORVANTIX_JUCE_SYSLIBS ${CORVANTIX_JUCE_LIBRARY_DEFINITIONS})
 if(CORVANTIX_TSAN)
-    target_compile_options(CorvantixCoreRPi PRIVATE -fsanitize=thread)
     target_link_options(CorvantixCoreRPi PRIVATE -fsanitize=thread)
 endif()
 target_link_options(CorvantixCoreRPi PRIVATE -Wl,--no-undefined)
@@ -98,21 +105,9 @@ pkg_check_modules(CORVANTIX_JUCE_STATIC_SYSLIBS REQUIRED IMPORTED_TARGET
     libjpeg libpng flac vorbis vorbisenc vorbisfile ogg freetype2 alsa zlib)
 add_library(CorvantixJuceStatic STATIC)
 set_target_properties(CorvantixJuceStatic PROPERTIES ARCHIVE_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/lib")
-foreach(module IN LISTS CORVANTIX_JUCE_MODULES)
-    target_link_libraries(CorvantixJuceStatic PRIVATE juce::${module})
-endforeach()
 set(CORVANTIX_JUCE_STATIC_DEFINITIONS ${CORVANTIX_JUCE_LIBRARY_DEFINITIONS})
 list(TRANSFORM CORVANTIX_JUCE_STATIC_DEFINITIONS REPLACE "^JUCE_LOAD_CURL_SYMBOLS_LAZILY=0$" "JUCE_LOAD_CURL_SYMBOLS_LAZILY=1")
-target_compile_definitions(CorvantixJuceStatic PRIVATE ${CORVANTIX_JUCE_STATIC_DEFINITIONS})
-target_link_libraries(CorvantixJuceStatic PRIVATE PkgConfig::CORVANTIX_JUCE_STATIC_SYSLIBS
-    ${CMAKE_DL_LIBS} pthread rt)
-target_compile_options(CorvantixJuceStatic PRIVATE -w)
-if(CORVANTIX_SANITIZE OR CORVANTIX_TSAN)
-    target_compile_options(CorvantixJuceStatic PRIVATE -O1)
-endif()
-if(CORVANTIX_TSAN)
-    target_compile_options(CorvantixJuceStatic PRIVATE -fsanitize=thread)
-endif()
+corvantix_framework_library(CorvantixJuceStatic PkgConfig::CORVANTIX_JUCE_STATIC_SYSLIBS ${CORVANTIX_JUCE_STATIC_DEFINITIONS})
 
 add_library(CorvantixJuceHeaders INTERFACE)
 target_include_directories(CorvantixJuceHeaders SYSTEM INTERFACE "${JUCE_MODULES_DIR}")
