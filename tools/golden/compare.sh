@@ -6,6 +6,10 @@
 #
 #   tools/golden/compare.sh record BUILD_DIR OUT_DIR
 #   tools/golden/compare.sh compare BUILD_DIR OUT_DIR    (exit 1 on a difference)
+#
+# With ALL=1 in the environment it also takes every G-code file the repository
+# tracks (.nc, .ngc, .gcode), each three ways: the records, the dialog scripts
+# (--scripts) and the summary (--quiet).
 set -u
 mode=${1:-}; build=${2:-}; out=${3:-}
 if [ -z "$mode" ] || [ -z "$build" ] || [ -z "$out" ]; then
@@ -55,6 +59,16 @@ for p in "$root"/tests/data/motion/*.nc; do
     run "$p" "motion.$n"
     run "$p" "motion.$n.plan" --plan
 done
+
+if [ "${ALL:-0}" = 1 ]; then
+    git -C "$root" ls-files -- '*.nc' '*.ngc' '*.gcode' |
+        while IFS= read -r f; do
+            n=all.$(printf '%s' "$f" | tr '/' '_')
+            run "$root/$f" "$n"
+            run "$root/$f" "$n.scripts" --scripts
+            run "$root/$f" "$n.quiet" --quiet
+        done
+fi
 
 [ "$mode" = record ] && { echo "recorded $(ls "$dest" | wc -l) files in $dest"; exit 0; }
 if diff -r "$out" "$dest" > "$dest.diff"; then
