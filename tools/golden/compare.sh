@@ -41,9 +41,15 @@ run() {
             extra="$extra $word"; prev=$word
         done
     fi
+    # A program that never ends (a main program closed by M99 starts again)
+    # is cut at a size and a time, the same way on every run.
     # shellcheck disable=SC2086
-    "$sim" $extra "$@" "$program" > "$dest/$name.out" 2> "$dest/$name.err"
+    { (ulimit -f 131072; exec timeout 120 "$sim" $extra "$@" "$program") > "$dest/$name.out" 2> "$dest/$name.err"; } 2> /dev/null
     echo "exit $?" >> "$dest/$name.err"
+    # The summary ends with the wall time, which no two runs share.
+    case "$name" in
+        *.quiet) sed -i -E 's/, [0-9.]+ seconds$/, (time) seconds/' "$dest/$name.out" ;;
+    esac
 }
 
 for p in "$root"/tests/interpreter/golden/*.nc; do
