@@ -7,7 +7,8 @@
 // nothing loaded and with a 500,000-line surfacing program loaded, and beside
 // it a program of one empty framework window (bench/peer): the framework's
 // own cost of a window on the display, which the window program cannot go
-// below.
+// below; and the same window holding one text editor (the MDI line is one),
+// for which the framework polls the mouse position ten times a second.
 #include "ThreadTimes.h"
 
 #include <benchmark/benchmark.h>
@@ -35,7 +36,7 @@ namespace
 class IdleInstance
 {
 public:
-    enum class Program { headless, window, emptyWindow };
+    enum class Program { headless, window, emptyWindow, emptyWindowWithTextEditor };
 
     explicit IdleInstance (Program program)
     {
@@ -45,8 +46,8 @@ public:
         ::setenv ("XDG_RUNTIME_DIR", folder.getChildFile ("run").getFullPathName().toRawUTF8(), 1);
 
         const bool window = program != Program::headless;
-        const char* const name = program == Program::window ? "corvantix"
-                               : program == Program::emptyWindow ? "corvantix-bench-peer" : "corvantix-headless";
+        const bool peer = program == Program::emptyWindow || program == Program::emptyWindowWithTextEditor;
+        const char* const name = program == Program::window ? "corvantix" : peer ? "corvantix-bench-peer" : "corvantix-headless";
         tool = juce::File (CORVANTIX_BINARY_DIR).getChildFile ("bin").getChildFile (name).getFullPathName().toStdString();
         // The window program takes a profile path (its folder and its name).
         const std::string profiles = folder.getChildFile ("profiles").getFullPathName().toStdString()
@@ -59,7 +60,9 @@ public:
         posix_spawn_file_actions_adddup2 (&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose (&actions, out[0]);
         char* argv[] = { const_cast<char*> (tool.c_str()), const_cast<char*> (window ? "-p" : "--profiles"),
-                         const_cast<char*> (profiles.c_str()), nullptr };
+                         const_cast<char*> (profiles.c_str()),
+                         const_cast<char*> (program == Program::emptyWindowWithTextEditor ? "--text-editor" : nullptr),
+                         nullptr };
         if (posix_spawn (&pid, tool.c_str(), &actions, nullptr, argv, environ) != 0)
             pid = -1;
         posix_spawn_file_actions_destroy (&actions);
@@ -247,4 +250,15 @@ void BM_EmptyWindowIdleCpu (benchmark::State& state)
     measureIdle (state, IdleInstance::Program::emptyWindow, 3);
 }
 BENCHMARK (BM_EmptyWindowIdleCpu)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
+/** The same window holding one empty text editor. */
+void BM_EmptyWindowTextEditorIdleCpu (benchmark::State& state)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+    {
+        state.SkipWithError ("no display (run under xvfb-run)");
+        return;
+    }
+    measureIdle (state, IdleInstance::Program::emptyWindowWithTextEditor, 3);
+}
+BENCHMARK (BM_EmptyWindowTextEditorIdleCpu)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
 } // namespace

@@ -21,7 +21,7 @@ Comp_OpenGL::Comp_OpenGL (GCode_Vertices& store, SettingsStruct& record, ViewSce
 
 Comp_OpenGL::~Comp_OpenGL()
 {
-    stopTimer();
+    StopTimer();
     // The GL objects go on the GL thread while the context still exists.
     renderer->detach();
 }
@@ -260,7 +260,30 @@ void Comp_OpenGL::mouseDoubleClick (const juce::MouseEvent& e)
 }
 
 //==============================================================================
-void Comp_OpenGL::timerCallback()
+void Comp_OpenGL::StartTimer (int milliseconds)
+{
+    checkPeriodMs = juce::jmax (1, milliseconds);
+    nextCheckMs = juce::Time::getMillisecondCounter() + (juce::uint32) checkPeriodMs;
+}
+
+void Comp_OpenGL::displayRefreshed()
+{
+    if (checkPeriodMs <= 0)
+        return;
+    const juce::uint32 now = juce::Time::getMillisecondCounter();
+    if ((juce::int32) (now - nextCheckMs) < 0)
+        return;
+    // The due times keep to the period's grid, so that the checks keep their
+    // rate although each waits for a refresh; after a gap of more than a
+    // period (the display stalled, the view was hidden) the grid starts anew.
+    nextCheckMs += (juce::uint32) checkPeriodMs;
+    if ((juce::int32) (now - nextCheckMs) >= 0)
+        nextCheckMs = now + (juce::uint32) checkPeriodMs;
+    if (isShowing())
+        check();
+}
+
+void Comp_OpenGL::check()
 {
     stopwatch.Start();
     renderer->UpdatePositions();

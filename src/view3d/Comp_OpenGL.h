@@ -17,13 +17,15 @@ struct ViewCamera;
 /** The 3D view: it hosts the renderer and its OpenGL context, turns mouse
     gestures into camera changes (right drag rotates, left drag pans, the
     wheel zooms, a double click selects the line under the mouse in the
-    listing) and decides when a frame is drawn: at once or at the next timer
-    tick after a change ("ui3DRefreshFast"), whenever the machine moves, and
-    at least every 2.5 s while the timer runs. The camera accessors are what
-    the view commands use; each setter also writes its settings, so the view
-    comes back at the next start. Message thread. */
-class Comp_OpenGL : public juce::Component,
-                    private juce::Timer
+    listing) and decides when a frame is drawn: at once or at the next check
+    after a change ("ui3DRefreshFast"), whenever the machine moves, and at
+    least every 2.5 s while the checks run. The checks ride on the display's
+    refresh of the view's window (the window's own vertical-blank callback),
+    each at the first refresh after its due time: they wake nothing of their
+    own, and a view that is hidden or in no window checks nothing. The camera
+    accessors are what the view commands use; each setter also writes its
+    settings, so the view comes back at the next start. Message thread. */
+class Comp_OpenGL : public juce::Component
 {
 public:
     /** What a double click asks of the program listing. */
@@ -56,11 +58,11 @@ public:
 
     //==============================================================================
     // Repaints.
-    /** A frame now with "ui3DRefreshFast", else at the next timer tick. */
+    /** A frame now with "ui3DRefreshFast", else at the next check. */
     void RequestRepaint();
     /** A frame now. */
     void TriggerRepaint();
-    /** A frame at the next timer tick. */
+    /** A frame at the next check. */
     void MarkRepaint() noexcept { repaintPending = true; }
 
     //==============================================================================
@@ -88,7 +90,7 @@ public:
 
     //==============================================================================
     OpenGL_Context& GetRenderer() noexcept { return *renderer; }
-    /** Average of the timer callback's stopwatch in µs (0 until its window has filled once). */
+    /** Average of the check's stopwatch in µs (0 until its window has filled once). */
     double GetTimerAverageMicros() const { return stopwatch.GetAverage(); }
     /** Brings the renderer's positions up to date (before centring the view on them). */
     void UpdatePositions();
@@ -100,15 +102,18 @@ public:
     /** The trail of recent machine positions starts anew. */
     void ResetTrail();
     void ResetToolpathHistory() { ResetTrail(); }
-    void StartTimer (int milliseconds) { startTimer (milliseconds); }
-    void StopTimer() { stopTimer(); }
+    /** The checks run every period (ms, at least one refresh apart) from now on. */
+    void StartTimer (int milliseconds);
+    /** No more checks. */
+    void StopTimer() noexcept { checkPeriodMs = 0; }
     bool IsRepaintPending() const noexcept { return repaintPending; }
 
-    /** Runs the timer's check once (tests). */
-    void RunTimerCheck() { timerCallback(); }
+    /** Runs the check once (tests). */
+    void RunTimerCheck() { check(); }
 
 private:
-    void timerCallback() override;
+    void displayRefreshed();
+    void check();
     void repaintRule();
     void storeCamera (const ViewCamera& c);
     template <typename Change>
@@ -125,6 +130,10 @@ private:
     int seenResizeCount = 0;
     POSITION lastMotor = POSITION::Undefined(), lastWork = POSITION::Undefined();
     juce::uint32 lastKeepAlive = juce::Time::getApproximateMillisecondCounter();
+    int checkPeriodMs = 0;          ///< 0: no checks
+    juce::uint32 nextCheckMs = 0;   ///< the due time of the next check (millisecond counter)
+    /** Last, so that it goes first: its callback reaches every member. */
+    juce::VBlankAttachment displayRefresh { this, [this] { displayRefreshed(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Comp_OpenGL)
 };

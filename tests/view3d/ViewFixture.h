@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -32,7 +33,11 @@ bool PumpUntil (Pred pred, int limitMs = waitLimitMs)
 /** The machine and the listing as a test sets them. */
 struct TestSource : ViewSceneSource, ToolpathSelection
 {
-    void ReadInputs (SceneInputs& in) override { in = inputs; }
+    void ReadInputs (SceneInputs& in) override
+    {
+        ++reads;
+        in = inputs;
+    }
     ToolpathSelection* GetSelection() override { return this; }
     void ForEachSelectedLine (int limit, const std::function<void (int)>& visit) override
     {
@@ -47,6 +52,7 @@ struct TestSource : ViewSceneSource, ToolpathSelection
     }
 
     SceneInputs inputs;
+    std::atomic<int> reads { 0 };   ///< how often the view asked
     std::mutex lock;
     std::vector<int> selected;
 };

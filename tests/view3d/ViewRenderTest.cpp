@@ -231,6 +231,35 @@ TEST_F (ViewRender, AKeepAliveDrawsNoFrameWhileThePictureOnTheDisplayIsStillRigh
     }
 }
 
+TEST_F (ViewRender, TheMachineIsCheckedAtTheDisplaysRefreshAndNotWhileTheViewIsHidden)
+{
+    // The display's refresh, counted on a window of the test's own.
+    juce::Component clockWindow;
+    clockWindow.setBounds (width + 20, 0, 40, 40);
+    clockWindow.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    clockWindow.setVisible (true);
+    int refreshes = 0;
+    juce::VBlankAttachment clock (&clockWindow, [&refreshes] { ++refreshes; });
+
+    // A hidden view reads no machine position, however often the display
+    // refreshes and however short the check's period.
+    view->setVisible (false);
+    view->StartTimer (10);
+    const int before = source.reads.load();
+    ASSERT_TRUE (PumpUntil ([&] { return refreshes >= 30; }));
+    EXPECT_EQ (source.reads.load(), before) << "a hidden view checks nothing";
+
+    // Shown again, the checks go on, and a move of the machine is drawn.
+    view->setVisible (true);
+    Render();
+    auto& renderer = view->GetRenderer();
+    const int frames = renderer.GetFrameCount();
+    const int reads = source.reads.load();
+    source.inputs.machine = POSITION (20, 25, 0);
+    EXPECT_TRUE (PumpUntil ([&] { return source.reads.load() > reads && renderer.GetFrameCount() > frames; }));
+    view->StopTimer();
+}
+
 TEST_F (ViewRender, WithoutAProgramTheMouseIsPickedOnceAndTheKeptPictureServes)
 {
     // An empty program has no path to pick from: the pick is done (nothing

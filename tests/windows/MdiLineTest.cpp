@@ -189,3 +189,48 @@ TEST_F (MdiLine, AHandTypedEntryRunsNothingAndShiftReturnStopsAtTwentyFiveLines)
     EXPECT_FALSE (mdi().keyPressed (juce::KeyPress (juce::KeyPress::upKey), &mdi()));
     EXPECT_EQ (mdi().GetHistoryBox(), nullptr);
 }
+
+namespace
+{
+/** The blinking caret inside a component, or null. */
+juce::CaretComponent* findCaret (juce::Component& c)
+{
+    if (auto* caret = dynamic_cast<juce::CaretComponent*> (&c))
+        return caret;
+    for (auto* child : c.getChildren())
+        if (auto* found = findCaret (*child))
+            return found;
+    return nullptr;
+}
+} // namespace
+
+TEST_F (MdiLine, TheCaretBlinksOnlyWhileTheLineHasTheFocus)
+{
+    // The caret's blink is a timer of its own: a line that waits without the
+    // focus keeps none, and typing brings it back where the text ends.
+    panel.addToDesktop (0);
+    panel.setVisible (true);
+    mdi().setText ("G0 X1", true);
+    pump();
+    EXPECT_EQ (findCaret (mdi()), nullptr) << "the line has no focus and keeps no caret";
+
+    for (int i = 0; i < 60 && ! mdi().hasKeyboardFocus (true); ++i)
+    {
+        panel.toFront (true);
+        mdi().grabKeyboardFocus();
+        pump();
+    }
+    ASSERT_TRUE (mdi().hasKeyboardFocus (true));
+    auto* caret = findCaret (mdi());
+    ASSERT_NE (caret, nullptr);
+    mdi().moveCaretToTop (false);
+    const int atStart = caret->getX();
+    mdi().moveCaretToEnd();
+    EXPECT_GT (caret->getX(), atStart) << "the caret follows the text";
+
+    mdi().giveAwayKeyboardFocus();
+    pump();
+    ASSERT_FALSE (mdi().hasKeyboardFocus (true));
+    EXPECT_EQ (findCaret (mdi()), nullptr) << "the focus has gone and the caret with it";
+    EXPECT_EQ (mdi().getText(), "G0 X1");
+}

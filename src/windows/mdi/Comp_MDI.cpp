@@ -58,9 +58,25 @@ Comp_MDI::Comp_MDI()
     setScrollbarsShown (false);
     setReturnKeyStartsNewLine (false);
     setText ({}, false);
+    // The caret blinks on a timer of its own, which would wake the program
+    // three times a second while the line waits: it exists only while the
+    // line has the focus, the only time it shows.
+    setCaretVisible (false);
     addListener (this);
     addKeyListener (this);
     shared->owner.store (this);
+}
+
+void Comp_MDI::focusGained (FocusChangeType)
+{
+    setCaretVisible (true);
+    repaint();
+}
+
+void Comp_MDI::focusLost (FocusChangeType)
+{
+    setCaretVisible (false);
+    repaint();
 }
 
 Comp_MDI::~Comp_MDI()

@@ -94,8 +94,8 @@ public:
     //==============================================================================
     void paint (juce::Graphics&) override;
     void modifierKeysChanged (const juce::ModifierKeys&) override {}
-    void focusGained (FocusChangeType) override { repaint(); }
-    void focusLost (FocusChangeType) override { repaint(); }
+    void focusGained (FocusChangeType) override;
+    void focusLost (FocusChangeType) override;
     void textEditorTextChanged (juce::TextEditor&) override;
     using juce::TextEditor::keyPressed;
     bool keyPressed (const juce::KeyPress& key, juce::Component* originator) override;
