@@ -382,11 +382,14 @@ bool SVGPathCls::ParsePaint()
 
 namespace
 {
-/** The outline's sub-paths as polylines, y negated, every point times scale
-    plus offset, at Z 0; each quadratic or cubic piece becomes a spline
-    evaluated into max(4 k, round(2 L / 25)) pieces (k control points, L its
-    control polygon's length in px), as the polyline library converts text
-    outlines, but in double precision from end to end. */
+/** The sub-paths of the outline's pieces from begin to end as polylines, y
+    negated, every point times scale plus offset, at Z 0; each quadratic or
+    cubic piece becomes a spline evaluated into max(4 k, round(2 L / 25))
+    pieces (k control points, L its control polygon's length in px), as the
+    polyline library converts text outlines, but in double precision from
+    end to end. polyStarts, when given, receives the index of the piece each
+    polyline starts at: the pieces from one such index to the next make that
+    polyline alone. */
 std::vector<std::unique_ptr<Corvantix::Poly>> toPolylines (const SvgPath::Element* begin, const SvgPath::Element* end,
                                                            const VECTOR& offset, double scale,
                                                            std::vector<std::size_t>* polyStarts = nullptr)
