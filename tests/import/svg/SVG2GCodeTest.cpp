@@ -196,17 +196,35 @@ TEST (SVG2GCode, ALargeDrawingIsHeldCompactlyUntilWritten)
     ASSERT_GT (vertices, 100000.0);
     EXPECT_LT ((double) held / vertices, 30.0) << held << " bytes for " << vertices << " vertices";
 
-    // The same polylines made whole (the reader's writer, which the converter
-    // writes from) give the same program as the converter's held ones.
-    for (int i = 0; i < layer->GetPolyCount(); ++i)
-        layer->GetPoly (i)->Vertices();
-    ImportJob fromWhole;
-    Shapes& writer = const_cast<Shapes&> (reader->GetWriter());
-    ASSERT_TRUE (WriteStandardImport (writer, fromWhole, options, ImportSettings::From (*settings), false, true).IsSuccess());
-    SVG2GCode converter (options, ImportSettings::From (*settings));
-    ImportJob fromHeld;
-    ASSERT_TRUE (converter.Convert (fromHeld).IsSuccess());
-    EXPECT_EQ (CorvantixTest::Lines (fromWhole), CorvantixTest::Lines (fromHeld));
+    // The same polylines made whole give the same program as held ones: in
+    // one pass, and in passes with the drawing's corner at the origin (its
+    // bounds, and polylines written again after their first pass).
+    reader.reset();
+    ImportCADData passes = options;
+    passes.StartHeight = 0.0;
+    passes.CutHeight = -3.0;
+    passes.StepDown = 1.0;
+    passes.Origin = 4;
+    for (const ImportCADData& o : { options, passes })
+    {
+        const auto programOf = [&] (bool whole)
+        {
+            SVG2GCode converter (o, ImportSettings::From (*settings));
+            ImportJob read;
+            EXPECT_TRUE (converter.ReadDocument (read).IsSuccess());
+            const ShapeLayer* polys = converter.GetWriter().GetLayerMap()["Layer"];
+            for (int i = 0; whole && i < polys->GetPolyCount(); ++i)
+                polys->GetPoly (i)->Vertices();
+            ImportJob job;
+            // The reader's own writer, which its conversion writes from.
+            Shapes& writer = const_cast<Shapes&> (converter.GetWriter());
+            EXPECT_TRUE (WriteStandardImport (writer, job, o, ImportSettings::From (*settings), false, true).IsSuccess());
+            return CorvantixTest::Lines (job);
+        };
+        const std::vector<std::string> held = programOf (false);
+        EXPECT_GT (held.size(), 100000u);
+        EXPECT_TRUE (held == programOf (true)) << "passes " << o.StepDown;
+    }
 }
 
 TEST (SVG2GCode, NothingToDraw)
