@@ -8,7 +8,8 @@
 // and text would be refused long before 10 MB. The file is written once into
 // a temporary folder:
 //     corvantix_bench --benchmark_filter=BM_SvgImport10MB
-// peak_rss_per_file_size is the benchmark's own peak resident memory above
+// BM_SvgImport10MB holds the program in the job, BM_SvgImport10MBStreamed
+// hands it on in blocks. peak_rss_per_file_size is the benchmark's own peak resident memory above
 // what the process held before it, per byte of the file; peak_kB the peak
 // itself.
 
@@ -102,7 +103,11 @@ const juce::File& drawingSvg()
 }
 }
 
-static void BM_SvgImport10MB (benchmark::State& state)
+/** The import of the drawing; with streamed, its program is handed on in
+    blocks as it is written (as gcode-import and a target that writes a file
+    take it), else held whole in the job (its text alone is about 14 times
+    the file). */
+static void svgImport10MB (benchmark::State& state, bool streamed)
 {
     const juce::File& f = drawingSvg();
     MyGlobals.ReadSettings();
@@ -114,6 +119,8 @@ static void BM_SvgImport10MB (benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         auto converter = ImportFormats::FindByName ("SVG")->create (f, MySettings);
         ImportJob job;
+        if (streamed)
+            job.GetOutput().SetBlockSink ([] (const std::string&) { return true; });
         const ImportResult r = converter->Convert (job);
         state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
         if (! r.IsSuccess())
@@ -126,4 +133,8 @@ static void BM_SvgImport10MB (benchmark::State& state)
     state.counters["peak_kB"] = (double) peak;
     state.counters["peak_rss_per_file_size"] = ((double) peak * 1024.0 - before) / (double) f.getSize();
 }
+
+static void BM_SvgImport10MB (benchmark::State& state) { svgImport10MB (state, false); }
 BENCHMARK (BM_SvgImport10MB)->Unit (benchmark::kMillisecond)->Iterations (3)->UseManualTime();
+static void BM_SvgImport10MBStreamed (benchmark::State& state) { svgImport10MB (state, true); }
+BENCHMARK (BM_SvgImport10MBStreamed)->Unit (benchmark::kMillisecond)->Iterations (3)->UseManualTime();

@@ -13,6 +13,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cmath>
+#include <utility>
 #include <cstring>
 
 namespace Corvantix
@@ -74,6 +75,7 @@ void Poly::Clear() noexcept
     // The array's memory goes too: an import clears each polyline once it is
     // written so that the program grows into the memory it leaves.
     std::vector<Vertex>().swap (vertices);
+    deferred.reset();
     mark = 0;
     filled = 0;
     strokeWidth = 0.0;
@@ -83,31 +85,91 @@ Vertex* Poly::GetVertex (int index) noexcept
 {
     if (index < 0 || index >= GetCount())
         return nullptr;
-    return &vertices[static_cast<std::size_t> (index)];
+    return &all()[static_cast<std::size_t> (index)];
 }
 
 const Vertex* Poly::GetVertex (int index) const noexcept
 {
     if (index < 0 || index >= GetCount())
         return nullptr;
-    return &vertices[static_cast<std::size_t> (index)];
+    return &all()[static_cast<std::size_t> (index)];
 }
 
 POSITION Poly::GetPosition (int index) const noexcept
 {
+    if (deferred != nullptr && index == 0)
+        return deferred->first;
+    if (deferred != nullptr && index == deferred->count - 1)
+        return deferred->last;
     const Vertex* v = GetVertex (index);
     return v != nullptr ? v->end : POSITION::Undefined();
 }
 
+void Poly::ForEachVertex (const std::function<void (const Vertex&)>& visit) const
+{
+    if (deferred == nullptr)
+    {
+        for (const Vertex& v : vertices)
+            visit (v);
+        return;
+    }
+    std::vector<Vertex> made;
+    made.reserve (static_cast<std::size_t> (deferred->count));
+    deferred->source->AppendVertices (made);
+    for (const Vertex& v : made)
+        visit (v);
+}
+
 bool Poly::IsClosed() const noexcept
 {
-    return GetCount() >= 3 && vertices.front().end.IsEqual (vertices.back().end);
+    return GetCount() >= 3 && GetPosition (0).IsEqual (GetPosition (GetCount() - 1));
+}
+
+//==============================================================================
+void Poly::Defer (std::unique_ptr<const VertexSource> recipe)
+{
+    if (recipe == nullptr || deferred != nullptr || vertices.empty())
+        return;
+    // The joining of shapes takes a deferred polyline as it is: one that
+    // repeats a point (a straight vertex on the one before) stays as it is.
+    for (std::size_t i = 1; i < vertices.size(); ++i)
+        if (vertices[i].direction == 0 && vertices[i].end.IsEqual (vertices[i - 1].end))
+            return;
+    auto d = std::make_unique<Deferred>();
+    d->count = GetCount();
+    d->first = vertices.front().end;
+    d->last = vertices.back().end;
+    d->source = std::move (recipe);
+    std::vector<Vertex>().swap (vertices);
+    deferred = std::move (d);
+}
+
+void Poly::makeVertices() const
+{
+    const std::unique_ptr<Deferred> d = std::move (deferred);
+    vertices.clear();
+    vertices.reserve (static_cast<std::size_t> (d->count));
+    d->source->AppendVertices (vertices);
+    jassert (static_cast<int> (vertices.size()) == d->count);
+}
+
+void Poly::SwapVertices (Poly& other) noexcept
+{
+    vertices.swap (other.vertices);
+    deferred.swap (other.deferred);
+}
+
+std::size_t Poly::GetVertexBytes() const noexcept
+{
+    if (deferred == nullptr)
+        return vertices.size() * sizeof (Vertex);
+    return sizeof (Deferred) + deferred->source->GetBytes();
 }
 
 void Poly::AddVertexCopy (const Vertex* v)
 {
     if (v != nullptr)
-        vertices.push_back (*v);
+        all().push_back (*v);
 }
 
 int Poly::CopyTo (Poly& target) const
@@ -116,23 +178,24 @@ int Poly::CopyTo (Poly& target) const
     target.filled = filled;
     target.strokeWidth = strokeWidth;
     if (&target != this)
-        for (const auto& v : vertices)
-            target.vertices.push_back (Vertex (v));
+        ForEachVertex ([&target] (const Vertex& v) { target.AddVertex (v); });
     return GetCount();
 }
 
 int Poly::AddClipperPath (const ClipperLib::Path& path, double z)
 {
-    vertices.reserve (vertices.size() + path.size());
+    std::vector<Vertex>& list = all();
+    list.reserve (list.size() + path.size());
     for (const auto& p : path)
-        vertices.push_back (Vertex (FromClipperUnits (p.X), FromClipperUnits (p.Y), z));
+        list.push_back (Vertex (FromClipperUnits (p.X), FromClipperUnits (p.Y), z));
     return GetCount();
 }
 
 int Poly::ToClipperPath (ClipperLib::Path& path) const
 {
-    path.reserve (path.size() + vertices.size());
-    for (const auto& v : vertices)
+    const std::vector<Vertex>& list = all();
+    path.reserve (path.size() + list.size());
+    for (const auto& v : list)
         path.emplace_back (ToClipperUnits (v.end.Get (0)), ToClipperUnits (v.end.Get (1)));
     return static_cast<int> (path.size());
 }
@@ -140,18 +203,25 @@ int Poly::ToClipperPath (ClipperLib::Path& path) const
 //==============================================================================
 void Poly::GetBounds (POSITION& min, POSITION& max) const noexcept
 {
-    for (std::size_t i = 0; i < vertices.size(); ++i)
+    // Vertex by vertex, so that a deferred polyline stays deferred.
+    bool first = true;
+    Vertex previous;
+    ForEachVertex ([&] (const Vertex& v)
     {
-        const Vertex& v = vertices[i];
         min.Min (v.end);
         max.Max (v.end);
-        if (i == 0 || v.direction == 0)
-            continue;
+        const bool arc = ! first && v.direction != 0;
+        first = false;
+        if (! arc)
+        {
+            previous = v;
+            return;
+        }
 
         // The arc reaches an extreme in X or Y wherever its sweep passes one of
         // the four axis directions about the centre.
         const double r = v.Radius();
-        const double a = AngleOfXY (vertices[i - 1].end.Get (0) - v.centre.x, vertices[i - 1].end.Get (1) - v.centre.y);
+        const double a = AngleOfXY (previous.end.Get (0) - v.centre.x, previous.end.Get (1) - v.centre.y);
         const double b = AngleOfXY (v.end.Get (0) - v.centre.x, v.end.Get (1) - v.centre.y);
         const double s = v.direction > 0 ? a : b;
         const double e = v.direction > 0 ? b : a;
@@ -167,12 +237,13 @@ void Poly::GetBounds (POSITION& min, POSITION& max) const noexcept
         if (reached (pi / 2.0) && v.centre.y + r > max.Get (1)) max.SetY (v.centre.y + r);
         if (reached (pi) && v.centre.x - r < min.Get (0)) min.SetX (v.centre.x - r);
         if (reached (3.0 * pi / 2.0) && v.centre.y - r < min.Get (1)) min.SetY (v.centre.y - r);
-    }
+        previous = v;
+    });
 }
 
 void Poly::Translate (const POSITION& offset) noexcept
 {
-    for (auto& v : vertices)
+    for (auto& v : all())
     {
         v.end += offset;
         if (v.direction != 0)
@@ -182,13 +253,13 @@ void Poly::Translate (const POSITION& offset) noexcept
 
 void Poly::ScaleAxes (const POSITION& factors) noexcept
 {
-    for (auto& v : vertices)
+    for (auto& v : all())
         v.end *= factors;
 }
 
 void Poly::ScaleXY (double s) noexcept
 {
-    for (auto& v : vertices)
+    for (auto& v : all())
     {
         v.end.ScaleX (s);
         v.end.ScaleY (s);
@@ -202,7 +273,7 @@ void Poly::ScaleXY (double s) noexcept
 
 void Poly::MirrorX (double value) noexcept
 {
-    for (auto& v : vertices)
+    for (auto& v : all())
     {
         v.end.SetX (value - v.end.Get (0));
         if (v.direction != 0)
@@ -216,7 +287,7 @@ void Poly::MirrorX (double value) noexcept
 void Poly::RotateZ (double angle) noexcept
 {
     const double c = std::cos (angle), s = std::sin (angle);
-    for (auto& v : vertices)
+    for (auto& v : all())
     {
         double x = v.end.Get (0), y = v.end.Get (1);
         RotateXYAbout (x, y, c, s);
@@ -229,29 +300,30 @@ void Poly::RotateZ (double angle) noexcept
 
 void Poly::Reverse() noexcept
 {
-    if (vertices.empty())
+    std::vector<Vertex>& list = all();
+    if (list.empty())
         return;
-    std::reverse (vertices.begin(), vertices.end());
+    std::reverse (list.begin(), list.end());
     // Each arc belongs to the segment that ends at its vertex; travelled the
     // other way that segment ends at the vertex before, turning the other way.
-    for (std::size_t i = vertices.size() - 1; i >= 1; --i)
+    for (std::size_t i = list.size() - 1; i >= 1; --i)
     {
-        vertices[i].centre = vertices[i - 1].centre;
-        vertices[i].direction = -vertices[i - 1].direction;
+        list[i].centre = list[i - 1].centre;
+        list[i].direction = -list[i - 1].direction;
     }
-    vertices.front().centre = VECTOR (0.0, 0.0, 0.0);
-    vertices.front().direction = 0;
+    list.front().centre = VECTOR (0.0, 0.0, 0.0);
+    list.front().direction = 0;
 }
 
 void Poly::CopyXYZToUVW() noexcept
 {
-    for (auto& v : vertices)
+    for (auto& v : all())
         v.end = POSITION::CopyXYZToUVW (v.end);
 }
 
 void Poly::RotateAxesForward() noexcept
 {
-    for (auto& v : vertices)
+    for (auto& v : all())
     {
         POSITION& p = v.end;
         const POSITION old (p);
@@ -264,7 +336,7 @@ void Poly::RotateAxesForward() noexcept
 
 void Poly::RotateAxesBackward() noexcept
 {
-    for (auto& v : vertices)
+    for (auto& v : all())
     {
         POSITION& p = v.end;
         const POSITION old (p);
@@ -277,10 +349,11 @@ void Poly::RotateAxesBackward() noexcept
 
 void Poly::Close (double bulge)
 {
+    std::vector<Vertex>& list = all();
     if (GetCount() < 2)
         return;
-    const Vertex& first = vertices.front();
-    const Vertex& last = vertices.back();
+    const Vertex& first = list.front();
+    const Vertex& last = list.back();
     if (std::fabs (bulge) < 1e-13 && ! (last.end != first.end))
         return;
 
@@ -301,24 +374,25 @@ void Poly::Close (double bulge)
         closing.centre = VECTOR::Undefined();
         closing.direction = 0;
     }
-    vertices.push_back (std::move (closing));
+    list.push_back (std::move (closing));
 }
 
 //==============================================================================
 void Poly::Smooth (double tolerance)
 {
+    std::vector<Vertex>& list = all();
     if (GetCount() < 3 || tolerance < 1e-6)
         return;
 
     std::vector<Vertex> result;
-    result.reserve (vertices.size() * 2);
-    result.push_back (Vertex (vertices.front()));
+    result.reserve (list.size() * 2);
+    result.push_back (Vertex (list.front()));
 
-    for (std::size_t i = 1; i + 1 < vertices.size(); ++i)
+    for (std::size_t i = 1; i + 1 < list.size(); ++i)
     {
-        const Vertex& P = vertices[i - 1];
-        const Vertex& V = vertices[i];
-        const Vertex& N = vertices[i + 1];
+        const Vertex& P = list[i - 1];
+        const Vertex& V = list[i];
+        const Vertex& N = list[i + 1];
         auto copyV = [&result, &V] { result.push_back (Vertex (V)); };
 
         if (V.direction != 0 || N.direction != 0)
@@ -373,24 +447,25 @@ void Poly::Smooth (double tolerance)
         result.push_back (Vertex (p2, centre, dir));
     }
 
-    result.push_back (Vertex (vertices.back()));
-    vertices.swap (result);
+    result.push_back (Vertex (list.back()));
+    list.swap (result);
 }
 
 void Poly::InterpolateArcs (double tolerance)
 {
+    std::vector<Vertex>& list = all();
     if (GetCount() < 2)
         return;
     jassert (tolerance > 0.0);
 
     std::vector<Vertex> result;
-    result.reserve (vertices.size());
-    result.push_back (Vertex (vertices.front().end));
+    result.reserve (list.size());
+    result.push_back (Vertex (list.front().end));
 
-    for (std::size_t i = 1; i < vertices.size(); ++i)
+    for (std::size_t i = 1; i < list.size(); ++i)
     {
-        const Vertex& prev = vertices[i - 1];
-        const Vertex& v = vertices[i];
+        const Vertex& prev = list[i - 1];
+        const Vertex& v = list[i];
         if (v.direction != 0)
         {
             const double r = v.Radius();
@@ -416,7 +491,7 @@ void Poly::InterpolateArcs (double tolerance)
         }
         result.push_back (Vertex (v.end));
     }
-    vertices.swap (result);
+    list.swap (result);
 }
 
 //==============================================================================
@@ -450,7 +525,7 @@ std::string Poly::VertexToText (const Vertex& v)
 
 int Poly::ToStringArray (juce::StringArray& lines) const
 {
-    for (const auto& v : vertices)
+    for (const auto& v : all())
         lines.add (Corvantix::ExternalUtf8ToJuceString (VertexToText (v)));
     return GetCount();
 }
@@ -552,7 +627,7 @@ int Poly::SaveToFile (const std::wstring& path) const
     ReplacingFileWriter writer (path);
     if (! writer.IsOpen())
         return 0;
-    for (const auto& v : vertices)
+    for (const auto& v : all())
         writer.Write (VertexToFileLine (v, true));
     return writer.Commit() ? GetCount() : 0;
 }
@@ -577,7 +652,7 @@ int Poly::LoadFromFile (const std::wstring& path)
         Vertex v;
         if (ParseFileLine (line.c_str(), v))
         {
-            vertices.push_back (Vertex (v));
+            all().push_back (Vertex (v));
             ++count;
         }
     }
@@ -586,15 +661,16 @@ int Poly::LoadFromFile (const std::wstring& path)
 
 int Poly::SaveToStl (const std::wstring& path) const
 {
+    const std::vector<Vertex>& list = all();
     if (GetCount() < 3)
         return 0;
 
     // Each vertex gives one point; an undefined coordinate keeps the one before.
-    std::vector<DelaunayPoint> points (vertices.size());
+    std::vector<DelaunayPoint> points (list.size());
     VECTOR running (0.0, 0.0, 0.0);
-    for (std::size_t i = 0; i < vertices.size(); ++i)
+    for (std::size_t i = 0; i < list.size(); ++i)
     {
-        running = VECTOR::FillUndefined (vertices[i].end.GetXYZ(), running);
+        running = VECTOR::FillUndefined (list[i].end.GetXYZ(), running);
         points[i] = DelaunayPoint { static_cast<float> (running.x), static_cast<float> (running.y),
                                     static_cast<float> (running.z) };
     }

@@ -7,6 +7,7 @@
 
 #include <polyclipping/clipper.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,19 @@ class StringArray;
 
 namespace Corvantix
 {
+/** The recipe of a deferred polyline's vertices (see Poly::Defer): an
+    importer's own form of a shape, which makes the same vertices whenever
+    they are asked for. */
+class VertexSource
+{
+public:
+    virtual ~VertexSource() = default;
+    /** Appends the vertices, the same ones on every call. */
+    virtual void AppendVertices (std::vector<Vertex>& out) const = 0;
+    /** The bytes the recipe holds. */
+    virtual std::size_t GetBytes() const noexcept = 0;
+};
+
 /** A polyline: an ordered list of vertices held by value in one array, each
     ending one straight or arc segment (see Vertex), with the flags the importers and the shape
     processing read (filled area, stroke width) and a scratch mark used while
@@ -35,9 +49,17 @@ namespace Corvantix
     are written to a temporary file beside the target and renamed over it, so a
     failed save leaves the old file as it was.
 
-    No locks: one thread uses a polyline at a time. Indices outside the list
-    never fail; they give null or an undefined position. A vertex pointer is
-    good until the list next grows or shrinks. */
+    A polyline that an import holds until it is written may be deferred
+    (Defer): it keeps only the recipe of its vertices (a VertexSource), their
+    count and its first and last vertex, and makes the vertices again where
+    they are read. Deferring changes no vertex: whatever reaches a vertex by
+    pointer or the array makes them first, for good; GetCount, GetPosition of
+    the ends, ForEachVertex, GetBounds, CopyTo and Clear leave it deferred.
+
+    No locks: one thread uses a polyline at a time (reading too: a deferred
+    polyline makes its vertices on its first read by pointer). Indices
+    outside the list never fail; they give null or an undefined position. A
+    vertex pointer is good until the list next grows or shrinks. */
 class Poly
 {
 public:
@@ -58,7 +80,7 @@ public:
         width become 0. */
     void Clear() noexcept;
 
-    int GetCount() const noexcept { return static_cast<int> (vertices.size()); }
+    int GetCount() const noexcept { return deferred != nullptr ? deferred->count : static_cast<int> (vertices.size()); }
     Vertex* GetVertex (int index) noexcept;
     const Vertex* GetVertex (int index) const noexcept;
     Vertex* GetFirstVertex() noexcept { return GetVertex (0); }
@@ -69,11 +91,14 @@ public:
     const Vertex* GetVertexFromEnd (int k) const noexcept { return GetVertex (GetCount() - 1 + k); }
     /** Copy of the vertex's end, or an undefined position for a bad index. */
     POSITION GetPosition (int index) const noexcept;
+    /** Calls visit with every vertex in order (made for the call when the
+        polyline is deferred). */
+    void ForEachVertex (const std::function<void (const Vertex&)>& visit) const;
     /** At least 3 vertices and the first and last end equal within 1e-9. */
     bool IsClosed() const noexcept;
 
     /** Appends a copy of the vertex. */
-    void AddVertex (const Vertex& v) { vertices.push_back (v); }
+    void AddVertex (const Vertex& v) { all().push_back (v); }
     /** Appends a copy; null is ignored. */
     void AddVertexCopy (const Vertex* v);
     /** Sets the target's mark, filled and stroke width to this one's and
@@ -147,12 +172,42 @@ public:
     static bool ParseFileLine (const char* line, Vertex& v);
 
     /** The vertex list itself, for the operations that rebuild it. */
-    std::vector<Vertex>& Vertices() noexcept { return vertices; }
-    const std::vector<Vertex>& Vertices() const noexcept { return vertices; }
+    std::vector<Vertex>& Vertices() noexcept { return all(); }
+    const std::vector<Vertex>& Vertices() const noexcept { return all(); }
+
+    /** Replaces the vertices by their recipe, which makes these same
+        vertices again wherever they are needed. Nothing for a null recipe,
+        an empty or deferred polyline, or one that repeats a point (a
+        straight vertex equal to the one before, which the joining of
+        shapes drops). */
+    void Defer (std::unique_ptr<const VertexSource> recipe);
+    bool IsDeferred() const noexcept { return deferred != nullptr; }
+    /** Exchanges the vertices (deferred or not) of the two polylines; the flags stay. */
+    void SwapVertices (Poly& other) noexcept;
+    /** The bytes the vertices hold: the array's size, or the recipe's and the ends'. */
+    std::size_t GetVertexBytes() const noexcept;
 
 private:
+    struct Deferred
+    {
+        std::unique_ptr<const VertexSource> source;
+        int count = 0;
+        POSITION first, last;
+    };
+
+    /** The vertices, made first when the polyline is deferred. */
+    std::vector<Vertex>& all() const
+    {
+        if (deferred != nullptr)
+            makeVertices();
+        return vertices;
+    }
+    void makeVertices() const;
+
     int mark = 0;
-    std::vector<Vertex> vertices;
+    // Mutable: a deferred polyline makes its vertices on a read by pointer too.
+    mutable std::vector<Vertex> vertices;
+    mutable std::unique_ptr<Deferred> deferred;
     int filled = 0;
     double strokeWidth = 0.0;
 };

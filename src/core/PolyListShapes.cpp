@@ -427,8 +427,8 @@ void PolyList::SortShapes (bool allowReverse, int joinFlags, double minDX, doubl
     last.reserve (candidates.size());
     for (const auto& poly : candidates)
     {
-        first.push_back (XYZ (poly->GetFirstVertex()));
-        last.push_back (XYZ (poly->GetLastVertex()));
+        first.push_back (poly->GetPosition (0).GetXYZ());
+        last.push_back (poly->GetPosition (poly->GetCount() - 1).GetXYZ());
     }
 
     std::vector<std::unique_ptr<Poly>> sorted;
@@ -480,36 +480,44 @@ void PolyList::JoinShapes (double gap)
             continue;
         const bool startNew = current == nullptr
                               || current->GetCount() == 0
-                              || XYZ (current->GetLastVertex()).DistanceDefined (XYZ (poly->GetFirstVertex())) > gap
+                              || current->GetPosition (current->GetCount() - 1).GetXYZ().DistanceDefined (poly->GetPosition (0).GetXYZ()) > gap
                               || current->GetFilled() != poly->GetFilled()
                               || current->GetStrokeWidth() != poly->GetStrokeWidth();
-        std::vector<Vertex> vertices;
-        vertices.swap (poly->Vertices());
+        if (startNew && poly->IsDeferred())
+        {
+            // A deferred polyline's own vertices repeat no point (its maker
+            // drops repeats): it starts the group as it is, and a polyline
+            // joined to it makes its vertices first.
+            poly->SetMark (0);
+            merged.push_back (std::move (poly));
+            current = merged.back().get();
+            continue;
+        }
+        Poly source;
+        source.SwapVertices (*poly);
         if (startNew)
         {
             // The polyline itself starts the group: its own flags stay, its mark is cleared.
             poly->SetMark (0);
             merged.push_back (std::move (poly));
             current = merged.back().get();
+            // A group's own array is sized once: the vertices are values, and
+            // growing by doubling would hold up to twice a large drawing.
+            current->Vertices().reserve (static_cast<std::size_t> (source.GetCount()));
         }
 
         auto& target = current->Vertices();
-        // A group's own array is sized once: the vertices are values, and
-        // growing by doubling would hold up to twice a large drawing.
-        if (startNew)
-            target.reserve (vertices.size());
-        for (auto& v : vertices)
+        source.ForEachVertex ([&target] (const Vertex& v)
         {
             // A shared end point is not doubled; an arc that ends there stays.
             const Vertex* last = target.empty() ? nullptr : &target.back();
-            if (last != nullptr && v.direction == 0 && v.end.IsEqual (last->end))
-                continue;
-            target.push_back (v);
-        }
+            if (last == nullptr || v.direction != 0 || ! v.end.IsEqual (last->end))
+                target.push_back (v);
+        });
     }
     old.clear();
     for (auto& poly : merged)
-        if (poly->Vertices().capacity() > poly->Vertices().size())
+        if (! poly->IsDeferred() && poly->Vertices().capacity() > poly->Vertices().size())
             poly->Vertices().shrink_to_fit();
     AppendAll (merged);
 }

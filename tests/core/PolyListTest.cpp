@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <random>
@@ -409,4 +410,163 @@ TEST (PolyShapes, OutlinesBeyondTheWorkLimitAreRefused)
     EXPECT_EQ (fits.ProcessShapes (true, false, false, 0.5, false, true), juce::String());
     ASSERT_EQ (fits.GetCount(), 1);
     EXPECT_NEAR (Area (*fits.GetPoly (0)), 3.14159 * 10.5 * 10.5, 0.5);
+}
+
+namespace
+{
+/** Makes a fixed list of vertices and counts how often it is asked. */
+struct CountingRecipe : VertexSource
+{
+    CountingRecipe (std::vector<Vertex> v, int& calls) : made (std::move (v)), calls (calls) {}
+    void AppendVertices (std::vector<Vertex>& out) const override
+    {
+        ++calls;
+        out.insert (out.end(), made.begin(), made.end());
+    }
+    std::size_t GetBytes() const noexcept override { return 16; }
+
+    std::vector<Vertex> made;
+    int& calls;
+};
+
+/** A polyline of the vertices, deferred when asked (its recipe makes them again). */
+std::unique_ptr<Poly> MakePoly (const std::vector<Vertex>& vertices, bool defer, int& calls)
+{
+    auto p = std::make_unique<Poly>();
+    for (const Vertex& v : vertices)
+        p->AddVertex (v);
+    if (defer)
+        p->Defer (std::make_unique<CountingRecipe> (vertices, calls));
+    return p;
+}
+
+std::vector<Vertex> VerticesOf (const Poly& p)
+{
+    std::vector<Vertex> out;
+    p.ForEachVertex ([&out] (const Vertex& v) { out.push_back (v); });
+    return out;
+}
+
+bool SameBits (const std::vector<Vertex>& a, const std::vector<Vertex>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+    {
+        if (! (a[i] == b[i]))
+            return false;
+        for (int axis = 0; axis < POSITION::numAxes; ++axis)
+        {
+            const double x = a[i].end.Get (axis), y = b[i].end.Get (axis);
+            if (std::memcmp (&x, &y, sizeof (double)) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+}
+
+// A deferred polyline holds its recipe, not its vertices, and reads as the
+// vertices it was made of: count and ends without making them, every vertex
+// through ForEachVertex, CopyTo and the bounds for the one call, and for good
+// through a pointer.
+TEST (PolyShapes, DeferredPolylinesReadAsTheVerticesTheyWereMadeOf)
+{
+    const std::vector<Vertex> vertices { Vertex (0, 0, 0), Vertex (10, 0, 0),
+                                         Vertex (VECTOR (10, 10, 0), VECTOR (10, 5, 0), 1),
+                                         Vertex (VECTOR (0, 10, 0), VECTOR (5, 10, 0), -1), Vertex (0, 0, 0) };
+    int calls = 0;
+    auto deferred = MakePoly (vertices, true, calls);
+    int unused = 0;
+    auto plain = MakePoly (vertices, false, unused);
+    ASSERT_TRUE (deferred->IsDeferred());
+    EXPECT_EQ (calls, 0) << "deferring makes nothing";
+    EXPECT_LT (deferred->GetVertexBytes(), plain->GetVertexBytes());
+
+    EXPECT_EQ (deferred->GetCount(), 5);
+    EXPECT_TRUE (deferred->GetPosition (0) == plain->GetPosition (0));
+    EXPECT_TRUE (deferred->GetPosition (4) == plain->GetPosition (4));
+    EXPECT_TRUE (deferred->IsClosed());
+    EXPECT_EQ (calls, 0);
+
+    EXPECT_TRUE (SameBits (VerticesOf (*deferred), vertices));
+    POSITION min1, max1, min2, max2;
+    min1.SetHighest(); max1.SetLowest(); min2.SetHighest(); max2.SetLowest();
+    deferred->GetBounds (min1, max1);
+    plain->GetBounds (min2, max2);
+    EXPECT_TRUE (min1 == min2 && max1 == max2);
+    Poly copy;
+    deferred->CopyTo (copy);
+    EXPECT_TRUE (SameBits (copy.Vertices(), vertices));
+    EXPECT_EQ (calls, 3);
+    EXPECT_TRUE (deferred->IsDeferred());
+
+    // A pointer to a vertex makes them for good.
+    ASSERT_NE (deferred->GetVertex (2), nullptr);
+    EXPECT_FALSE (deferred->IsDeferred());
+    EXPECT_EQ (calls, 4);
+    EXPECT_TRUE (SameBits (deferred->Vertices(), vertices));
+    deferred->Reverse();
+    plain->Reverse();
+    EXPECT_TRUE (SameBits (deferred->Vertices(), plain->Vertices()));
+
+    // Clearing drops the recipe; a polyline that repeats a point (which the
+    // joining drops) or holds nothing is not deferred.
+    auto cleared = MakePoly (vertices, true, calls);
+    cleared->Clear();
+    EXPECT_FALSE (cleared->IsDeferred());
+    EXPECT_EQ (cleared->GetCount(), 0);
+    EXPECT_FALSE (MakePoly ({ Vertex (0, 0, 0), Vertex (1, 0, 0), Vertex (1, 0, 0) }, true, calls)->IsDeferred());
+    EXPECT_FALSE (MakePoly ({}, true, calls)->IsDeferred());
+}
+
+// Sorting and joining a list of deferred polylines gives what they give on
+// the same polylines held whole; a deferred polyline that nothing joins stays
+// deferred, one that another joins is made and continued.
+TEST (PolyShapes, SortAndJoinTakeDeferredPolylinesAsTheyAre)
+{
+    std::mt19937 random (11);
+    std::uniform_real_distribution<double> place (0.0, 100.0);
+    std::vector<std::vector<Vertex>> shapes;
+    for (int i = 0; i < 40; ++i)
+    {
+        std::vector<Vertex> v;
+        const double x = place (random), y = place (random);
+        v.push_back (Vertex (x, y, 0.0));
+        v.push_back (Vertex (x + 3.0, y, 0.0));
+        v.push_back (Vertex (VECTOR (x + 3.0, y + 3.0, 0.0), VECTOR (x + 3.0, y + 1.5, 0.0), i % 2 == 0 ? 1 : -1));
+        if (i % 5 == 0)
+            v.push_back (Vertex (x + 3.0, y + 3.0, 0.0));   // repeats its point: stays whole
+        shapes.push_back (v);
+        if (i % 4 == 1)
+        {
+            // The next one starts where this one ends (within the gap): joined.
+            const Vertex& end = v.back();
+            shapes.push_back ({ Vertex (end.end[0] + 1e-4, end.end[1], 0.0), Vertex (end.end[0] + 4.0, end.end[1] + 1.0, 0.0) });
+        }
+    }
+
+    int calls = 0;
+    PolyList deferred, plain;
+    for (const auto& s : shapes)
+    {
+        deferred.AddPoly (MakePoly (s, true, calls));
+        plain.AddPoly (MakePoly (s, false, calls));
+    }
+    for (PolyList* list : { &deferred, &plain })
+    {
+        list->JoinShapes (5e-4);
+        list->SortShapes (false, 0, 0, 0, 0, 0);
+        list->JoinShapes (5e-4);
+    }
+    ASSERT_EQ (deferred.GetCount(), plain.GetCount());
+    ASSERT_LT (plain.GetCount(), (int) shapes.size());
+    int stillDeferred = 0;
+    for (int i = 0; i < plain.GetCount(); ++i)
+    {
+        stillDeferred += deferred.GetPoly (i)->IsDeferred() ? 1 : 0;
+        EXPECT_TRUE (SameBits (VerticesOf (*deferred.GetPoly (i)), plain.GetPoly (i)->Vertices())) << i;
+    }
+    EXPECT_GT (stillDeferred, 0);
+    EXPECT_LT (stillDeferred, plain.GetCount());
 }

@@ -12,9 +12,10 @@
     marked filled when its element has a fill and carrying its stroke width;
     they go, in document order, into the writer's one layer "Layer", and the
     standard import run of the drawing imports writes the program with the
-    CAD import options. Each element is freed once converted and each
-    polyline once its last pass is written, so after Convert the layer holds
-    only empty polylines: the program holds the drawing.
+    CAD import options. Each element is freed once converted, each polyline
+    is held as its part of the element's outline until it is written (see
+    Poly::Defer) and freed once its last pass is written, so after Convert
+    the layer holds only empty polylines: the program holds the drawing.
 
     A file that is not an SVG document (not XML, another outer element, a
     hostile text: entities that expand without end, nesting deeper than the

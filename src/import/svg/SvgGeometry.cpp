@@ -32,7 +32,7 @@ SvgAffine SvgAffine::FollowedBy (const SvgAffine& n) const noexcept
 //==============================================================================
 void SvgPath::StartNewSubPath (double x, double y)
 {
-    elements.push_back ({ Type::startNewSubPath, x, y, 0.0, 0.0, 0.0, 0.0 });
+    all().push_back ({ Type::startNewSubPath, x, y, 0.0, 0.0, 0.0, 0.0 });
     startX = x;
     startY = y;
     closed = false;
@@ -40,7 +40,7 @@ void SvgPath::StartNewSubPath (double x, double y)
 
 void SvgPath::reopen()
 {
-    if (elements.empty())
+    if (all().empty())
         StartNewSubPath (0.0, 0.0);
     else if (closed)
         StartNewSubPath (startX, startY);
@@ -49,35 +49,35 @@ void SvgPath::reopen()
 void SvgPath::LineTo (double x, double y)
 {
     reopen();
-    elements.push_back ({ Type::lineTo, x, y, 0.0, 0.0, 0.0, 0.0 });
+    all().push_back ({ Type::lineTo, x, y, 0.0, 0.0, 0.0, 0.0 });
 }
 
 void SvgPath::QuadraticTo (double cx, double cy, double x, double y)
 {
     reopen();
-    elements.push_back ({ Type::quadraticTo, cx, cy, x, y, 0.0, 0.0 });
+    all().push_back ({ Type::quadraticTo, cx, cy, x, y, 0.0, 0.0 });
 }
 
 void SvgPath::CubicTo (double c1x, double c1y, double c2x, double c2y, double x, double y)
 {
     reopen();
-    elements.push_back ({ Type::cubicTo, c1x, c1y, c2x, c2y, x, y });
+    all().push_back ({ Type::cubicTo, c1x, c1y, c2x, c2y, x, y });
 }
 
 void SvgPath::CloseSubPath()
 {
-    if (elements.empty() || elements.back().type == Type::closePath)
+    if (all().empty() || all().back().type == Type::closePath)
         return;
-    elements.push_back ({ Type::closePath, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0 });
+    all().push_back ({ Type::closePath, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0 });
     closed = true;
 }
 
 void SvgPath::GetCurrentPosition (double& x, double& y) const noexcept
 {
     x = y = 0.0;
-    if (elements.empty())
+    if (all().empty())
         return;
-    const Element& e = elements.back();
+    const Element& e = all().back();
     switch (e.type)
     {
         case Type::startNewSubPath:
@@ -91,9 +91,9 @@ void SvgPath::GetCurrentPosition (double& x, double& y) const noexcept
 
 void SvgPath::MoveLastPointTo (double x, double y) noexcept
 {
-    if (elements.empty())
+    if (all().empty())
         return;
-    Element& e = elements.back();
+    Element& e = all().back();
     switch (e.type)
     {
         case Type::startNewSubPath: e.x1 = x; e.y1 = y; startX = x; startY = y; break;
@@ -176,7 +176,7 @@ void SvgPath::AddArc (double cx, double cy, double rx, double ry, double rotatio
 
     double px, py;
     GetCurrentPosition (px, py);
-    if (elements.empty())
+    if (all().empty())
     {
         point (t1, px, py);
         StartNewSubPath (px, py);
@@ -196,7 +196,7 @@ void SvgPath::AddArc (double cx, double cy, double rx, double ry, double rotatio
 
 void SvgPath::AddPath (const SvgPath& other)
 {
-    for (const Element& e : other.elements)
+    for (const Element& e : other.all())
     {
         switch (e.type)
         {
@@ -214,7 +214,7 @@ void SvgPath::ApplyTransform (const SvgAffine& t)
 {
     if (t.IsIdentity())
         return;
-    for (Element& e : elements)
+    for (Element& e : all())
     {
         t.Apply (e.x1, e.y1);
         t.Apply (e.x2, e.y2);
@@ -241,7 +241,7 @@ bool SvgPath::GetBounds (SvgRect& box) const noexcept
         y0 = std::min (y0, y);
         y1 = std::max (y1, y);
     };
-    for (const Element& e : elements)
+    for (const Element& e : all())
     {
         switch (e.type)
         {
@@ -260,7 +260,7 @@ std::string SvgPath::ToString() const
 {
     std::string s;
     char buffer[160];
-    for (const Element& e : elements)
+    for (const Element& e : all())
     {
         switch (e.type)
         {
@@ -278,4 +278,66 @@ std::string SvgPath::ToString() const
     if (! s.empty())
         s.pop_back();
     return s;
+}
+
+//==============================================================================
+namespace
+{
+std::size_t numbersOf (SvgPath::Type type) noexcept
+{
+    switch (type)
+    {
+        case SvgPath::Type::startNewSubPath:
+        case SvgPath::Type::lineTo: return 2;
+        case SvgPath::Type::quadraticTo: return 4;
+        case SvgPath::Type::cubicTo: return 6;
+        default: return 0;
+    }
+}
+}
+
+SvgPieces::SvgPieces (const SvgPathElement* begin, const SvgPathElement* end)
+{
+    std::size_t numbers = 0;
+    for (const SvgPathElement* e = begin; e != end; ++e)
+        numbers += numbersOf (e->type);
+    types.reserve ((std::size_t) (end - begin));
+    values.reserve (numbers);
+    for (const SvgPathElement* e = begin; e != end; ++e)
+    {
+        types.push_back ((std::uint8_t) e->type);
+        const double all[6] = { e->x1, e->y1, e->x2, e->y2, e->x3, e->y3 };
+        values.insert (values.end(), all, all + numbersOf (e->type));
+    }
+}
+
+void SvgPieces::AppendTo (std::vector<SvgPathElement>& out) const
+{
+    out.reserve (out.size() + types.size());
+    const double* v = values.data();
+    for (const std::uint8_t type : types)
+    {
+        SvgPathElement e { (SvgPath::Type) type, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0 };
+        double* all[6] = { &e.x1, &e.y1, &e.x2, &e.y2, &e.x3, &e.y3 };
+        for (std::size_t k = 0; k < numbersOf (e.type); ++k)
+            *all[k] = *v++;
+        out.push_back (e);
+    }
+}
+
+void SvgPath::Pack()
+{
+    if (isPacked)
+        return;
+    packed = SvgPieces (elements.data(), elements.data() + elements.size());
+    std::vector<Element>().swap (elements);
+    isPacked = true;
+}
+
+void SvgPath::unpack() const
+{
+    isPacked = false;
+    elements.clear();
+    packed.AppendTo (elements);
+    packed = {};
 }

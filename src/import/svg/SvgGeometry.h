@@ -2,6 +2,8 @@
 
 #include "core/OutlinePath.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,33 @@ struct SvgRect
     double x = 0.0, y = 0.0, width = 0.0, height = 0.0;
 };
 
+/** One piece of an SvgPath: its kind and the points it has (see
+    Corvantix::OutlinePath's elements); the numbers a kind has not are
+    unused. */
+struct SvgPathElement
+{
+    Corvantix::OutlinePath::ElementType type;
+    double x1, y1, x2, y2, x3, y3;
+};
+
+/** Pieces of an outline held compactly: a byte for each piece's kind and
+    only the numbers that kind has (the unused ones come back as 0). */
+class SvgPieces
+{
+public:
+    SvgPieces() = default;
+    SvgPieces (const SvgPathElement* begin, const SvgPathElement* end);
+
+    std::size_t GetCount() const noexcept { return types.size(); }
+    void AppendTo (std::vector<SvgPathElement>& out) const;
+    /** The bytes of the two arrays. */
+    std::size_t GetBytes() const noexcept { return types.capacity() + values.capacity() * sizeof (double); }
+
+private:
+    std::vector<std::uint8_t> types;
+    std::vector<double> values;
+};
+
 /** An outline of straight, quadratic and cubic pieces in SVG px (y down),
     with its fill rule: the geometry of one drawing element from its reading
     to its polylines. A piece drawn after a close starts a new sub-path at
@@ -40,11 +69,7 @@ class SvgPath
 {
 public:
     using Type = Corvantix::OutlinePath::ElementType;
-    struct Element
-    {
-        Type type;
-        double x1, y1, x2, y2, x3, y3;
-    };
+    using Element = SvgPathElement;
 
     void StartNewSubPath (double x, double y);
     void LineTo (double x, double y);
@@ -67,9 +92,18 @@ public:
     void AddPath (const SvgPath& other);
 
     void ApplyTransform (const SvgAffine& t);
+    /** Holds the pieces as SvgPieces until they are next used: a drawing's
+        outlines are all held from their reading to their conversion. */
+    void Pack();
 
-    bool IsEmpty() const noexcept { return elements.empty(); }
-    void Clear() { elements.clear(); nonZero = true; }
+    bool IsEmpty() const noexcept { return isPacked ? packed.GetCount() == 0 : elements.empty(); }
+    void Clear()
+    {
+        elements.clear();
+        packed = {};
+        isPacked = false;
+        nonZero = true;
+    }
     /** The end of the last piece ((0, 0) for an empty path). */
     void GetCurrentPosition (double& x, double& y) const noexcept;
     /** Puts the end of the last piece at (x, y) (nothing on an empty path or after a close). */
@@ -83,13 +117,24 @@ public:
     /** Letters and numbers, for diagnostic listings. */
     std::string ToString() const;
 
-    const std::vector<Element>& GetElements() const noexcept { return elements; }
+    const std::vector<Element>& GetElements() const { return all(); }
 
 private:
     /** After a close, a piece begins a sub-path at the closed one's start. */
     void reopen();
+    /** The pieces, unpacked first when they are packed. */
+    std::vector<Element>& all() const
+    {
+        if (isPacked)
+            unpack();
+        return elements;
+    }
+    void unpack() const;
 
-    std::vector<Element> elements;
+    // Mutable: packed pieces unpack on a read too.
+    mutable std::vector<Element> elements;
+    mutable SvgPieces packed;
+    mutable bool isPacked = false;
     double startX = 0.0, startY = 0.0;
     bool closed = false;
     bool nonZero = true;

@@ -509,7 +509,7 @@ SVGCls::SVGCls (const juce::File& file, std::function<bool()> stop)
         }
         data.swap (text);
     }
-    build (data);
+    build (std::move (data));
 }
 
 SVGCls::SVGCls (const std::string& text, std::function<bool()> stop)
@@ -536,10 +536,12 @@ SVGCls::~SVGCls()
     children.clear();
 }
 
-void SVGCls::build (const std::string& data)
+void SVGCls::build (std::string data)
 {
     std::string why;
     std::unique_ptr<SvgXmlNode> root = SvgXmlReader::Parse (data, why);
+    // The tree holds what it needs of the text.
+    std::string().swap (data);
     if (root == nullptr)
     {
         error = "this is not an SVG document: " + why;
@@ -811,6 +813,9 @@ SVGBaseCls* SVGCreateElement (SVGCls* document, SVGBaseCls* parent, const SvgXml
         known = false;
     }
     e->Parse ({});
+    // Its children have read what they inherit: a drawing's worth of these
+    // memos would outweigh its outlines.
+    e->ReleaseStyleCache();
     if (! known)
         e->tagName += " (NOT IMPLEMENTED)";
     return e;

@@ -47,6 +47,9 @@ public:
         style sheet, then (with inherit) its parent's value; the default when
         none gives one. */
     std::string GetStyleAttribute (const char* name, const std::string& defaultValue, bool inherit) const;
+    /** Frees the element's memo of style values (a later lookup resolves
+        again, to the same value): done once its subtree is read. */
+    void ReleaseStyleCache() { std::vector<CachedStyle>().swap (styleCache); }
 
     SVGCls* document;
     SVGBaseCls* parent;
@@ -169,7 +172,8 @@ public:
     std::unique_ptr<SvgXmlNode> documentXml;
 
 private:
-    void build (const std::string& data);
+    /** Reads the XML from data, which it frees before the tree is built. */
+    void build (std::string data);
     void collectStyleSheet (const SvgXmlNode& node, int depth);
 
     std::string error;

@@ -375,18 +375,27 @@ bool SVGPathCls::ParsePaint()
     }
 
     path.ApplyTransform (transform);
+    // A drawing's outlines are all held until they are converted.
+    path.Pack();
     return true;
 }
 
 namespace
 {
-/** The outline's sub-paths as polylines, y negated, every point times scale
-    plus offset, at Z 0; each quadratic or cubic piece becomes a spline
-    evaluated into max(4 k, round(2 L / 25)) pieces (k control points, L its
-    control polygon's length in px), as the polyline library converts text
-    outlines, but in double precision from end to end. */
-std::vector<std::unique_ptr<Corvantix::Poly>> toPolylines (const SvgPath& outline, const VECTOR& offset, double scale)
+/** The sub-paths of the outline's pieces from begin to end as polylines, y
+    negated, every point times scale plus offset, at Z 0; each quadratic or
+    cubic piece becomes a spline evaluated into max(4 k, round(2 L / 25))
+    pieces (k control points, L its control polygon's length in px), as the
+    polyline library converts text outlines, but in double precision from
+    end to end. polyStarts, when given, receives the index of the piece each
+    polyline starts at: the pieces from one such index to the next make that
+    polyline alone. */
+std::vector<std::unique_ptr<Corvantix::Poly>> toPolylines (const SvgPath::Element* begin, const SvgPath::Element* end,
+                                                           const VECTOR& offset, double scale,
+                                                           std::vector<std::size_t>* polyStarts = nullptr)
 {
+    if (polyStarts != nullptr)
+        polyStarts->assign (1, 0);
     std::vector<std::unique_ptr<Corvantix::Poly>> polys;
     polys.push_back (std::make_unique<Corvantix::Poly>());
     Corvantix::Poly* current = polys.back().get();
@@ -442,8 +451,9 @@ std::vector<std::unique_ptr<Corvantix::Poly>> toPolylines (const SvgPath& outlin
     };
 
     using Type = SvgPath::Type;
-    for (const SvgPath::Element& e : outline.GetElements())
+    for (const SvgPath::Element* element = begin; element != end; ++element)
     {
+        const SvgPath::Element& e = *element;
         switch (e.type)
         {
             case Type::startNewSubPath:
@@ -451,6 +461,8 @@ std::vector<std::unique_ptr<Corvantix::Poly>> toPolylines (const SvgPath& outlin
                 {
                     polys.push_back (std::make_unique<Corvantix::Poly>());
                     current = polys.back().get();
+                    if (polyStarts != nullptr)
+                        polyStarts->push_back ((std::size_t) (element - begin));
                 }
                 cx = sx = e.x1;
                 cy = sy = -e.y1;
@@ -474,6 +486,39 @@ std::vector<std::unique_ptr<Corvantix::Poly>> toPolylines (const SvgPath& outlin
     }
     return polys;
 }
+
+/** The pieces of one polyline's part of an outline, in px and compact
+    (SvgPieces), with the scale and offset of the conversion: they make the
+    polyline's vertices again through toPolylines, so that a drawing is held
+    as its outlines until each polyline is written. */
+class OutlinePiecesSource : public Corvantix::VertexSource
+{
+public:
+    OutlinePiecesSource (const SvgPath::Element* begin, const SvgPath::Element* end, const VECTOR& offset, double scale)
+        : pieces (begin, end), offset (offset), scale (scale)
+    {
+    }
+
+    void AppendVertices (std::vector<Corvantix::Vertex>& out) const override
+    {
+        std::vector<SvgPath::Element> elements;
+        pieces.AppendTo (elements);
+        const auto polys = toPolylines (elements.data(), elements.data() + elements.size(), offset, scale);
+        jassert (polys.size() == 1);
+        for (const auto& poly : polys)
+        {
+            const auto& made = poly->Vertices();
+            out.insert (out.end(), made.begin(), made.end());
+        }
+    }
+
+    std::size_t GetBytes() const noexcept override { return sizeof (*this) + pieces.GetBytes(); }
+
+private:
+    SvgPieces pieces;
+    VECTOR offset;
+    double scale;
+};
 }
 
 void SVGPathCls::AddOutline (Corvantix::PolyList& list, const SvgPath& outline, const VECTOR& offset, double scale) const
@@ -482,11 +527,21 @@ void SVGPathCls::AddOutline (Corvantix::PolyList& list, const SvgPath& outline, 
         return;
     const bool filled = ! fillColour.IsNone();
     const double width = strokeColour.IsNone() ? 0.0 : strokeWidth / 96.0 * 25.4;
-    for (auto& poly : toPolylines (outline, offset, scale))
+    const std::vector<SvgPath::Element>& elements = outline.GetElements();
+    const SvgPath::Element* begin = elements.data();
+    const SvgPath::Element* end = begin + elements.size();
+    std::vector<std::size_t> starts;
+    auto polys = toPolylines (begin, end, offset, scale, &starts);
+    for (std::size_t i = 0; i < polys.size(); ++i)
     {
-        // The vertex list grew by doubling; a drawing's worth of it is held
-        // until the program is written.
-        poly->Vertices().shrink_to_fit();
+        // A drawing's worth of polylines is held until the program is
+        // written: each one as its part of the outline, which makes its
+        // vertices again when they are needed.
+        auto& poly = polys[i];
+        const SvgPath::Element* to = i + 1 < starts.size() ? begin + starts[i + 1] : end;
+        poly->Defer (std::make_unique<OutlinePiecesSource> (begin + starts[i], to, offset, scale));
+        if (! poly->IsDeferred())
+            poly->Vertices().shrink_to_fit();
         poly->SetFilled (filled ? 1 : 0);
         poly->SetStrokeWidth (width);
         list.AddPoly (std::move (poly));

@@ -493,7 +493,16 @@ void Shapes::WriteLayer (const juce::String& name, int loop, bool release)
     for (int i = 0; i < layer->GetPolyCount() && ! stopped; ++i)
         if (Corvantix::Poly* poly = layer->GetPoly (i); poly != nullptr && poly->GetCount() > 0)
         {
-            writePolyline (*poly, start);
+            if (poly->IsDeferred())
+            {
+                // Its vertices are made for the writing alone: one polyline's
+                // at a time, and it stays deferred for a next pass.
+                Corvantix::Poly made;
+                poly->CopyTo (made);
+                writePolyline (made, start);
+            }
+            else
+                writePolyline (*poly, start);
             if (release)
                 poly->Clear();
         }

@@ -103,9 +103,13 @@ double linesPerPass (const Shapes& shapes, const std::vector<ShapeLayer*>& layer
                 continue;
             any = true;
             POSITION previous;
-            for (int k = 0; k < poly->GetCount(); ++k)
+            int k = 0;
+            bool allInRange = true;
+            // Vertex by vertex: a deferred polyline stays deferred until it is written.
+            poly->ForEachVertex ([&] (const Corvantix::Vertex& v)
             {
-                const Corvantix::Vertex& v = *poly->GetVertex (k);
+                if (! allInRange)
+                    return;
                 const POSITION p = shapes.OutputPosition (v.end);
                 bool inRange = true, moves = v.IsArc();
                 for (int axis = 0; axis < axes; ++axis)
@@ -122,14 +126,18 @@ double linesPerPass (const Shapes& shapes, const std::vector<ShapeLayer*>& layer
                     const VECTOR centre = shapes.ConvertVector (v.centre) * scale;
                     inRange = inRange && ImportLimits::CoordinateInRange (centre.x) && ImportLimits::CoordinateInRange (centre.y);
                 }
+                allInRange = inRange;
                 if (! inRange)
-                {
-                    where = "layer \"" + layer->GetName() + "\"";
-                    return 0.0;
-                }
+                    return;
                 if (k > 0 && moves)
                     lines += 1.0;
                 previous = p;
+                ++k;
+            });
+            if (! allInRange)
+            {
+                where = "layer \"" + layer->GetName() + "\"";
+                return 0.0;
             }
         }
         if (any)

@@ -12,7 +12,17 @@
 
 #include <gtest/gtest.h>
 
+#include "import/writer/StandardImportRun.h"
+
 #include <cmath>
+#include <cstdio>
+#include <random>
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocator (its header is not always installed).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 namespace
 {
@@ -105,6 +115,116 @@ TEST (SVG2GCode, GeometryIsFreedOnceWritten)
     ASSERT_NE (layer, nullptr);
     EXPECT_GT (layer->GetPolyCount(), 0);
     EXPECT_EQ (layer->GetVertexCount(), 0);
+}
+
+namespace
+{
+/** The bytes the heap hands out now (the sanitizer's count in its build). */
+std::size_t HeapBytesInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
+/** A drawing as a vector editor writes it: traced outlines of many short
+    lines, strokes of curves, arcs and lines, shapes of quadratic pieces. */
+std::string LargeDrawing (int shapes)
+{
+    std::mt19937 random (5);
+    std::uniform_real_distribution<double> place (0.0, 500.0), step (-8.0, 8.0);
+    std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"500mm\" height=\"500mm\" viewBox=\"0 0 500 500\">"
+                       "<g transform=\"translate(3,4) rotate(5)\">";
+    char buffer[256];
+    for (int i = 0; i < shapes; ++i)
+    {
+        const double x = place (random), y = place (random);
+        if (i % 4 == 0)
+        {
+            std::snprintf (buffer, sizeof buffer, "<path stroke=\"#000\" fill=\"none\" d=\"m %.4f,%.4f c %.4f,%.4f %.4f,%.4f %.4f,%.4f",
+                           x, y, step (random), step (random), step (random), step (random), step (random), step (random));
+            text += buffer;
+            std::snprintf (buffer, sizeof buffer, " l %.4f,%.4f a 3 3 0 0 1 %.4f,%.4f s %.4f,%.4f %.4f,%.4f z\"/>",
+                           step (random), step (random), step (random), step (random), step (random), step (random),
+                           step (random), step (random));
+            text += buffer;
+        }
+        else if (i % 4 == 3)
+        {
+            std::snprintf (buffer, sizeof buffer, "<path fill=\"#262\" d=\"M%.4f %.4fQ%.4f %.4f %.4f %.4fT%.4f %.4fL%.4f %.4fZ\"/>",
+                           x, y, x + step (random), y + 4.0, x + 4.0, y + step (random), x + 8.0, y + step (random), x + 1.0, y - 4.0);
+            text += buffer;
+        }
+        else
+        {
+            std::snprintf (buffer, sizeof buffer, "<path fill=\"#88a\" d=\"m %.4f,%.4f", x, y);
+            text += buffer;
+            for (int k = 0; k < 24; ++k)
+            {
+                std::snprintf (buffer, sizeof buffer, " %.3f,%.3f", step (random) * 0.5, step (random) * 0.5);
+                text += buffer;
+            }
+            text += " z\"/>";
+        }
+    }
+    return text + "</g></svg>";
+}
+}
+
+// A drawing's polylines are held from their reading until each one is
+// written: they are held as their outlines, a small part of the 120 bytes
+// each vertex takes once made, and the program is the one their vertices
+// give.
+TEST (SVG2GCode, ALargeDrawingIsHeldCompactlyUntilWritten)
+{
+    CorvantixTest::TempFolder folder;
+    const juce::File file = folder.File ("drawing.svg");
+    file.replaceWithText (LargeDrawing (4000));
+    auto settings = CorvantixTest::SettingsFrom();
+    const ImportCADData options = ImportCADData::FromSettings (*settings, file, "SVG");
+
+    const std::size_t before = HeapBytesInUse();
+    auto reader = std::make_unique<SVG2GCode> (options, ImportSettings::From (*settings));
+    ImportJob job;
+    ASSERT_TRUE (reader->ReadDocument (job).IsSuccess());
+    const std::size_t held = HeapBytesInUse() - before;
+    const ShapeLayer* layer = reader->GetWriter().GetLayerMap()["Layer"];
+    ASSERT_NE (layer, nullptr);
+    const double vertices = layer->GetVertexCount();
+    ASSERT_GT (vertices, 100000.0);
+    EXPECT_LT ((double) held / vertices, 30.0) << held << " bytes for " << vertices << " vertices";
+
+    // The same polylines made whole give the same program as held ones: in
+    // one pass, and in passes with the drawing's corner at the origin (its
+    // bounds, and polylines written again after their first pass).
+    reader.reset();
+    ImportCADData passes = options;
+    passes.StartHeight = 0.0;
+    passes.CutHeight = -3.0;
+    passes.StepDown = 1.0;
+    passes.Origin = 4;
+    for (const ImportCADData& o : { options, passes })
+    {
+        const auto programOf = [&] (bool whole)
+        {
+            SVG2GCode converter (o, ImportSettings::From (*settings));
+            ImportJob read;
+            EXPECT_TRUE (converter.ReadDocument (read).IsSuccess());
+            const ShapeLayer* polys = converter.GetWriter().GetLayerMap()["Layer"];
+            for (int i = 0; whole && i < polys->GetPolyCount(); ++i)
+                polys->GetPoly (i)->Vertices();
+            ImportJob job;
+            // The reader's own writer, which its conversion writes from.
+            Shapes& writer = const_cast<Shapes&> (converter.GetWriter());
+            EXPECT_TRUE (WriteStandardImport (writer, job, o, ImportSettings::From (*settings), false, true).IsSuccess());
+            return CorvantixTest::Lines (job);
+        };
+        const std::vector<std::string> held = programOf (false);
+        EXPECT_GT (held.size(), 100000u);
+        EXPECT_TRUE (held == programOf (true)) << "passes " << o.StepDown;
+    }
 }
 
 TEST (SVG2GCode, NothingToDraw)
