@@ -32,14 +32,7 @@ namespace
     constexpr int entryKindMCode = 4;
 }
 
-int BlockHandlersCls::DrawPoint (int line, const POSITION& position, int kind, int segment, const uint8_t* axisFlags)
-{
-    if (! HandlerHasPosSink() || PreviewHidden())
-        return 0;
-    return HandlerSinkPoint (line, position, kind, segment, axisFlags, PreviewColour) ? 0 : 2;
-}
-
-bool BlockHandlersCls::PreviewHidden()
+inline bool BlockHandlersCls::PreviewHidden()
 {
     const RunSettings& settings = HandlerSettings();
     if (settings.ui3DHideSubLevel > 0 && HandlerCallDepth() > settings.ui3DHideSubLevel)
@@ -60,6 +53,13 @@ bool BlockHandlersCls::PreviewHidden()
         }
     }
     return false;
+}
+
+int BlockHandlersCls::DrawPoint (int line, const POSITION& position, int kind, int segment, const uint8_t* axisFlags)
+{
+    if (! HandlerHasPosSink() || PreviewHidden())
+        return 0;
+    return HandlerSinkPoint (line, position, kind, segment, axisFlags, PreviewColour) ? 0 : 2;
 }
 
 int BlockHandlersCls::DrawArc (int line, const POSITION& start, const POSITION& end, double sweep, double radius,
