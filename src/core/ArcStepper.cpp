@@ -4,6 +4,23 @@
 
 #include <cmath>
 
+namespace
+{
+    /** acos (1 - tolerance / radius). The arcs of a program mostly share their
+        radius and tolerance, so each thread keeps the last one it computed. */
+    double stepLimit (double radius, double tolerance) noexcept
+    {
+        thread_local double lastRadius = 0.0, lastTolerance = 0.0, lastLimit = 0.0;
+        if (radius != lastRadius || tolerance != lastTolerance)
+        {
+            lastLimit = std::acos (1.0 - tolerance / radius);
+            lastRadius = radius;
+            lastTolerance = tolerance;
+        }
+        return lastLimit;
+    }
+}
+
 int ArcStepper::Init (const POSITION& start, const POSITION& /*end*/, const VECTOR& centreIn, double sweepIn,
                       double radius, double tolerance, const POSITION& travel, const VECTOR& axisIn) noexcept
 {
@@ -32,7 +49,7 @@ int ArcStepper::Init (const POSITION& start, const POSITION& /*end*/, const VECT
     // reach the tolerance, keeps every chord well inside it; the sweep is then cut
     // into the fewest equal steps no larger than that.
     jassert (tolerance > 0.0);
-    const double segmentAngle = tolerance > 0.0 ? std::acos (1.0 - tolerance / radius) : 0.0;
+    const double segmentAngle = tolerance > 0.0 ? stepLimit (radius, tolerance) : 0.0;
     double n = segmentAngle > 0.0 ? std::ceil (sweep / segmentAngle) : double (maxSteps);
     if (! (n <= double (maxSteps)))
         n = double (maxSteps);

@@ -91,6 +91,8 @@ public:
     /** One point to the position sink through the call-depth filter; 2 when the
         sink refused it. */
     int DrawPoint (int line, const POSITION& position, int kind, int segment, const uint8_t* axisFlags);
+    /** Whether the call-depth and subroutine filters keep the current block's points from the sink. */
+    bool PreviewHidden();
     int DrawArc (int line, const POSITION& start, const POSITION& end, double sweep, double radius, double tolerance,
                  const double* centre, const double* axial, const double* normal, int segment, const uint8_t* axisFlags);
     int DrawArrow (int line, const POSITION& start, const POSITION& direction, int kind, int segment,

@@ -32,14 +32,11 @@ namespace
     constexpr int entryKindMCode = 4;
 }
 
-int BlockHandlersCls::DrawPoint (int line, const POSITION& position, int kind, int segment, const uint8_t* axisFlags)
+inline bool BlockHandlersCls::PreviewHidden()
 {
-    if (! HandlerHasPosSink())
-        return 0;
-
     const RunSettings& settings = HandlerSettings();
     if (settings.ui3DHideSubLevel > 0 && HandlerCallDepth() > settings.ui3DHideSubLevel)
-        return 0;
+        return true;
 
     if (settings.ui3DHideExternalSubs != 0 || settings.ui3DHideExternalMCode != 0)
     {
@@ -47,15 +44,21 @@ int BlockHandlersCls::DrawPoint (int line, const POSITION& position, int kind, i
         if (HandlerSubEntry (entryKind, source))
         {
             if (entryKind == entryKindHidden)
-                return 0;
+                return true;
             if (settings.ui3DHideExternalSubs != 0 && source == entrySourceExternal
                 && entryKind >= 1 && entryKind <= 3)
-                return 0;
+                return true;
             if (settings.ui3DHideExternalMCode != 0 && source == entrySourceExternal && entryKind == entryKindMCode)
-                return 0;
+                return true;
         }
     }
+    return false;
+}
 
+int BlockHandlersCls::DrawPoint (int line, const POSITION& position, int kind, int segment, const uint8_t* axisFlags)
+{
+    if (! HandlerHasPosSink() || PreviewHidden())
+        return 0;
     return HandlerSinkPoint (line, position, kind, segment, axisFlags, PreviewColour) ? 0 : 2;
 }
 
@@ -70,7 +73,8 @@ int BlockHandlersCls::DrawArc (int line, const POSITION& start, const POSITION& 
     if (! HandlerSinkArc (line, start, end, sweep, radius, tolerance, centre, axial, normal, segment, axisFlags,
                           PreviewColour, handled))
         return 2;
-    if (handled)
+    // The filters see the same block for every point of the arc: asked once.
+    if (handled || PreviewHidden())
         return 0;
 
     POSITION travel = end - start;
@@ -84,9 +88,8 @@ int BlockHandlersCls::DrawArc (int line, const POSITION& start, const POSITION& 
     {
         POSITION point;
         const bool last = stepper.Next (point);
-        const int result = DrawPoint (line, point, kindArc, segment, axisFlags);
-        if (result != 0)
-            return result;
+        if (! HandlerSinkPoint (line, point, kindArc, segment, axisFlags, PreviewColour))
+            return 2;
         if (last)
             return 0;
     }

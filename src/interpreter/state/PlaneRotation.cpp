@@ -3,11 +3,27 @@
 namespace Interpreter
 {
 
+namespace
+{
+    /** Sine and cosine of a; a zero angle, the usual one, takes the values that
+        sin and cos give for it (the sign of the zero kept) without calling them. */
+    inline void sinCos (double a, double& s, double& c) noexcept
+    {
+        if (a == 0.0)
+        {
+            s = a;
+            c = 1.0;
+            return;
+        }
+        s = std::sin (a);
+        c = std::cos (a);
+    }
+}
+
 void RotateXY (double& x, double& y, double angleDegrees) noexcept
 {
-    const double a = angleDegrees * degreesToRadians;
-    const double c = std::cos (a);
-    const double s = std::sin (a);
+    double c, s;
+    sinCos (angleDegrees * degreesToRadians, s, c);
     const double nx = c * x - s * y;
     const double ny = s * x + c * y;
     x = nx;
@@ -28,9 +44,8 @@ void RotateInPlane (int plane, VECTOR& point, const VECTOR& centre, double angle
         default: return;
     }
 
-    const double a = angleDegrees * degreesToRadians;
-    const double c = std::cos (a);
-    const double s = std::sin (a);
+    double c, s;
+    sinCos (angleDegrees * degreesToRadians, s, c);
     const double d1 = *first - c1;
     const double d2 = *second - c2;
     *first = c * d1 - s * d2 + c1;

@@ -152,6 +152,34 @@ TEST (HandlersPreview, CallDepthAndSubroutineFilters)
     h.refusePoints = true;
     h.hasSubEntry = false;
     EXPECT_EQ (h.DrawPoint (0, p, 3, 0, h.flags), 2);
+
+    // An arc's points go through the same filters as one point, and a refused
+    // point ends the arc.
+    h.refusePoints = false;
+    h.Settings.ui3DHideExternalMCode = false;
+    h.Settings.ui3DHideSubLevel = 2;
+    const double centre[3] = { 0, 0, 0 }, axial[3] = { 0, 0, 0 }, normal[3] = { 0, 0, 1 };
+    auto drawArc = [&] { return h.DrawArc (0, POSITION (10, 0, 0), POSITION (-10, 0, 0), pi, 10, 0.01, centre, axial,
+                                           normal, 0, h.flags); };
+    struct ArcCase { int depth; bool sub; int kind; bool hideExternal; bool drawn; } arcCases[] = {
+        { 2, false, 0, false, true }, { 3, false, 0, false, false },
+        { 1, true, 5, true, false }, { 1, true, 1, true, true }, { 1, true, 4, false, true },
+    };
+    for (const ArcCase& c : arcCases)
+    {
+        h.points.clear();
+        h.callDepth = c.depth;
+        h.hasSubEntry = c.sub;
+        h.subKind = c.kind;
+        h.subSource = c.hideExternal ? 2 : 5;
+        h.Settings.ui3DHideExternalSubs = c.hideExternal;
+        EXPECT_EQ (drawArc(), 0);
+        EXPECT_EQ (h.points.empty(), ! c.drawn) << c.depth << " " << c.kind;
+    }
+    h.points.clear();
+    h.refusePoints = true;
+    EXPECT_EQ (drawArc(), 2);
+    EXPECT_TRUE (h.points.empty());
 }
 
 //==============================================================================
