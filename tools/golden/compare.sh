@@ -43,8 +43,11 @@ run() {
     fi
     # A program that never ends (a main program closed by M99 starts again)
     # is cut at a size and a time, the same way on every run.
+    # The redirections stay inside the subshell (dash drops them from one
+    # that ends in exec), and so does the wait, so the shell's note of a cut
+    # lands in the program's .err, the same on every run.
     # shellcheck disable=SC2086
-    { (ulimit -f 131072; exec timeout 120 "$sim" $extra "$@" "$program") > "$dest/$name.out" 2> "$dest/$name.err"; } 2> /dev/null
+    (ulimit -f 131072; timeout 120 "$sim" $extra "$@" "$program" > "$dest/$name.out" 2> "$dest/$name.err"; exit $?) 2> /dev/null
     echo "exit $?" >> "$dest/$name.err"
     # The summary ends with the wall time, which no two runs share.
     case "$name" in
