@@ -9,7 +9,7 @@
 #include "interpreter/source/CallFlowCls.h"
 
 #include "core/StringUtils.h"
-#include "interpreter/source/LineParseFormat.h"
+#include "interpreter/run/LineParseFormat.h"
 #include "interpreter/state/ModalStateCls.h"
 #include "interpreter/source/GMCodeTables.h"
 

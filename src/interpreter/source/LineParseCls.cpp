@@ -9,7 +9,7 @@
 #include "interpreter/source/CallFlowCls.h"
 #include "interpreter/exec/BlockExecCls.h"
 #include "interpreter/source/GMCodeTables.h"
-#include "interpreter/source/LineParseFormat.h"
+#include "interpreter/run/LineParseFormat.h"
 #include "interpreter/source/LineReaderCls.h"
 #include "interpreter/state/ModalStateCls.h"
 #include "settings/ScriptFileName.h"

@@ -1,6 +1,6 @@
 #include "interpreter/source/LineReaderCls.h"
 
-#include "interpreter/source/LineParseFormat.h"
+#include "interpreter/run/LineParseFormat.h"
 #include "interpreter/state/ModalStateCls.h"
 
 #include <cstdarg>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "interpreter/source/LineFlowCls.h"
-#include "interpreter/source/LineParseTypes.h"
+#include "interpreter/run/LineParseTypes.h"
 #include "interpreter/source/LineReaderHost.h"
-#include "interpreter/source/LineTextCls.h"
+#include "interpreter/run/LineTextCls.h"
 #include "interpreter/source/RunProgressCls.h"
 
 #include <cstdint>

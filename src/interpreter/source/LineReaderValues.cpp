@@ -3,7 +3,7 @@
 
 #include "interpreter/source/LineReaderCls.h"
 
-#include "interpreter/source/LineParseFormat.h"
+#include "interpreter/run/LineParseFormat.h"
 #include "core/Random.h"
 #include "interpreter/state/ModalStateCls.h"
 

@@ -6,7 +6,7 @@
 
 #include "interpreter/exec/CommentCommandTable.h"
 #include "interpreter/source/GMCodeTables.h"
-#include "interpreter/source/LineParseFormat.h"
+#include "interpreter/run/LineParseFormat.h"
 #include "interpreter/state/ModalStateCls.h"
 
 #include <algorithm>
