@@ -32,16 +32,6 @@ int abortedStartResult (const Interpreter::ErrorInfoCls* errors)
     return errors != nullptr && errors->HasError() ? 1 : 2;
 }
 
-/** The key of numbered parameter n (n >= 0): its decimal digits, which have
-    no case to fold, so the stores take it as a key as it is. */
-struct NumberKey
-{
-    explicit NumberKey (int n) noexcept { length = (size_t) (std::to_chars (digits, digits + sizeof (digits), n).ptr - digits); }
-    std::string_view View() const noexcept { return { digits, length }; }
-
-    char digits[12];
-    size_t length;
-};
 }
 
 namespace Interpreter
@@ -53,10 +43,9 @@ namespace
 }
 
 LineParseCls::LineParseCls (ErrorInfoCls* errors, SubsCls* subs)
-    : Errors (errors), Subs (subs),
+    : RunState (errors, subs),
       // The host bases are private, so the conversions are made here and not inside make_unique.
-      Reader (std::make_unique<LineReaderCls> (static_cast<LineReaderHost&> (*this), Blk, Opts, Flow, Progress)),
-      Line (Reader->GetLine()),
+      Reader (std::make_unique<LineReaderCls> (static_cast<LineReaderHost&> (*this), Blk, Line, Opts, Flow, Progress)),
       CallFlow (std::make_unique<CallFlowCls> (static_cast<CallFlowHost&> (*this), Blk, Line, Calls, Flow, Progress,
                                                Opts, subs)),
       Handlers (*this, Output, Calls, Opts.Settings, State, CmdSink, PosSink),
@@ -99,28 +88,12 @@ void LineParseCls::SetRequestedRange (int passes, int firstLine, int lastLine)
 
 std::string LineParseCls::GetCurrentFileName()
 {
-    const ContextCls::Data* frame = Calls.GetCurrent();
-    LineListCls* lines = frame != nullptr && frame->Lines != nullptr ? frame->Lines : MainLines;
-    return lines != nullptr ? lines->GetFileNameUtf8() : std::string();
+    return RunState::GetCurrentFileName();
 }
 
 BlockErrorSite LineParseCls::MakeErrorSite()
 {
-    BlockErrorSite site;
-    site.errors = Errors;
-    site.lineText = Line.Buffer();
-    site.lineNumber = Line.Index();
-    // The site points at a member copy of the file name, kept per line list so
-    // that a move does not convert the name again.
-    const ContextCls::Data* frame = Calls.GetCurrent();
-    LineListCls* lines = frame != nullptr && frame->Lines != nullptr ? frame->Lines : MainLines;
-    if (lines != siteFileList)
-    {
-        siteFileList = lines;
-        siteFileName = lines != nullptr ? lines->GetFileNameUtf8() : std::string();
-    }
-    site.fileName = siteFileName.c_str();
-    return site;
+    return RunState::MakeErrorSite();
 }
 
 //==============================================================================
@@ -128,39 +101,9 @@ int LineParseCls::fail (const char* tag, const char* format, ...)
 {
     va_list args;
     va_start (args, format);
-    const int result = failV (tag, format, args);
+    const int result = FailV (tag, format, args);
     va_end (args);
     return result;
-}
-
-int LineParseCls::failV (const char* tag, const char* format, va_list args)
-{
-    if (Errors == nullptr)
-        return 1;
-
-    const std::string file = GetCurrentFileName();
-
-    if (format == nullptr)
-    {
-        Errors->SetError (tag, Line.Buffer(), Line.Index(), file.c_str(), nullptr);
-        return 1;
-    }
-
-    char message[ErrorInfoCls::messageBufferSize];
-    std::vsnprintf (message, sizeof (message), format, args);
-    Errors->SetError (tag, Line.Buffer(), Line.Index(), file.c_str(), "%s", message);
-    return 1;
-}
-
-int LineParseCls::failChar (const char* tag)
-{
-    const char c[2] = { peek(), 0 };
-    return fail (tag, "Unexpected character '%s'", c);
-}
-
-bool LineParseCls::strictApplies() const
-{
-    return Live && CmdSink != nullptr && ! Opts.AllowNonFinite;
 }
 
 void LineParseCls::ClearBlock()
@@ -196,53 +139,36 @@ void LineParseCls::ClearBlock()
 }
 
 //==============================================================================
-// Parameter stores: #0 to #999 and local names live in the current call
-// frame; #1000 and up, names beginning with '_' and names of three or more
-// digits live in the working modal state.
+// Parameter stores: the run's state keeps them.
 
 Corvantix::NameValueCls* LineParseCls::GetLocalStore()
 {
-    if (Calls.GetCount() == 0)
-        Calls.Push ({}, nullptr, nullptr, 0);
-    return &Calls.GetCurrent()->Locals;
+    return RunState::GetLocalStore();
 }
 
 Corvantix::NameValueCls* LineParseCls::GetGlobalStore()
 {
-    return State != nullptr ? &State->parameters : nullptr;
+    return RunState::GetGlobalStore();
 }
 
 double LineParseCls::GetNumberedParameter (int n)
 {
-    Corvantix::NameValueCls* store = n < 1000 ? GetLocalStore() : GetGlobalStore();
-    if (store == nullptr || n < 0)
-        return 0.0;
-
-    const double v = store->GetValueByKey (NumberKey (n).View(), true, true, -1);
-    return std::isfinite (v) ? v : 0.0;
+    return RunState::GetNumberedParameter (n);
 }
 
 double LineParseCls::GetNumberedParameterRaw (int n)
 {
-    Corvantix::NameValueCls* store = n < 1000 ? GetLocalStore() : GetGlobalStore();
-    if (store == nullptr || n < 0)
-        return nan;
-    return store->GetValueByKey (NumberKey (n).View(), true, true, -1);
+    return RunState::GetNumberedParameterRaw (n);
 }
 
 bool LineParseCls::SetNumberedParameter (int n, double value)
 {
-    Corvantix::NameValueCls* store = n < 1000 ? GetLocalStore() : GetGlobalStore();
-    if (store == nullptr || n < 0)
-        return false;
-
-    return store->SetValueByKey (NumberKey (n).View(), true, true, value, -1, CmdSink != nullptr ? 1 : 0, 0, 0) != 0;
+    return RunState::SetNumberedParameter (n, value);
 }
 
 ContextCls::Data& LineParseCls::ReaderFrame()
 {
-    GetLocalStore(); // makes sure a frame exists
-    return *Calls.GetCurrent();
+    return CurrentFrame();
 }
 
 int LineParseCls::ReaderEvaluate (const std::string& text, double& value, std::string& message)
@@ -321,7 +247,7 @@ void LineParseCls::Reset (bool full)
     InjectedMotion = 0;
     InjectedWords.clear();
     EndScriptPending = true;
-    siteFileList = nullptr;
+    ForgetSiteFile();
 
     if (full)
     {

@@ -131,15 +131,7 @@ int LineParseCls::FlowRestoreModalStateSet (const ModalStateCls& stored)
 
 void LineParseCls::FlowQueueModalRestore (const ModalStateCls& stored)
 {
-    restoreFromSaved (stored);
-}
-
-void LineParseCls::restoreFromSaved (const ModalStateCls& saved)
-{
-    if (RestoreState == nullptr)
-        RestoreState = std::make_unique<ModalStateCls>();
-    RestoreState->CopyFrom (&saved, false);
-    RestorePending = true;
+    QueueModalRestore (stored);
 }
 
 bool LineParseCls::ExecInDataCall()
@@ -149,8 +141,7 @@ bool LineParseCls::ExecInDataCall()
 
 void LineParseCls::FlowInjectDataBlock (int motion, const std::vector<double>& words)
 {
-    InjectedMotion = motion;
-    InjectedWords = words;
+    InjectDataBlock (motion, words);
 }
 
 } // namespace Interpreter

@@ -22,17 +22,12 @@ POSITION LineParseCls::GetAxisWords (double d) const { return WordsToPosition (B
 
 void LineParseCls::CompleteTakenRecord (MotionCmd::Data* record)
 {
-    Output.CompleteTaken (record, machineProvider(), Opts.Settings);
+    Output.CompleteTaken (record, MachineProvider(), Opts.Settings);
 }
 
 int LineParseCls::HandOutRecord()
 {
-    return Output.HandOut (CmdSink, machineProvider(), Opts.Settings);
-}
-
-MachineStateProviderCls* LineParseCls::machineProvider() const
-{
-    return State != nullptr ? State->GetMachineStateProvider() : nullptr;
+    return Output.HandOut (CmdSink, MachineProvider(), Opts.Settings);
 }
 
 } // namespace Interpreter

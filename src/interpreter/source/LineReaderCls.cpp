@@ -8,9 +8,9 @@
 namespace Interpreter
 {
 
-LineReaderCls::LineReaderCls (LineReaderHost& readerHost, Block& block, const Options& options, LineFlowCls& flow,
-                              RunProgressCls& progress)
-    : host (readerHost), Blk (block), Opts (options), Flow (flow), Progress (progress)
+LineReaderCls::LineReaderCls (LineReaderHost& readerHost, Block& block, LineTextCls& line, const Options& options,
+                              LineFlowCls& flow, RunProgressCls& progress)
+    : host (readerHost), Blk (block), Opts (options), Flow (flow), Progress (progress), Line (line)
 {
 }
 

@@ -19,9 +19,9 @@ namespace Interpreter
     expressions with their precedences, functions, EXPR[...] for the
     application's evaluator).
 
-    It owns the line buffer and what only reading needs (the words read on this
-    line, where the text stands between the start mark, program text and
-    script blocks, the lookups replaced on this line); the block, the options,
+    It owns what only reading needs (the words read on this line, where the
+    text stands between the start mark, program text and script blocks, the
+    lookups replaced on this line); the block, the line buffer, the options,
     the line flow and the run progress belong to the run and are given by
     reference, the rest comes through LineReaderHost. Every reader answers 0
     when it stored its word or value and 1 after reporting an error with its
@@ -43,7 +43,7 @@ public:
     static constexpr int textProgram = 1;
     static constexpr int textScript = 2;
 
-    LineReaderCls (LineReaderHost& host, Block& block, const Options& options, LineFlowCls& flow,
+    LineReaderCls (LineReaderHost& host, Block& block, LineTextCls& line, const Options& options, LineFlowCls& flow,
                    RunProgressCls& progress);
 
     LineReaderCls (const LineReaderCls&) = delete;
@@ -123,7 +123,7 @@ private:
     LineFlowCls& Flow;
     RunProgressCls& Progress;
 
-    LineTextCls Line;
+    LineTextCls& Line;
     int WordCount = 0;
     int TextState = textBeforeStart;
     int lookupsThisLine = 0;
