@@ -1,5 +1,7 @@
 #include "interpreter/run/RunState.h"
 
+#include "expression/Evaluator.h"
+#include "expression/PreviewRun.h"
 #include "interpreter/source/LineListCls.h"
 #include "interpreter/state/ModalStateCls.h"
 
@@ -79,6 +81,16 @@ ContextCls::Data& RunState::CurrentFrame()
 {
     GetLocalStore(); // makes sure a frame exists
     return *Calls.GetCurrent();
+}
+
+int RunState::Evaluate (const std::string& text, double& value, std::string& message)
+{
+    if (Evaluator == nullptr)
+        return -1;
+    // A run that does not drive the machine (ACTIVE[] 0) evaluates as a
+    // preview: nothing in it acts on the machine or waits.
+    const Corvantix::ExpressionUtils::PreviewRunMark preview (! LiveOnMachine());
+    return Evaluator->Execute (text, value, message, EvaluatorCallback) ? 0 : 1;
 }
 
 //==============================================================================

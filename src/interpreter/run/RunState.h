@@ -18,6 +18,7 @@
 
 namespace Corvantix::ExpressionUtils
 {
+class Callback;
 class Evaluator;
 }
 
@@ -65,6 +66,8 @@ struct RunState
     LineListCls* MainLines = nullptr;
     LineParseTypes::Options Opts;
     Corvantix::ExpressionUtils::Evaluator* Evaluator = nullptr;
+    /** Who hears the outcome of an evaluated statement (the line parser). */
+    Corvantix::ExpressionUtils::Callback* EvaluatorCallback = nullptr;
     RunEventLists* EventLists = nullptr;
 
     //==============================================================================
@@ -132,6 +135,9 @@ struct RunState
     double GetNumberedParameterRaw (int n);
     /** The current call frame (a main frame is made when none exists). */
     ContextCls::Data& CurrentFrame();
+    /** Evaluates an EXPR text with the application's evaluator: 0 with value
+        set, 1 with the evaluator's message, -1 when there is no evaluator. */
+    int Evaluate (const std::string& text, double& value, std::string& message);
 
     //==============================================================================
     // Errors.

@@ -3,8 +3,6 @@
 #include "core/AppServices.h"
 #include "core/StringUtils.h"
 #include "core/TextEncoding.h"
-#include "expression/Evaluator.h"
-#include "expression/PreviewRun.h"
 #include "interpreter/exec/BlockErrorSite.h"
 #include "interpreter/source/CallFlowCls.h"
 #include "interpreter/exec/BlockExecCls.h"
@@ -45,13 +43,14 @@ namespace
 LineParseCls::LineParseCls (ErrorInfoCls* errors, SubsCls* subs)
     : RunState (errors, subs),
       // The host bases are private, so the conversions are made here and not inside make_unique.
-      Reader (std::make_unique<LineReaderCls> (static_cast<LineReaderHost&> (*this), Blk, Line, Opts, Flow, Progress)),
+      Reader (std::make_unique<LineReaderCls> (static_cast<RunState&> (*this))),
       CallFlow (std::make_unique<CallFlowCls> (static_cast<CallFlowHost&> (*this), Blk, Line, Calls, Flow, Progress,
                                                Opts, subs)),
       Handlers (*this, Output, Calls, Opts.Settings, State, CmdSink, PosSink),
       Exec (std::make_unique<BlockExecCls> (static_cast<BlockExecHost&> (*this), Blk, Opts, Handlers, Output,
                                             Features, Calls, subs, State, CmdSink, PosSink))
 {
+    EvaluatorCallback = this;
     Line.Buffer()[0] = 0;
     Reset (true);
 }
@@ -164,22 +163,6 @@ double LineParseCls::GetNumberedParameterRaw (int n)
 bool LineParseCls::SetNumberedParameter (int n, double value)
 {
     return RunState::SetNumberedParameter (n, value);
-}
-
-ContextCls::Data& LineParseCls::ReaderFrame()
-{
-    return CurrentFrame();
-}
-
-int LineParseCls::ReaderEvaluate (const std::string& text, double& value, std::string& message)
-{
-    if (Evaluator == nullptr)
-        return -1;
-    // A run that does not drive the machine (ACTIVE[] 0) evaluates as a
-    // preview: nothing in it acts on the machine or waits.
-    const Corvantix::ExpressionUtils::PreviewRunMark preview (! ReaderLiveOnMachine());
-    // The evaluator reports the statement's outcome to this parser (OnResult, OnError).
-    return Evaluator->Execute (text, value, message, this) ? 0 : 1;
 }
 
 //==============================================================================

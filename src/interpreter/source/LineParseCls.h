@@ -18,7 +18,6 @@
 #include "interpreter/source/LineListCls.h"
 #include "interpreter/run/LineParseTypes.h"
 #include "interpreter/run/LineParseFormat.h"
-#include "interpreter/source/LineReaderHost.h"
 #include "interpreter/run/LineTextCls.h"
 #include "interpreter/source/OWordBlockStack.h"
 #include "interpreter/source/RunEventLists.h"
@@ -72,8 +71,8 @@ struct BlockErrorSite;
     (LineReaderCls, GetReader()), which evaluates program-line values on the
     text, a language of their own
     (degrees in trigonometry, a 1e-6 equality threshold, no exponents); only
-    EXPR[...] text goes to the application's expression evaluator, through
-    this run as the reader's host.
+    EXPR[...] text goes to the application's expression evaluator, which
+    reports the statement's outcome to this class.
 
     The O-word flow (labels, subs, conditionals and loops with their block
     stack), entering and leaving calls of every kind and the flow codes of a
@@ -99,7 +98,6 @@ class LineParseCls : public LineParseTypes,
                      public Corvantix::ExpressionUtils::Callback,
                      private RunState,
                      private CallFlowHost,
-                     private LineReaderHost,
                      private RunHandlersHost,
                      private BlockExecHost
 {
@@ -306,18 +304,6 @@ private:
         ;
     int failV (const char* tag, const char* format, va_list args) { return FailV (tag, format, args); }
     int failChar (const char* tag) { return FailChar (tag); }
-
-    // The reader's links to this run.
-    int ReaderFailV (const char* tag, const char* format, va_list args) override { return failV (tag, format, args); }
-    bool ReaderFeedsMachine() override { return FeedsMachine(); }
-    bool ReaderLiveOnMachine() override { return LiveOnMachine(); }
-    ModalStateCls* ReaderState() override { return State; }
-    Corvantix::NameValueCls* ReaderLocalStore() override { return GetLocalStore(); }
-    Corvantix::NameValueCls* ReaderGlobalStore() override { return GetGlobalStore(); }
-    double ReaderNumberedParameter (int n) override { return GetNumberedParameter (n); }
-    bool ReaderSetNumberedParameter (int n, double value) override { return SetNumberedParameter (n, value); }
-    ContextCls::Data& ReaderFrame() override;
-    int ReaderEvaluate (const std::string& text, double& value, std::string& message) override;
 
     char peek (int offset = 0) const;
     bool atEnd() const;
