@@ -2,6 +2,7 @@
 
 #include "expression/Evaluator.h"
 #include "expression/PreviewRun.h"
+#include "interpreter/exec/BlockWords.h"
 #include "interpreter/source/LineListCls.h"
 #include "interpreter/state/ModalStateCls.h"
 
@@ -91,6 +92,12 @@ int RunState::Evaluate (const std::string& text, double& value, std::string& mes
     // preview: nothing in it acts on the machine or waits.
     const Corvantix::ExpressionUtils::PreviewRunMark preview (! LiveOnMachine());
     return Evaluator->Execute (text, value, message, EvaluatorCallback) ? 0 : 1;
+}
+
+//==============================================================================
+POSITION RunState::AxisWords (double defaultValue) const
+{
+    return WordsToPosition (Blk, defaultValue);
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/NameValueCls.h"
+#include "core/Position.h"
 #include "interpreter/exec/BlockErrorSite.h"
 #include "interpreter/exec/ErrorInfoCls.h"
 #include "interpreter/exec/OutputStageCls.h"
@@ -115,6 +116,10 @@ struct RunState
     bool RestorePending = false;
     int InjectedMotion = 0;
     std::vector<double> InjectedWords;
+    /** A stored state whose modes the call flow needs set at once (M72, the
+        return of an M73 call): the line parser sets them and hands the
+        result back to the call flow's step, which then goes on. */
+    const ModalStateCls* ModalSetRequest = nullptr;
 
     //==============================================================================
     /** The command queue, the spare record and the output counters. */
@@ -138,6 +143,13 @@ struct RunState
     /** Evaluates an EXPR text with the application's evaluator: 0 with value
         set, 1 with the evaluator's message, -1 when there is no evaluator. */
     int Evaluate (const std::string& text, double& value, std::string& message);
+
+    //==============================================================================
+    // The block's words.
+    /** The axis words of the block as written, defaultValue where absent. */
+    POSITION AxisWords (double defaultValue) const;
+    /** Drops the words of the letters ('*': every axis word) from the block; answers how many were present. */
+    int ClearWords (const char* letters);
 
     //==============================================================================
     // Errors.

@@ -44,8 +44,7 @@ LineParseCls::LineParseCls (ErrorInfoCls* errors, SubsCls* subs)
     : RunState (errors, subs),
       // The host bases are private, so the conversions are made here and not inside make_unique.
       Reader (std::make_unique<LineReaderCls> (static_cast<RunState&> (*this))),
-      CallFlow (std::make_unique<CallFlowCls> (static_cast<CallFlowHost&> (*this), Blk, Line, Calls, Flow, Progress,
-                                               Opts, subs)),
+      CallFlow (std::make_unique<CallFlowCls> (static_cast<RunState&> (*this), *Reader)),
       Handlers (*this, Output, Calls, Opts.Settings, State, CmdSink, PosSink),
       Exec (std::make_unique<BlockExecCls> (static_cast<BlockExecHost&> (*this), Blk, Opts, Handlers, Output,
                                             Features, Calls, subs, State, CmdSink, PosSink))
@@ -229,6 +228,7 @@ void LineParseCls::Reset (bool full)
     RestorePending = false;
     InjectedMotion = 0;
     InjectedWords.clear();
+    ModalSetRequest = nullptr;
     EndScriptPending = true;
     ForgetSiteFile();
 
@@ -625,7 +625,7 @@ bool LineParseCls::endPendingCall (int& result)
     if (! Flow.TakeEndCall (name, bySubEnd))
         return false;
 
-    if (CallFlow->ExecEnd_Exec (name, bySubEnd) != 0)
+    if (continueFlowStep (CallFlow->ExecEnd_Exec (name, bySubEnd)) != 0)
     {
         result = fail ("ParseLine");
         return true;

@@ -12,7 +12,6 @@
 #include "interpreter/exec/OutputStageCls.h"
 #include "interpreter/exec/ErrorInfoCls.h"
 #include "interpreter/run/RunState.h"
-#include "interpreter/source/CallFlowHost.h"
 #include "interpreter/source/ContextCls.h"
 #include "interpreter/source/LineFlowCls.h"
 #include "interpreter/source/LineListCls.h"
@@ -77,8 +76,9 @@ struct BlockErrorSite;
     The O-word flow (labels, subs, conditionals and loops with their block
     stack), entering and leaving calls of every kind and the flow codes of a
     line (M98, M99, G65, user M-codes, M70 to M73, M2 and M30) are CallFlowCls,
-    which works on this run's block, line text, call frames and skip state and
-    reaches the rest through the CallFlowHost this class implements.
+    which works on this run's state and reads the line with its reader; where
+    a step needs the modes of a stored state set at once it leaves a request
+    in the state, which this class runs before the step goes on.
 
     Every step answers an int: 0 success, 1 error (reported once through the
     error record with the failing function's name as tag; callers add only
@@ -97,7 +97,6 @@ struct BlockErrorSite;
 class LineParseCls : public LineParseTypes,
                      public Corvantix::ExpressionUtils::Callback,
                      private RunState,
-                     private CallFlowHost,
                      private RunHandlersHost,
                      private BlockExecHost
 {
@@ -293,7 +292,7 @@ private:
 
     /** Reads the line into the block; it owns the line buffer. */
     std::unique_ptr<LineReaderCls> Reader;
-    /** After the reader, whose line it reads: O-word flow and calls over Calls, Flow and the block; reaches the rest through CallFlowHost. */
+    /** After the reader, whose readers it uses: O-word flow and calls over the run's state. */
     std::unique_ptr<CallFlowCls> CallFlow;
 
     /** Reports a message under a tag (format null: only the tag) and gives 1. */
@@ -346,30 +345,8 @@ private:
     int afterWords (bool wasSkipping);
     void dropWorkingStates();
     void makeRunUpState();
-
-    // The call flow's links to this run.
-    int FlowReadNumberValue (double& value, bool strict, bool zeroInvalid) override;
-    int FlowReadInteger (int& value) override;
-    int FlowReadString (std::string& text, char stop, bool allowLetters, bool allowDigits, bool allowOther,
-                        bool substitute) override;
-    int FlowReadComment (char substitute) override;
-    int FlowWordCount() const override;
-    void FlowSetWordCount (int count) override;
-    void FlowRestartText() override;
-    int FlowFailV (const char* tag, const char* format, va_list args) override;
-    ModalStateCls* FlowState() override;
-    ModalStateCls* FlowRootSavedState() override;
-    bool FlowHasCmdSink() override;
-    bool FlowHasPosSink() override;
-    bool FlowIsLive() override;
-    bool FlowStrictValues() override;
-    int FlowLineOfBlock() override;
-    LineListCls* FlowMainLines() override;
-    POSITION FlowAxisWords (double defaultValue) override;
-    int FlowClearWords (const char* letters) override;
-    int FlowRestoreModalStateSet (const ModalStateCls& stored) override;
-    void FlowQueueModalRestore (const ModalStateCls& stored) override;
-    void FlowInjectDataBlock (int motion, const std::vector<double>& words) override;
+    /** Sets the modes a call-flow step asked for, if it did, and lets the step go on. */
+    int continueFlowStep (int result);
 
     RunHandlersCls& handlers() { return Handlers; }
 

@@ -5,7 +5,6 @@
 
 #include "interpreter/source/LineParseCls.h"
 
-#include "interpreter/exec/BlockWords.h"
 #include "interpreter/state/ModalStateCls.h"
 #include "motioncmd/MotionCmd.h"
 
@@ -15,7 +14,7 @@ namespace Interpreter
 //==============================================================================
 // Block word operations.
 
-POSITION LineParseCls::GetAxisWords (double d) const { return WordsToPosition (Blk, d); }
+POSITION LineParseCls::GetAxisWords (double d) const { return AxisWords (d); }
 
 //==============================================================================
 // Hand-off.
