@@ -14,7 +14,7 @@
 #include "interpreter/exec/RunHandlersCls.h"
 #include "interpreter/source/ContextCls.h"
 #include "interpreter/source/GMCodeTables.h"
-#include "interpreter/source/LineParseFormat.h"
+#include "interpreter/run/LineParseFormat.h"
 #include "interpreter/state/ModalStateCls.h"
 
 #include <cmath>

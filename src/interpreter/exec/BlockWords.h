@@ -2,7 +2,7 @@
 
 #include "core/Position.h"
 #include "core/Vector.h"
-#include "interpreter/source/LineParseTypes.h"
+#include "interpreter/run/LineParseTypes.h"
 
 #include <string>
 

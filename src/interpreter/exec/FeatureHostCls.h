@@ -4,7 +4,7 @@
 #include "core/Position.h"
 #include "core/Vector.h"
 #include "interpreter/exec/BlockErrorSite.h"
-#include "interpreter/source/LineParseTypes.h"
+#include "interpreter/run/LineParseTypes.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/AxisLetters.h"
-#include "interpreter/source/LineParseTypes.h"
+#include "interpreter/run/LineParseTypes.h"
 
 #include <cmath>
 #include <cstdint>

@@ -11,7 +11,7 @@
 #include "interpreter/source/BuiltInScriptsCls.h"
 #include "interpreter/source/GMCodeTables.h"
 #include "interpreter/source/LineListCls.h"
-#include "interpreter/source/LineParseFormat.h"
+#include "interpreter/run/LineParseFormat.h"
 #include "interpreter/state/ModalStateCls.h"
 
 #include <cmath>
@@ -77,13 +77,13 @@ int CallFlowCls::ReadArguments (std::vector<double>& arguments)
         const char c = peek();
         if (c == '(')
         {
-            if (Host.FlowReadComment (0) != 0)
+            if (Reader.ReadComment (0) != 0)
                 return fail ("ReadArguments");
             continue;
         }
         if (c == '/' || c == ';')
         {
-            if (Host.FlowReadComment (0) != 0)
+            if (Reader.ReadComment (0) != 0)
                 return fail ("ReadArguments");
             return 0;
         }
@@ -94,7 +94,7 @@ int CallFlowCls::ReadArguments (std::vector<double>& arguments)
         }
 
         double v = 0;
-        if (Host.FlowReadNumberValue (v, false, false) != 0)
+        if (Reader.ReadNumberValue (v, false, false) != 0)
             return fail ("ReadArguments");
         if (! Opts.AllowNonFinite && std::isnan (v))
             return fail ("ReadArguments", "Invalid number %s", "'NAN'");
@@ -141,7 +141,7 @@ int CallFlowCls::ExecCall (const std::string& key, const std::string& nameAsWrit
             case OWordBlockStack::codeExec:
             {
                 Flow.StopSkipping();
-                LineListCls* mainLines = Host.FlowMainLines();
+                LineListCls* mainLines = Run.MainLines;
                 const std::wstring folder = mainLines != nullptr ? folderOf (mainLines->GetFileName()) : std::wstring();
                 entry = runnable (Subs->FindOrLoad (key, {}, folder));
                 if (entry == nullptr)
@@ -233,7 +233,7 @@ int CallFlowCls::ExecCall (const std::string& key, const std::string& nameAsWrit
     // the restore setters at the return, like M73.
     const bool macro = (kind == OWordBlockStack::codeMacro && arguments != nullptr)
                        || entry->CallMode == SubsCls::callUserM;
-    ModalStateCls* state = Host.FlowState();
+    ModalStateCls* state = Run.State;
     if (macro && state != nullptr)
     {
         frame->SavedState = std::make_unique<ModalStateCls>();
@@ -303,25 +303,8 @@ int CallFlowCls::ExecEnd_Exec (const std::string& name, bool bySubEnd)
         }
     }
 
-    SubsCls::Data* entry = frame->Entry;
-
-    auto restore = [this, frame, entry]() -> int
-    {
-        if (! frame->RestoreOnReturn)
-            return 0;
-        if (! frame->HasSavedState())
-            return fail ("ExecEnd_Exec", "Modal state can not be restored");
-        if (Host.FlowRestoreModalStateSet (*frame->SavedState) != 0)
-            return fail ("ExecEnd_Exec");
-        Host.FlowQueueModalRestore (*frame->SavedState);
-        frame->RestoreOnReturn = false;
-        ModalStateCls* state = Host.FlowState();
-        if (entry != nullptr && entry->Kind == SubsCls::kindText && entry->CallMode == SubsCls::callGenerated && state != nullptr)
-            state->motionMode = frame->SavedState->motionMode;
-        return 0;
-    };
-
     // Repetitions of M98 and G65 (L): back to the line after the call's start.
+    bool repeat = false;
     if (block->Remaining >= 1)
     {
         if (Opts.LoopLimit <= 0 || block->Count < Opts.LoopLimit)
@@ -329,24 +312,67 @@ int CallFlowCls::ExecEnd_Exec (const std::string& name, bool bySubEnd)
             --block->Remaining;
             ++block->Count;
             frame->Line = block->Line;
-            return restore();
+            repeat = true;
         }
-        Progress.CountLimitCutoff();
+        else
+        {
+            Progress.CountLimitCutoff();
+        }
     }
 
-    if (restore() != 0)
-        return 1;
+    // M73's state comes back: the line parser sets its modes before the
+    // return goes on (ContinueAfterModalSet).
+    if (frame->RestoreOnReturn)
+    {
+        if (! frame->HasSavedState())
+            return fail ("ExecEnd_Exec", "Modal state can not be restored");
+        Run.ModalSetRequest = frame->SavedState.get();
+        afterSet = repeat ? AfterSet::repeatCall : AfterSet::endCall;
+        return 0;
+    }
+    return repeat ? 0 : endCall();
+}
+
+int CallFlowCls::ContinueAfterModalSet (int setResult)
+{
+    const AfterSet after = afterSet;
+    afterSet = AfterSet::none;
+    if (after == AfterSet::modalStore)
+    {
+        if (setResult != 0)
+            return fail ("ProcessLine");
+        Run.QueueModalRestore (*modalStoreSaved);
+        modalStoreSaved = nullptr;
+        return finishLine();
+    }
+
+    if (setResult != 0)
+        return fail ("ExecEnd_Exec");
+    ContextCls::Data* frame = Calls.GetCurrent();
+    SubsCls::Data* entry = frame->Entry;
+    Run.QueueModalRestore (*frame->SavedState);
+    frame->RestoreOnReturn = false;
+    ModalStateCls* state = Run.State;
+    if (entry != nullptr && entry->Kind == SubsCls::kindText && entry->CallMode == SubsCls::callGenerated && state != nullptr)
+        state->motionMode = frame->SavedState->motionMode;
+    return after == AfterSet::endCall ? endCall() : 0;
+}
+
+int CallFlowCls::endCall()
+{
+    SubsCls::Data* entry = Calls.GetCurrent()->Entry;
+    const OWordBlockStack::Block* block = BlockStack.Top();
 
     if (entry != nullptr)
     {
         if (entry->ClearStartOnReturn)
-            Host.FlowRestartText();
-        ModalStateCls* state = Host.FlowState();
+            Reader.SetTextState (LineReaderCls::textBeforeStart);
+        ModalStateCls* state = Run.State;
         if (entry->MotionOnReturn >= 0 && state != nullptr)
             state->motionMode = entry->MotionOnReturn;
 
         if (block->Kind == OWordBlockStack::codeData && entry->CallMode == SubsCls::callData && entry->DataParam > 0)
-            Host.FlowInjectDataBlock (entry->DataParam, entry->PositionalDefaults);
+            Run.InjectDataBlock (entry->DataParam, entry->PositionalDefaults);
     }
 
     const bool temporary = entry != nullptr && entry->Temporary;
@@ -456,7 +482,7 @@ int CallFlowCls::processUserMCodes (bool& queued)
 
         if (f < 100)
         {
-            ModalStateCls* state = Host.FlowState();
+            ModalStateCls* state = Run.State;
             if (f == MCode::M6 && state != nullptr)
             {
                 std::string comment = Blk.Comments.GetCount() > 0 ? Blk.Comments.GetAt (0) : std::string();
@@ -492,7 +518,7 @@ int CallFlowCls::processUserMCodes (bool& queued)
                         entry->NamedDefaults[key] = Blk.Words[l.second].value;
                     }
                 }
-                Host.FlowClearWords (row->allowed);
+                Run.ClearWords (row->allowed);
             }
         }
         else
@@ -526,9 +552,9 @@ int CallFlowCls::processModalStore (int code)
 {
     ContextCls::Data* frame = Calls.GetCurrent();
     const bool mainLevel = Calls.GetCount() == 1;
-    ModalStateCls* rootSaved = Host.FlowRootSavedState();
-    const bool root = Host.FlowHasCmdSink() && rootSaved != nullptr && mainLevel;
-    ModalStateCls* state = Host.FlowState();
+    ModalStateCls* rootSaved = Run.RootSavedState;
+    const bool root = Run.FeedsMachine() && rootSaved != nullptr && mainLevel;
+    ModalStateCls* state = Run.State;
 
     auto store = [state] (ModalStateCls& target)
     {
@@ -566,13 +592,14 @@ int CallFlowCls::processModalStore (int code)
 
             if (saved == nullptr)
             {
-                if (! Host.FlowHasCmdSink() && ! Host.FlowHasPosSink())
+                if (! Run.FeedsMachine() && Run.PosSink == nullptr)
                     break;
                 return fail ("ProcessLine", "Modal state can not be restored");
             }
-            if (Host.FlowRestoreModalStateSet (*saved) != 0)
-                return fail ("ProcessLine");
-            Host.FlowQueueModalRestore (*saved);
+            // The line parser sets the modes, then the line goes on (ContinueAfterModalSet).
+            Run.ModalSetRequest = saved;
+            modalStoreSaved = saved;
+            afterSet = AfterSet::modalStore;
             break;
         }
 
@@ -584,7 +611,7 @@ int CallFlowCls::processModalStore (int code)
 
 int CallFlowCls::ProcessLine()
 {
-    ModalStateCls* state = Host.FlowState();
+    ModalStateCls* state = Run.State;
     if (state == nullptr || Subs == nullptr)
         return fail ("ProcessLine", "Unexpected");
 
@@ -626,7 +653,7 @@ int CallFlowCls::ProcessLine()
             if (pWord < 1)
                 return fail ("ProcessLine", "Invalid number %s", "P");
 
-            BlockFeaturesCls::StartShapeCapture (*state, state->PositionToMM (Host.FlowAxisWords (0.0)));
+            BlockFeaturesCls::StartShapeCapture (*state, state->PositionToMM (Run.AxisWords (0.0)));
 
             std::vector<double> arguments (26);
             for (int i = 1; i <= 26; ++i)
@@ -672,7 +699,7 @@ int CallFlowCls::ProcessLine()
                 return -1;
             }
             Progress.CountRestart();
-            Host.FlowRestartText();
+            Reader.SetTextState (LineReaderCls::textBeforeStart);
             Calls.GetFirst()->Line = 0;
             return 0;
         }
@@ -717,14 +744,21 @@ int CallFlowCls::ProcessLine()
         --Blk.MCount;
         if (processModalStore (code) != 0)
             return 1;
+        if (afterSet != AfterSet::none)
+            return 0;
     }
+    return finishLine();
+}
+
+int CallFlowCls::finishLine()
+{
 
     // M2 and M30 end the program once the run is live; the run-up passes over them.
     if (Blk.M[MGroup::flow] == MCode::M2 || Blk.M[MGroup::flow] == MCode::M30)
     {
         Blk.M[MGroup::flow] = -1;
         --Blk.MCount;
-        if (Host.FlowIsLive())
+        if (Run.Live)
         {
             Blk.EndRequested = true;
             return -1;

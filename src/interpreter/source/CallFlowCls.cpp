@@ -7,9 +7,9 @@
 namespace Interpreter
 {
 
-CallFlowCls::CallFlowCls (CallFlowHost& host, Block& block, LineTextCls& line, ContextCls& calls, LineFlowCls& flow,
-                          RunProgressCls& progress, const Options& options, SubsCls* subs)
-    : Host (host), Blk (block), Line (line), Calls (calls), Flow (flow), Progress (progress), Opts (options), Subs (subs)
+CallFlowCls::CallFlowCls (RunState& run, LineReaderCls& reader)
+    : Run (run), Reader (reader), Blk (run.Blk), Line (run.Line), Calls (run.Calls), Flow (run.Flow),
+      Progress (run.Progress), Opts (run.Opts), Subs (run.Subs)
 {
 }
 
@@ -17,13 +17,15 @@ void CallFlowCls::Reset()
 {
     BlockStack.Clear();
     InDataCall = false;
+    afterSet = AfterSet::none;
+    modalStoreSaved = nullptr;
 }
 
 int CallFlowCls::fail (const char* tag, const char* format, ...)
 {
     va_list args;
     va_start (args, format);
-    const int result = Host.FlowFailV (tag, format, args);
+    const int result = Run.FailV (tag, format, args);
     va_end (args);
     return result;
 }
@@ -45,8 +47,8 @@ void CallFlowCls::EndCallAsReturn()
     Flow.QueueEndCall ({}, false);
     InDataCall = false;
     Blk.G[GGroup::nonModal] = GCode::G9;
-    Blk.BlockLine = Host.FlowLineOfBlock();
-    Host.FlowSetWordCount (1);
+    Blk.BlockLine = Run.LineOfBlock;
+    Reader.SetWordCount (1);
 }
 
 } // namespace Interpreter

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "interpreter/source/CallFlowHost.h"
+#include "interpreter/run/LineParseTypes.h"
+#include "interpreter/run/LineTextCls.h"
+#include "interpreter/run/RunState.h"
 #include "interpreter/source/ContextCls.h"
 #include "interpreter/source/LineFlowCls.h"
-#include "interpreter/source/LineParseTypes.h"
-#include "interpreter/source/LineTextCls.h"
+#include "interpreter/source/LineReaderCls.h"
 #include "interpreter/source/OWordBlockStack.h"
 #include "interpreter/source/RunProgressCls.h"
 #include "interpreter/source/SubsCls.h"
@@ -29,11 +30,15 @@ class ModalStateCls;
     the modal-state store and the program end).
 
     The line parser owns it and drives it once per O-word, call or line. It
-    works on the parser's block, line text, call frames, skip state, options
-    and progress, given by reference, and reaches the readers of values, the
-    error record, the working state and block execution through its
-    CallFlowHost. Every step answers an int like the parser's: 0 success, 1
-    error after reporting, -1 the end of the program. */
+    works on the run's state (the block, the line text, the call frames, the
+    skip state, the options, the progress, the working state and the sinks)
+    and reads values and names on the line with the run's line reader, both
+    handed to it. Block execution it only asks for: a restore of modal
+    states to be queued, a data call's block to be injected, and the modes of
+    a stored state to be set at once (M72, the return of an M73 call), which
+    the line parser does before the step goes on with ContinueAfterModalSet.
+    Every step answers an int like the parser's: 0 success, 1 error after
+    reporting, -1 the end of the program. */
 class CallFlowCls
 {
 public:
@@ -43,8 +48,7 @@ public:
     /** Most frames the call stack holds before a call is refused (main frame included). */
     static constexpr int maxCallFrames = 101;
 
-    CallFlowCls (CallFlowHost& host, Block& block, LineTextCls& line, ContextCls& calls, LineFlowCls& flow,
-                 RunProgressCls& progress, const Options& options, SubsCls* subs);
+    CallFlowCls (RunState& run, LineReaderCls& reader);
 
     CallFlowCls (const CallFlowCls&) = delete;
     CallFlowCls& operator= (const CallFlowCls&) = delete;
@@ -74,6 +78,12 @@ public:
     int ExecEnd_Exec (const std::string& name, bool bySubEnd);
     /** Runs the flow codes of a checked ordinary line. 0, 1 error, -1 the end of the program. */
     int ProcessLine();
+    /** ExecEnd_Exec and ProcessLine stop where the modes of a stored state
+        must be set at once, leaving the state's ModalSetRequest; the line
+        parser sets them and hands the result here, and the step goes on as
+        it would have: the restore records queued, then the rest of the
+        return or of the line. Answers as the step does. */
+    int ContinueAfterModalSet (int setResult);
 
     /** The current frame runs the entry before its next line. */
     void QueueCall (SubsCls::Data* entry);
@@ -130,6 +140,11 @@ private:
     SubsCls::Data* findGCodeSub (const std::string& key, const std::string& nameAsWritten, int number);
     int processUserMCodes (bool& queued);
     int processModalStore (int code);
+    /** The rest of a return once the modal state is back: the entry's return
+        settings, the frame and block popped, a temporary sub removed. */
+    int endCall();
+    /** The end of ProcessLine after the modal-state store: M2, M30 and the next line. */
+    int finishLine();
 
     /** Reports a message under a tag (format null: only the tag) and gives 1. */
     int fail (const char* tag, const char* format = nullptr, ...)
@@ -145,7 +160,8 @@ private:
     void clearWord (LineParseTypes::Word w) { Blk.Words[w] = { false, 0.0 }; }
 
     //==============================================================================
-    CallFlowHost& Host;
+    RunState& Run;
+    LineReaderCls& Reader;
     Block& Blk;
     LineTextCls& Line;
     ContextCls& Calls;
@@ -157,6 +173,11 @@ private:
 
     OWordBlockStack BlockStack;
     bool InDataCall = false;
+    /** Where a step stopped for the line parser to set the modes of a stored state. */
+    enum class AfterSet { none, modalStore, repeatCall, endCall };
+    AfterSet afterSet = AfterSet::none;
+    /** The state M72 restores, while its modes are being set. */
+    const ModalStateCls* modalStoreSaved = nullptr;
     /** The storage of the last call's arguments, lent to the next call so that
         a call does not allocate its list again (a call made while reading
         them takes an empty one). */

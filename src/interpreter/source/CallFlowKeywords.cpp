@@ -9,7 +9,7 @@
 #include "interpreter/source/CallFlowCls.h"
 
 #include "core/StringUtils.h"
-#include "interpreter/source/LineParseFormat.h"
+#include "interpreter/run/LineParseFormat.h"
 #include "interpreter/state/ModalStateCls.h"
 #include "interpreter/source/GMCodeTables.h"
 
@@ -72,7 +72,7 @@ int CallFlowCls::ReadOWordName (std::string& name, int& number)
         Line.Advance();
         // Names are letters and digits (with blanks, '-', '.' and '_'): a sign
         // such as '+' or ',' is refused, not made part of a name.
-        if (Host.FlowReadString (name, '>', true, true, false, true) != 0)
+        if (Reader.ReadString (name, '>', true, true, false, true) != 0)
             return 1;
         return 0;
     }
@@ -80,7 +80,7 @@ int CallFlowCls::ReadOWordName (std::string& name, int& number)
     if (c == '[')
     {
         double v = 0;
-        if (Host.FlowReadNumberValue (v, false, false) != 0)
+        if (Reader.ReadNumberValue (v, false, false) != 0)
             return 1;
         number = RoundInt32 (v);
         numberedName (number, name);
@@ -88,7 +88,7 @@ int CallFlowCls::ReadOWordName (std::string& name, int& number)
     }
 
     int n = 0;
-    if (Host.FlowReadInteger (n) != 0)
+    if (Reader.ReadInteger (n) != 0)
         return 1;
     number = n;
     numberedName (n, name);
@@ -100,7 +100,7 @@ int CallFlowCls::evaluateCondition (double& value, bool strict)
     skipBlanks();
     if (peek() != '[')
         return fail ("ReadO", "Expected expression");
-    if (Host.FlowReadNumberValue (value, strict, false) != 0)
+    if (Reader.ReadNumberValue (value, strict, false) != 0)
         return fail ("ReadO");
     if (Opts.AllowNonFinite && ! std::isfinite (value))
         value = 0.0;
@@ -112,7 +112,7 @@ int CallFlowCls::ReadO()
     // 1. and 2. An O-word stands first on its line.
     if (peek() != 'O' && peek() != 'o')
         return failChar ("ReadO");
-    if (Host.FlowWordCount() >= 1)
+    if (Reader.GetWordCount() >= 1)
         return fail ("ReadO", "'%s' should be first word in line", "O");
 
     // 3. The name.
@@ -150,7 +150,7 @@ int CallFlowCls::ReadO()
     if (execOWord (o) != 0)
         return 1;
 
-    Host.FlowSetWordCount (Host.FlowWordCount() + 1);
+    Reader.SetWordCount (Reader.GetWordCount() + 1);
     return 0;
 }
 
@@ -220,11 +220,11 @@ void CallFlowCls::jumpBack (const OWord& o, const OWordBlockStack::Block& block)
 int CallFlowCls::readReturnValue (const OWord& o)
 {
     double value = std::numeric_limits<double>::quiet_NaN();
-    if (peek() == '[' && Host.FlowReadNumberValue (value, false, false) != 0)
+    if (peek() == '[' && Reader.ReadNumberValue (value, false, false) != 0)
         return fail ("ReadO");
     o.frame->Locals.SetValue ("0", true, true, value, -1, 0, 0, 0);
-    if (ModalStateCls* state = Host.FlowState())
-        state->parameters.SetValue ("_return", true, true, value, -1, Host.FlowHasCmdSink() ? 1 : 0, 0, 0);
+    if (ModalStateCls* state = Run.State)
+        state->parameters.SetValue ("_return", true, true, value, -1, Run.FeedsMachine() ? 1 : 0, 0, 0);
     return 0;
 }
 
@@ -293,8 +293,8 @@ int CallFlowCls::oEndSub (OWord& o)
     {
         Flow.QueueEndCall (o.key, true);
         Blk.G[GGroup::nonModal] = GCode::G9;
-        Blk.BlockLine = Host.FlowLineOfBlock();
-        Host.FlowSetWordCount (Host.FlowWordCount() + 1);
+        Blk.BlockLine = Run.LineOfBlock;
+        Reader.SetWordCount (Reader.GetWordCount() + 1);
         InDataCall = false;
     }
     return 0;
@@ -517,7 +517,7 @@ int CallFlowCls::oRepeat (OWord& o)
 
     // The count is read on every pass; only a new block takes it.
     double v = 0;
-    if (evaluateCondition (v, Host.FlowStrictValues()) != 0)
+    if (evaluateCondition (v, Run.StrictApplies()) != 0)
         return 1;
     if (fresh)
     {

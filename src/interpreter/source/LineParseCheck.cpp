@@ -306,6 +306,12 @@ namespace
 
 int LineParseCls::ClearWords (const char* letters)
 {
+    return RunState::ClearWords (letters);
+}
+
+// Beside the letter table that the check uses too.
+int RunState::ClearWords (const char* letters)
+{
     int cleared = 0;
     auto clear = [this, &cleared] (int slot)
     {

@@ -3,13 +3,11 @@
 #include "core/AppServices.h"
 #include "core/StringUtils.h"
 #include "core/TextEncoding.h"
-#include "expression/Evaluator.h"
-#include "expression/PreviewRun.h"
 #include "interpreter/exec/BlockErrorSite.h"
 #include "interpreter/source/CallFlowCls.h"
 #include "interpreter/exec/BlockExecCls.h"
 #include "interpreter/source/GMCodeTables.h"
-#include "interpreter/source/LineParseFormat.h"
+#include "interpreter/run/LineParseFormat.h"
 #include "interpreter/source/LineReaderCls.h"
 #include "interpreter/state/ModalStateCls.h"
 #include "settings/ScriptFileName.h"
@@ -32,16 +30,6 @@ int abortedStartResult (const Interpreter::ErrorInfoCls* errors)
     return errors != nullptr && errors->HasError() ? 1 : 2;
 }
 
-/** The key of numbered parameter n (n >= 0): its decimal digits, which have
-    no case to fold, so the stores take it as a key as it is. */
-struct NumberKey
-{
-    explicit NumberKey (int n) noexcept { length = (size_t) (std::to_chars (digits, digits + sizeof (digits), n).ptr - digits); }
-    std::string_view View() const noexcept { return { digits, length }; }
-
-    char digits[12];
-    size_t length;
-};
 }
 
 namespace Interpreter
@@ -53,16 +41,15 @@ namespace
 }
 
 LineParseCls::LineParseCls (ErrorInfoCls* errors, SubsCls* subs)
-    : Errors (errors), Subs (subs),
+    : RunState (errors, subs),
       // The host bases are private, so the conversions are made here and not inside make_unique.
-      Reader (std::make_unique<LineReaderCls> (static_cast<LineReaderHost&> (*this), Blk, Opts, Flow, Progress)),
-      Line (Reader->GetLine()),
-      CallFlow (std::make_unique<CallFlowCls> (static_cast<CallFlowHost&> (*this), Blk, Line, Calls, Flow, Progress,
-                                               Opts, subs)),
+      Reader (std::make_unique<LineReaderCls> (static_cast<RunState&> (*this))),
+      CallFlow (std::make_unique<CallFlowCls> (static_cast<RunState&> (*this), *Reader)),
       Handlers (*this, Output, Calls, Opts.Settings, State, CmdSink, PosSink),
       Exec (std::make_unique<BlockExecCls> (static_cast<BlockExecHost&> (*this), Blk, Opts, Handlers, Output,
                                             Features, Calls, subs, State, CmdSink, PosSink))
 {
+    EvaluatorCallback = this;
     Line.Buffer()[0] = 0;
     Reset (true);
 }
@@ -99,28 +86,12 @@ void LineParseCls::SetRequestedRange (int passes, int firstLine, int lastLine)
 
 std::string LineParseCls::GetCurrentFileName()
 {
-    const ContextCls::Data* frame = Calls.GetCurrent();
-    LineListCls* lines = frame != nullptr && frame->Lines != nullptr ? frame->Lines : MainLines;
-    return lines != nullptr ? lines->GetFileNameUtf8() : std::string();
+    return RunState::GetCurrentFileName();
 }
 
 BlockErrorSite LineParseCls::MakeErrorSite()
 {
-    BlockErrorSite site;
-    site.errors = Errors;
-    site.lineText = Line.Buffer();
-    site.lineNumber = Line.Index();
-    // The site points at a member copy of the file name, kept per line list so
-    // that a move does not convert the name again.
-    const ContextCls::Data* frame = Calls.GetCurrent();
-    LineListCls* lines = frame != nullptr && frame->Lines != nullptr ? frame->Lines : MainLines;
-    if (lines != siteFileList)
-    {
-        siteFileList = lines;
-        siteFileName = lines != nullptr ? lines->GetFileNameUtf8() : std::string();
-    }
-    site.fileName = siteFileName.c_str();
-    return site;
+    return RunState::MakeErrorSite();
 }
 
 //==============================================================================
@@ -128,39 +99,9 @@ int LineParseCls::fail (const char* tag, const char* format, ...)
 {
     va_list args;
     va_start (args, format);
-    const int result = failV (tag, format, args);
+    const int result = FailV (tag, format, args);
     va_end (args);
     return result;
-}
-
-int LineParseCls::failV (const char* tag, const char* format, va_list args)
-{
-    if (Errors == nullptr)
-        return 1;
-
-    const std::string file = GetCurrentFileName();
-
-    if (format == nullptr)
-    {
-        Errors->SetError (tag, Line.Buffer(), Line.Index(), file.c_str(), nullptr);
-        return 1;
-    }
-
-    char message[ErrorInfoCls::messageBufferSize];
-    std::vsnprintf (message, sizeof (message), format, args);
-    Errors->SetError (tag, Line.Buffer(), Line.Index(), file.c_str(), "%s", message);
-    return 1;
-}
-
-int LineParseCls::failChar (const char* tag)
-{
-    const char c[2] = { peek(), 0 };
-    return fail (tag, "Unexpected character '%s'", c);
-}
-
-bool LineParseCls::strictApplies() const
-{
-    return Live && CmdSink != nullptr && ! Opts.AllowNonFinite;
 }
 
 void LineParseCls::ClearBlock()
@@ -196,64 +137,31 @@ void LineParseCls::ClearBlock()
 }
 
 //==============================================================================
-// Parameter stores: #0 to #999 and local names live in the current call
-// frame; #1000 and up, names beginning with '_' and names of three or more
-// digits live in the working modal state.
+// Parameter stores: the run's state keeps them.
 
 Corvantix::NameValueCls* LineParseCls::GetLocalStore()
 {
-    if (Calls.GetCount() == 0)
-        Calls.Push ({}, nullptr, nullptr, 0);
-    return &Calls.GetCurrent()->Locals;
+    return RunState::GetLocalStore();
 }
 
 Corvantix::NameValueCls* LineParseCls::GetGlobalStore()
 {
-    return State != nullptr ? &State->parameters : nullptr;
+    return RunState::GetGlobalStore();
 }
 
 double LineParseCls::GetNumberedParameter (int n)
 {
-    Corvantix::NameValueCls* store = n < 1000 ? GetLocalStore() : GetGlobalStore();
-    if (store == nullptr || n < 0)
-        return 0.0;
-
-    const double v = store->GetValueByKey (NumberKey (n).View(), true, true, -1);
-    return std::isfinite (v) ? v : 0.0;
+    return RunState::GetNumberedParameter (n);
 }
 
 double LineParseCls::GetNumberedParameterRaw (int n)
 {
-    Corvantix::NameValueCls* store = n < 1000 ? GetLocalStore() : GetGlobalStore();
-    if (store == nullptr || n < 0)
-        return nan;
-    return store->GetValueByKey (NumberKey (n).View(), true, true, -1);
+    return RunState::GetNumberedParameterRaw (n);
 }
 
 bool LineParseCls::SetNumberedParameter (int n, double value)
 {
-    Corvantix::NameValueCls* store = n < 1000 ? GetLocalStore() : GetGlobalStore();
-    if (store == nullptr || n < 0)
-        return false;
-
-    return store->SetValueByKey (NumberKey (n).View(), true, true, value, -1, CmdSink != nullptr ? 1 : 0, 0, 0) != 0;
-}
-
-ContextCls::Data& LineParseCls::ReaderFrame()
-{
-    GetLocalStore(); // makes sure a frame exists
-    return *Calls.GetCurrent();
-}
-
-int LineParseCls::ReaderEvaluate (const std::string& text, double& value, std::string& message)
-{
-    if (Evaluator == nullptr)
-        return -1;
-    // A run that does not drive the machine (ACTIVE[] 0) evaluates as a
-    // preview: nothing in it acts on the machine or waits.
-    const Corvantix::ExpressionUtils::PreviewRunMark preview (! ReaderLiveOnMachine());
-    // The evaluator reports the statement's outcome to this parser (OnResult, OnError).
-    return Evaluator->Execute (text, value, message, this) ? 0 : 1;
+    return RunState::SetNumberedParameter (n, value);
 }
 
 //==============================================================================
@@ -320,8 +228,9 @@ void LineParseCls::Reset (bool full)
     RestorePending = false;
     InjectedMotion = 0;
     InjectedWords.clear();
+    ModalSetRequest = nullptr;
     EndScriptPending = true;
-    siteFileList = nullptr;
+    ForgetSiteFile();
 
     if (full)
     {
@@ -716,7 +625,7 @@ bool LineParseCls::endPendingCall (int& result)
     if (! Flow.TakeEndCall (name, bySubEnd))
         return false;
 
-    if (CallFlow->ExecEnd_Exec (name, bySubEnd) != 0)
+    if (continueFlowStep (CallFlow->ExecEnd_Exec (name, bySubEnd)) != 0)
     {
         result = fail ("ParseLine");
         return true;

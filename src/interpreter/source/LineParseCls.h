@@ -11,14 +11,13 @@
 #include "interpreter/exec/CmdQueueCls.h"
 #include "interpreter/exec/OutputStageCls.h"
 #include "interpreter/exec/ErrorInfoCls.h"
-#include "interpreter/source/CallFlowHost.h"
+#include "interpreter/run/RunState.h"
 #include "interpreter/source/ContextCls.h"
 #include "interpreter/source/LineFlowCls.h"
 #include "interpreter/source/LineListCls.h"
-#include "interpreter/source/LineParseTypes.h"
-#include "interpreter/source/LineParseFormat.h"
-#include "interpreter/source/LineReaderHost.h"
-#include "interpreter/source/LineTextCls.h"
+#include "interpreter/run/LineParseTypes.h"
+#include "interpreter/run/LineParseFormat.h"
+#include "interpreter/run/LineTextCls.h"
 #include "interpreter/source/OWordBlockStack.h"
 #include "interpreter/source/RunEventLists.h"
 #include "interpreter/source/RunProgressCls.h"
@@ -64,18 +63,22 @@ struct BlockErrorSite;
     calls and returns), ExecCode (apply the block to the modal state in the
     fixed RS-274 order and emit motion command records into the output queue)
     and ExecCheck (fail the block if any code or word was left unused), and
-    Finish at the end. The words of a line are read into the block by the
-    line reader (LineReaderCls, GetReader()), which owns the line buffer and
-    evaluates program-line values on the text, a language of their own
+    Finish at the end. The run's state (the block, the line text, the call
+    frames, the flow, the options, the modal states, the sinks and the output
+    stage) is one value, a RunState, that this class holds and hands to its
+    parts. The words of a line are read into the block by the line reader
+    (LineReaderCls, GetReader()), which evaluates program-line values on the
+    text, a language of their own
     (degrees in trigonometry, a 1e-6 equality threshold, no exponents); only
-    EXPR[...] text goes to the application's expression evaluator, through
-    this run as the reader's host.
+    EXPR[...] text goes to the application's expression evaluator, which
+    reports the statement's outcome to this class.
 
     The O-word flow (labels, subs, conditionals and loops with their block
     stack), entering and leaving calls of every kind and the flow codes of a
     line (M98, M99, G65, user M-codes, M70 to M73, M2 and M30) are CallFlowCls,
-    which works on this run's block, line text, call frames and skip state and
-    reaches the rest through the CallFlowHost this class implements.
+    which works on this run's state and reads the line with its reader; where
+    a step needs the modes of a stored state set at once it leaves a request
+    in the state, which this class runs before the step goes on.
 
     Every step answers an int: 0 success, 1 error (reported once through the
     error record with the failing function's name as tag; callers add only
@@ -93,8 +96,7 @@ struct BlockErrorSite;
     implements. */
 class LineParseCls : public LineParseTypes,
                      public Corvantix::ExpressionUtils::Callback,
-                     private CallFlowHost,
-                     private LineReaderHost,
+                     private RunState,
                      private RunHandlersHost,
                      private BlockExecHost
 {
@@ -243,7 +245,7 @@ public:
     bool IsLive() const noexcept { return Live; }
     /** The command sink records go to now: the attached one while live, else
         the one the run was given (the run-up hands out no records itself). */
-    InterpreterCmdCls* GetCmdSinkInUse() const noexcept { return Live ? CmdSink : GivenCmdSink; }
+    InterpreterCmdCls* GetCmdSinkInUse() const noexcept { return RunState::GetCmdSinkInUse(); }
     /** A line is in the buffer (an empty line reads as none). */
     bool HasLineText() const noexcept { return Line.Length() != 0; }
     /** The O-word label lines are being skipped to, empty when none. */
@@ -266,7 +268,7 @@ private:
     int ExecLine() override { return RunLine(); }
     int ExecFrameLine() override { return Line.Index() < 0 ? 0 : Line.Index(); }
     bool ExecInDataCall() override;
-    void ExecRestoreFromSaved (const ModalStateCls& saved) override { restoreFromSaved (saved); }
+    void ExecRestoreFromSaved (const ModalStateCls& saved) override { QueueModalRestore (saved); }
     ModalStateCls& ExecMainState() override { return BaseState != nullptr ? *BaseState : *State; }
     Corvantix::NameValueCls& ExecLocals() override { return *GetLocalStore(); }
     Corvantix::ExpressionUtils::Evaluator* ExecEvaluator() override { return Evaluator; }
@@ -278,44 +280,10 @@ private:
 
 private:
     //==============================================================================
-    // The run's data.
-    Block Blk;
-    ErrorInfoCls* Errors = nullptr;
-    SubsCls* Subs = nullptr;
-    LineListCls* MainLines = nullptr;
-    Options Opts;
-    InterpreterCmdCls* CmdSink = nullptr;
-    InterpreterPosCls* PosSink = nullptr;
-    /** The working modal state: BaseState while live, else the run-up copy. */
-    ModalStateCls* State = nullptr;
-    bool BaseStateBorrowed = false;
-    bool Live = false;
-    InterpreterCmdCls* GivenCmdSink = nullptr;
-    InterpreterPosCls* GivenPosSink = nullptr;
-    ModalStateCls* BaseState = nullptr;
-    ModalStateCls* RootSavedState = nullptr;
-    Corvantix::ExpressionUtils::Evaluator* Evaluator = nullptr;
-    RunEventLists* EventLists = nullptr;
-
-    bool RestartPending = false;
-    bool EndPending = false;
-    bool EndScriptPending = true;
-    int FirstLine = 0;
-    int LastLine = 0;
-    int LineOfBlock = 0;
-    int PreviousLineOfBlock = 0;
-    /** False until the run (or its pass) has read its first line: that line
-        has no previous block, so single step pauses after it as after any. */
-    bool LineOfBlockRead = false;
-    /** While the start's own calls run (the start script, the preamble of a
-        ranged start) the outermost frame stands one line back for each, so
-        that their returns land on the start line: their blocks belong to
-        that line, which this holds (-1 once the outermost frame reads again). */
-    int StartCallsLine = -1;
-    RunProgressCls Progress;
-    /** Skipping, GOTO, the IF flag and a pending end of call. */
-    LineFlowCls Flow;
-    ContextCls Calls;
+    // The run's data is the RunState base: the block, the line, the call
+    // frames, the flow, the options, the modal states and sinks, the error
+    // record, the progress, the output stage and the requests between steps.
+    // The parts below work on it.
 
     // Executor members.
     /** Comment commands with the script-dialog definition, shapes, splines,
@@ -324,17 +292,8 @@ private:
 
     /** Reads the line into the block; it owns the line buffer. */
     std::unique_ptr<LineReaderCls> Reader;
-    /** The reader's line: text, length, line index and read position. */
-    LineTextCls& Line;
-    /** After the reader, whose line it reads: O-word flow and calls over Calls, Flow and the block; reaches the rest through CallFlowHost. */
+    /** After the reader, whose readers it uses: O-word flow and calls over the run's state. */
     std::unique_ptr<CallFlowCls> CallFlow;
-
-    bool PauseNextLine = false;
-    /** The copy whose command restore is pending; created on first use. */
-    std::unique_ptr<ModalStateCls> RestoreState;
-    bool RestorePending = false;
-    int InjectedMotion = 0;
-    std::vector<double> InjectedWords;
 
     /** Reports a message under a tag (format null: only the tag) and gives 1. */
     int fail (const char* tag, const char* format = nullptr, ...)
@@ -342,25 +301,13 @@ private:
         __attribute__ ((format (printf, 3, 4)))
 #endif
         ;
-    int failV (const char* tag, const char* format, va_list args);
-    int failChar (const char* tag);
-
-    // The reader's links to this run.
-    int ReaderFailV (const char* tag, const char* format, va_list args) override { return failV (tag, format, args); }
-    bool ReaderFeedsMachine() override { return CmdSink != nullptr; }
-    bool ReaderLiveOnMachine() override { return Live && CmdSink != nullptr; }
-    ModalStateCls* ReaderState() override { return State; }
-    Corvantix::NameValueCls* ReaderLocalStore() override { return GetLocalStore(); }
-    Corvantix::NameValueCls* ReaderGlobalStore() override { return GetGlobalStore(); }
-    double ReaderNumberedParameter (int n) override { return GetNumberedParameter (n); }
-    bool ReaderSetNumberedParameter (int n, double value) override { return SetNumberedParameter (n, value); }
-    ContextCls::Data& ReaderFrame() override;
-    int ReaderEvaluate (const std::string& text, double& value, std::string& message) override;
+    int failV (const char* tag, const char* format, va_list args) { return FailV (tag, format, args); }
+    int failChar (const char* tag) { return FailChar (tag); }
 
     char peek (int offset = 0) const;
     bool atEnd() const;
     void skipBlanks();
-    bool strictApplies() const;
+    bool strictApplies() const { return StrictApplies(); }
     int endOfProgramText();
     int endOfProgram();
     /** The start check of the event lists: false when the verdict refuses the start. */
@@ -398,41 +345,10 @@ private:
     int afterWords (bool wasSkipping);
     void dropWorkingStates();
     void makeRunUpState();
-    void restoreFromSaved (const ModalStateCls& saved);
+    /** Sets the modes a call-flow step asked for, if it did, and lets the step go on. */
+    int continueFlowStep (int result);
 
-    // The call flow's links to this run.
-    int FlowReadNumberValue (double& value, bool strict, bool zeroInvalid) override;
-    int FlowReadInteger (int& value) override;
-    int FlowReadString (std::string& text, char stop, bool allowLetters, bool allowDigits, bool allowOther,
-                        bool substitute) override;
-    int FlowReadComment (char substitute) override;
-    int FlowWordCount() const override;
-    void FlowSetWordCount (int count) override;
-    void FlowRestartText() override;
-    int FlowFailV (const char* tag, const char* format, va_list args) override;
-    ModalStateCls* FlowState() override;
-    ModalStateCls* FlowRootSavedState() override;
-    bool FlowHasCmdSink() override;
-    bool FlowHasPosSink() override;
-    bool FlowIsLive() override;
-    bool FlowStrictValues() override;
-    int FlowLineOfBlock() override;
-    LineListCls* FlowMainLines() override;
-    POSITION FlowAxisWords (double defaultValue) override;
-    int FlowClearWords (const char* letters) override;
-    int FlowRestoreModalStateSet (const ModalStateCls& stored) override;
-    void FlowQueueModalRestore (const ModalStateCls& stored) override;
-    void FlowInjectDataBlock (int motion, const std::vector<double>& words) override;
-
-    /** The machine the working state is linked to (null in a simulation). */
-    MachineStateProviderCls* machineProvider() const;
     RunHandlersCls& handlers() { return Handlers; }
-
-    std::string siteFileName;
-    LineListCls* siteFileList = nullptr;
-    std::unique_ptr<ModalStateCls> ownedBaseState;  ///< BaseState when the run made its own
-    std::unique_ptr<ModalStateCls> runUpState;      ///< State during the run-up and after the range
-    OutputStageCls Output;
 
     // Last, so that every part they are bound to is built before them.
     RunHandlersCls Handlers;

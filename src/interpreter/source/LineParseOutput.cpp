@@ -5,7 +5,6 @@
 
 #include "interpreter/source/LineParseCls.h"
 
-#include "interpreter/exec/BlockWords.h"
 #include "interpreter/state/ModalStateCls.h"
 #include "motioncmd/MotionCmd.h"
 
@@ -15,24 +14,19 @@ namespace Interpreter
 //==============================================================================
 // Block word operations.
 
-POSITION LineParseCls::GetAxisWords (double d) const { return WordsToPosition (Blk, d); }
+POSITION LineParseCls::GetAxisWords (double d) const { return AxisWords (d); }
 
 //==============================================================================
 // Hand-off.
 
 void LineParseCls::CompleteTakenRecord (MotionCmd::Data* record)
 {
-    Output.CompleteTaken (record, machineProvider(), Opts.Settings);
+    Output.CompleteTaken (record, MachineProvider(), Opts.Settings);
 }
 
 int LineParseCls::HandOutRecord()
 {
-    return Output.HandOut (CmdSink, machineProvider(), Opts.Settings);
-}
-
-MachineStateProviderCls* LineParseCls::machineProvider() const
-{
-    return State != nullptr ? State->GetMachineStateProvider() : nullptr;
+    return Output.HandOut (CmdSink, MachineProvider(), Opts.Settings);
 }
 
 } // namespace Interpreter

@@ -1,6 +1,6 @@
 #include "interpreter/source/LineReaderCls.h"
 
-#include "interpreter/source/LineParseFormat.h"
+#include "interpreter/run/LineParseFormat.h"
 #include "interpreter/state/ModalStateCls.h"
 
 #include <cstdarg>
@@ -8,9 +8,8 @@
 namespace Interpreter
 {
 
-LineReaderCls::LineReaderCls (LineReaderHost& readerHost, Block& block, const Options& options, LineFlowCls& flow,
-                              RunProgressCls& progress)
-    : host (readerHost), Blk (block), Opts (options), Flow (flow), Progress (progress)
+LineReaderCls::LineReaderCls (RunState& run)
+    : Run (run), Blk (run.Blk), Opts (run.Opts), Flow (run.Flow), Progress (run.Progress), Line (run.Line)
 {
 }
 
@@ -21,7 +20,7 @@ int LineReaderCls::fail (const char* tag, const char* format, ...)
 
     va_list args;
     va_start (args, format);
-    const int result = host.ReaderFailV (tag, format, args);
+    const int result = Run.FailV (tag, format, args);
     va_end (args);
     return result;
 }
@@ -38,7 +37,7 @@ int LineReaderCls::failChar (const char* tag)
 
 bool LineReaderCls::namedIsMetric()
 {
-    const ModalStateCls* state = host.ReaderState();
+    const ModalStateCls* state = Run.State;
     return state == nullptr || state->units != unitsInches;
 }
 
@@ -54,7 +53,7 @@ int LineReaderCls::storeForName (const std::string& name, Corvantix::NameValueCl
                 global = false;
     }
 
-    store = global ? host.ReaderGlobalStore() : host.ReaderLocalStore();
+    store = global ? Run.GetGlobalStore() : Run.GetLocalStore();
     return global ? 1 : 0;
 }
 
@@ -111,7 +110,7 @@ int LineReaderCls::ReadWord (char c, bool& lineEnded)
 int LineReaderCls::readExpressionStatement()
 {
     double value = 0;
-    Corvantix::NameValueCls* global = host.ReaderGlobalStore();
+    Corvantix::NameValueCls* global = Run.GetGlobalStore();
     if (ReadExpression (value, false, false) != 0)
     {
         if (global != nullptr)
@@ -119,7 +118,7 @@ int LineReaderCls::readExpressionStatement()
         return 1;
     }
     if (global != nullptr)
-        global->SetValue ("_expr", namedIsMetric(), true, value, -1, host.ReaderFeedsMachine() ? 1 : 0, 0, 0);
+        global->SetValue ("_expr", namedIsMetric(), true, value, -1, Run.FeedsMachine() ? 1 : 0, 0, 0);
     ++WordCount;
     return 0;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "interpreter/run/LineParseTypes.h"
+#include "interpreter/run/LineTextCls.h"
+#include "interpreter/run/RunState.h"
 #include "interpreter/source/LineFlowCls.h"
-#include "interpreter/source/LineParseTypes.h"
-#include "interpreter/source/LineReaderHost.h"
-#include "interpreter/source/LineTextCls.h"
 #include "interpreter/source/RunProgressCls.h"
 
 #include <cstdint>
@@ -19,15 +19,14 @@ namespace Interpreter
     expressions with their precedences, functions, EXPR[...] for the
     application's evaluator).
 
-    It owns the line buffer and what only reading needs (the words read on this
-    line, where the text stands between the start mark, program text and
-    script blocks, the lookups replaced on this line); the block, the options,
-    the line flow and the run progress belong to the run and are given by
-    reference, the rest comes through LineReaderHost. Every reader answers 0
-    when it stored its word or value and 1 after reporting an error with its
-    own name as tag. The characters are read inline; the host is asked per
-    word or value, never per character. One thread at a time, like the run
-    that owns it. */
+    It owns what only reading needs (the words read on this line, where the
+    text stands between the start mark, program text and script blocks, the
+    lookups replaced on this line); everything else (the block, the line
+    buffer, the options, the line flow, the progress, the parameter stores,
+    the working state, the sinks, the error record and the evaluator) is the
+    run's state, which it is handed and reads directly. Every reader answers
+    0 when it stored its word or value and 1 after reporting an error with
+    its own name as tag. One thread at a time, like the run that owns it. */
 class LineReaderCls
 {
 public:
@@ -43,8 +42,7 @@ public:
     static constexpr int textProgram = 1;
     static constexpr int textScript = 2;
 
-    LineReaderCls (LineReaderHost& host, Block& block, const Options& options, LineFlowCls& flow,
-                   RunProgressCls& progress);
+    explicit LineReaderCls (RunState& run);
 
     LineReaderCls (const LineReaderCls&) = delete;
     LineReaderCls& operator= (const LineReaderCls&) = delete;
@@ -117,13 +115,13 @@ public:
 private:
     static constexpr int lineBufferSize = LineTextCls::bufferSize;
 
-    LineReaderHost& host;
+    RunState& Run;
     Block& Blk;
     const Options& Opts;
     LineFlowCls& Flow;
     RunProgressCls& Progress;
 
-    LineTextCls Line;
+    LineTextCls& Line;
     int WordCount = 0;
     int TextState = textBeforeStart;
     int lookupsThisLine = 0;
@@ -143,7 +141,7 @@ private:
     bool atEnd() const { return Line.AtEnd(); }
     void skipBlanks() { Line.SkipBlanks(); }
     /** Non-finite values are refused: a live machine run whose options forbid them. */
-    bool strictApplies() const { return ! Opts.AllowNonFinite && host.ReaderLiveOnMachine(); }
+    bool strictApplies() const { return Run.StrictApplies(); }
     bool namedIsMetric();
     /** The store a parameter name lives in; 1 for the working state's, 0 for the frame's. */
     int storeForName (const std::string& name, Corvantix::NameValueCls*& store);

@@ -3,7 +3,7 @@
 
 #include "interpreter/source/LineReaderCls.h"
 
-#include "interpreter/source/LineParseFormat.h"
+#include "interpreter/run/LineParseFormat.h"
 #include "core/Random.h"
 #include "interpreter/state/ModalStateCls.h"
 
@@ -811,12 +811,12 @@ bool LineReaderCls::execMachine (int function, const double (&a)[4], double& val
 {
     const double x = a[0];
     const double b = a[1];
-    const ModalStateCls* state = host.ReaderState();
+    const ModalStateCls* state = Run.State;
     result = 0;
 
     switch (function)
     {
-        case fActive: value = host.ReaderLiveOnMachine() ? 1 : 0; break;
+        case fActive: value = Run.LiveOnMachine() ? 1 : 0; break;
         case fToMachine:
         case fToWork:
         {
@@ -877,7 +877,7 @@ bool LineReaderCls::execBytes (int function, const double (&a)[4], double& value
                 break;
             }
             for (int i = 0; i < bytes; ++i)
-                host.ReaderSetNumberedParameter (n + i, (double) ((u >> (8 * (bytes - 1 - i))) & 0xFF));
+                Run.SetNumberedParameter (n + i, (double) ((u >> (8 * (bytes - 1 - i))) & 0xFF));
             value = b;
             break;
         }
@@ -994,7 +994,7 @@ int LineReaderCls::ReadExpr (double& value)
 
     // The evaluator reports the statement's outcome to the run (OnResult, OnError).
     std::string message;
-    const int evaluated = host.ReaderEvaluate (text, value, message);
+    const int evaluated = Run.Evaluate (text, value, message);
     if (evaluated < 0)
         return fail ("ReadExpr", "Expression evaluator not available '%s'", text.c_str());
     if (evaluated != 0)
@@ -1041,7 +1041,7 @@ int LineReaderCls::ReadParameter (double& value, int& index, int& format, bool m
     if (n < 0)
         return fail ("ReadParameter", "Parameter is out of range '%s'", ("#" + std::to_string (n)).c_str());
 
-    value = host.ReaderNumberedParameter (n);
+    value = Run.GetNumberedParameter (n);
     return 0;
 }
 
@@ -1149,7 +1149,7 @@ int LineReaderCls::ReadParameterSet()
     Line.Advance();
     skipBlanks();
 
-    const bool binding = host.ReaderFeedsMachine();
+    const bool binding = Run.FeedsMachine();
 
     if (peek() == '<')
     {
@@ -1198,10 +1198,10 @@ int LineReaderCls::ReadParameterSet()
     if (ReadNumberValue (value, true, false) != 0)
         return fail ("ReadParameterSet");
 
-    if (n >= 1000 && host.ReaderGlobalStore() == nullptr)
+    if (n >= 1000 && Run.GetGlobalStore() == nullptr)
         return fail ("ReadParameterSet", "Parameter is read only '%s'", shown.c_str());
 
-    host.ReaderSetNumberedParameter (n, value);
+    Run.SetNumberedParameter (n, value);
     ++WordCount;
     return 0;
 }

@@ -6,7 +6,7 @@
 
 #include "interpreter/exec/CommentCommandTable.h"
 #include "interpreter/source/GMCodeTables.h"
-#include "interpreter/source/LineParseFormat.h"
+#include "interpreter/run/LineParseFormat.h"
 #include "interpreter/state/ModalStateCls.h"
 
 #include <algorithm>
@@ -302,7 +302,7 @@ int LineReaderCls::readGoto()
     }
     Progress.CountGoto();
 
-    ContextCls::Data& frame = host.ReaderFrame();
+    ContextCls::Data& frame = Run.CurrentFrame();
     const auto known = frame.Labels.find (label);
     if (known != frame.Labels.end())
     {
@@ -418,7 +418,7 @@ int LineReaderCls::ReadN()
     if (ReadInteger (number) != 0)
         return fail ("ReadN");
 
-    ContextCls::Data& frame = host.ReaderFrame();
+    ContextCls::Data& frame = Run.CurrentFrame();
     const auto known = frame.Labels.find (number);
     if (known == frame.Labels.end())
     {
@@ -721,7 +721,7 @@ int LineReaderCls::ReadScriptLine()
 
 int LineReaderCls::ReadLookupValue()
 {
-    if (! host.ReaderFeedsMachine())
+    if (! Run.FeedsMachine())
     {
         // In simulation the lookup and the rest of the line are passed over.
         Line.SetPos (Line.Length());
@@ -733,7 +733,7 @@ int LineReaderCls::ReadLookupValue()
     const size_t close = open == std::string::npos ? std::string::npos : rest.find ('>', open + 2);
 
     std::string stored;
-    const ModalStateCls* state = host.ReaderState();
+    const ModalStateCls* state = Run.State;
     if (close == std::string::npos || state == nullptr)
         return fail ("ReadLookupValue", "Invalid string");
     const auto found = state->namedTexts.find (rest.substr (open + 2, close - open - 2));

@@ -2,7 +2,7 @@
 
 #include "core/StringList.h"
 #include "interpreter/exec/RunSettings.h"
-#include "interpreter/source/LineTextCls.h"
+#include "interpreter/run/LineTextCls.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "interpreter/source/LineParseFormat.h"
+#include "interpreter/run/LineParseFormat.h"
 
 namespace Interpreter
 {

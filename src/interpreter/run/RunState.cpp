@@ -1,0 +1,182 @@
+#include "interpreter/run/RunState.h"
+
+#include "expression/Evaluator.h"
+#include "expression/PreviewRun.h"
+#include "interpreter/exec/BlockWords.h"
+#include "interpreter/source/LineListCls.h"
+#include "interpreter/state/ModalStateCls.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string_view>
+
+namespace
+{
+/** The key of numbered parameter n (n >= 0): its decimal digits, which have
+    no case to fold, so the stores take it as a key as it is. */
+struct NumberKey
+{
+    explicit NumberKey (int n) noexcept { length = (size_t) (std::to_chars (digits, digits + sizeof (digits), n).ptr - digits); }
+    std::string_view View() const noexcept { return { digits, length }; }
+
+    char digits[12];
+    size_t length;
+};
+
+constexpr double unsetValue = std::numeric_limits<double>::quiet_NaN();
+}
+
+namespace Interpreter
+{
+
+RunState::RunState (ErrorInfoCls* errors, SubsCls* subs)
+    : Errors (errors), Subs (subs)
+{
+}
+
+RunState::~RunState() = default;
+
+//==============================================================================
+Corvantix::NameValueCls* RunState::GetLocalStore()
+{
+    if (Calls.GetCount() == 0)
+        Calls.Push ({}, nullptr, nullptr, 0);
+    return &Calls.GetCurrent()->Locals;
+}
+
+Corvantix::NameValueCls* RunState::GetGlobalStore()
+{
+    return State != nullptr ? &State->parameters : nullptr;
+}
+
+double RunState::GetNumberedParameter (int n)
+{
+    Corvantix::NameValueCls* store = n < 1000 ? GetLocalStore() : GetGlobalStore();
+    if (store == nullptr || n < 0)
+        return 0.0;
+
+    const double v = store->GetValueByKey (NumberKey (n).View(), true, true, -1);
+    return std::isfinite (v) ? v : 0.0;
+}
+
+double RunState::GetNumberedParameterRaw (int n)
+{
+    Corvantix::NameValueCls* store = n < 1000 ? GetLocalStore() : GetGlobalStore();
+    if (store == nullptr || n < 0)
+        return unsetValue;
+    return store->GetValueByKey (NumberKey (n).View(), true, true, -1);
+}
+
+bool RunState::SetNumberedParameter (int n, double value)
+{
+    Corvantix::NameValueCls* store = n < 1000 ? GetLocalStore() : GetGlobalStore();
+    if (store == nullptr || n < 0)
+        return false;
+
+    return store->SetValueByKey (NumberKey (n).View(), true, true, value, -1, CmdSink != nullptr ? 1 : 0, 0, 0) != 0;
+}
+
+ContextCls::Data& RunState::CurrentFrame()
+{
+    GetLocalStore(); // makes sure a frame exists
+    return *Calls.GetCurrent();
+}
+
+int RunState::Evaluate (const std::string& text, double& value, std::string& message)
+{
+    if (Evaluator == nullptr)
+        return -1;
+    // A run that does not drive the machine (ACTIVE[] 0) evaluates as a
+    // preview: nothing in it acts on the machine or waits.
+    const Corvantix::ExpressionUtils::PreviewRunMark preview (! LiveOnMachine());
+    return Evaluator->Execute (text, value, message, EvaluatorCallback) ? 0 : 1;
+}
+
+//==============================================================================
+POSITION RunState::AxisWords (double defaultValue) const
+{
+    return WordsToPosition (Blk, defaultValue);
+}
+
+//==============================================================================
+std::string RunState::GetCurrentFileName() const
+{
+    const ContextCls::Data* frame = Calls.GetCurrent();
+    LineListCls* lines = frame != nullptr && frame->Lines != nullptr ? frame->Lines : MainLines;
+    return lines != nullptr ? lines->GetFileNameUtf8() : std::string();
+}
+
+BlockErrorSite RunState::MakeErrorSite()
+{
+    BlockErrorSite site;
+    site.errors = Errors;
+    site.lineText = Line.Buffer();
+    site.lineNumber = Line.Index();
+    const ContextCls::Data* frame = Calls.GetCurrent();
+    LineListCls* lines = frame != nullptr && frame->Lines != nullptr ? frame->Lines : MainLines;
+    if (lines != siteFileList)
+    {
+        siteFileList = lines;
+        siteFileName = lines != nullptr ? lines->GetFileNameUtf8() : std::string();
+    }
+    site.fileName = siteFileName.c_str();
+    return site;
+}
+
+int RunState::Fail (const char* tag, const char* format, ...)
+{
+    va_list args;
+    va_start (args, format);
+    const int result = FailV (tag, format, args);
+    va_end (args);
+    return result;
+}
+
+int RunState::FailV (const char* tag, const char* format, va_list args)
+{
+    if (Errors == nullptr)
+        return 1;
+
+    const std::string file = GetCurrentFileName();
+
+    if (format == nullptr)
+    {
+        Errors->SetError (tag, Line.Buffer(), Line.Index(), file.c_str(), nullptr);
+        return 1;
+    }
+
+    char message[ErrorInfoCls::messageBufferSize];
+    std::vsnprintf (message, sizeof (message), format, args);
+    Errors->SetError (tag, Line.Buffer(), Line.Index(), file.c_str(), "%s", message);
+    return 1;
+}
+
+int RunState::FailChar (const char* tag)
+{
+    const char c[2] = { Line.Peek(), 0 };
+    return Fail (tag, "Unexpected character '%s'", c);
+}
+
+//==============================================================================
+MachineStateProviderCls* RunState::MachineProvider() const
+{
+    return State != nullptr ? State->GetMachineStateProvider() : nullptr;
+}
+
+void RunState::QueueModalRestore (const ModalStateCls& saved)
+{
+    if (RestoreState == nullptr)
+        RestoreState = std::make_unique<ModalStateCls>();
+    RestoreState->CopyFrom (&saved, false);
+    RestorePending = true;
+}
+
+void RunState::InjectDataBlock (int motion, const std::vector<double>& words)
+{
+    InjectedMotion = motion;
+    InjectedWords = words;
+}
+
+} // namespace Interpreter
