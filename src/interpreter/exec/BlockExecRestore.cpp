@@ -4,7 +4,7 @@
 
 #include "interpreter/exec/BlockExecCls.h"
 
-#include "interpreter/exec/BlockExecHost.h"
+#include "interpreter/run/RunState.h"
 #include "interpreter/exec/BlockWords.h"
 #include "interpreter/exec/RunHandlersCls.h"
 #include "interpreter/source/ContextCls.h"
@@ -238,7 +238,7 @@ int BlockExecCls::UnwindCallLevels (bool commandsNow)
             }
             else
             {
-                host.ExecRestoreFromSaved (*frame->SavedState);
+                run.QueueModalRestore (*frame->SavedState);
                 answer = 1;
             }
         }

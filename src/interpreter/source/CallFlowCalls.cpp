@@ -366,23 +366,7 @@ int CallFlowCls::ExecEnd_Exec (const std::string& name, bool bySubEnd)
 //==============================================================================
 SubsCls::Data* CallFlowCls::CreateSubFromText (const std::string& name, const std::string& text)
 {
-    if (Subs == nullptr)
-        return nullptr;
-
-    Corvantix::StringList split (text);
-    std::vector<std::string> items;
-    items.reserve ((size_t) split.GetCount());
-    for (int i = 0; i < split.GetCount(); ++i)
-        items.push_back (split.GetAtRef (i));
-
-    auto lines = std::make_unique<LineListCls>();
-    lines->LoadFromStringList (items, name);
-
-    Subs->Remove (name);
-    SubsCls::Data* entry = Subs->Add (name, SubsCls::kindText, lines.get(), 0);
-    if (entry != nullptr)
-        lines.release();
-    return entry;
+    return Subs != nullptr ? Subs->AddText (name, text) : nullptr;
 }
 
 SubsCls::Data* CallFlowCls::LoadBuiltInSub (int number)

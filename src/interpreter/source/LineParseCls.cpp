@@ -48,9 +48,8 @@ LineParseCls::LineParseCls (ErrorInfoCls* errors, SubsCls* subs)
       Reader (std::make_unique<LineReaderCls> (static_cast<LineReaderHost&> (*this), Blk, Line, Opts, Flow, Progress)),
       CallFlow (std::make_unique<CallFlowCls> (static_cast<CallFlowHost&> (*this), Blk, Line, Calls, Flow, Progress,
                                                Opts, subs)),
-      Handlers (*this, Output, Calls, Opts.Settings, State, CmdSink, PosSink),
-      Exec (std::make_unique<BlockExecCls> (static_cast<BlockExecHost&> (*this), Blk, Opts, Handlers, Output,
-                                            Features, Calls, subs, State, CmdSink, PosSink))
+      Handlers (*this),
+      Exec (std::make_unique<BlockExecCls> (static_cast<RunState&> (*this), Handlers, Features))
 {
     Line.Buffer()[0] = 0;
     Reset (true);
@@ -332,31 +331,14 @@ int LineParseCls::BeginWithState (ModalStateCls* state, InterpreterCmdCls* cmdSi
     return 0;
 }
 
-int LineParseCls::RunLine()
-{
-    // A record carries the line of its block in the outermost frame, so that
-    // the moves of a call show the line that called it. Between blocks (the
-    // end of a call, the start) it is the line of the last block, or the
-    // start line while the start's own calls run.
-    if (Blk.BlockLine >= 0)
-        return Blk.BlockLine;
-    return std::max (StartCallsLine >= 0 ? StartCallsLine : LineOfBlock, 0);
-}
-
 void LineParseCls::StartLivePhase (bool start, bool& abort)
 {
     abort = false;
     if (Live)
         return;
 
-    CmdSink = GivenCmdSink;
-    PosSink = GivenPosSink;
-
     // What the run-up left: kept until the preamble has read it.
-    std::unique_ptr<ModalStateCls> runUp = std::move (runUpState);
-
-    State = BaseState;
-    Live = true;
+    std::unique_ptr<ModalStateCls> runUp = EnterLivePhase();
 
     if (! start || BaseState == nullptr)
         return;

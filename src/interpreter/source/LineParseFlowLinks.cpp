@@ -134,11 +134,6 @@ void LineParseCls::FlowQueueModalRestore (const ModalStateCls& stored)
     QueueModalRestore (stored);
 }
 
-bool LineParseCls::ExecInDataCall()
-{
-    return CallFlow->IsInDataCall();
-}
-
 void LineParseCls::FlowInjectDataBlock (int motion, const std::vector<double>& words)
 {
     InjectDataBlock (motion, words);
