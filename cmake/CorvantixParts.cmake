@@ -11,6 +11,9 @@
 #                   [JUCE module...]         JUCE modules it includes besides juce_core
 #                   [LIBS target...]         third-party libraries, linked PRIVATE
 #                   [PUBLIC_LIBS target...]  third-party libraries its headers expose
+#                   [APART folder...]        its folders below src/ that may not include
+#                                            one another's headers (they meet in headers
+#                                            of the part outside all of them)
 #                   [PCH header])            a precompiled header below src/ for its
 #                                            sources (the GUI parts' framework modules);
 #                                            a logic part without one shares core/CorePch.h
@@ -27,7 +30,7 @@ set_property (GLOBAL PROPERTY CORVANTIX_TREES "")
 set (CORVANTIX_GUI_JUCE_MODULES juce_graphics juce_gui_basics juce_gui_extra)
 
 function (corvantix_part name)
-    cmake_parse_arguments (PARSE_ARGV 1 ARG "GUI" "PCH" "FOLDERS;LINKS;JUCE;LIBS;PUBLIC_LIBS")
+    cmake_parse_arguments (PARSE_ARGV 1 ARG "GUI" "PCH" "FOLDERS;LINKS;JUCE;LIBS;PUBLIC_LIBS;APART")
     get_property (declared GLOBAL PROPERTY CORVANTIX_PARTS)
     if (name IN_LIST declared)
         message (FATAL_ERROR "The part '${name}' is declared twice")
@@ -45,6 +48,19 @@ function (corvantix_part name)
     endforeach()
     list (REMOVE_DUPLICATES closure)
 
+    foreach (folder IN LISTS ARG_APART)
+        set (inside FALSE)
+        foreach (own IN LISTS ARG_FOLDERS)
+            string (FIND "${folder}" "${own}/" at)
+            if (at EQUAL 0)
+                set (inside TRUE)
+            endif()
+        endforeach()
+        if (NOT inside)
+            message (FATAL_ERROR "The part '${name}' keeps '${folder}' apart, which is not below its folders")
+        endif()
+    endforeach()
+
     set (modules juce_core ${ARG_JUCE})
     if (ARG_GUI)
         list (APPEND modules juce_events juce_data_structures ${CORVANTIX_GUI_JUCE_MODULES})
@@ -59,6 +75,7 @@ function (corvantix_part name)
     set_property (GLOBAL PROPERTY CORVANTIX_PART_${name}_LIBS ${ARG_LIBS})
     set_property (GLOBAL PROPERTY CORVANTIX_PART_${name}_PUBLIC_LIBS ${ARG_PUBLIC_LIBS})
     set_property (GLOBAL PROPERTY CORVANTIX_PART_${name}_PCH ${ARG_PCH})
+    set_property (GLOBAL PROPERTY CORVANTIX_PART_${name}_APART ${ARG_APART})
     set_property (GLOBAL PROPERTY CORVANTIX_PART_${name}_GUI ${ARG_GUI})
     # Where it is declared: the include check names the call of a link that no
     # file of the part uses.
@@ -148,7 +165,8 @@ function (corvantix_create_parts sourceRoot generatedRoot generatedSources)
         get_property (closure GLOBAL PROPERTY CORVANTIX_PART_${part}_CLOSURE)
         get_property (modules GLOBAL PROPERTY CORVANTIX_PART_${part}_JUCE)
         get_property (declared GLOBAL PROPERTY CORVANTIX_PART_${part}_DECLARED)
-        string (APPEND table "part|${part}|${folders}|${links}|${closure}|${modules}|${declared}\n")
+        get_property (apart GLOBAL PROPERTY CORVANTIX_PART_${part}_APART)
+        string (APPEND table "part|${part}|${folders}|${links}|${closure}|${modules}|${declared}|${apart}\n")
     endforeach()
     set (treeFolders "")
     foreach (tree IN LISTS trees)

@@ -59,9 +59,11 @@ class CheckIncludesTest(unittest.TestCase):
     def tearDown(self):
         self.dir.cleanup()
 
-    def write_table(self, links=None):
-        """The table as the build writes it; links replaces what some parts link."""
+    def write_table(self, links=None, apart=None):
+        """The table as the build writes it; links replaces what some parts
+        link, apart gives some parts folders kept apart."""
         links = links or {}
+        apart = apart or {}
         closures, entries = {}, []
         for name, folders, linked, modules in PARTS:
             linked = links.get(name, linked)
@@ -69,8 +71,8 @@ class CheckIncludesTest(unittest.TestCase):
             for lower in filter(None, linked.split(';')):
                 closure += [p for p in [lower] + closures[lower] if p not in closure]
             closures[name] = closure
-            entries.append('part|%s|%s|%s|%s|%s|%s' % (name, folders, linked, ';'.join(closure), modules,
-                                                      self.declarations))
+            entries.append('part|%s|%s|%s|%s|%s|%s|%s' % (name, folders, linked, ';'.join(closure), modules,
+                                                         self.declarations, apart.get(name, '')))
         with open(self.table, 'w') as f:
             f.write('\n'.join([
                 'source|%s' % self.src,
@@ -153,6 +155,40 @@ class CheckIncludesTest(unittest.TestCase):
                 finally:
                     os.remove(os.path.join(self.root, relative))
                 self.assertEqual(self.check(unit)[0], 0)
+
+    def test_folders_kept_apart_meet_only_in_the_parts_other_headers(self):
+        self.write_table(apart={'interp': 'interp/read;interp/exec'})
+        self.write('src/interp/read/Reader.h', '#pragma once\n#include "interp/Run.h"\n')
+        self.write('src/interp/exec/Exec.h', '#pragma once\n#include "core/Base.h"\n')
+        self.write('src/interp/run/State.h', '#pragma once\n#include "interp/read/Reader.h"\n'
+                                             '#include "interp/exec/Exec.h"\n')
+        self.write('src/interp/read/Reader.cpp', '#include "Reader.h"\n#include "interp/run/State.h"\n')
+        self.write('src/interp/exec/Exec.cpp', '#include "../run/State.h"\n')
+        # Above the part, and in the tests, both sides may be included together.
+        self.write('src/motion/engine/UsesBoth.cpp', '#include "interp/read/Reader.h"\n#include "interp/exec/Exec.h"\n')
+        self.write('tests/interp/BothTest.cpp', '#include "interp/read/Reader.h"\n#include "interp/exec/Exec.h"\n')
+        for unit in ('interp', 'engine', 'tests'):
+            self.assertEqual(self.check(unit)[:2], (0, ''), unit)
+
+        cases = [
+            ('src/interp/exec/Step.cpp', '#include "interp/read/Reader.h"\n', 'interp/read/'),
+            ('src/interp/read/Step.cpp', '#include <cmath>\n#include "../exec/Exec.h"\n', 'interp/exec/'),
+            ('src/interp/read/deep/Step.h', '#include "interp/exec/Exec.h"\n', 'interp/exec/'),
+            ('src/interp/exec/Table.inc', '#include <interp/read/Reader.h>\n', 'interp/read/'),
+        ]
+        for relative, text, reached in cases:
+            with self.subTest(relative):
+                self.write(relative, text)
+                try:
+                    code, errors, stamped = self.check('interp')
+                    self.assertEqual(code, 1, errors)
+                    self.assertFalse(stamped)
+                    line = text.count('\n')
+                    self.assertIn('%s:%d: error:' % (os.path.join(self.root, relative), line), errors)
+                    self.assertIn('of %s, which' % reached, errors)
+                finally:
+                    os.remove(os.path.join(self.root, relative))
+                self.assertEqual(self.check('interp')[0], 0)
 
     def test_include_beside_the_file_belongs_to_its_own_part(self):
         # "Ring.h" from a file in motion/ is motion's own header, not a top-level one.

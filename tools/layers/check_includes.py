@@ -10,13 +10,16 @@ files include.
 TABLE is written by src/CMakeLists.txt, one entry a line:
     source|ROOT                      the source root (src/)
     generated|ROOT                   the generated folder, which mirrors src/
-    part|NAME|FOLDERS|LINKS|LINKED|MODULES|DECLARED
+    part|NAME|FOLDERS|LINKS|LINKED|MODULES|DECLARED[|APART]
                                      one per part, in layer order; FOLDERS below
                                      the roots, LINKS the parts it links as
                                      declared, LINKED those closed over (a part
                                      may include what the parts it links may
                                      include), lists separated by ';'; DECLARED
-                                     the file that declares the part
+                                     the file that declares the part; APART
+                                     folders of the part that may not include
+                                     one another's headers (they meet only in
+                                     headers of the part outside all of them)
     tree|NAME|ROOT|LAYER|FOLDERS     code outside the parts, standing on LAYER
 LAYER is a part's name (the tree may use that part and what it links), 'top'
 (every part), 'none' (no part) or 'mirror' (a file's folder below ROOT names
@@ -37,6 +40,7 @@ resolved. It is an error when it reaches
   - a file outside every root by climbing with '../',
   - a JUCE module that the part does not declare (the trees, which link the
     framework as a whole, may include any but the launcher none),
+  - from a folder the part keeps apart, a header in another of those folders,
 or when the file name is a macro that the check cannot follow. A part's
 declared link is an error too when no file of the part includes a header of
 the linked part itself (a header of a part that the link links is no use of
@@ -73,8 +77,10 @@ class Table:
                 elif kind == 'generated':
                     self.generated = os.path.realpath(fields[1])
                 elif kind == 'part':
-                    _, name, folders, links, linked, modules, declared = fields
+                    _, name, folders, links, linked, modules, declared = fields[:7]
+                    apart = split(fields[7]) if len(fields) > 7 else []
                     self.parts.append({
+                        'apart': apart,
                         'name': name,
                         'folders': split(folders),
                         'links': split(links),
@@ -252,6 +258,10 @@ def check_include(table, unit, layer, path, bracket, include):
         if owner is None:
             return ('includes "%s", a header in a folder that no part owns (%s): declare the folder '
                     'in a part in src/CMakeLists.txt' % (include, relative)), None
+        if in_part and owner['name'] == unit:
+            error = check_apart(table, owner, path, include, relative)
+            if error:
+                return error, owner['name']
         if owner['name'] in allowed:
             return None, owner['name']
         return ('includes "%s" of part \'%s\', which %s does not link (it links: %s)'
@@ -273,6 +283,27 @@ def check_include(table, unit, layer, path, bracket, include):
         return None, None
     return ('includes "%s" of \'%s\' standing on part \'%s\', which %s may not use (it may use: %s)'
             % (include, owner['name'], target, who, describe_use(table, allowed))), None
+
+
+def apart_folder(part, relative):
+    """The folder of the part's kept-apart folders that holds relative, or None."""
+    return next((f for f in part['apart'] if relative.startswith(f + '/')), None)
+
+
+def check_apart(table, part, path, include, relative):
+    """The error of an include from one of the part's kept-apart folders into
+    another of them, or None."""
+    if not part['apart']:
+        return None
+    here = table.locate(path)
+    if here is None or here[0] != 'part' or here[1] is not part:
+        return None
+    source, target = apart_folder(part, here[2]), apart_folder(part, relative)
+    if source is None or target is None or source == target:
+        return None
+    return ('includes "%s" of %s/, which %s/ may not include: part \'%s\' keeps %s apart, and they meet only '
+            'in its headers outside them' % (include, target, source, part['name'],
+                                              ', '.join(f + '/' for f in part['apart'])))
 
 
 def declaration(part):
