@@ -5,11 +5,11 @@
 
 #include "interpreter/exec/BlockExecCls.h"
 
-#include "interpreter/exec/BlockErrorSite.h"
-#include "interpreter/exec/BlockWords.h"
+#include "interpreter/run/BlockErrorSite.h"
+#include "interpreter/run/BlockWords.h"
 #include "interpreter/exec/OutputStageCls.h"
 #include "interpreter/exec/RunHandlersCls.h"
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/GMCodeTables.h"
 #include "interpreter/run/LineParseFormat.h"
 #include "interpreter/run/RunState.h"
 #include "interpreter/state/ModalStateCls.h"

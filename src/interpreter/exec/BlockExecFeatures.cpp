@@ -8,7 +8,7 @@
 #include "interpreter/exec/FeatureHostCls.h"
 #include "interpreter/exec/OutputStageCls.h"
 #include "interpreter/exec/RunHandlersCls.h"
-#include "interpreter/source/ContextCls.h"
+#include "interpreter/run/ContextCls.h"
 #include "interpreter/state/ModalStateCls.h"
 
 namespace Interpreter

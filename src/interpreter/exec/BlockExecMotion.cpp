@@ -5,15 +5,15 @@
 
 #include "interpreter/exec/BlockExecCls.h"
 
-#include "interpreter/exec/BlockErrorSite.h"
+#include "interpreter/run/BlockErrorSite.h"
 #include "interpreter/run/RunState.h"
 #include "interpreter/exec/BlockFeaturesCls.h"
-#include "interpreter/exec/BlockWords.h"
+#include "interpreter/run/BlockWords.h"
 #include "interpreter/exec/MoveGeometryCls.h"
 #include "interpreter/exec/OutputStageCls.h"
 #include "interpreter/exec/RunHandlersCls.h"
-#include "interpreter/source/ContextCls.h"
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/ContextCls.h"
+#include "interpreter/run/GMCodeTables.h"
 #include "interpreter/run/LineParseFormat.h"
 #include "interpreter/state/ModalStateCls.h"
 

@@ -5,10 +5,10 @@
 #include "interpreter/exec/BlockExecCls.h"
 
 #include "interpreter/run/RunState.h"
-#include "interpreter/exec/BlockWords.h"
+#include "interpreter/run/BlockWords.h"
 #include "interpreter/exec/RunHandlersCls.h"
-#include "interpreter/source/ContextCls.h"
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/ContextCls.h"
+#include "interpreter/run/GMCodeTables.h"
 #include "interpreter/state/ModalStateCls.h"
 
 #include <cmath>

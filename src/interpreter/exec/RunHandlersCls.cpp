@@ -4,11 +4,11 @@
 
 #include "interpreter/exec/RunHandlersCls.h"
 
-#include "interpreter/exec/BlockErrorSite.h"
-#include "interpreter/exec/InterpreterPosCls.h"
+#include "interpreter/run/BlockErrorSite.h"
+#include "interpreter/run/InterpreterPosCls.h"
 #include "interpreter/exec/OutputStageCls.h"
 #include "interpreter/run/RunState.h"
-#include "interpreter/source/ContextCls.h"
+#include "interpreter/run/ContextCls.h"
 #include "interpreter/state/ModalStateCls.h"
 #include "motioncmd/MotionCmd.h"
 

@@ -1,5 +1,6 @@
 #include "interpreter/run/RunState.h"
 
+#include "interpreter/exec/BlockFeaturesCls.h"
 #include "interpreter/source/LineListCls.h"
 #include "interpreter/state/ModalStateCls.h"
 
@@ -206,6 +207,11 @@ std::unique_ptr<ModalStateCls> RunState::EnterLivePhase()
     State = BaseState;
     Live = true;
     return runUp;
+}
+
+void RunState::StartShapeCapture (ModalStateCls& state, const POSITION& startOffset)
+{
+    BlockFeaturesCls::StartShapeCapture (state, startOffset);
 }
 
 } // namespace Interpreter

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "core/NameValueCls.h"
-#include "interpreter/exec/BlockErrorSite.h"
-#include "interpreter/exec/ErrorInfoCls.h"
+#include "core/Position.h"
+#include "interpreter/run/BlockErrorSite.h"
+#include "interpreter/run/ErrorInfoCls.h"
 #include "interpreter/exec/OutputStageCls.h"
 #include "interpreter/run/LineParseTypes.h"
 #include "interpreter/run/LineTextCls.h"
-#include "interpreter/source/ContextCls.h"
+#include "interpreter/run/ContextCls.h"
 #include "interpreter/source/LineFlowCls.h"
 #include "interpreter/source/RunEventLists.h"
 #include "interpreter/source/RunProgressCls.h"
@@ -192,6 +193,10 @@ struct RunState
         working state becomes the base state. Gives what the run-up left, null
         when the run was live already or had no run-up. */
     std::unique_ptr<ModalStateCls> EnterLivePhase();
+    /** A data call begins: the shapes its lines describe are captured into
+        state's shape list from startOffset (mm) on, and the modal values are
+        kept to return to. */
+    static void StartShapeCapture (ModalStateCls& state, const POSITION& startOffset);
 
 private:
     // The site points at this copy of the file name, kept per line list so

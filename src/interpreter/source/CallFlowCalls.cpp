@@ -7,11 +7,11 @@
 #include "interpreter/source/CallFlowCls.h"
 
 #include "core/StringList.h"
-#include "interpreter/exec/BlockFeaturesCls.h"
 #include "interpreter/source/BuiltInScriptsCls.h"
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/GMCodeTables.h"
 #include "interpreter/source/LineListCls.h"
 #include "interpreter/run/LineParseFormat.h"
+#include "interpreter/run/RunState.h"
 #include "interpreter/state/ModalStateCls.h"
 
 #include <cmath>
@@ -610,7 +610,7 @@ int CallFlowCls::ProcessLine()
             if (pWord < 1)
                 return fail ("ProcessLine", "Invalid number %s", "P");
 
-            BlockFeaturesCls::StartShapeCapture (*state, state->PositionToMM (Host.FlowAxisWords (0.0)));
+            RunState::StartShapeCapture (*state, state->PositionToMM (Host.FlowAxisWords (0.0)));
 
             std::vector<double> arguments (26);
             for (int i = 1; i <= 26; ++i)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/NameValueCls.h"
-#include "interpreter/source/ContextCls.h"
+#include "interpreter/run/ContextCls.h"
 
 #include <cstdarg>
 #include <string>

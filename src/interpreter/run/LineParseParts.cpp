@@ -1,6 +1,6 @@
 // The run's entry points that forward to block execution.
 
-#include "interpreter/source/LineParseCls.h"
+#include "interpreter/run/LineParseCls.h"
 
 #include "interpreter/exec/BlockExecCls.h"
 #include "interpreter/source/CallFlowCls.h"

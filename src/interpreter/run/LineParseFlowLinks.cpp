@@ -2,7 +2,7 @@
 // Each forwards to the part of the run that holds the thing, so that the call
 // flow never reaches into the parser's fields.
 
-#include "interpreter/source/LineParseCls.h"
+#include "interpreter/run/LineParseCls.h"
 
 #include "interpreter/source/CallFlowCls.h"
 #include "interpreter/source/LineReaderCls.h"

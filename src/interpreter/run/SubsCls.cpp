@@ -1,4 +1,4 @@
-#include "interpreter/source/SubsCls.h"
+#include "interpreter/run/SubsCls.h"
 
 #include "core/StringList.h"
 #include "interpreter/source/LineListCls.h"

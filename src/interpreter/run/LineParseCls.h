@@ -8,10 +8,10 @@
 #include "interpreter/exec/RunHandlersCls.h"
 #include "interpreter/exec/CmdQueueCls.h"
 #include "interpreter/exec/OutputStageCls.h"
-#include "interpreter/exec/ErrorInfoCls.h"
+#include "interpreter/run/ErrorInfoCls.h"
 #include "interpreter/run/RunState.h"
 #include "interpreter/source/CallFlowHost.h"
-#include "interpreter/source/ContextCls.h"
+#include "interpreter/run/ContextCls.h"
 #include "interpreter/source/LineFlowCls.h"
 #include "interpreter/source/LineListCls.h"
 #include "interpreter/run/LineParseTypes.h"
@@ -21,7 +21,7 @@
 #include "interpreter/source/OWordBlockStack.h"
 #include "interpreter/source/RunEventLists.h"
 #include "interpreter/source/RunProgressCls.h"
-#include "interpreter/source/SubsCls.h"
+#include "interpreter/run/SubsCls.h"
 
 #include <cmath>
 #include <cstdarg>
