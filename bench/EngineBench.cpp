@@ -11,7 +11,7 @@
 #include "expression/Evaluator.h"
 #include "globals/MyGlobalsCls.h"
 #include "settings/SettingsStruct.h"
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/GMCodeTables.h"
 #include "interpreter/source/ProgramCls.h"
 #include "engine/MotionEngineCls.h"
 

@@ -1,7 +1,7 @@
-#include "interpreter/exec/ErrorInfoCls.h"
-#include "interpreter/source/GMCodeTables.h"
-#include "interpreter/source/LineParseCls.h"
-#include "interpreter/source/SubsCls.h"
+#include "interpreter/run/ErrorInfoCls.h"
+#include "interpreter/run/GMCodeTables.h"
+#include "interpreter/run/LineParseCls.h"
+#include "interpreter/run/SubsCls.h"
 #include "interpreter/state/ModalStateCls.h"
 
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 // interpreter into the store, and the listing scrolled page by page with
 // every visible row painted (rows are painted on demand, never kept).
 #include "globals/MyGlobalsCls.h"
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/GMCodeTables.h"
 #include "interpreter/source/ProgramCls.h"
 #include "toolpath/GCode_Vertices.h"
 #include "windows/Comp_GCode.h"

@@ -4,7 +4,7 @@
 // vertex block, the view's CPU time while nothing changes, and the STL
 // reader on a file of 1,000,000 facets.
 #include "globals/MyGlobalsCls.h"
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/GMCodeTables.h"
 #include "interpreter/source/ProgramCls.h"
 #include "settings/SettingsStruct.h"
 #include "toolpath/GCode_Vertices.h"

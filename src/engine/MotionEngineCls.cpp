@@ -5,8 +5,8 @@
 
 #include "core/StopJuceThread.h"
 
-#include "interpreter/exec/ErrorInfoCls.h"
-#include "interpreter/exec/InterpreterCls.h"
+#include "interpreter/run/ErrorInfoCls.h"
+#include "interpreter/run/InterpreterCls.h"
 #include "interpreter/source/ProgramCls.h"
 #include "interpreter/state/ModalStateCls.h"
 #include "engine/MotionMachineCls.h"

@@ -4,7 +4,7 @@
 #include "expression/Callback.h"
 #include "interpreter/exec/DlgDataCls.h"
 #include "interpreter/exec/InterpreterCmdCls.h"
-#include "interpreter/source/LineParseCls.h"
+#include "interpreter/run/LineParseCls.h"
 #include "motion/InterpolatorHost.h"
 #include "motion/Interpolator_v1.h"
 #include "motion/MotionCmdRing.h"

@@ -4,8 +4,8 @@
 #include "engine/MotionEngineCls.h"
 #include "core/TextEncoding.h"
 
-#include "interpreter/exec/ErrorInfoCls.h"
-#include "interpreter/exec/InterpreterCls.h"
+#include "interpreter/run/ErrorInfoCls.h"
+#include "interpreter/run/InterpreterCls.h"
 #include "interpreter/source/ProgramCls.h"
 #include "engine/MotionMachineCls.h"
 

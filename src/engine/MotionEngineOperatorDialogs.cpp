@@ -6,7 +6,7 @@
 
 #include "core/TextEncoding.h"
 #include "settings/SettingsStruct.h"
-#include "interpreter/exec/InterpreterCls.h"
+#include "interpreter/run/InterpreterCls.h"
 #include "interpreter/state/ModalStateCls.h"
 
 namespace

@@ -4,7 +4,7 @@
 
 #include "core/Position.h"
 #include "interpreter/exec/CompleteMotionRecord.h"
-#include "interpreter/exec/InterpreterCls.h"
+#include "interpreter/run/InterpreterCls.h"
 #include "interpreter/source/ProgramCls.h"
 #include "interpreter/state/ModalStateCls.h"
 #include "engine/MotionMachineCls.h"

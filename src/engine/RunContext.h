@@ -1,6 +1,6 @@
 #pragma once
 
-#include "interpreter/exec/InterpreterCls.h"
+#include "interpreter/run/InterpreterCls.h"
 #include "interpreter/source/LineListCls.h"
 #include "motioncmd/MotionCmd.h"
 

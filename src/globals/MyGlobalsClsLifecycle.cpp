@@ -5,7 +5,7 @@
 #include "globals/MyGlobalsCls.h"
 
 #include "core/TextEncoding.h"
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/GMCodeTables.h"
 
 #include <exception>
 

@@ -4,8 +4,8 @@
 
 #include "core/StringList.h"
 #include "core/TextEncoding.h"
-#include "interpreter/exec/ErrorInfoCls.h"
-#include "interpreter/exec/InterpreterCls.h"
+#include "interpreter/run/ErrorInfoCls.h"
+#include "interpreter/run/InterpreterCls.h"
 #include "interpreter/state/ModalStateCls.h"
 
 #include <memory>

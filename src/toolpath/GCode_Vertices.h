@@ -2,7 +2,7 @@
 
 #include "core/Position.h"
 #include "core/SpinRWLock.h"
-#include "interpreter/exec/InterpreterPosCls.h"
+#include "interpreter/run/InterpreterPosCls.h"
 #include "toolpath/FixedBlockArray.h"
 #include "toolpath/ToolpathVertex.h"
 #include "toolpath/ToolpathViewSettings.h"

@@ -10,7 +10,7 @@
 #include "commands/CommandInfo.h"
 #include "commands/GlobalLoadEndHost.h"
 #include "handlers/scripts/CommandScripts.h"
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/GMCodeTables.h"
 #include "shell/Form_Comp.h"
 #include "shell/gfx/MyDocumentWindow.h"
 #include "support/TempFolder.h"

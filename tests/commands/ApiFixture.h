@@ -6,7 +6,7 @@
 #include "commands/api/ApiContext.h"
 #include "expression/Evaluator.h"
 #include "globals/MyGlobalsCls.h"
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/GMCodeTables.h"
 #include "globals/FormStandIn.h"
 
 #include <juce_events/juce_events.h>

@@ -18,7 +18,7 @@
 #include "core/SignalCallback.h"
 #include "expression/Evaluator.h"
 #include "globals/MyGlobalsCls.h"
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/GMCodeTables.h"
 #include "support/TempFolder.h"
 
 #include <juce_events/juce_events.h>

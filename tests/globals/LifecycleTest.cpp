@@ -2,7 +2,7 @@
 
 #include "../expression/builtins/FakeMachineServices.h"
 
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/GMCodeTables.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "controllers/MachineStatusData.h"
 #include "expression/Evaluator.h"
 #include "globals/MyGlobalsCls.h"
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/GMCodeTables.h"
 #include "globals/FormStandIn.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

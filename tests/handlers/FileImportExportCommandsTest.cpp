@@ -21,7 +21,7 @@
 #include "import/worker/ImportFormats.h"
 #include "commands/python/PythonCls.h"
 #include "handlers/ProgramFileCommands.h"
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/GMCodeTables.h"
 #include "interpreter/source/ProgramCls.h"
 #include "settings/SettingsText.h"
 #include "support/ToolRun.h"

@@ -8,7 +8,7 @@
 #include "globals/MyGlobalsCls.h"
 #include "handlers/FileChooserCls.h"
 #include "handlers/ProgramFileCommands.h"
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/GMCodeTables.h"
 #include "interpreter/source/ProgramCls.h"
 
 using namespace HandlersTest;

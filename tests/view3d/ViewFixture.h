@@ -1,7 +1,7 @@
 #pragma once
 
 #include "globals/MyGlobalsCls.h"
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/GMCodeTables.h"
 #include "interpreter/source/ProgramCls.h"
 #include "settings/SettingsStruct.h"
 #include "support/gui/ImageCompare.h"

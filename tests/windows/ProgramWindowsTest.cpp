@@ -2,7 +2,7 @@
 // dialog through their interfaces, over a program loaded into the toolpath
 // store as the program loads it, with one rendered image of the listing.
 #include "globals/MyGlobalsCls.h"
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/GMCodeTables.h"
 #include "interpreter/source/ProgramCls.h"
 #include "support/gui/ImageCompare.h"
 #include "support/gui/LookFixture.h"

@@ -10,7 +10,7 @@
 #include "expression/Evaluator.h"
 #include "globals/MyGlobalsCls.h"
 #include "handlers/scripts/BuiltInScripts.h"
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/GMCodeTables.h"
 
 #include <juce_events/juce_events.h>
 

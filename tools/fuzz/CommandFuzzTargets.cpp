@@ -9,7 +9,7 @@
 #include "core/TextEncoding.h"
 #include "expression/Evaluator.h"
 #include "globals/MyGlobalsCls.h"
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/GMCodeTables.h"
 
 #include <juce_events/juce_events.h>
 

@@ -2,10 +2,10 @@
 
 #include "expression/Evaluator.h"
 #include "globals/MyGlobalsCls.h"
-#include "interpreter/exec/ErrorInfoCls.h"
-#include "interpreter/exec/InterpreterCls.h"
+#include "interpreter/run/ErrorInfoCls.h"
+#include "interpreter/run/InterpreterCls.h"
 #include "interpreter/exec/PositionCollectorCls.h"
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/GMCodeTables.h"
 #include "interpreter/source/LineListCls.h"
 #include "interpreter/source/SourceBuffer.h"
 #include "interpreter/state/CoordSystemTableCls.h"

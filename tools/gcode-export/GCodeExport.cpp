@@ -23,7 +23,7 @@
 #include "globals/MyGlobalsCls.h"
 #include "import/export/GCode2CSV.h"
 #include "import/export/GCode2Dxf.h"
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/GMCodeTables.h"
 #include "interpreter/source/ProgramCls.h"
 #include "settings/SettingsStruct.h"
 

@@ -31,7 +31,7 @@
 #include "globals/MyGlobalsCls.h"
 #include "toolpath/GCode_Vertices.h"
 #include "handlers/scripts/BuiltInScripts.h"
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/GMCodeTables.h"
 #include "interpreter/source/ProgramCls.h"
 
 #include <juce_core/juce_core.h>

@@ -2,8 +2,8 @@
 
 #include "core/NumberUtils.h"
 #include "globals/MyGlobalsCls.h"
-#include "interpreter/exec/ErrorInfoCls.h"
-#include "interpreter/exec/InterpreterCls.h"
+#include "interpreter/run/ErrorInfoCls.h"
+#include "interpreter/run/InterpreterCls.h"
 #include "interpreter/exec/InterpreterCmdCls.h"
 #include "motioncmd/MotionCmd.h"
 #include "motion/PlanSimulatorCls.h"

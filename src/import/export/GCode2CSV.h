@@ -2,7 +2,7 @@
 
 #include "import/export/ExportOptions.h"
 #include "import/export/ProgramExport.h"
-#include "interpreter/exec/InterpreterPosCls.h"
+#include "interpreter/run/InterpreterPosCls.h"
 
 #include <array>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "import/export/ExportOptions.h"
 #include "import/export/ProgramExport.h"
 #include "import/other/DxfWriterCls.h"
-#include "interpreter/exec/InterpreterPosCls.h"
+#include "interpreter/run/InterpreterPosCls.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "interpreter/source/LineParseCls.h"
+#include "interpreter/run/LineParseCls.h"
 #include "interpreter/source/SubsPathCls.h"
 
 #include <string>

@@ -5,13 +5,13 @@
 
 #include "interpreter/exec/BlockExecCls.h"
 
-#include "interpreter/exec/BlockErrorSite.h"
-#include "interpreter/exec/BlockExecHost.h"
-#include "interpreter/exec/BlockWords.h"
+#include "interpreter/run/BlockErrorSite.h"
+#include "interpreter/run/BlockWords.h"
 #include "interpreter/exec/OutputStageCls.h"
 #include "interpreter/exec/RunHandlersCls.h"
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/GMCodeTables.h"
 #include "interpreter/run/LineParseFormat.h"
+#include "interpreter/run/RunState.h"
 #include "interpreter/state/ModalStateCls.h"
 
 #include <cmath>
@@ -28,12 +28,10 @@ namespace
 }
 
 //==============================================================================
-BlockExecCls::BlockExecCls (BlockExecHost& runHost, Block& block, const LineParseTypes::Options& options,
-                            RunHandlersCls& handlers, OutputStageCls& output, BlockFeaturesCls& features,
-                            ContextCls& calls, SubsCls* subs, ModalStateCls* const& state,
-                            InterpreterCmdCls* const& cmdSink, InterpreterPosCls* const& posSink)
-    : host (runHost), Blk (block), Opts (options), Handlers (handlers), Output (output), Features (features),
-      Calls (calls), Subs (subs), State (state), CmdSink (cmdSink), PosSink (posSink)
+BlockExecCls::BlockExecCls (RunState& runState, RunHandlersCls& handlers, BlockFeaturesCls& features)
+    : run (runState), Blk (runState.Blk), Opts (runState.Opts), Handlers (handlers), Output (runState.Output),
+      Features (features), Calls (runState.Calls), Subs (runState.Subs), State (runState.State),
+      CmdSink (runState.CmdSink), PosSink (runState.PosSink)
 {
 }
 
@@ -43,7 +41,7 @@ int BlockExecCls::fail (const char* tag, const char* format, ...)
 {
     va_list args;
     va_start (args, format);
-    const int result = host.ExecErrorSite().ReportV (tag, format, args);
+    const int result = run.MakeErrorSite().ReportV (tag, format, args);
     va_end (args);
     return result;
 }
@@ -52,7 +50,7 @@ int BlockExecCls::execFail (const char* format, ...)
 {
     va_list args;
     va_start (args, format);
-    const int result = host.ExecErrorSite().ReportV ("ExecCode", format, args);
+    const int result = run.MakeErrorSite().ReportV ("ExecCode", format, args);
     va_end (args);
     return result;
 }
@@ -112,7 +110,7 @@ bool BlockExecCls::takeG53()
 }
 
 //==============================================================================
-int BlockExecCls::ExecCode()
+int BlockExecCls::ExecCode (bool inDataCall)
 {
     if (State == nullptr)
         return execFail ("Unexpected");
@@ -121,7 +119,7 @@ int BlockExecCls::ExecCode()
     Blk.NPresent = false;
 
     // 2. The lines of a shape subroutine are captured as shapes, not run.
-    if (host.ExecInDataCall())
+    if (inDataCall)
         return execRedirected();
 
     // Most blocks are axis words under a motion code: steps 3 to 34 would each

@@ -9,7 +9,6 @@
 namespace Interpreter
 {
 
-class BlockExecHost;
 class BlockFeaturesCls;
 class ContextCls;
 class InterpreterCmdCls;
@@ -17,6 +16,7 @@ class InterpreterPosCls;
 class ModalStateCls;
 class OutputStageCls;
 class RunHandlersCls;
+struct RunState;
 class SubsCls;
 
 /** Block execution of one interpreter run: applies a parsed block to the
@@ -31,7 +31,7 @@ class SubsCls;
     comment commands, shapes, splines and canned cycles to the program
     features, for which it is the FeatureHostCls link. The working state and
     the sinks are read through the run's own pointers (they change between the
-    run-up and the live phase); the rest of the run comes through BlockExecHost.
+    run-up and the live phase); the rest of the run is read from the run's state.
 
     Every step answers 0, or 1 after the failure has been reported with the
     step's tag ("ExecCode", "ExecCheck", "RestoreModalStateSet", ...). */
@@ -41,17 +41,16 @@ public:
     using Block = LineParseTypes::Block;
     using Word = LineParseTypes::Word;
 
-    /** Every reference must outlive this object; the pointers they name may be null between runs. */
-    BlockExecCls (BlockExecHost& host, Block& block, const LineParseTypes::Options& options,
-                  RunHandlersCls& handlers, OutputStageCls& output, BlockFeaturesCls& features,
-                  ContextCls& calls, SubsCls* subs, ModalStateCls* const& state,
-                  InterpreterCmdCls* const& cmdSink, InterpreterPosCls* const& posSink);
+    /** Every reference must outlive this object; the run's state and sinks may be null between runs. */
+    BlockExecCls (RunState& run, RunHandlersCls& handlers, BlockFeaturesCls& features);
     ~BlockExecCls();
 
     BlockExecCls (const BlockExecCls&) = delete;
     BlockExecCls& operator= (const BlockExecCls&) = delete;
 
-    int ExecCode();
+    /** inDataCall: the lines of a shape subroutine are being read, so the
+        block is captured, not run. */
+    int ExecCode (bool inDataCall);
     /** Fails the block when a code or a word was left unused. */
     int ExecCheck();
     /** The modal values of stored that differ, through the setters (no command records). */
@@ -75,7 +74,7 @@ private:
     static constexpr int mGroupCount = LineParseTypes::mGroupCount;
     static constexpr int motionForToolOffset = LineParseTypes::motionForToolOffset;
 
-    BlockExecHost& host;
+    RunState& run;
     Block& Blk;
     const LineParseTypes::Options& Opts;
     RunHandlersCls& Handlers;

@@ -3,12 +3,12 @@
 
 #include "interpreter/exec/BlockExecCls.h"
 
-#include "interpreter/exec/BlockExecHost.h"
+#include "interpreter/run/RunState.h"
 #include "interpreter/exec/BlockFeaturesCls.h"
 #include "interpreter/exec/FeatureHostCls.h"
 #include "interpreter/exec/OutputStageCls.h"
 #include "interpreter/exec/RunHandlersCls.h"
-#include "interpreter/source/ContextCls.h"
+#include "interpreter/run/ContextCls.h"
 #include "interpreter/state/ModalStateCls.h"
 
 namespace Interpreter
@@ -22,21 +22,21 @@ public:
     explicit FeatureLink (BlockExecCls& exec) : p (exec) {}
 
     ModalStateCls& FeatureState() override { return *p.State; }
-    ModalStateCls& FeatureMainState() override { return p.host.ExecMainState(); }
+    ModalStateCls& FeatureMainState() override { return p.run.MainState(); }
     Block& FeatureBlock() override { return p.Blk; }
-    BlockErrorSite FeatureErrorSite() override { return p.host.ExecErrorSite(); }
-    int FeatureLine() override { return p.host.ExecLine(); }
-    int FeatureFrameLine() override { return p.host.ExecFrameLine(); }
+    BlockErrorSite FeatureErrorSite() override { return p.run.MakeErrorSite(); }
+    int FeatureLine() override { return p.run.RecordLine(); }
+    int FeatureFrameLine() override { return p.run.FrameLine(); }
     bool FeatureHasCmdSink() override { return p.CmdSink != nullptr; }
     bool FeatureHasPosSink() override { return p.PosSink != nullptr; }
     void FeatureEmit (const MotionCmd::Data& record) override { p.Output.Emit (record); }
     void FeatureCountCommand() override { p.Output.CountCommand(); }
     int32_t& FeaturePreviewColour() override { return p.Handlers.PreviewColour; }
-    Corvantix::NameValueCls& FeatureLocals() override { return p.host.ExecLocals(); }
+    Corvantix::NameValueCls& FeatureLocals() override { return *p.run.GetLocalStore(); }
     int FeatureCallDepth() override { return p.Calls.GetCount(); }
-    Corvantix::ExpressionUtils::Evaluator* FeatureEvaluator() override { return p.host.ExecEvaluator(); }
+    Corvantix::ExpressionUtils::Evaluator* FeatureEvaluator() override { return p.run.Evaluator; }
     bool FeatureDisplayUnitsInch() override { return p.Opts.Settings.displayUnitsInch; }
-    std::wstring FeatureMainFileName() override { return p.host.ExecMainFileName(); }
+    std::wstring FeatureMainFileName() override { return p.run.MainFileName(); }
 
     int FeatureStraight (bool machineCoords, bool traverse, const POSITION& programEnd,
                          const POSITION& machineEnd) override
@@ -52,7 +52,7 @@ public:
 
     int FeatureQueueSubroutine (const std::string& name, const std::string& text) override
     {
-        SubsCls::Data* entry = p.host.ExecCreateSub (name, text);
+        SubsCls::Data* entry = p.Subs != nullptr ? p.Subs->AddText (name, text) : nullptr;
         ContextCls::Data* frame = p.Calls.GetCurrent();
         if (entry == nullptr || frame == nullptr)
             return p.fail ("FeatureQueueSubroutine", "Unexpected");

@@ -5,15 +5,15 @@
 
 #include "interpreter/exec/BlockExecCls.h"
 
-#include "interpreter/exec/BlockErrorSite.h"
-#include "interpreter/exec/BlockExecHost.h"
+#include "interpreter/run/BlockErrorSite.h"
+#include "interpreter/run/RunState.h"
 #include "interpreter/exec/BlockFeaturesCls.h"
-#include "interpreter/exec/BlockWords.h"
+#include "interpreter/run/BlockWords.h"
 #include "interpreter/exec/MoveGeometryCls.h"
 #include "interpreter/exec/OutputStageCls.h"
 #include "interpreter/exec/RunHandlersCls.h"
-#include "interpreter/source/ContextCls.h"
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/ContextCls.h"
+#include "interpreter/run/GMCodeTables.h"
 #include "interpreter/run/LineParseFormat.h"
 #include "interpreter/state/ModalStateCls.h"
 
@@ -56,7 +56,7 @@ int BlockExecCls::computeEnd (bool machineCoords, POSITION& programEnd, POSITION
     // The end position can fail only on polar words: the site, which every
     // move would otherwise build, is made for those blocks alone.
     const bool polar = std::isfinite (angleMM) || std::isfinite (distanceMM);
-    const BlockErrorSite site = polar ? host.ExecErrorSite() : BlockErrorSite {};
+    const BlockErrorSite site = polar ? run.MakeErrorSite() : BlockErrorSite {};
     if (MoveGeometryCls::FindEndPos (*State, site, machineCoords, true, true, angleMM, distanceMM, wordsMM,
                                      programEnd, machineEnd, givenEnd) != 0)
         return execFail();
@@ -163,7 +163,7 @@ int BlockExecCls::execArc (int code)
         const VECTOR endVector = MoveGeometryCls::ArcAxesVector (*State, program, end);
 
         VECTOR centre;
-        const BlockErrorSite site = host.ExecErrorSite();
+        const BlockErrorSite site = run.MakeErrorSite();
         if (MoveGeometryCls::CalculateArcCenter (site, State->plane, State->distanceModeIJK, givenVector, r,
                                                  startVector, endVector, turns, ijk, centre) != 0)
             return execFail();
@@ -230,7 +230,7 @@ int BlockExecCls::execProbe (int code)
             const double sign = words[i] > 0.0 ? 1.0 : words[i] < 0.0 ? -1.0 : 0.0;
             target[i] = State->machinePos[i] + 100000.0 * sign;
         }
-        const BlockErrorSite site = host.ExecErrorSite();
+        const BlockErrorSite site = run.MakeErrorSite();
         if (MoveGeometryCls::FindEndPos (*State, site, true, false, false, nan, nan, target,
                                          programEnd, machineEnd, givenEnd) != 0)
             return execFail();

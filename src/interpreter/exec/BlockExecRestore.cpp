@@ -4,11 +4,11 @@
 
 #include "interpreter/exec/BlockExecCls.h"
 
-#include "interpreter/exec/BlockExecHost.h"
-#include "interpreter/exec/BlockWords.h"
+#include "interpreter/run/RunState.h"
+#include "interpreter/run/BlockWords.h"
 #include "interpreter/exec/RunHandlersCls.h"
-#include "interpreter/source/ContextCls.h"
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/ContextCls.h"
+#include "interpreter/run/GMCodeTables.h"
 #include "interpreter/state/ModalStateCls.h"
 
 #include <cmath>
@@ -238,7 +238,7 @@ int BlockExecCls::UnwindCallLevels (bool commandsNow)
             }
             else
             {
-                host.ExecRestoreFromSaved (*frame->SavedState);
+                run.QueueModalRestore (*frame->SavedState);
                 answer = 1;
             }
         }

@@ -3,7 +3,7 @@
 
 #include "core/Random.h"
 #include "interpreter/exec/FeatureWords.h"
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/GMCodeTables.h"
 
 namespace Interpreter
 {

@@ -8,7 +8,7 @@
 
 #include "core/Crc.h"
 #include "core/NumberUtils.h"
-#include "interpreter/exec/CommentCommandTable.h"
+#include "interpreter/run/CommentCommandTable.h"
 #include "interpreter/exec/ProfileFileNameCls.h"
 #include "interpreter/state/ModalStateCls.h"
 #include "motioncmd/MotionCmd.h"

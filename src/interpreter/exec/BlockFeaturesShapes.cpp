@@ -13,10 +13,10 @@
 #include "core/NumberUtils.h"
 #include "core/StringUtils.h"
 #include "core/TextEncoding.h"
-#include "interpreter/exec/BlockWords.h"
+#include "interpreter/run/BlockWords.h"
 #include "interpreter/exec/FeatureWords.h"
 #include "interpreter/exec/MoveGeometryCls.h"
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/GMCodeTables.h"
 #include "interpreter/state/ModalStateCls.h"
 
 #include <cmath>

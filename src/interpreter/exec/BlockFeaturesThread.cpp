@@ -5,12 +5,12 @@
 #include "interpreter/exec/FeatureHostCls.h"
 
 #include "core/NumberUtils.h"
-#include "interpreter/exec/BlockWords.h"
+#include "interpreter/run/BlockWords.h"
 #include "interpreter/exec/FeatureWords.h"
 #include "interpreter/exec/MoveGeometryCls.h"
 #include "interpreter/exec/ThreadCycle.h"
 #include "interpreter/state/ModalStateCls.h"
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/GMCodeTables.h"
 
 #include <cmath>
 

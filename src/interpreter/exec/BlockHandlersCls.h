@@ -2,7 +2,7 @@
 
 #include "core/Position.h"
 #include "core/Vector.h"
-#include "interpreter/exec/BlockErrorSite.h"
+#include "interpreter/run/BlockErrorSite.h"
 #include "interpreter/exec/ProgramStatisticsCls.h"
 #include "interpreter/exec/RunSettings.h"
 

@@ -3,7 +3,7 @@
 #include "core/NameValueCls.h"
 #include "core/Position.h"
 #include "core/Vector.h"
-#include "interpreter/exec/BlockErrorSite.h"
+#include "interpreter/run/BlockErrorSite.h"
 #include "interpreter/run/LineParseTypes.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/AxisArray.h"
-#include "interpreter/exec/InterpreterPosCls.h"
+#include "interpreter/run/InterpreterPosCls.h"
 
 #include <cstdint>
 #include <vector>

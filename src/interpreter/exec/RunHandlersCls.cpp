@@ -4,11 +4,11 @@
 
 #include "interpreter/exec/RunHandlersCls.h"
 
-#include "interpreter/exec/BlockErrorSite.h"
-#include "interpreter/exec/InterpreterPosCls.h"
+#include "interpreter/run/BlockErrorSite.h"
+#include "interpreter/run/InterpreterPosCls.h"
 #include "interpreter/exec/OutputStageCls.h"
-#include "interpreter/exec/RunHandlersHost.h"
-#include "interpreter/source/ContextCls.h"
+#include "interpreter/run/RunState.h"
+#include "interpreter/run/ContextCls.h"
 #include "interpreter/state/ModalStateCls.h"
 #include "motioncmd/MotionCmd.h"
 
@@ -20,11 +20,9 @@
 namespace Interpreter
 {
 
-RunHandlersCls::RunHandlersCls (RunHandlersHost& runHost, OutputStageCls& runOutput, ContextCls& runCalls,
-                                const RunSettings& settings, ModalStateCls* const& runState,
-                                InterpreterCmdCls* const& runCmdSink, InterpreterPosCls* const& runPosSink)
-    : host (runHost), output (runOutput), calls (runCalls), runSettings (settings), state (runState),
-      cmdSink (runCmdSink), posSink (runPosSink)
+RunHandlersCls::RunHandlersCls (RunState& runState)
+    : run (runState), output (runState.Output), calls (runState.Calls), runSettings (runState.Opts.Settings),
+      state (runState.State), cmdSink (runState.CmdSink), posSink (runState.PosSink)
 {
 }
 
@@ -51,12 +49,12 @@ void RunHandlersCls::HandlerEmitRecord (std::unique_ptr<MotionCmd::Data> record)
 
 bool RunHandlersCls::HandlerCollectStatistics()
 {
-    return host.RunCollectStatistics();
+    return run.Opts.ComputeExtents;
 }
 
 int RunHandlersCls::HandlerLine()
 {
-    return host.RunLine();
+    return run.RecordLine();
 }
 
 int RunHandlersCls::HandlerOutermostLine()
@@ -67,12 +65,12 @@ int RunHandlersCls::HandlerOutermostLine()
 
 BlockErrorSite RunHandlersCls::HandlerErrorSite()
 {
-    return host.RunErrorSite();
+    return run.MakeErrorSite();
 }
 
 void RunHandlersCls::HandlerAxisFlags (uint8_t flags[9])
 {
-    host.RunAxisFlags (flags);
+    run.AxisFlags (flags);
 }
 
 int RunHandlersCls::HandlerCallDepth()
@@ -95,19 +93,19 @@ bool RunHandlersCls::HandlerSubEntry (int& kind, int& source)
 
 double RunHandlersCls::HandlerNumberedParameter (int n)
 {
-    return host.RunNumberedParameter (n);
+    return run.GetNumberedParameterRaw (n);
 }
 
 void RunHandlersCls::HandlerStartState()
 {
-    host.RunEnterLivePhase();
+    run.EnterLivePhase();  // what the run-up left is not needed here
     if (state != nullptr)
         BeginFromMachine();
 }
 
 BlockHandlersCls::PreviewOptions RunHandlersCls::HandlerPreviewOptions()
 {
-    return host.RunPreviewOptions();
+    return { run.Opts.PreviewTolerance, run.Opts.NoStartCheckA, run.Opts.NoStartCheckB };
 }
 
 bool RunHandlersCls::HandlerSinkPoint (int line, const POSITION& position, int kind, int segment,

@@ -11,7 +11,7 @@ class ContextCls;
 class InterpreterCmdCls;
 class InterpreterPosCls;
 class OutputStageCls;
-class RunHandlersHost;
+struct RunState;
 
 /** The block handlers of one interpreter run: the links of BlockHandlersCls
     bound to the run's working modal state, its output stage, its sinks and
@@ -21,14 +21,12 @@ class RunHandlersHost;
     and the sinks change while the run goes on (run-up, live phase, end), so
     the links read the run's own pointers through the references given here
     instead of keeping copies; everything else of the run (current line, block
-    words, parameters, options) comes through RunHandlersHost. */
+    words, parameters, options) is read from the run's state. */
 class RunHandlersCls : public BlockHandlersCls
 {
 public:
-    /** Every reference must outlive this object; the pointers they name may be null between runs. */
-    RunHandlersCls (RunHandlersHost& host, OutputStageCls& output, ContextCls& calls, const RunSettings& settings,
-                    ModalStateCls* const& state, InterpreterCmdCls* const& cmdSink,
-                    InterpreterPosCls* const& posSink);
+    /** The run must outlive this object; its state and sinks may be null between runs. */
+    explicit RunHandlersCls (RunState& run);
 
 protected:
     ModalStateCls& HandlerState() override;
@@ -57,7 +55,7 @@ protected:
     bool HandlerCompStop (double& lastX, double& lastY, int& inserted) override;
 
 private:
-    RunHandlersHost& host;
+    RunState& run;
     OutputStageCls& output;
     ContextCls& calls;
     const RunSettings& runSettings;

@@ -2,10 +2,12 @@
 
 #include "expression/Evaluator.h"
 #include "expression/PreviewRun.h"
-#include "interpreter/exec/BlockWords.h"
+#include "interpreter/run/BlockWords.h"
+#include "interpreter/exec/BlockFeaturesCls.h"
 #include "interpreter/source/LineListCls.h"
 #include "interpreter/state/ModalStateCls.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -177,6 +179,58 @@ void RunState::InjectDataBlock (int motion, const std::vector<double>& words)
 {
     InjectedMotion = motion;
     InjectedWords = words;
+}
+
+//==============================================================================
+int RunState::RecordLine() const noexcept
+{
+    // A record carries the line of its block in the outermost frame, so that
+    // the moves of a call show the line that called it. Between blocks (the
+    // end of a call, the start) it is the line of the last block, or the
+    // start line while the start's own calls run.
+    if (Blk.BlockLine >= 0)
+        return Blk.BlockLine;
+    return std::max (StartCallsLine >= 0 ? StartCallsLine : LineOfBlock, 0);
+}
+
+void RunState::AxisFlags (uint8_t flags[9]) const noexcept
+{
+    using W = LineParseTypes::Word;
+    const W axes[9] = { LineParseTypes::wX, LineParseTypes::wY, LineParseTypes::wZ,
+                        LineParseTypes::wA, LineParseTypes::wB, LineParseTypes::wC,
+                        LineParseTypes::wU, LineParseTypes::wV, LineParseTypes::wW };
+    for (int i = 0; i < 9; ++i)
+        flags[i] = Blk.Has (axes[i]) ? 1 : 0;
+
+    // A polar word moves X and Y.
+    if (Blk.Has (LineParseTypes::wPolarAngle) || Blk.Has (LineParseTypes::wPolarDist))
+        flags[0] = flags[1] = 1;
+}
+
+std::wstring RunState::MainFileName() const
+{
+    return MainLines != nullptr ? MainLines->GetFileName() : std::wstring();
+}
+
+std::unique_ptr<ModalStateCls> RunState::EnterLivePhase()
+{
+    if (Live)
+        return nullptr;
+
+    CmdSink = GivenCmdSink;
+    PosSink = GivenPosSink;
+
+    // What the run-up left: the caller keeps it while it reads it.
+    std::unique_ptr<ModalStateCls> runUp = std::move (runUpState);
+
+    State = BaseState;
+    Live = true;
+    return runUp;
+}
+
+void RunState::StartShapeCapture (ModalStateCls& state, const POSITION& startOffset)
+{
+    BlockFeaturesCls::StartShapeCapture (state, startOffset);
 }
 
 } // namespace Interpreter

@@ -2,17 +2,18 @@
 
 #include "core/NameValueCls.h"
 #include "core/Position.h"
-#include "interpreter/exec/BlockErrorSite.h"
-#include "interpreter/exec/ErrorInfoCls.h"
+#include "interpreter/run/BlockErrorSite.h"
+#include "interpreter/run/ErrorInfoCls.h"
 #include "interpreter/exec/OutputStageCls.h"
 #include "interpreter/run/LineParseTypes.h"
 #include "interpreter/run/LineTextCls.h"
-#include "interpreter/source/ContextCls.h"
+#include "interpreter/run/ContextCls.h"
 #include "interpreter/source/LineFlowCls.h"
 #include "interpreter/source/RunEventLists.h"
 #include "interpreter/source/RunProgressCls.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -190,6 +191,29 @@ struct RunState
     void InjectDataBlock (int motion, const std::vector<double>& words);
     /** A new run reads its file name for the error site afresh. */
     void ForgetSiteFile() noexcept { siteFileList = nullptr; }
+
+    //==============================================================================
+    // What block execution and the handlers read of the run.
+    /** The program line records carry (zero-based; 0 before the first line):
+        the line of the block in the outermost frame. */
+    int RecordLine() const noexcept;
+    /** The line being read in the current frame (zero-based), which tells the
+        blocks of one call apart. */
+    int FrameLine() const noexcept { return Line.Index() < 0 ? 0 : Line.Index(); }
+    /** The block's axis flags X..W (1 named); polar words count for X and Y. */
+    void AxisFlags (uint8_t flags[9]) const noexcept;
+    /** The main modal state (the working one when the run has no other). */
+    ModalStateCls& MainState() noexcept { return BaseState != nullptr ? *BaseState : *State; }
+    /** The main program's file name (empty for text in memory). */
+    std::wstring MainFileName() const;
+    /** The run-up ends here if it has not already: the sinks attach and the
+        working state becomes the base state. Gives what the run-up left, null
+        when the run was live already or had no run-up. */
+    std::unique_ptr<ModalStateCls> EnterLivePhase();
+    /** A data call begins: the shapes its lines describe are captured into
+        state's shape list from startOffset (mm) on, and the modal values are
+        kept to return to. */
+    static void StartShapeCapture (ModalStateCls& state, const POSITION& startOffset);
 
 private:
     // The site points at this copy of the file name, kept per line list so

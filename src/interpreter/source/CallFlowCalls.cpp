@@ -7,11 +7,11 @@
 #include "interpreter/source/CallFlowCls.h"
 
 #include "core/StringList.h"
-#include "interpreter/exec/BlockFeaturesCls.h"
 #include "interpreter/source/BuiltInScriptsCls.h"
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/GMCodeTables.h"
 #include "interpreter/source/LineListCls.h"
 #include "interpreter/run/LineParseFormat.h"
+#include "interpreter/run/RunState.h"
 #include "interpreter/state/ModalStateCls.h"
 
 #include <cmath>
@@ -392,23 +392,7 @@ int CallFlowCls::endCall()
 //==============================================================================
 SubsCls::Data* CallFlowCls::CreateSubFromText (const std::string& name, const std::string& text)
 {
-    if (Subs == nullptr)
-        return nullptr;
-
-    Corvantix::StringList split (text);
-    std::vector<std::string> items;
-    items.reserve ((size_t) split.GetCount());
-    for (int i = 0; i < split.GetCount(); ++i)
-        items.push_back (split.GetAtRef (i));
-
-    auto lines = std::make_unique<LineListCls>();
-    lines->LoadFromStringList (items, name);
-
-    Subs->Remove (name);
-    SubsCls::Data* entry = Subs->Add (name, SubsCls::kindText, lines.get(), 0);
-    if (entry != nullptr)
-        lines.release();
-    return entry;
+    return Subs != nullptr ? Subs->AddText (name, text) : nullptr;
 }
 
 SubsCls::Data* CallFlowCls::LoadBuiltInSub (int number)
@@ -653,7 +637,7 @@ int CallFlowCls::ProcessLine()
             if (pWord < 1)
                 return fail ("ProcessLine", "Invalid number %s", "P");
 
-            BlockFeaturesCls::StartShapeCapture (*state, state->PositionToMM (Run.AxisWords (0.0)));
+            RunState::StartShapeCapture (*state, state->PositionToMM (Run.AxisWords (0.0)));
 
             std::vector<double> arguments (26);
             for (int i = 1; i <= 26; ++i)

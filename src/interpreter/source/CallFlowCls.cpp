@@ -1,6 +1,6 @@
 #include "interpreter/source/CallFlowCls.h"
 
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/GMCodeTables.h"
 
 #include <cstdarg>
 

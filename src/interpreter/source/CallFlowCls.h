@@ -3,12 +3,12 @@
 #include "interpreter/run/LineParseTypes.h"
 #include "interpreter/run/LineTextCls.h"
 #include "interpreter/run/RunState.h"
-#include "interpreter/source/ContextCls.h"
+#include "interpreter/run/ContextCls.h"
 #include "interpreter/source/LineFlowCls.h"
 #include "interpreter/source/LineReaderCls.h"
 #include "interpreter/source/OWordBlockStack.h"
 #include "interpreter/source/RunProgressCls.h"
-#include "interpreter/source/SubsCls.h"
+#include "interpreter/run/SubsCls.h"
 
 #include <cmath>
 #include <cstdarg>

@@ -11,7 +11,7 @@
 #include "core/StringUtils.h"
 #include "interpreter/run/LineParseFormat.h"
 #include "interpreter/state/ModalStateCls.h"
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/GMCodeTables.h"
 
 #include <charconv>
 #include <cmath>

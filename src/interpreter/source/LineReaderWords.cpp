@@ -4,8 +4,8 @@
 
 #include "interpreter/source/LineReaderCls.h"
 
-#include "interpreter/exec/CommentCommandTable.h"
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/CommentCommandTable.h"
+#include "interpreter/run/GMCodeTables.h"
 #include "interpreter/run/LineParseFormat.h"
 #include "interpreter/state/ModalStateCls.h"
 

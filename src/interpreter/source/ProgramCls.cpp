@@ -4,7 +4,7 @@
 #include "core/ThreadHandler.h"
 #include "core/TextEncoding.h"
 #include "settings/SettingsStruct.h"
-#include "interpreter/exec/InterpreterPosCls.h"
+#include "interpreter/run/InterpreterPosCls.h"
 #include "interpreter/state/MachineStateProviderCls.h"
 
 #include <juce_core/juce_core.h>

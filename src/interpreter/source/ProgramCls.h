@@ -2,10 +2,10 @@
 
 #include "core/Position.h"
 #include "core/WStringList.h"
-#include "interpreter/exec/ErrorInfoCls.h"
-#include "interpreter/exec/InterpreterCls.h"
+#include "interpreter/run/ErrorInfoCls.h"
+#include "interpreter/run/InterpreterCls.h"
 #include "interpreter/source/LineListCls.h"
-#include "interpreter/source/LineParseCls.h"
+#include "interpreter/run/LineParseCls.h"
 #include "interpreter/source/SubsPathCls.h"
 #include "interpreter/state/HostInfoCls.h"
 #include "interpreter/state/ModalStateCls.h"

@@ -5,7 +5,7 @@
 #include "core/Position.h"
 #include "core/Vector.h"
 #include "expression/SymbolProvider.h"
-#include "interpreter/source/GMCodeNumbers.h"
+#include "interpreter/run/GMCodeNumbers.h"
 #include "interpreter/state/CoordSystemTableCls.h"
 #include "interpreter/state/MetaCls.h"
 #include "interpreter/state/PointListCls.h"

@@ -4,7 +4,7 @@
 #include "expression/Evaluator.h"
 #include "settings/SettingsDefaults.h"
 #include "settings/SettingsStruct.h"
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/GMCodeTables.h"
 #include "interpreter/source/ProgramCls.h"
 
 #include <chrono>

@@ -5,7 +5,7 @@
 #include "controllers/MachineStatusData.h"
 #include "expression/Evaluator.h"
 #include "settings/SettingsStruct.h"
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/GMCodeTables.h"
 #include "interpreter/source/ProgramCls.h"
 #include "engine/JogDeviceCls.h"
 #include "engine/MotionEngineCls.h"

@@ -6,8 +6,8 @@
 #include "handlers/scripts/CommandScripts.h"
 #include "controllers/ProbingMachine.h"
 #include "core/ThreadHandler.h"
-#include "interpreter/exec/ErrorInfoCls.h"
-#include "interpreter/exec/InterpreterCls.h"
+#include "interpreter/run/ErrorInfoCls.h"
+#include "interpreter/run/InterpreterCls.h"
 #include "interpreter/source/LineListCls.h"
 
 #include <gtest/gtest.h>

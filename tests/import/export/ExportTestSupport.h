@@ -3,7 +3,7 @@
 #include "expression/Evaluator.h"
 #include "import/export/ProgramExport.h"
 #include "interpreter/exec/PositionCollectorCls.h"
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/GMCodeTables.h"
 #include "interpreter/source/LineListCls.h"
 #include "interpreter/state/ModalStateCls.h"
 #include "settings/SettingsDefaults.h"

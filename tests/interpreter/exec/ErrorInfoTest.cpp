@@ -1,4 +1,4 @@
-#include "interpreter/exec/ErrorInfoCls.h"
+#include "interpreter/run/ErrorInfoCls.h"
 
 #include <gtest/gtest.h>
 

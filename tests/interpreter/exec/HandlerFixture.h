@@ -2,7 +2,7 @@
 
 #include "interpreter/exec/BlockHandlersCls.h"
 #include "interpreter/exec/CompleteMotionRecord.h"
-#include "interpreter/exec/ErrorInfoCls.h"
+#include "interpreter/run/ErrorInfoCls.h"
 #include "interpreter/state/ModalStateCls.h"
 #include "motioncmd/MotionCmd.h"
 

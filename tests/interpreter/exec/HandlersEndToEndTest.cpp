@@ -4,10 +4,10 @@
 
 #include "HandlerFixture.h"
 
-#include "interpreter/exec/InterpreterCls.h"
+#include "interpreter/run/InterpreterCls.h"
 #include "interpreter/exec/InterpreterCmdCls.h"
-#include "interpreter/exec/InterpreterPosCls.h"
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/InterpreterPosCls.h"
+#include "interpreter/run/GMCodeTables.h"
 #include "interpreter/source/LineListCls.h"
 
 using namespace HandlerTest;

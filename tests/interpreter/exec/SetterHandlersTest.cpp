@@ -1,9 +1,9 @@
 #include "HandlerFixture.h"
 
 #include "../state/FakeMachineStateProvider.h"
-#include "interpreter/exec/BlockWords.h"
-#include "interpreter/source/LineParseCls.h"
-#include "interpreter/source/SubsCls.h"
+#include "interpreter/run/BlockWords.h"
+#include "interpreter/run/LineParseCls.h"
+#include "interpreter/run/SubsCls.h"
 
 using namespace HandlerTest;
 

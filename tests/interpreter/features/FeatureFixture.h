@@ -7,8 +7,8 @@
 #include "interpreter/exec/FeatureHostCls.h"
 #include "interpreter/exec/FeatureWords.h"
 #include "interpreter/exec/HandlerFixture.h"
-#include "interpreter/source/GMCodeTables.h"
-#include "interpreter/source/LineParseCls.h"
+#include "interpreter/run/GMCodeTables.h"
+#include "interpreter/run/LineParseCls.h"
 #include "motioncmd/MotionCmd.h"
 
 #include <gtest/gtest.h>

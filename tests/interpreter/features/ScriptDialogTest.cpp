@@ -1,6 +1,6 @@
 #include "FeatureFixture.h"
 
-#include "interpreter/exec/CommentCommandTable.h"
+#include "interpreter/run/CommentCommandTable.h"
 
 #include <map>
 

@@ -2,10 +2,10 @@
 
 #include "core/NameValueCls.h"
 #include "expression/Evaluator.h"
-#include "interpreter/exec/ErrorInfoCls.h"
-#include "interpreter/source/GMCodeTables.h"
-#include "interpreter/source/LineParseCls.h"
-#include "interpreter/source/SubsCls.h"
+#include "interpreter/run/ErrorInfoCls.h"
+#include "interpreter/run/GMCodeTables.h"
+#include "interpreter/run/LineParseCls.h"
+#include "interpreter/run/SubsCls.h"
 #include "interpreter/state/ModalStateCls.h"
 
 #include <cmath>

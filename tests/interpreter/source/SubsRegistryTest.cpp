@@ -1,6 +1,6 @@
-#include "interpreter/source/ContextCls.h"
+#include "interpreter/run/ContextCls.h"
 #include "interpreter/source/LineListCls.h"
-#include "interpreter/source/SubsCls.h"
+#include "interpreter/run/SubsCls.h"
 #include "interpreter/source/SubsPathCls.h"
 
 #include <gtest/gtest.h>

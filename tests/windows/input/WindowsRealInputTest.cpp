@@ -7,7 +7,7 @@
 #include "input/XDo.h"
 #include "app/ShellLifecycle.h"
 #include "globals/MyGlobalsCls.h"
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/GMCodeTables.h"
 #include "shell/Form_Comp.h"
 #include "shell/gfx/MyDocumentWindow.h"
 #include "support/TempFolder.h"

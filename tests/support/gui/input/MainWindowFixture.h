@@ -14,7 +14,7 @@
 #include "app/ShellLifecycle.h"
 #include "app/ToolWindows.h"
 #include "globals/MyGlobalsCls.h"
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/GMCodeTables.h"
 #include "support/TempFolder.h"
 #include "support/gui/LookFixture.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "interpreter/exec/ErrorInfoCls.h"
+#include "interpreter/run/ErrorInfoCls.h"
 
 #include <cstdarg>
 

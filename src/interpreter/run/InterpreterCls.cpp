@@ -1,9 +1,9 @@
-#include "interpreter/exec/InterpreterCls.h"
+#include "interpreter/run/InterpreterCls.h"
 
 #include "core/ThreadHandler.h"
-#include "interpreter/exec/ErrorInfoCls.h"
+#include "interpreter/run/ErrorInfoCls.h"
 #include "interpreter/exec/InterpreterCmdCls.h"
-#include "interpreter/exec/InterpreterPosCls.h"
+#include "interpreter/run/InterpreterPosCls.h"
 #include "interpreter/source/LineListCls.h"
 #include "interpreter/state/MachineStateProviderCls.h"
 #include "interpreter/state/ModalStateCls.h"

@@ -3,8 +3,9 @@
 // run; the move handlers, preview and statistics are the block handlers'
 // (RunHandlersCls), block execution is BlockExecCls.
 
-#include "interpreter/source/LineParseCls.h"
+#include "interpreter/run/LineParseCls.h"
 
+#include "interpreter/run/BlockWords.h"
 #include "interpreter/state/ModalStateCls.h"
 #include "motioncmd/MotionCmd.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "interpreter/source/GMCodeNumbers.h"
+#include "interpreter/run/GMCodeNumbers.h"
 
 #include <cstdint>
 #include <string>

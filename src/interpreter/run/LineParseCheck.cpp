@@ -3,9 +3,9 @@
 // rejection of lines whose codes compete for words, lack a required word or
 // carry words that no code uses.
 
-#include "interpreter/source/LineParseCls.h"
+#include "interpreter/run/LineParseCls.h"
 
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/GMCodeTables.h"
 #include "interpreter/state/ModalStateCls.h"
 
 #include <cstdint>

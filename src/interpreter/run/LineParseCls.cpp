@@ -1,12 +1,14 @@
-#include "interpreter/source/LineParseCls.h"
+#include "interpreter/run/LineParseCls.h"
 
 #include "core/AppServices.h"
 #include "core/StringUtils.h"
 #include "core/TextEncoding.h"
-#include "interpreter/exec/BlockErrorSite.h"
+#include "expression/Evaluator.h"
+#include "expression/PreviewRun.h"
+#include "interpreter/run/BlockErrorSite.h"
 #include "interpreter/source/CallFlowCls.h"
 #include "interpreter/exec/BlockExecCls.h"
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/GMCodeTables.h"
 #include "interpreter/run/LineParseFormat.h"
 #include "interpreter/source/LineReaderCls.h"
 #include "interpreter/state/ModalStateCls.h"
@@ -42,12 +44,11 @@ namespace
 
 LineParseCls::LineParseCls (ErrorInfoCls* errors, SubsCls* subs)
     : RunState (errors, subs),
-      // The host bases are private, so the conversions are made here and not inside make_unique.
+      // The state is a private base, so the conversions are made here and not inside make_unique.
       Reader (std::make_unique<LineReaderCls> (static_cast<RunState&> (*this))),
       CallFlow (std::make_unique<CallFlowCls> (static_cast<RunState&> (*this), *Reader)),
-      Handlers (*this, Output, Calls, Opts.Settings, State, CmdSink, PosSink),
-      Exec (std::make_unique<BlockExecCls> (static_cast<BlockExecHost&> (*this), Blk, Opts, Handlers, Output,
-                                            Features, Calls, subs, State, CmdSink, PosSink))
+      Handlers (*this),
+      Exec (std::make_unique<BlockExecCls> (static_cast<RunState&> (*this), Handlers, Features))
 {
     EvaluatorCallback = this;
     Line.Buffer()[0] = 0;
@@ -315,31 +316,14 @@ int LineParseCls::BeginWithState (ModalStateCls* state, InterpreterCmdCls* cmdSi
     return 0;
 }
 
-int LineParseCls::RunLine()
-{
-    // A record carries the line of its block in the outermost frame, so that
-    // the moves of a call show the line that called it. Between blocks (the
-    // end of a call, the start) it is the line of the last block, or the
-    // start line while the start's own calls run.
-    if (Blk.BlockLine >= 0)
-        return Blk.BlockLine;
-    return std::max (StartCallsLine >= 0 ? StartCallsLine : LineOfBlock, 0);
-}
-
 void LineParseCls::StartLivePhase (bool start, bool& abort)
 {
     abort = false;
     if (Live)
         return;
 
-    CmdSink = GivenCmdSink;
-    PosSink = GivenPosSink;
-
     // What the run-up left: kept until the preamble has read it.
-    std::unique_ptr<ModalStateCls> runUp = std::move (runUpState);
-
-    State = BaseState;
-    Live = true;
+    std::unique_ptr<ModalStateCls> runUp = EnterLivePhase();
 
     if (! start || BaseState == nullptr)
         return;

@@ -5,14 +5,12 @@
 #include "core/Vector.h"
 #include "expression/Callback.h"
 #include "interpreter/exec/BlockFeaturesCls.h"
-#include "interpreter/exec/BlockExecHost.h"
 #include "interpreter/exec/RunHandlersCls.h"
-#include "interpreter/exec/RunHandlersHost.h"
 #include "interpreter/exec/CmdQueueCls.h"
 #include "interpreter/exec/OutputStageCls.h"
-#include "interpreter/exec/ErrorInfoCls.h"
+#include "interpreter/run/ErrorInfoCls.h"
 #include "interpreter/run/RunState.h"
-#include "interpreter/source/ContextCls.h"
+#include "interpreter/run/ContextCls.h"
 #include "interpreter/source/LineFlowCls.h"
 #include "interpreter/source/LineListCls.h"
 #include "interpreter/run/LineParseTypes.h"
@@ -21,7 +19,7 @@
 #include "interpreter/source/OWordBlockStack.h"
 #include "interpreter/source/RunEventLists.h"
 #include "interpreter/source/RunProgressCls.h"
-#include "interpreter/source/SubsCls.h"
+#include "interpreter/run/SubsCls.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -91,14 +89,11 @@ struct BlockErrorSite;
     (BlockExecCls: ExecCode, ExecCheck and the modal-state restores forward to
     it) and the program features (comment commands, script dialogs, shapes,
     splines and canned cycles, BlockFeaturesCls, which block execution links to
-    the run). What the handlers and execution need of the run beyond their
-    parts comes through RunHandlersHost and BlockExecHost, which this class
-    implements. */
+    the run). The handlers and block execution are handed the run's state and
+    read what they need of it there. */
 class LineParseCls : public LineParseTypes,
                      public Corvantix::ExpressionUtils::Callback,
-                     private RunState,
-                     private RunHandlersHost,
-                     private BlockExecHost
+                     private RunState
 {
 public:
     //==============================================================================
@@ -251,32 +246,6 @@ public:
     /** The O-word label lines are being skipped to, empty when none. */
     const std::string& GetSkipTarget() const noexcept { return Flow.GetSkipTarget(); }
 
-
-private:
-    // What the handlers and block execution read of this run.
-    int RunLine() override;
-    BlockErrorSite RunErrorSite() override { return MakeErrorSite(); }
-    void RunAxisFlags (uint8_t flags[9]) override;
-    double RunNumberedParameter (int n) override { return GetNumberedParameterRaw (n); }
-    void RunEnterLivePhase() override;
-    bool RunCollectStatistics() override { return Opts.ComputeExtents; }
-    BlockHandlersCls::PreviewOptions RunPreviewOptions() override
-    {
-        return { Opts.PreviewTolerance, Opts.NoStartCheckA, Opts.NoStartCheckB };
-    }
-    BlockErrorSite ExecErrorSite() override { return MakeErrorSite(); }
-    int ExecLine() override { return RunLine(); }
-    int ExecFrameLine() override { return Line.Index() < 0 ? 0 : Line.Index(); }
-    bool ExecInDataCall() override;
-    void ExecRestoreFromSaved (const ModalStateCls& saved) override { QueueModalRestore (saved); }
-    ModalStateCls& ExecMainState() override { return BaseState != nullptr ? *BaseState : *State; }
-    Corvantix::NameValueCls& ExecLocals() override { return *GetLocalStore(); }
-    Corvantix::ExpressionUtils::Evaluator* ExecEvaluator() override { return Evaluator; }
-    std::wstring ExecMainFileName() override;
-    SubsCls::Data* ExecCreateSub (const std::string& name, const std::string& text) override
-    {
-        return CreateSubFromText (name, text);
-    }
 
 private:
     //==============================================================================

@@ -88,6 +88,9 @@ public:
 
     /** A new entry under the lower-cased name; null without change when one exists. */
     Data* Add (const std::string& name, int32_t kind, LineListCls* lines, int32_t startLine);
+    /** A sub of lines made from text (one line per line of text), replacing
+        one under that name; null when it could not be registered. */
+    Data* AddText (const std::string& name, const std::string& text);
     /** Deletes the entry under exactly this key. */
     bool Remove (const std::string& key);
     /** The entry of the lower-cased name, only when its kind matches. */

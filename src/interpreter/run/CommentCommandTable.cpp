@@ -1,4 +1,4 @@
-#include "interpreter/exec/CommentCommandTable.h"
+#include "interpreter/run/CommentCommandTable.h"
 
 #include "core/StringUtils.h"
 

@@ -1,4 +1,4 @@
-#include "interpreter/exec/BlockErrorSite.h"
+#include "interpreter/run/BlockErrorSite.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,5 +1,6 @@
-#include "interpreter/source/SubsCls.h"
+#include "interpreter/run/SubsCls.h"
 
+#include "core/StringList.h"
 #include "interpreter/source/LineListCls.h"
 
 namespace Interpreter
@@ -60,6 +61,24 @@ SubsCls::Data* SubsCls::Add (const std::string& name, int32_t kind, LineListCls*
     Data* result = entry.get();
     entries.emplace (key, std::move (entry));
     return result;
+}
+
+SubsCls::Data* SubsCls::AddText (const std::string& name, const std::string& text)
+{
+    Corvantix::StringList split (text);
+    std::vector<std::string> items;
+    items.reserve ((size_t) split.GetCount());
+    for (int i = 0; i < split.GetCount(); ++i)
+        items.push_back (split.GetAtRef (i));
+
+    auto lines = std::make_unique<LineListCls>();
+    lines->LoadFromStringList (items, name);
+
+    Remove (name);
+    Data* entry = Add (name, SubsCls::kindText, lines.get(), 0);
+    if (entry != nullptr)
+        lines.release();
+    return entry;
 }
 
 bool SubsCls::Remove (const std::string& key)

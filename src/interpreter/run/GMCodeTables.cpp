@@ -1,4 +1,4 @@
-#include "interpreter/source/GMCodeTables.h"
+#include "interpreter/run/GMCodeTables.h"
 
 namespace Interpreter
 {

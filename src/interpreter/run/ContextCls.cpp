@@ -1,4 +1,4 @@
-#include "interpreter/source/ContextCls.h"
+#include "interpreter/run/ContextCls.h"
 
 #include "interpreter/state/ModalStateCls.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/NameValueCls.h"
-#include "interpreter/source/SubsCls.h"
+#include "interpreter/run/SubsCls.h"
 
 #include <deque>
 #include <memory>

@@ -1,7 +1,7 @@
 // The O-word flow's links to this run: the call flow steps, and the modes of a
 // stored state set at once where a step asks for it.
 
-#include "interpreter/source/LineParseCls.h"
+#include "interpreter/run/LineParseCls.h"
 
 #include "interpreter/source/CallFlowCls.h"
 #include "interpreter/source/LineReaderCls.h"
@@ -37,11 +37,6 @@ int LineParseCls::continueFlowStep (int result)
     const ModalStateCls& stored = *ModalSetRequest;
     ModalSetRequest = nullptr;
     return CallFlow->ContinueAfterModalSet (RestoreModalStateSet (stored));
-}
-
-bool LineParseCls::ExecInDataCall()
-{
-    return CallFlow->IsInDataCall();
 }
 
 } // namespace Interpreter

@@ -1,4 +1,4 @@
-#include "interpreter/exec/BlockWords.h"
+#include "interpreter/run/BlockWords.h"
 
 namespace Interpreter
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "interpreter/source/LineParseCls.h"
-#include "interpreter/source/SubsCls.h"
+#include "interpreter/run/LineParseCls.h"
+#include "interpreter/run/SubsCls.h"
 
 #include <vector>
 
