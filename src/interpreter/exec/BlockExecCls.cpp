@@ -8,7 +8,7 @@
 #include "interpreter/exec/BlockErrorSite.h"
 #include "interpreter/exec/BlockExecHost.h"
 #include "interpreter/exec/BlockWords.h"
-#include "interpreter/exec/OutputStageCls.h"
+#include "interpreter/exec/CmdQueueCls.h"
 #include "interpreter/exec/RunHandlersCls.h"
 #include "interpreter/source/GMCodeTables.h"
 #include "interpreter/source/LineParseFormat.h"
@@ -29,7 +29,7 @@ namespace
 
 //==============================================================================
 BlockExecCls::BlockExecCls (BlockExecHost& runHost, Block& block, const LineParseTypes::Options& options,
-                            RunHandlersCls& handlers, OutputStageCls& output, BlockFeaturesCls& features,
+                            RunHandlersCls& handlers, CmdQueueCls& output, BlockFeaturesCls& features,
                             ContextCls& calls, SubsCls* subs, ModalStateCls* const& state,
                             InterpreterCmdCls* const& cmdSink, InterpreterPosCls* const& posSink)
     : host (runHost), Blk (block), Opts (options), Handlers (handlers), Output (output), Features (features),

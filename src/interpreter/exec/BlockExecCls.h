@@ -11,11 +11,11 @@ namespace Interpreter
 
 class BlockExecHost;
 class BlockFeaturesCls;
+class CmdQueueCls;
 class ContextCls;
 class InterpreterCmdCls;
 class InterpreterPosCls;
 class ModalStateCls;
-class OutputStageCls;
 class RunHandlersCls;
 class SubsCls;
 
@@ -43,7 +43,7 @@ public:
 
     /** Every reference must outlive this object; the pointers they name may be null between runs. */
     BlockExecCls (BlockExecHost& host, Block& block, const LineParseTypes::Options& options,
-                  RunHandlersCls& handlers, OutputStageCls& output, BlockFeaturesCls& features,
+                  RunHandlersCls& handlers, CmdQueueCls& output, BlockFeaturesCls& features,
                   ContextCls& calls, SubsCls* subs, ModalStateCls* const& state,
                   InterpreterCmdCls* const& cmdSink, InterpreterPosCls* const& posSink);
     ~BlockExecCls();
@@ -79,7 +79,7 @@ private:
     Block& Blk;
     const LineParseTypes::Options& Opts;
     RunHandlersCls& Handlers;
-    OutputStageCls& Output;
+    CmdQueueCls& Output;
     BlockFeaturesCls& Features;
     ContextCls& Calls;
     SubsCls* const Subs;

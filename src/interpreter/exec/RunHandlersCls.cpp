@@ -5,8 +5,8 @@
 #include "interpreter/exec/RunHandlersCls.h"
 
 #include "interpreter/exec/BlockErrorSite.h"
+#include "interpreter/exec/CmdQueueCls.h"
 #include "interpreter/exec/InterpreterPosCls.h"
-#include "interpreter/exec/OutputStageCls.h"
 #include "interpreter/exec/RunHandlersHost.h"
 #include "interpreter/source/ContextCls.h"
 #include "interpreter/state/ModalStateCls.h"
@@ -20,7 +20,7 @@
 namespace Interpreter
 {
 
-RunHandlersCls::RunHandlersCls (RunHandlersHost& runHost, OutputStageCls& runOutput, ContextCls& runCalls,
+RunHandlersCls::RunHandlersCls (RunHandlersHost& runHost, CmdQueueCls& runOutput, ContextCls& runCalls,
                                 const RunSettings& settings, ModalStateCls* const& runState,
                                 InterpreterCmdCls* const& runCmdSink, InterpreterPosCls* const& runPosSink)
     : host (runHost), output (runOutput), calls (runCalls), runSettings (settings), state (runState),
@@ -129,15 +129,15 @@ bool RunHandlersCls::HandlerSinkArc (int line, const POSITION& start, const POSI
 
 void RunHandlersCls::HandlerCompStart (double x, double y, int side, double diameter)
 {
-    output.GetQueue().StartCompensation (x, y, side, diameter, std::numeric_limits<double>::quiet_NaN(), 0);
+    output.StartCompensation (x, y, side, diameter, std::numeric_limits<double>::quiet_NaN(), 0);
 }
 
 bool RunHandlersCls::HandlerCompStop (double& lastX, double& lastY, int& inserted)
 {
-    const bool wasActive = output.GetQueue().IsCompensationActive();
-    inserted = output.GetQueue().FlushCompensation();
+    const bool wasActive = output.IsCompensationActive();
+    inserted = output.FlushCompensation();
     AxisArray last;
-    if (! wasActive || ! output.GetQueue().GetLastEnd (last))
+    if (! wasActive || ! output.GetLastEnd (last))
         return false;
     lastX = last[0];
     lastY = last[1];

@@ -7,10 +7,10 @@
 namespace Interpreter
 {
 
+class CmdQueueCls;
 class ContextCls;
 class InterpreterCmdCls;
 class InterpreterPosCls;
-class OutputStageCls;
 class RunHandlersHost;
 
 /** The block handlers of one interpreter run: the links of BlockHandlersCls
@@ -26,7 +26,7 @@ class RunHandlersCls : public BlockHandlersCls
 {
 public:
     /** Every reference must outlive this object; the pointers they name may be null between runs. */
-    RunHandlersCls (RunHandlersHost& host, OutputStageCls& output, ContextCls& calls, const RunSettings& settings,
+    RunHandlersCls (RunHandlersHost& host, CmdQueueCls& output, ContextCls& calls, const RunSettings& settings,
                     ModalStateCls* const& state, InterpreterCmdCls* const& cmdSink,
                     InterpreterPosCls* const& posSink);
 
@@ -58,7 +58,7 @@ protected:
 
 private:
     RunHandlersHost& host;
-    OutputStageCls& output;
+    CmdQueueCls& output;
     ContextCls& calls;
     const RunSettings& runSettings;
     ModalStateCls* const& state;

@@ -9,7 +9,6 @@
 #include "interpreter/exec/RunHandlersCls.h"
 #include "interpreter/exec/RunHandlersHost.h"
 #include "interpreter/exec/CmdQueueCls.h"
-#include "interpreter/exec/OutputStageCls.h"
 #include "interpreter/exec/ErrorInfoCls.h"
 #include "interpreter/source/CallFlowHost.h"
 #include "interpreter/source/ContextCls.h"
@@ -178,10 +177,9 @@ public:
     void CompleteTakenRecord (MotionCmd::Data* record);
     /** Refreshes the positions from the machine; with a command sink queues a Begin record. */
     bool ResyncFromMachine();
-    /** The output stage's command queue. */
-    CmdQueueCls& GetQueue() { return Output.GetQueue(); }
-    /** The output stage: the command queue, the spare record and the output counters. */
-    const OutputStageCls& GetOutput() const { return Output; }
+    /** The output stage: the queue, the compensation stage, the spare records and the output counters. */
+    CmdQueueCls& GetQueue() { return Output; }
+    const CmdQueueCls& GetQueue() const { return Output; }
     /** Records taken out of the output queue in this run. */
     int64_t GetRecordCount() const { return Output.GetRecordCount(); }
 
@@ -432,7 +430,7 @@ private:
     LineListCls* siteFileList = nullptr;
     std::unique_ptr<ModalStateCls> ownedBaseState;  ///< BaseState when the run made its own
     std::unique_ptr<ModalStateCls> runUpState;      ///< State during the run-up and after the range
-    OutputStageCls Output;
+    CmdQueueCls Output;
 
     // Last, so that every part they are bound to is built before them.
     RunHandlersCls Handlers;
