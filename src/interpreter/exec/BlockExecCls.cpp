@@ -7,7 +7,7 @@
 
 #include "interpreter/run/BlockErrorSite.h"
 #include "interpreter/run/BlockWords.h"
-#include "interpreter/exec/OutputStageCls.h"
+#include "interpreter/exec/CmdQueueCls.h"
 #include "interpreter/exec/RunHandlersCls.h"
 #include "interpreter/run/GMCodeTables.h"
 #include "interpreter/run/LineParseFormat.h"

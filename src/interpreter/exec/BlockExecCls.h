@@ -10,11 +10,11 @@ namespace Interpreter
 {
 
 class BlockFeaturesCls;
+class CmdQueueCls;
 class ContextCls;
 class InterpreterCmdCls;
 class InterpreterPosCls;
 class ModalStateCls;
-class OutputStageCls;
 class RunHandlersCls;
 struct RunState;
 class SubsCls;
@@ -78,7 +78,7 @@ private:
     Block& Blk;
     const LineParseTypes::Options& Opts;
     RunHandlersCls& Handlers;
-    OutputStageCls& Output;
+    CmdQueueCls& Output;
     BlockFeaturesCls& Features;
     ContextCls& Calls;
     SubsCls* const Subs;

@@ -5,8 +5,8 @@
 
 #include "interpreter/run/RunState.h"
 #include "interpreter/exec/BlockFeaturesCls.h"
+#include "interpreter/exec/CmdQueueCls.h"
 #include "interpreter/exec/FeatureHostCls.h"
-#include "interpreter/exec/OutputStageCls.h"
 #include "interpreter/exec/RunHandlersCls.h"
 #include "interpreter/run/ContextCls.h"
 #include "interpreter/state/ModalStateCls.h"

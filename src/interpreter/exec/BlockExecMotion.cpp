@@ -10,7 +10,6 @@
 #include "interpreter/exec/BlockFeaturesCls.h"
 #include "interpreter/run/BlockWords.h"
 #include "interpreter/exec/MoveGeometryCls.h"
-#include "interpreter/exec/OutputStageCls.h"
 #include "interpreter/exec/RunHandlersCls.h"
 #include "interpreter/run/ContextCls.h"
 #include "interpreter/run/GMCodeTables.h"

@@ -1,6 +1,8 @@
 #include "interpreter/exec/CmdQueueCls.h"
 
 #include "core/AppServices.h"
+#include "interpreter/exec/CompleteMotionRecord.h"
+#include "interpreter/exec/InterpreterCmdCls.h"
 
 #include <string>
 
@@ -71,7 +73,26 @@ void CmdQueueCls::addToOutput (RecordPtr record)
         compensation.AddRecord (std::move (record), output);
 }
 
-CmdQueueCls::RecordPtr CmdQueueCls::EmitAndTakeSpare (RecordPtr record)
+CmdQueueCls::RecordPtr CmdQueueCls::NewRecord()
+{
+    RecordPtr record = std::move (nextRecord);
+    if (record == nullptr)
+        return std::make_unique<MotionCmd::Data>();
+    // A spare is a record this stage handed out, or one that Emit copied into
+    // (which ClearForReuse clears in full). The handlers, the compensation and
+    // the completion fill the former, the preview reads it and the command sink
+    // copies it: none of them writes a planner field.
+    record->ClearForReuse();
+    return record;
+}
+
+void CmdQueueCls::EmitRecord (RecordPtr record)
+{
+    if (record != nullptr)
+        nextRecord = emitAndTakeSpare (std::move (record));
+}
+
+CmdQueueCls::RecordPtr CmdQueueCls::emitAndTakeSpare (RecordPtr record)
 {
     RecordPtr next;
     std::vector<int32_t> removed;
@@ -181,6 +202,32 @@ void CmdQueueCls::PutBackFront (RecordPtr record, uint64_t generation)
     if (generation == clearCount)
         output.push_front (std::move (record));
     // Otherwise the queue was cleared meanwhile and the record goes with the rest.
+}
+
+void CmdQueueCls::CompleteTaken (MotionCmd::Data* record, MachineStateProviderCls* provider,
+                                 const RunSettings& settings)
+{
+    ++recordCount;
+    CompleteMotionRecord (record, provider, settings);
+}
+
+int CmdQueueCls::HandOut (InterpreterCmdCls* sink, MachineStateProviderCls* provider, const RunSettings& settings)
+{
+    uint64_t generation = 0;
+    RecordPtr record = TakeFront (&generation);
+    if (record == nullptr)
+        return 0;
+    CompleteTaken (record.get(), provider, settings);
+
+    if (sink == nullptr || sink->AddCmd (record.get()) != 0)
+    {
+        Recycle (std::move (record)); // taken, or nobody to take it
+        return 1;
+    }
+
+    // The consumer is full: the record waits at the head for the next offer.
+    PutBackFront (std::move (record), generation);
+    return 1;
 }
 
 void CmdQueueCls::PopFront()

@@ -12,23 +12,37 @@
 namespace Interpreter
 {
 
-/** The interpreter's command queue, owned by the output stage
-    (OutputStageCls): every motion command record that block execution
-    produces is copied in here, passes the cutter compensation stage and waits,
-    first in first out, until the runner hands it to the command sink or draws
-    it into the preview. The queue owns the compensation stage (CutterCompCls),
-    the output queue of finished records and the spare records it reuses.
+class InterpreterCmdCls;
+class MachineStateProviderCls;
+struct RunSettings;
 
-    The interpreter thread emits and hands records out; other threads of the
-    motion engine may clear the queue (a reset of the output) at any time, so
-    every operation takes the queue's spinning reader/writer lock for its whole
-    duration. No pointer into the queue leaves the lock: TakeFront moves the head
-    record out to the caller, who owns it while offering it to a consumer, and a
-    record that the consumer refused goes back to the head with PutBackFront,
-    unless the queue was cleared in between (then the record is dropped with the
-    rest). A record is copied once, when it is emitted, or not at all when its
-    producer filled it in place (EmitAndTakeSpare); taking it out moves a
-    pointer. */
+/** The interpreter's output stage, owned by each run (one per LineParseCls,
+    built and destroyed with it): every motion command record that block
+    execution produces enters here, passes the cutter compensation stage
+    (CutterCompCls) and waits, first in first out, in the output queue until the
+    runner hands it to the command sink (HandOut) or draws it into the preview.
+    The stage also keeps the spare records it reuses, the spare record its
+    producer fills in place (NewRecord, EmitRecord), and the two counters the
+    run keeps about its output: records taken out, and commands since the last
+    pause record.
+
+    The interpreter thread is the only producer and the only one to hand records
+    out; other threads of the motion engine may clear the queue (a reset of the
+    output) at any time. So every operation on the queue, the compensation stage
+    and the spare store takes the stage's spinning reader/writer lock for its
+    whole duration, and no lock is held across a call into a sink, the machine
+    or the log. The spare record being filled and the two counters belong to the
+    interpreter thread alone and are not under the lock.
+
+    No pointer into the queue leaves the lock: TakeFront moves the head record
+    out to the caller, who owns it while offering it to a consumer, and a record
+    that the consumer refused goes back to the head with PutBackFront, unless
+    the queue was cleared in between (then the record is dropped with the
+    rest). A record leaving through HandOut or CompleteTaken is completed
+    (feeds, path lengths) just before it leaves, so it is completed with the
+    machine state of the moment it is offered. A record is copied once, when it
+    is emitted, or not at all when its producer filled it in place (EmitRecord);
+    taking it out moves a pointer. */
 class CmdQueueCls
 {
 public:
@@ -40,14 +54,22 @@ public:
     CmdQueueCls (const CmdQueueCls&) = delete;
     CmdQueueCls& operator= (const CmdQueueCls&) = delete;
 
+    //==============================================================================
+    // Producer side (the interpreter thread).
     /** Copies the whole record (sub-records too) into the queue; the caller keeps its own. */
     void Emit (const MotionCmd::Data& record);
-    /** Takes a record the caller filled in place into the queue (no copy) and
-        gives back a spare record for the caller's next one, or null when there
-        is none: both under the one lock that queuing takes anyway. The spare
-        record is not cleared. */
-    RecordPtr EmitAndTakeSpare (RecordPtr record);
+    /** A cleared record to fill: the spare the queue gave back at the last EmitRecord, else a new one. */
+    RecordPtr NewRecord();
+    /** Queues a record filled in place (no copy); keeps the spare the queue gives back for NewRecord. */
+    void EmitRecord (RecordPtr record);
 
+    /** One more command since the last pause record. */
+    void CountCommand() { ++commandCounter; }
+    bool HasCommandsSincePause() const { return commandCounter != 0; }
+    void ResetCommandCount() { commandCounter = 0; }
+
+    //==============================================================================
+    // Consumer side.
     bool IsEmpty() const;
     /** Records in the output queue (not those the compensation stage holds). */
     int GetCount() const;
@@ -74,8 +96,19 @@ public:
         lock; records is left empty. */
     void RecycleAll (std::vector<RecordPtr>& records);
 
+    /** Offers the head record, completed, to sink; 1 when a record was waiting.
+        A record the sink refuses stays at the head for the next offer. No lock
+        is held while the sink looks at it. */
+    int HandOut (InterpreterCmdCls* sink, MachineStateProviderCls* provider, const RunSettings& settings);
+    /** Counts and completes a record taken out with TakeFront (interpreter thread). */
+    void CompleteTaken (MotionCmd::Data* record, MachineStateProviderCls* provider, const RunSettings& settings);
+
+    /** Records taken out since the last ResetRecordCount. */
+    int64_t GetRecordCount() const { return recordCount; }
+    void ResetRecordCount() { recordCount = 0; }
+
     /** Deletes every record in the output queue and the compensation stage and
-        resets the compensation state. */
+        resets the compensation state; from any thread. The counters stay. */
     void Clear();
 
     //==============================================================================
@@ -94,12 +127,21 @@ private:
 
     /** Hands a record to the compensation stage, or past it while that is off; under the lock. */
     void addToOutput (RecordPtr record);
+    /** Takes a record filled in place into the queue and gives back a spare
+        record (not cleared) for the next one, or null when there is none: both
+        under the one lock that queuing takes anyway. */
+    RecordPtr emitAndTakeSpare (RecordPtr record);
 
     mutable Corvantix::SpinRWLock lock;
     CutterCompCls::RecordQueue output;
     std::vector<RecordPtr> spare;
     CutterCompCls compensation;
     uint64_t clearCount = 0;
+
+    // The interpreter thread's own, not under the lock.
+    RecordPtr nextRecord;  ///< the spare the queue gave back at the last EmitRecord
+    int64_t recordCount = 0;
+    int commandCounter = 0;
 };
 
 } // namespace Interpreter

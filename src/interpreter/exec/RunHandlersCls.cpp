@@ -6,7 +6,7 @@
 
 #include "interpreter/run/BlockErrorSite.h"
 #include "interpreter/run/InterpreterPosCls.h"
-#include "interpreter/exec/OutputStageCls.h"
+#include "interpreter/exec/CmdQueueCls.h"
 #include "interpreter/run/RunState.h"
 #include "interpreter/run/ContextCls.h"
 #include "interpreter/state/ModalStateCls.h"
@@ -127,15 +127,15 @@ bool RunHandlersCls::HandlerSinkArc (int line, const POSITION& start, const POSI
 
 void RunHandlersCls::HandlerCompStart (double x, double y, int side, double diameter)
 {
-    output.GetQueue().StartCompensation (x, y, side, diameter, std::numeric_limits<double>::quiet_NaN(), 0);
+    output.StartCompensation (x, y, side, diameter, std::numeric_limits<double>::quiet_NaN(), 0);
 }
 
 bool RunHandlersCls::HandlerCompStop (double& lastX, double& lastY, int& inserted)
 {
-    const bool wasActive = output.GetQueue().IsCompensationActive();
-    inserted = output.GetQueue().FlushCompensation();
+    const bool wasActive = output.IsCompensationActive();
+    inserted = output.FlushCompensation();
     AxisArray last;
-    if (! wasActive || ! output.GetQueue().GetLastEnd (last))
+    if (! wasActive || ! output.GetLastEnd (last))
         return false;
     lastX = last[0];
     lastY = last[1];

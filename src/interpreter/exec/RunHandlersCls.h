@@ -7,10 +7,10 @@
 namespace Interpreter
 {
 
+class CmdQueueCls;
 class ContextCls;
 class InterpreterCmdCls;
 class InterpreterPosCls;
-class OutputStageCls;
 struct RunState;
 
 /** The block handlers of one interpreter run: the links of BlockHandlersCls
@@ -56,7 +56,7 @@ protected:
 
 private:
     RunState& run;
-    OutputStageCls& output;
+    CmdQueueCls& output;
     ContextCls& calls;
     const RunSettings& runSettings;
     ModalStateCls* const& state;

@@ -212,6 +212,7 @@ void LineParseCls::Reset (bool full)
     CallFlow->Reset();
     Calls.Clear();
     Output.Clear();
+    Output.ResetCommandCount();
     handlers().PreviewColour = 0;
     handlers().StartStateDone = false;
     Line.Buffer()[0] = 0;

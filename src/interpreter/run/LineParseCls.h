@@ -7,7 +7,6 @@
 #include "interpreter/exec/BlockFeaturesCls.h"
 #include "interpreter/exec/RunHandlersCls.h"
 #include "interpreter/exec/CmdQueueCls.h"
-#include "interpreter/exec/OutputStageCls.h"
 #include "interpreter/run/ErrorInfoCls.h"
 #include "interpreter/run/RunState.h"
 #include "interpreter/run/ContextCls.h"
@@ -175,10 +174,9 @@ public:
     void CompleteTakenRecord (MotionCmd::Data* record);
     /** Refreshes the positions from the machine; with a command sink queues a Begin record. */
     bool ResyncFromMachine();
-    /** The output stage's command queue. */
-    CmdQueueCls& GetQueue() { return Output.GetQueue(); }
-    /** The output stage: the command queue, the spare record and the output counters. */
-    const OutputStageCls& GetOutput() const { return Output; }
+    /** The output stage: the queue, the compensation stage, the spare records and the output counters. */
+    CmdQueueCls& GetQueue() { return Output; }
+    const CmdQueueCls& GetQueue() const { return Output; }
     /** Records taken out of the output queue in this run. */
     int64_t GetRecordCount() const { return Output.GetRecordCount(); }
 

@@ -1,7 +1,7 @@
-// The hand-off of the output queue's head record (OutputStageCls owns the
-// queue and completes what leaves it) and the block word operations of the
-// run; the move handlers, preview and statistics are the block handlers'
-// (RunHandlersCls), block execution is BlockExecCls.
+// The hand-off of the output queue's head record (the output stage,
+// CmdQueueCls, owns the queue and completes what leaves it) and the block word
+// operations of the run; the move handlers, preview and statistics are the
+// block handlers' (RunHandlersCls), block execution is BlockExecCls.
 
 #include "interpreter/run/LineParseCls.h"
 

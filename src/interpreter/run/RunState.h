@@ -4,7 +4,7 @@
 #include "core/Position.h"
 #include "interpreter/run/BlockErrorSite.h"
 #include "interpreter/run/ErrorInfoCls.h"
-#include "interpreter/exec/OutputStageCls.h"
+#include "interpreter/exec/CmdQueueCls.h"
 #include "interpreter/run/LineParseTypes.h"
 #include "interpreter/run/LineTextCls.h"
 #include "interpreter/run/ContextCls.h"
@@ -123,8 +123,8 @@ struct RunState
     const ModalStateCls* ModalSetRequest = nullptr;
 
     //==============================================================================
-    /** The command queue, the spare record and the output counters. */
-    OutputStageCls Output;
+    /** The output stage: the command queue, the spare record and the output counters. */
+    CmdQueueCls Output;
 
     //==============================================================================
     // Parameter stores: #0 to #999 and local names live in the current call

@@ -123,7 +123,7 @@ TEST (InterpExec, SpindleCoolantAndPausesOnTheMachine)
     Runner s;
     ASSERT_EQ (s.Simulate ({ "S1200 M3", "M0" }), -1);
     EXPECT_EQ (s.state.spindleRpm, 1200.0);
-    EXPECT_FALSE (s.Parser().GetOutput().HasCommandsSincePause());
+    EXPECT_FALSE (s.Parser().GetQueue().HasCommandsSincePause());
 }
 
 TEST (InterpExec, BlockChecksNameWhatIsLeft)
