@@ -54,7 +54,8 @@ public:
     count and its first and last vertex, and makes the vertices again where
     they are read. Deferring changes no vertex: whatever reaches a vertex by
     pointer or the array makes them first, for good; GetCount, GetPosition of
-    the ends, ForEachVertex, GetBounds, CopyTo and Clear leave it deferred.
+    the ends, ForEachVertex, AppendVerticesTo, GetBounds, CopyTo,
+    GetDeferredSpan and Clear leave it deferred.
 
     No locks: one thread uses a polyline at a time (reading too: a deferred
     polyline makes its vertices on its first read by pointer). Indices
