@@ -12,7 +12,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <cstring>
 
@@ -139,9 +141,66 @@ void Poly::Defer (std::unique_ptr<const VertexSource> recipe)
     d->count = GetCount();
     d->first = vertices.front().end;
     d->last = vertices.back().end;
+    if (! findSpan (vertices, d->span))
+        d->span.magnitude = -1.0f;
     d->source = std::move (recipe);
     std::vector<Vertex>().swap (vertices);
     deferred = std::move (d);
+}
+
+bool Poly::findSpan (const std::vector<Vertex>& list, Span& span) noexcept
+{
+    double magnitude = 0.0, stepXY = GeomValue::largest, stepXYZ = GeomValue::largest;
+    for (std::size_t i = 0; i < list.size(); ++i)
+    {
+        const Vertex& v = list[i];
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            if (! Def (v.end.Get (axis)))
+                return false;
+            magnitude = std::max (magnitude, std::fabs (v.end.Get (axis)));
+        }
+        if (i == 0)
+            continue;
+        if (v.IsArc())
+        {
+            if (! Def (v.centre.x) || ! Def (v.centre.y))
+                return false;
+            magnitude = std::max (magnitude, std::max (std::fabs (v.centre.x), std::fabs (v.centre.y)));
+            continue;
+        }
+        const Vertex& before = list[i - 1];
+        const double xy = std::max (std::fabs (v.end.Get (0) - before.end.Get (0)), std::fabs (v.end.Get (1) - before.end.Get (1)));
+        stepXY = std::min (stepXY, xy);
+        stepXYZ = std::min (stepXYZ, std::max (xy, std::fabs (v.end.Get (2) - before.end.Get (2))));
+    }
+    // Rounded outwards: a magnitude beyond the floats becomes infinite, a
+    // step below them 0.
+    auto up = [] (double x)
+    {
+        float f = static_cast<float> (x);
+        return static_cast<double> (f) < x ? std::nextafter (f, std::numeric_limits<float>::infinity()) : f;
+    };
+    auto down = [] (double x)
+    {
+        float f = static_cast<float> (x);
+        return static_cast<double> (f) > x ? std::nextafter (f, 0.0f) : f;
+    };
+    span.magnitude = up (magnitude);
+    span.smallestStepXY = down (stepXY);
+    span.smallestStepXYZ = down (stepXYZ);
+    return true;
+}
+
+void Poly::AppendVerticesTo (std::vector<Vertex>& out) const
+{
+    if (deferred == nullptr)
+    {
+        out.insert (out.end(), vertices.begin(), vertices.end());
+        return;
+    }
+    out.reserve (out.size() + static_cast<std::size_t> (deferred->count));
+    deferred->source->AppendVertices (out);
 }
 
 void Poly::makeVertices() const

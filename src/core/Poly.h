@@ -54,7 +54,8 @@ public:
     count and its first and last vertex, and makes the vertices again where
     they are read. Deferring changes no vertex: whatever reaches a vertex by
     pointer or the array makes them first, for good; GetCount, GetPosition of
-    the ends, ForEachVertex, GetBounds, CopyTo and Clear leave it deferred.
+    the ends, ForEachVertex, AppendVerticesTo, GetBounds, CopyTo,
+    GetDeferredSpan and Clear leave it deferred.
 
     No locks: one thread uses a polyline at a time (reading too: a deferred
     polyline makes its vertices on its first read by pointer). Indices
@@ -186,12 +187,33 @@ public:
     void SwapVertices (Poly& other) noexcept;
     /** The bytes the vertices hold: the array's size, or the recipe's and the ends'. */
     std::size_t GetVertexBytes() const noexcept;
+    /** Appends copies of all vertices to out; a deferred polyline makes them
+        for the call and stays deferred. */
+    void AppendVerticesTo (std::vector<Vertex>& out) const;
+
+    /** What a deferred polyline's vertices span, found as it was deferred
+        (its vertices cannot change while it stays deferred), held in floats
+        rounded outwards so that it stays a bound: magnitude is at least the
+        largest magnitude of the ends' X, Y and Z and of the arc centres' X
+        and Y; the steps are at most the smallest step of a straight vertex
+        from the one before (the largest of its axis differences), over X and
+        Y and over X, Y and Z. */
+    struct Span
+    {
+        float magnitude = 0.0f;
+        float smallestStepXY = 0.0f, smallestStepXYZ = 0.0f;
+    };
+    /** The span of a deferred polyline; null when it is not deferred, or when
+        an end's X, Y or Z or an arc centre's X or Y is undefined or beyond
+        the defined values. */
+    const Span* GetDeferredSpan() const noexcept { return deferred != nullptr && deferred->span.magnitude >= 0.0f ? &deferred->span : nullptr; }
 
 private:
     struct Deferred
     {
         std::unique_ptr<const VertexSource> source;
         int count = 0;
+        Span span;   // a negative magnitude: none
         POSITION first, last;
     };
 
@@ -203,6 +225,8 @@ private:
         return vertices;
     }
     void makeVertices() const;
+    /** The span of the vertices; false when one of its numbers is undefined. */
+    static bool findSpan (const std::vector<Vertex>& list, Span& span) noexcept;
 
     int mark = 0;
     // Mutable: a deferred polyline makes its vertices on a read by pointer too.

@@ -520,6 +520,51 @@ TEST (PolyShapes, DeferredPolylinesReadAsTheVerticesTheyWereMadeOf)
     EXPECT_FALSE (MakePoly ({}, true, calls)->IsDeferred());
 }
 
+// A deferred polyline keeps a bound of what its vertices span: a magnitude no
+// smaller than any end's X, Y, Z or arc centre's X, Y, steps no larger than
+// its smallest straight step (over X Y, and X Y Z), in floats rounded
+// outwards; none where a number is undefined. Its vertices are appended for
+// the call and it stays deferred.
+TEST (PolyShapes, DeferredPolylinesKeepABoundOfTheirSpan)
+{
+    const double third = 1.0 / 3.0;
+    const std::vector<Vertex> vertices { Vertex (0, 0, 0), Vertex (10 + third, 0, 0),
+                                         Vertex (VECTOR (10, 10, 0), VECTOR (-123.1, 5, 0), 1),
+                                         Vertex (10, 10 + 0.1, 0.7), Vertex (10 + third, 11, -0.05) };
+    int calls = 0;
+    auto deferred = MakePoly (vertices, true, calls);
+    const Poly::Span* span = deferred->GetDeferredSpan();
+    ASSERT_NE (span, nullptr);
+    EXPECT_GE ((double) span->magnitude, 123.1);
+    EXPECT_LT ((double) span->magnitude, 123.1 * (1 + 1e-6));
+    // Straight steps: 10 1/3; 0.1 (0.7 with Z); 0.9 (0.9 with Z).
+    EXPECT_LE ((double) span->smallestStepXY, 0.1 + 1e-16);
+    EXPECT_GT ((double) span->smallestStepXY, 0.1 * (1 - 1e-6));
+    EXPECT_LE ((double) span->smallestStepXYZ, 0.7);
+    EXPECT_GT ((double) span->smallestStepXYZ, 0.7 * (1 - 1e-6));
+
+    std::vector<Vertex> made { Vertex (1, 2, 3) };
+    deferred->AppendVerticesTo (made);
+    EXPECT_TRUE (deferred->IsDeferred());
+    EXPECT_EQ (calls, 1);
+    ASSERT_EQ (made.size(), vertices.size() + 1);
+    EXPECT_TRUE (SameBits (std::vector<Vertex> (made.begin() + 1, made.end()), vertices));
+
+    const double nan = GeomValue::Undefined();
+    const std::vector<std::vector<Vertex>> untold {
+        { Vertex (0, 0, 0), Vertex (1, 1, nan) },
+        { Vertex (0, 0, 0), Vertex (VECTOR (1, 1, 0), VECTOR (nan, 0, 0), -1) },
+        { Vertex (0, 0, 0), Vertex (std::numeric_limits<double>::infinity(), 1, 0) },
+    };
+    for (const auto& list : untold)
+    {
+        auto p = MakePoly (list, true, calls);
+        EXPECT_TRUE (p->IsDeferred());
+        EXPECT_EQ (p->GetDeferredSpan(), nullptr);
+    }
+    EXPECT_EQ (MakePoly (vertices, false, calls)->GetDeferredSpan(), nullptr);
+}
+
 // Sorting and joining a list of deferred polylines gives what they give on
 // the same polylines held whole; a deferred polyline that nothing joins stays
 // deferred, one that another joins is made and continued.

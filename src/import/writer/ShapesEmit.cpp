@@ -490,15 +490,20 @@ void Shapes::WriteLayer (const juce::String& name, int loop, bool release)
 
     WriteLayerStart (layer, loop);
     POSITION start;   // all zero
+    // The vertices of a deferred polyline are made for the writing alone, one
+    // polyline's at a time into this one buffer, and it stays deferred for a
+    // next pass.
+    Corvantix::Poly made;
     for (int i = 0; i < layer->GetPolyCount() && ! stopped; ++i)
         if (Corvantix::Poly* poly = layer->GetPoly (i); poly != nullptr && poly->GetCount() > 0)
         {
             if (poly->IsDeferred())
             {
-                // Its vertices are made for the writing alone: one polyline's
-                // at a time, and it stays deferred for a next pass.
-                Corvantix::Poly made;
-                poly->CopyTo (made);
+                made.Vertices().clear();
+                poly->AppendVerticesTo (made.Vertices());
+                made.SetMark (poly->GetMark());
+                made.SetFilled (poly->GetFilled());
+                made.SetStrokeWidth (poly->GetStrokeWidth());
                 writePolyline (made, start);
             }
             else

@@ -82,6 +82,27 @@ void writeLine (Shapes& shapes, const char* text)
     shapes.EndLine();
 }
 
+/** The range check and the line count of linesPerPass for a deferred
+    polyline of count vertices, from its span alone, where the span tells:
+    a coordinate is written as (value times unit factor) times scale, within
+    two roundings of its exact value, and their difference within one more.
+    All are in range when the magnitude so carried is; every straight vertex
+    moves when the smallest step so carried stays beyond the writer's 1e-9
+    by more than those roundings could take. False, with nothing counted,
+    when the span cannot tell: then the vertices decide. */
+bool spanLines (const Shapes& shapes, const Corvantix::Poly::Span& span, int axes, int count, double& lines)
+{
+    const double factor = std::fabs (shapes.GetUnitFactor() * shapes.GetOptions().Scale);
+    const double magnitude = static_cast<double> (span.magnitude) * factor;
+    if (! (magnitude * (1.0 + 1e-15) <= ImportLimits::maxCoordinate))
+        return false;
+    const double step = static_cast<double> (axes == 3 ? span.smallestStepXYZ : span.smallestStepXY) * factor;
+    if (! (step * (1.0 - 1e-15) - 1e-14 * magnitude > 1e-9))
+        return false;
+    lines += static_cast<double> (std::max (0, count - 1));
+    return true;
+}
+
 /** The fewest lines one pass over the layers writes: the three header lines
     of every layer that holds a polyline and one move for every vertex that
     goes somewhere else than the one before it (the writer drops moves that
@@ -93,6 +114,7 @@ double linesPerPass (const Shapes& shapes, const std::vector<ShapeLayer*>& layer
     const int axes = shapes.GetOptions().Mode == 1 ? 3 : 2;
     const double scale = shapes.GetOptions().Scale;
     double lines = 0.0;
+    std::vector<Corvantix::Vertex> made;
     for (const ShapeLayer* layer : layers)
     {
         bool any = false;
@@ -102,16 +124,24 @@ double linesPerPass (const Shapes& shapes, const std::vector<ShapeLayer*>& layer
             if (poly == nullptr || poly->GetCount() == 0)
                 continue;
             any = true;
-            POSITION previous;
-            int k = 0;
-            bool allInRange = true;
-            // Vertex by vertex: a deferred polyline stays deferred until it is written.
-            poly->ForEachVertex ([&] (const Corvantix::Vertex& v)
+            if (const Corvantix::Poly::Span* span = poly->GetDeferredSpan(); span != nullptr && spanLines (shapes, *span, axes, poly->GetCount(), lines))
+                continue;
+            bool inRange = true;
+            // A deferred polyline makes its vertices into the one buffer, and stays deferred.
+            const std::vector<Corvantix::Vertex>* list = &made;
+            if (poly->IsDeferred())
             {
-                if (! allInRange)
-                    return;
+                made.clear();
+                poly->AppendVerticesTo (made);
+            }
+            else
+                list = &poly->Vertices();
+            POSITION previous;
+            for (std::size_t k = 0; k < list->size(); ++k)
+            {
+                const Corvantix::Vertex& v = (*list)[k];
                 const POSITION p = shapes.OutputPosition (v.end);
-                bool inRange = true, moves = v.IsArc();
+                bool moves = v.IsArc();
                 for (int axis = 0; axis < axes; ++axis)
                 {
                     // A drawing's value that the unit and scale carry beyond
@@ -126,18 +156,14 @@ double linesPerPass (const Shapes& shapes, const std::vector<ShapeLayer*>& layer
                     const VECTOR centre = shapes.ConvertVector (v.centre) * scale;
                     inRange = inRange && ImportLimits::CoordinateInRange (centre.x) && ImportLimits::CoordinateInRange (centre.y);
                 }
-                allInRange = inRange;
                 if (! inRange)
-                    return;
+                {
+                    where = "layer \"" + layer->GetName() + "\"";
+                    return 0.0;
+                }
                 if (k > 0 && moves)
                     lines += 1.0;
                 previous = p;
-                ++k;
-            });
-            if (! allInRange)
-            {
-                where = "layer \"" + layer->GetName() + "\"";
-                return 0.0;
             }
         }
         if (any)

@@ -1,3 +1,4 @@
+#include "core/Poly.h"
 #include "import/writer/GCodeText.h"
 #include "import/writer/Shapes.h"
 #include "import/writer/StandardImportRun.h"
@@ -294,6 +295,84 @@ TEST (ImportWriter, ReleasedGeometryIsWrittenInEveryPass)
         EXPECT_EQ (releasedJob.GetOutput().GetText(), keptJob.GetOutput().GetText()) << c.cut << " " << c.step << " " << c.loops;
         EXPECT_EQ (kept.GetLayer ("1")->GetVertexCount() + kept.GetLayer ("2")->GetVertexCount(), 5);
         EXPECT_EQ (released.GetLayer ("1")->GetVertexCount() + released.GetLayer ("2")->GetVertexCount(), 0);
+    }
+}
+
+namespace
+{
+/** Makes a fixed list of vertices again and counts how often it is asked. */
+struct CountingRecipe : Corvantix::VertexSource
+{
+    CountingRecipe (std::vector<Corvantix::Vertex> v, int& calls) : made (std::move (v)), calls (calls) {}
+    void AppendVertices (std::vector<Corvantix::Vertex>& out) const override
+    {
+        ++calls;
+        out.insert (out.end(), made.begin(), made.end());
+    }
+    std::size_t GetBytes() const noexcept override { return 16; }
+
+    std::vector<Corvantix::Vertex> made;
+    int& calls;
+};
+}
+
+// A held (deferred) polyline is checked and counted without its vertices
+// where its span tells, and they are made once for each pass that writes it;
+// where the span cannot tell (a coordinate near the bound, a step near the
+// writer's 1e-9, an undefined height) its vertices decide. Either way the
+// import gives what the same polyline held whole gives.
+TEST (ImportWriter, HeldPolylinesAreMadeOnlyToBeWritten)
+{
+    using Corvantix::Vertex;
+    const std::vector<Vertex> square { Vertex (0, 0, 0), Vertex (10, 0, 0), Vertex (10, 10, 0), Vertex (0, 10, 0), Vertex (0, 0, 0) };
+    const std::vector<Vertex> withArc { Vertex (0, 0, 0), Vertex (10, 0, 0), Vertex (VECTOR (10, 10, 0), VECTOR (10, 5, 0), 1) };
+    const double nan = Corvantix::GeomValue::Undefined();
+    const struct { const char* what; std::vector<Vertex> vertices; int mode; double scale; int units; double cut, step; int made; } cases[] = {
+        { "square", square, 0, 1.0, 0, -1.0, 0.0, 1 },
+        { "arc in 3D", withArc, 1, 1.0, 0, -1.0, 0.0, 1 },
+        { "three passes", withArc, 0, 2.0, 1, -3.0, 1.0, 3 },
+        { "beyond the bound in inches", { Vertex (0, 0, 0), Vertex (5e8, 1, 0) }, 0, 1.0, 1, -1.0, 0.0, -1 },
+        { "at the bound", { Vertex (0, 0, 0), Vertex (1e9, 1, 0) }, 0, 1.0, 0, -1.0, 0.0, -1 },
+        { "centre beyond the bound", { Vertex (0, 0, 0), Vertex (VECTOR (10, 0, 0), VECTOR (5, 2e9, 0), -1) }, 0, 1.0, 0, -1.0, 0.0, -1 },
+        { "height beyond the bound in 3D", { Vertex (0, 0, 0), Vertex (1, 1, -2e9) }, 1, 1.0, 0, -1.0, 0.0, -1 },
+        { "height beyond the bound in 2D", { Vertex (0, 0, 0), Vertex (1, 1, -2e9) }, 0, 1.0, 0, -1.0, 0.0, -1 },
+        { "step near 1e-9 once scaled", { Vertex (0, 0, 0), Vertex (1, 0, 0), Vertex (1, 1e-6, 0), Vertex (2, 0, 0) }, 0, 1e-3, 0, -1.0, 0.0, -1 },
+        { "step scaled to nothing", square, 0, 1e-12, 0, -1.0, 0.0, -1 },
+        { "undefined height", { Vertex (0, 0, 0), Vertex (1, 1, nan), Vertex (2, 0, 0) }, 1, 1.0, 0, -1.0, 0.0, -1 },
+    };
+    for (const auto& c : cases)
+    {
+        ImportCADData d = ExampleOptions();
+        d.Mode = c.mode;
+        d.Scale = c.scale;
+        d.Units = c.units;
+        d.CutHeight = c.cut;
+        d.StepDown = c.step;
+        auto run = [&] (bool defer, int& calls, ImportResult& result)
+        {
+            auto poly = std::make_unique<Corvantix::Poly>();
+            for (const Vertex& v : c.vertices)
+                poly->AddVertex (v);
+            if (defer)
+            {
+                poly->Defer (std::make_unique<CountingRecipe> (c.vertices, calls));
+                EXPECT_TRUE (poly->IsDeferred()) << c.what;
+            }
+            Shapes shapes;
+            OneLayer (shapes, std::move (poly), "Cut");
+            ImportJob job;
+            result = WriteStandardImport (shapes, job, d, ImportSettings {}, false, true);
+            return job.GetOutput().GetText();
+        };
+        int calls = 0, unused = 0;
+        ImportResult held, whole;
+        const auto heldText = run (true, calls, held);
+        const auto wholeText = run (false, unused, whole);
+        EXPECT_EQ (held.IsSuccess(), whole.IsSuccess()) << c.what;
+        EXPECT_EQ (held.message, whole.message) << c.what;
+        EXPECT_EQ (heldText, wholeText) << c.what;
+        if (c.made >= 0)
+            EXPECT_EQ (calls, c.made) << c.what;
     }
 }
 
