@@ -110,7 +110,7 @@ bool BlockExecCls::takeG53()
 }
 
 //==============================================================================
-int BlockExecCls::ExecCode (bool inDataCall)
+int BlockExecCls::ExecCode()
 {
     if (State == nullptr)
         return execFail ("Unexpected");
@@ -119,7 +119,7 @@ int BlockExecCls::ExecCode (bool inDataCall)
     Blk.NPresent = false;
 
     // 2. The lines of a shape subroutine are captured as shapes, not run.
-    if (inDataCall)
+    if (run.InDataCall)
         return execRedirected();
 
     // Most blocks are axis words under a motion code: steps 3 to 34 would each

@@ -48,9 +48,9 @@ public:
     BlockExecCls (const BlockExecCls&) = delete;
     BlockExecCls& operator= (const BlockExecCls&) = delete;
 
-    /** inDataCall: the lines of a shape subroutine are being read, so the
-        block is captured, not run. */
-    int ExecCode (bool inDataCall);
+    /** Applies the block; while the run is in a data call (the lines of a
+        shape subroutine are being read) the block is captured, not run. */
+    int ExecCode();
     /** Fails the block when a code or a word was left unused. */
     int ExecCheck();
     /** The modal values of stored that differ, through the setters (no command records). */

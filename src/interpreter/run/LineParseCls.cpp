@@ -513,7 +513,7 @@ int LineParseCls::endOfProgram()
         return 0;
     }
 
-    CallFlow->GetBlockStack().Clear();
+    BlockStack.Clear();
 
     if (EndScriptPending && Opts.EventScripts && Subs != nullptr)
     {
@@ -850,7 +850,7 @@ int LineParseCls::endOfLines (LineListCls& lines)
 
     if (Calls.GetCount() != 1)
     {
-        const OWordBlockStack::Block* top = CallFlow->GetBlockStack().Top();
+        const OWordBlockStack::Block* top = BlockStack.Top();
         if (top != nullptr && top->Kind == OWordBlockStack::codeExec)
         {
             // The end of an exec'd file returns as M99 does.
@@ -866,7 +866,7 @@ int LineParseCls::endOfLines (LineListCls& lines)
     // A definition still open when the main text ends never met its endsub:
     // all that followed it was passed over as its body, so the program did not
     // run as written. The error points at the definition's line.
-    if (const OWordBlockStack::Block* sub = CallFlow->GetBlockStack().FindByKind (OWordBlockStack::codeSub))
+    if (const OWordBlockStack::Block* sub = BlockStack.FindByKind (OWordBlockStack::codeSub))
     {
         const std::string name = sub->Name;
         Line.SetIndex (sub->Line);
@@ -988,7 +988,7 @@ LineParseCls::ItemStep LineParseCls::readPercent (ContextCls::Data& frame, int& 
         return finishWith (result, fail ("ParseLine", "Can not jump outside subprocedure"));
 
     const bool outermost = Calls.GetCount() == 1;
-    const OWordBlockStack::Block* top = CallFlow->GetBlockStack().Top();
+    const OWordBlockStack::Block* top = BlockStack.Top();
     if (top == nullptr && outermost)
         return finishWith (result, endOfProgramText());
 

@@ -3,14 +3,13 @@
 #include "interpreter/run/LineParseCls.h"
 
 #include "interpreter/exec/BlockExecCls.h"
-#include "interpreter/source/CallFlowCls.h"
 
 namespace Interpreter
 {
 
 int LineParseCls::ExecCode()
 {
-    return Exec->ExecCode (CallFlow->IsInDataCall());
+    return Exec->ExecCode();
 }
 
 int LineParseCls::ExecCheck()

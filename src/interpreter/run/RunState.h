@@ -9,6 +9,7 @@
 #include "interpreter/run/LineTextCls.h"
 #include "interpreter/run/ContextCls.h"
 #include "interpreter/source/LineFlowCls.h"
+#include "interpreter/source/OWordBlockStack.h"
 #include "interpreter/source/RunEventLists.h"
 #include "interpreter/source/RunProgressCls.h"
 
@@ -35,11 +36,11 @@ class ModalStateCls;
 class SubsCls;
 
 /** Everything one run of a G-code program is at a moment: the block of the
-    current line and the line's text, the call frames, the line flow, the
-    options, the links to the modal states and to the sinks, the error record,
-    the progress counters, the output stage, and the requests one step leaves
-    for the next (a pending modal-state restore, a block injected by a data
-    call, a restart or an end).
+    current line and the line's text, the call frames and the open O-word
+    blocks, the line flow, the options, the links to the modal states and to
+    the sinks, the error record, the progress counters, the output stage, and
+    the requests one step leaves for the next (a pending modal-state restore,
+    a block injected by a data call, a restart or an end).
 
     The line parser holds one; the line reader and the call flow are handed it
     and read and change it directly, so that where a run's state lives, and
@@ -108,6 +109,10 @@ struct RunState
     /** Skipping, GOTO, the IF flag and a pending end of call. */
     LineFlowCls Flow;
     ContextCls Calls;
+    /** The open O-word blocks, the last opened on top. */
+    OWordBlockStack BlockStack;
+    /** The lines of a data call are being read: they are captured, not executed. */
+    bool InDataCall = false;
 
     //==============================================================================
     // Requests one step leaves for the next.
@@ -121,6 +126,11 @@ struct RunState
         return of an M73 call): the line parser sets them and hands the
         result back to the call flow's step, which then goes on. */
     const ModalStateCls* ModalSetRequest = nullptr;
+    /** Where the call flow's step stopped for that request, to go on from there. */
+    enum class FlowAfterSet { none, modalStore, repeatCall, endCall };
+    FlowAfterSet AfterModalSet = FlowAfterSet::none;
+    /** The state M72 restores, while its modes are being set. */
+    const ModalStateCls* ModalStoreSaved = nullptr;
 
     //==============================================================================
     /** The output stage: the command queue, the spare record and the output counters. */

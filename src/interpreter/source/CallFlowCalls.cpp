@@ -246,7 +246,7 @@ int CallFlowCls::ExecCall (const std::string& key, const std::string& nameAsWrit
 
     if (kind == OWordBlockStack::codeData)
     {
-        InDataCall = true;
+        Run.InDataCall = true;
         if (arguments != nullptr)
             entry->PositionalDefaults = *arguments;
     }
@@ -327,7 +327,7 @@ int CallFlowCls::ExecEnd_Exec (const std::string& name, bool bySubEnd)
         if (! frame->HasSavedState())
             return fail ("ExecEnd_Exec", "Modal state can not be restored");
         Run.ModalSetRequest = frame->SavedState.get();
-        afterSet = repeat ? AfterSet::repeatCall : AfterSet::endCall;
+        Run.AfterModalSet = repeat ? AfterSet::repeatCall : AfterSet::endCall;
         return 0;
     }
     return repeat ? 0 : endCall();
@@ -335,14 +335,14 @@ int CallFlowCls::ExecEnd_Exec (const std::string& name, bool bySubEnd)
 
 int CallFlowCls::ContinueAfterModalSet (int setResult)
 {
-    const AfterSet after = afterSet;
-    afterSet = AfterSet::none;
+    const AfterSet after = Run.AfterModalSet;
+    Run.AfterModalSet = AfterSet::none;
     if (after == AfterSet::modalStore)
     {
         if (setResult != 0)
             return fail ("ProcessLine");
-        Run.QueueModalRestore (*modalStoreSaved);
-        modalStoreSaved = nullptr;
+        Run.QueueModalRestore (*Run.ModalStoreSaved);
+        Run.ModalStoreSaved = nullptr;
         return finishLine();
     }
 
@@ -582,8 +582,8 @@ int CallFlowCls::processModalStore (int code)
             }
             // The line parser sets the modes, then the line goes on (ContinueAfterModalSet).
             Run.ModalSetRequest = saved;
-            modalStoreSaved = saved;
-            afterSet = AfterSet::modalStore;
+            Run.ModalStoreSaved = saved;
+            Run.AfterModalSet = AfterSet::modalStore;
             break;
         }
 
@@ -607,7 +607,7 @@ int CallFlowCls::ProcessLine()
     // G65: a macro call with the block's words as arguments.
     if (Blk.G[GGroup::macroCall] == GCode::G65)
     {
-        if (InDataCall)
+        if (Run.InDataCall)
             return fail ("ProcessLine", "Command '%s' can not be used here", "MACRO");
         if (! Blk.Words[P::wP].present || pWord < 1)
             return fail ("ProcessLine", "Invalid number %s", "P");
@@ -656,7 +656,7 @@ int CallFlowCls::ProcessLine()
     // M98: a subprogram call.
     if (Blk.M[MGroup::flow] == MCode::M98)
     {
-        if (InDataCall)
+        if (Run.InDataCall)
             return fail ("ProcessLine", "Command '%s' can not be used here", "M98");
         if (pWord < 1)
             return fail ("ProcessLine", "Invalid number %s", "P");
@@ -706,7 +706,7 @@ int CallFlowCls::ProcessLine()
         bool any = false;
         for (int g = MGroup::toolChange; g < P::mGroupCount; ++g)
             any = any || Blk.M[g] >= 0;
-        if (any && InDataCall)
+        if (any && Run.InDataCall)
             return fail ("ProcessLine", "Command '%s' can not be used here", "M");
 
         bool queued = false;
@@ -728,7 +728,7 @@ int CallFlowCls::ProcessLine()
         --Blk.MCount;
         if (processModalStore (code) != 0)
             return 1;
-        if (afterSet != AfterSet::none)
+        if (Run.AfterModalSet != AfterSet::none)
             return 0;
     }
     return finishLine();

@@ -9,16 +9,16 @@ namespace Interpreter
 
 CallFlowCls::CallFlowCls (RunState& run, LineReaderCls& reader)
     : Run (run), Reader (reader), Blk (run.Blk), Line (run.Line), Calls (run.Calls), Flow (run.Flow),
-      Progress (run.Progress), Opts (run.Opts), Subs (run.Subs)
+      Progress (run.Progress), Opts (run.Opts), BlockStack (run.BlockStack), Subs (run.Subs)
 {
 }
 
 void CallFlowCls::Reset()
 {
     BlockStack.Clear();
-    InDataCall = false;
-    afterSet = AfterSet::none;
-    modalStoreSaved = nullptr;
+    Run.InDataCall = false;
+    Run.AfterModalSet = AfterSet::none;
+    Run.ModalStoreSaved = nullptr;
 }
 
 int CallFlowCls::fail (const char* tag, const char* format, ...)
@@ -45,7 +45,7 @@ void CallFlowCls::QueueCall (SubsCls::Data* entry)
 void CallFlowCls::EndCallAsReturn()
 {
     Flow.QueueEndCall ({}, false);
-    InDataCall = false;
+    Run.InDataCall = false;
     Blk.G[GGroup::nonModal] = GCode::G9;
     Blk.BlockLine = Run.LineOfBlock;
     Reader.SetWordCount (1);

@@ -22,8 +22,8 @@ class BuiltInScriptsCls;
 class ModalStateCls;
 
 /** The O-word flow and the call frames of one run: it reads an O-word line
-    (labels, subs and returns, calls, conditionals and loops) and keeps the
-    stack of open O-word blocks; it enters and leaves calls of every kind
+    (labels, subs and returns, calls, conditionals and loops) and steps the
+    run's stack of open O-word blocks; it enters and leaves calls of every kind
     (O-word call and exec, M98, G65, user M-codes, data calls and the calls
     the run queues for itself) on the run's call frames; and after the words
     of an ordinary line it runs the flow codes of the block (calls, returns,
@@ -31,9 +31,10 @@ class ModalStateCls;
 
     The line parser owns it and drives it once per O-word, call or line. It
     works on the run's state (the block, the line text, the call frames, the
-    skip state, the options, the progress, the working state and the sinks)
-    and reads values and names on the line with the run's line reader, both
-    handed to it. Block execution it only asks for: a restore of modal
+    open O-word blocks, the skip state, the data-call flag, the options, the
+    progress, the working state and the sinks, and where a step stopped for a
+    modal set) and reads values and names on the line with the run's line
+    reader, both handed to it. Block execution it only asks for: a restore of modal
     states to be queued, a data call's block to be injected, and the modes of
     a stored state to be set at once (M72, the return of an M73 call), which
     the line parser does before the step goes on with ContinueAfterModalSet.
@@ -53,15 +54,9 @@ public:
     CallFlowCls (const CallFlowCls&) = delete;
     CallFlowCls& operator= (const CallFlowCls&) = delete;
 
-    /** No open blocks, no data call: as a run begins. */
+    /** No open blocks, no data call, no step waiting on a modal set: as a run begins. */
     void Reset();
     void SetBuiltInScripts (BuiltInScriptsCls* scripts) { Scripts = scripts; }
-
-    /** The open O-word blocks, the last opened on top. */
-    OWordBlockStack& GetBlockStack() noexcept { return BlockStack; }
-    const OWordBlockStack& GetBlockStack() const noexcept { return BlockStack; }
-    /** The lines of a data call are being read: they are captured, not executed. */
-    bool IsInDataCall() const noexcept { return InDataCall; }
 
     //==============================================================================
     /** The O-word at the read position, which must be the first word of its line. */
@@ -168,16 +163,11 @@ private:
     LineFlowCls& Flow;
     RunProgressCls& Progress;
     const Options& Opts;
+    OWordBlockStack& BlockStack;
     SubsCls* Subs = nullptr;
     BuiltInScriptsCls* Scripts = nullptr;
 
-    OWordBlockStack BlockStack;
-    bool InDataCall = false;
-    /** Where a step stopped for the line parser to set the modes of a stored state. */
-    enum class AfterSet { none, modalStore, repeatCall, endCall };
-    AfterSet afterSet = AfterSet::none;
-    /** The state M72 restores, while its modes are being set. */
-    const ModalStateCls* modalStoreSaved = nullptr;
+    using AfterSet = RunState::FlowAfterSet;
     /** The storage of the last call's arguments, lent to the next call so that
         a call does not allocate its list again (a call made while reading
         them takes an empty one). */

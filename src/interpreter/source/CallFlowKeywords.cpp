@@ -295,7 +295,7 @@ int CallFlowCls::oEndSub (OWord& o)
         Blk.G[GGroup::nonModal] = GCode::G9;
         Blk.BlockLine = Run.LineOfBlock;
         Reader.SetWordCount (Reader.GetWordCount() + 1);
-        InDataCall = false;
+        Run.InDataCall = false;
     }
     return 0;
 }
