@@ -1,4 +1,4 @@
-#include "RunFixture.h"
+#include "interpreter/exec/RunFixture.h"
 
 #include <gtest/gtest.h>
 
