@@ -148,8 +148,9 @@ int BlockExecCls::execArc (int code)
     }
     else
     {
-        const POSITION start = machineCoords ? State->machinePos : State->programPos;
-        const POSITION end = machineCoords ? machineEnd : programEnd;
+        // Read before the arc moves the modal positions (a split arc moves them piece by piece).
+        const POSITION& start = machineCoords ? State->machinePos : State->programPos;
+        const POSITION& end = machineCoords ? machineEnd : programEnd;
         int turns = RoundInt32 (wordOr (wP, 1.0));
         if (code == GCode::G2)
             turns = -turns;

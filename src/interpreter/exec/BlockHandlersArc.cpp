@@ -161,7 +161,7 @@ int BlockHandlersCls::Cmd_MotionArc (bool machineCoords, int plane, int turns, c
 
     POSITION centrePoint (start);
     centrePoint.SetXYZ (centre);
-    const VECTOR machineCentre = s.WorkToMachine (centrePoint, false, 0.0, false, false).GetXYZ();
+    const VECTOR machineCentre = s.FrameToMachineXYZ (centrePoint);
 
     double turn = 0.0;
     if (IsRotation (s.coordSystemRotation))

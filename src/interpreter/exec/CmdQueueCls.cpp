@@ -63,7 +63,7 @@ void CmdQueueCls::Emit (const MotionCmd::Data& record)
         LogRemovedLines (removed);
 }
 
-void CmdQueueCls::addToOutput (RecordPtr record)
+void CmdQueueCls::addToOutput (RecordPtr&& record)
 {
     // Without compensation a record goes straight to the output queue, as the
     // compensation stage would put it there; a null record is the compensation stage's to refuse.
@@ -86,13 +86,13 @@ CmdQueueCls::RecordPtr CmdQueueCls::NewRecord()
     return record;
 }
 
-void CmdQueueCls::EmitRecord (RecordPtr record)
+void CmdQueueCls::EmitRecord (RecordPtr&& record)
 {
     if (record != nullptr)
         nextRecord = emitAndTakeSpare (std::move (record));
 }
 
-CmdQueueCls::RecordPtr CmdQueueCls::emitAndTakeSpare (RecordPtr record)
+CmdQueueCls::RecordPtr CmdQueueCls::emitAndTakeSpare (RecordPtr&& record)
 {
     RecordPtr next;
     std::vector<int32_t> removed;

@@ -61,7 +61,7 @@ public:
     /** A cleared record to fill: the spare the queue gave back at the last EmitRecord, else a new one. */
     RecordPtr NewRecord();
     /** Queues a record filled in place (no copy); keeps the spare the queue gives back for NewRecord. */
-    void EmitRecord (RecordPtr record);
+    void EmitRecord (RecordPtr&& record);
 
     /** One more command since the last pause record. */
     void CountCommand() { ++commandCounter; }
@@ -126,11 +126,11 @@ private:
     static constexpr size_t maxSpare = 64;
 
     /** Hands a record to the compensation stage, or past it while that is off; under the lock. */
-    void addToOutput (RecordPtr record);
+    void addToOutput (RecordPtr&& record);
     /** Takes a record filled in place into the queue and gives back a spare
         record (not cleared) for the next one, or null when there is none: both
         under the one lock that queuing takes anyway. */
-    RecordPtr emitAndTakeSpare (RecordPtr record);
+    RecordPtr emitAndTakeSpare (RecordPtr&& record);
 
     mutable Corvantix::SpinRWLock lock;
     CutterCompCls::RecordQueue output;

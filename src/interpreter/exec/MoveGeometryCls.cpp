@@ -357,7 +357,9 @@ int MoveGeometryCls::ApplyMeta (ModalStateCls& state, bool skip, const POSITION&
 
 int MoveGeometryCls::ApplyWarp (ModalStateCls& state, bool skip, const POSITION& in, POSITION& out)
 {
-    out = in;
+    // Every straight move corrects its target in place.
+    if (&out != &in)
+        out = in;
     if (! skip && state.warpEnabled && state.warpPoints.HasEnoughPoints())
     {
         double z = 0.0;

@@ -334,6 +334,9 @@ public:
                             bool useMeta, bool useWarp) const noexcept;
     /** WorkToMachine with every step and the member warpZ. */
     POSITION ToMachine (const POSITION& program) const noexcept;
+    /** The X Y Z of WorkToMachine without transformation, metamorphosis and
+        warp, the steps that keep an arc an arc (an arc's centre). */
+    VECTOR FrameToMachineXYZ (const POSITION& program) const noexcept;
 
     /** The machine position of the program origin (work and local offset,
         without the tool offset, through scaling, rotations and the coordinate

@@ -196,6 +196,25 @@ POSITION ModalStateCls::ToMachine (const POSITION& program) const noexcept
     return WorkToMachine (program, true, warpZ, true, true);
 }
 
+VECTOR ModalStateCls::FrameToMachineXYZ (const POSITION& program) const noexcept
+{
+    if (! FrameIsShiftOnly())
+        return WorkToMachine (program, false, 0.0, false, false).GetXYZ();
+
+    // Offsets alone: the additions of WorkToMachine in its order (the offset
+    // sum as OffsetSum builds it, then the coordinate-system offset), on the
+    // three axes asked for instead of all nine.
+    VECTOR p;
+    for (int i = 0; i < 3; ++i)
+    {
+        double offset = workOffset.Get (i) + localOffset.Get (i);
+        if (toolOffsetActive)
+            offset += toolOffset.Get (i);
+        p[i] = (program.Get (i) + offset) + coordSystemOffset.Get (i);
+    }
+    return p;
+}
+
 POSITION ModalStateCls::OriginToMachine (double& angleXYZ, double& angleUVW) const noexcept
 {
     angleXYZ = coordSystemRotation + rotationAngle;

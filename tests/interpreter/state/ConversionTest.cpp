@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
 
 using Interpreter::ModalStateCls;
 
@@ -255,4 +258,91 @@ TEST (InterpStateConversion, AxisMapping)
     s.axisMapMode = 3;
     s.axisMapEnabled = false;
     EXPECT_TRUE (s.MapAxes (p) == p);
+}
+
+TEST (InterpStateConversion, ArcCentreToMachineGivesTheBitsOfTheFullConversion)
+{
+    // The X Y Z of WorkToMachine without transformation, metamorphosis and
+    // warp: a frame of offsets alone is added up on three axes, any other frame
+    // takes the full conversion. Both must give the same bits, signed zeros
+    // included, whichever way the state sends them.
+    const auto bits = [] (double v)
+    {
+        uint64_t b = 0;
+        std::memcpy (&b, &v, sizeof b);
+        return b;
+    };
+    const auto expectSameBits = [&] (const ModalStateCls& s, const POSITION& p, const std::string& what)
+    {
+        const VECTOR fast = s.FrameToMachineXYZ (p);
+        const VECTOR full = s.WorkToMachine (p, false, 0.0, false, false).GetXYZ();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ (bits (fast.Get (i)), bits (full.Get (i)))
+                << what << " axis " << i << ": " << fast.Get (i) << " against " << full.Get (i);
+    };
+
+    const double nz = -0.0;
+    struct Case
+    {
+        const char* what;
+        POSITION program, coordSystem, local, work, tool;
+        bool toolActive;
+        double rotation, coordRotation;
+        VECTOR scale;
+        bool shiftOnly;
+    };
+    const Case cases[] = {
+        { "negative zeros", POSITION (nz, nz, nz, 0, 0, 0, 0, 0, 0), POSITION (nz, 0, nz, 0, 0, 0, 0, 0, 0),
+          POSITION (nz, nz, 0, 0, 0, 0, 0, 0, 0), POSITION (0, nz, nz, 0, 0, 0, 0, 0, 0), POSITION (nz, nz, nz, 0, 0, 0, 0, 0, 0),
+          true, 0.0, nz, VECTOR (1, 1, 1), true },
+        { "fractions that round, tool offset off", POSITION (0.1, 0.2, 0.3, 1, 2, 3, 4, 5, 6), POSITION (0.3, -0.7, 1e-17, 0, 0, 0, 0, 0, 0),
+          POSITION (0.2, 0.1, 0.3, 0, 0, 0, 0, 0, 0), POSITION (-0.3, 0.6, 0.7, 0, 0, 0, 0, 0, 0), POSITION (5, 6, 7, 0, 0, 0, 0, 0, 0),
+          false, 0.0, 0.0, VECTOR (1, 1, 1), true },
+        { "fractions that round, tool offset on", POSITION (1e16, 0.2, -0.3, 1, 2, 3, 4, 5, 6), POSITION (0.3, -0.7, 3e8, 0, 0, 0, 0, 0, 0),
+          POSITION (0.2, 0.1, 0.3, 0, 0, 0, 0, 0, 0), POSITION (-0.3, 0.6, 0.7, 0, 0, 0, 0, 0, 0), POSITION (0.1, 1e-9, 12.3456789, 0, 0, 0, 0, 0, 0),
+          true, 0.0, 0.0, VECTOR (1, 1, 1), true },
+        { "rotations below the tolerance", POSITION (10.1, -20.2, 0.3, 0, 0, 0, 0, 0, 0), POSITION (1, 2, 3, 0, 0, 0, 0, 0, 0),
+          POSITION(), POSITION (0.1, 0.2, 0.3, 0, 0, 0, 0, 0, 0), POSITION(), false, 5e-14, -5e-14, VECTOR (1, 1, 1), true },
+        { "undefined scale factors", POSITION (10.1, -20.2, 0.3, 0, 0, 0, 0, 0, 0), POSITION (1, 2, 3, 0, 0, 0, 0, 0, 0),
+          POSITION(), POSITION (0.1, 0.2, 0.3, 0, 0, 0, 0, 0, 0), POSITION(), false, 0.0, 0.0, VECTOR (undef, 1, undef), true },
+        { "rotated", POSITION (10.1, -20.2, 0.3, 0, 0, 0, 0, 0, 0), POSITION (1, 2, 3, 0, 0, 0, 0, 0, 0),
+          POSITION(), POSITION (0.1, 0.2, 0.3, 0, 0, 0, 0, 0, 0), POSITION(), false, 30.0, 0.0, VECTOR (1, 1, 1), false },
+        { "coordinate system rotated", POSITION (10.1, -20.2, 0.3, 0, 0, 0, 0, 0, 0), POSITION (1, 2, 3, 0, 0, 0, 0, 0, 0),
+          POSITION(), POSITION (0.1, 0.2, 0.3, 0, 0, 0, 0, 0, 0), POSITION(), true, 0.0, -12.5, VECTOR (1, 1, 1), false },
+        { "scaled", POSITION (10.1, -20.2, 0.3, 0, 0, 0, 0, 0, 0), POSITION (1, 2, 3, 0, 0, 0, 0, 0, 0),
+          POSITION(), POSITION (0.1, 0.2, 0.3, 0, 0, 0, 0, 0, 0), POSITION(), false, 0.0, 0.0, VECTOR (2, 2, 1), false },
+    };
+
+    for (const Case& c : cases)
+    {
+        ModalStateCls s;
+        s.coordSystemOffset = c.coordSystem;
+        s.localOffset = c.local;
+        s.workOffset = c.work;
+        s.toolOffset = c.tool;
+        s.toolOffsetActive = c.toolActive;
+        s.rotationAngle = c.rotation;
+        s.coordSystemRotation = c.coordRotation;
+        s.scaleFactor = c.scale;
+        // None of these take part in the arc's conversion, either way.
+        s.transformation.Rotate (10, 0, 30);
+        s.transformationEnabled = true;
+        s.warpEnabled = true;
+        s.warpZ = 0.75;
+        ASSERT_EQ (s.FrameIsShiftOnly(), c.shiftOnly) << c.what;
+        expectSameBits (s, c.program, c.what);
+    }
+
+    CorvantixTest::RandomStateMaker maker (20261220);
+    for (int run = 0; run < 1000; ++run)
+    {
+        ModalStateCls s;
+        maker.Randomise (s);
+        if (run % 2 == 0)
+        {
+            s.coordSystemRotation = s.rotationAngle = s.rotationAngleUVW = 0.0;
+            s.scaleFactor = s.scaleFactorUVW = VECTOR (1, 1, 1);
+        }
+        expectSameBits (s, maker.RandomPosition(), "random state " + std::to_string (run));
+    }
 }
