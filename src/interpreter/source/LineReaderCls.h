@@ -5,6 +5,7 @@
 #include "interpreter/run/RunState.h"
 #include "interpreter/source/LineFlowCls.h"
 #include "interpreter/source/RunProgressCls.h"
+#include "interpreter/source/ShortDecimal.h"
 
 #include <cstdint>
 #include <string>
@@ -136,6 +137,31 @@ private:
 #endif
         ;
     int failChar (const char* tag);
+
+    /** A number at the read position written as at most one sign and a short
+        decimal (ReadShortDecimal), as nearly every number of a program is:
+        read, and the read position moved past it. False, with nothing read,
+        for any other text, which ReadNumber then reads as it reads every
+        number; for this text it would give the same value, the sign and the
+        short decimal being the first thing it tries. Inline, as the readers
+        of every word call it. */
+    bool readShortNumber (double& value) noexcept
+    {
+        const char* const text = Line.Buffer();
+        const int length = Line.Length();
+        int p = Line.Pos();
+        const bool negative = p < length && text[p] == '-';
+        if (p < length && (text[p] == '+' || negative))
+            ++p;
+
+        double v = 0.0;
+        int used = 0;
+        if (! ReadShortDecimal (text + p, text + length, v, used))
+            return false;
+        value = negative ? -v : v;
+        Line.SetPos (p + used);
+        return true;
+    }
 
     char peek (int offset = 0) const { return Line.Peek (offset); }
     bool atEnd() const { return Line.AtEnd(); }
