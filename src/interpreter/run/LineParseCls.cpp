@@ -881,21 +881,62 @@ int LineParseCls::endOfLines (LineListCls& lines)
 // 12. The items of the line.
 bool LineParseCls::readItems (bool wasSkipping, int& result)
 {
+    // readItem looks at the text state, the frame's start and the lines passed
+    // over before it hands a letter word or a G word to the word reader, and
+    // only other items and a GOTO change them: while they let these words
+    // through, the words go to their readers directly. They are looked at again
+    // after every other item and every G word.
+    bool lettersDirect = readsLetterWords();
     while (Line.Pos() < Line.Length() && Line.Buffer()[Line.Pos()] != 0)
     {
+        const char c = Line.Buffer()[Line.Pos()];
         // The blanks between words, as readItem would pass them.
-        if (IsBlank (Line.Buffer()[Line.Pos()]))
+        if (IsBlank (c))
         {
             Line.Advance();
             continue;
         }
+
+        if (lettersDirect)
+        {
+            if (const LineReaderCls::LetterWord* w = LineReaderCls::FindLetterWord (c))
+            {
+                if (Reader->ReadLetterWord (*w) != 0)
+                {
+                    result = fail ("ParseLine");
+                    return true;
+                }
+                continue;
+            }
+            if (c == 'G' || c == 'g')
+            {
+                // 1 is an error; -1, a GOTO cut off by the loop limit, reads on.
+                if (Reader->ReadG() == 1)
+                {
+                    result = fail ("ParseLine");
+                    return true;
+                }
+                // A GOTO passes lines over.
+                lettersDirect = readsLetterWords();
+                continue;
+            }
+        }
+
         const ItemStep step = readItem (wasSkipping, result);
         if (step == ItemStep::finished)
             return true;
         if (step == ItemStep::lineEnd)
             break;
+        lettersDirect = readsLetterWords();
     }
     return false;
+}
+
+bool LineParseCls::readsLetterWords() const
+{
+    // As readItem sees them: program text, its frame started, no lines passed over.
+    const ContextCls::Data* frame = Calls.GetCurrent();
+    return frame != nullptr && frame->Started && Reader->GetTextState() == LineReaderCls::textProgram && ! Flow.IsSkipping();
 }
 
 LineParseCls::ItemStep LineParseCls::readItem (bool wasSkipping, int& result)
