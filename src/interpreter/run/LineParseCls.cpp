@@ -882,11 +882,12 @@ int LineParseCls::endOfLines (LineListCls& lines)
 bool LineParseCls::readItems (bool wasSkipping, int& result)
 {
     // readItem looks at the text state, the frame's start and the lines passed
-    // over before it hands a letter word or a G word to the word reader, and
-    // only other items and a GOTO change them: while they let these words
-    // through, the words go to their readers directly. They are looked at again
-    // after every other item and every G word.
-    bool lettersDirect = readsLetterWords();
+    // over before it hands a letter word, a G or an I word to the word reader,
+    // and letter words change none of them: while they let these words
+    // through, the words go to their readers directly. They are looked at
+    // again after every G and I word (a GOTO or an IF may pass lines over)
+    // and after every other item.
+    bool wordsDirect = readsLetterWords();
     while (Line.Pos() < Line.Length() && Line.Buffer()[Line.Pos()] != 0)
     {
         const char c = Line.Buffer()[Line.Pos()];
@@ -897,7 +898,7 @@ bool LineParseCls::readItems (bool wasSkipping, int& result)
             continue;
         }
 
-        if (lettersDirect)
+        if (wordsDirect)
         {
             if (const LineReaderCls::LetterWord* w = LineReaderCls::FindLetterWord (c))
             {
@@ -908,16 +909,16 @@ bool LineParseCls::readItems (bool wasSkipping, int& result)
                 }
                 continue;
             }
-            if (c == 'G' || c == 'g')
+            const char upper = ToUpper (c);
+            if (upper == 'G' || upper == 'I')
             {
                 // 1 is an error; -1, a GOTO cut off by the loop limit, reads on.
-                if (Reader->ReadG() == 1)
+                if ((upper == 'G' ? Reader->ReadG() : Reader->ReadI()) == 1)
                 {
                     result = fail ("ParseLine");
                     return true;
                 }
-                // A GOTO passes lines over.
-                lettersDirect = readsLetterWords();
+                wordsDirect = readsLetterWords();
                 continue;
             }
         }
@@ -927,7 +928,7 @@ bool LineParseCls::readItems (bool wasSkipping, int& result)
             return true;
         if (step == ItemStep::lineEnd)
             break;
-        lettersDirect = readsLetterWords();
+        wordsDirect = readsLetterWords();
     }
     return false;
 }

@@ -292,6 +292,12 @@ TEST (ParserWordRules, LetterWordsAfterItemsThatChangeHowTheLineIsRead)
         { { "GOTO 20", "X1 X1 (skipped)", "N20 X2 X2" }, twice },
         { { "IF [0] X1 X1", "X2" }, "" },
         { { "IF [1] THEN X1 X1" }, twice },
+        // The same after a first line, where the words of a line are read directly.
+        { { "G0", "GOTO 20", "X1 X1", "N20 X2" }, "" },
+        { { "G0", "IF [0] X1 X1", "X2" }, "" },
+        { { "G0", "G1 IF [0] X1 X1" }, "Unknown function 'F'" },
+        { { "G0", "IF [1] THEN X1 X1" }, twice },
+        { { "G0", "G2 X2 I1 J0 I1" }, "Multiple 'I' words in one line" },
         { { "o100 sub", "X1 X1", "o100 endsub", "X2" }, "" },
         { { "o100 sub", "X1", "o100 endsub", "X2 X2" }, twice },
         { { "o100 if [0]", "X1 X1", "o100 endif", "X2" }, "" },
