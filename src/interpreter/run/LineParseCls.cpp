@@ -110,7 +110,8 @@ void LineParseCls::ClearBlock()
     // Every line clears the record. The code arrays are filled as blocks of
     // bytes (all bits set is -1 in an int); the words are cleared one by one,
     // which compiles to plain stores where a memset of them became a slow
-    // string instruction.
+    // string instruction. A word is cleared whole, padding and all (false and
+    // +0.0 are all bits zero), which is one store where its two fields are two.
     std::memset (Blk.G, 0xFF, sizeof (Blk.G));
     std::memset (Blk.M, 0xFF, sizeof (Blk.M));
     Blk.MCount = 0;
@@ -120,7 +121,7 @@ void LineParseCls::ClearBlock()
 #pragma GCC unroll 32
 #endif
     for (auto& w : Blk.Words)
-        w = { false, 0.0 };
+        std::memset (&w, 0, sizeof (w));
 
     Blk.BlockLine = -1;
     if (Blk.ScriptComplete)
