@@ -167,10 +167,9 @@ private:
     /** A number at the read position written as at most one sign and a short
         decimal (ReadShortDecimal), as nearly every number of a program is:
         read, and the read position moved past it. False, with nothing read,
-        for any other text, which ReadNumber then reads as it reads every
-        number; for this text it would give the same value, the sign and the
-        short decimal being the first thing it tries. Inline, as the readers
-        of every word call it. */
+        for any other text. ReadNumber tries it first; the word readers call
+        it inline before they hand the text to ReadNumber, whose answer for
+        such a number it is. */
     bool readShortNumber (double& value) noexcept
     {
         const char* const text = Line.Buffer();

@@ -2,7 +2,6 @@
 // functions and parameters, evaluated directly on the line text.
 
 #include "interpreter/source/LineReaderCls.h"
-#include "interpreter/source/ShortDecimal.h"
 
 #include "interpreter/run/LineParseFormat.h"
 #include "core/Random.h"
@@ -217,7 +216,9 @@ int LineReaderCls::ReadNumber (double& value)
     if (readShortNumber (value))
         return 0;
 
-    // A sign, then a run of digits and points; a second sign makes no number.
+    // A sign, then a run of digits and points that is no short decimal (the
+    // short reader took it otherwise), for from_chars; a second sign makes no
+    // number.
     const char* const text = Line.Buffer();
     const int length = Line.Length();
     int p = Line.Pos();
@@ -232,7 +233,7 @@ int LineReaderCls::ReadNumber (double& value)
 
     double v = 0.0;
     int stop = 0;
-    if (! ReadShortDecimal (text + p, text + length, v, stop) && ! readFixed (text + p, text + length, v, stop))
+    if (! readFixed (text + p, text + length, v, stop))
         return fail ("ReadNumber", "Invalid number %s", "");
 
     value = negative ? -v : v;
