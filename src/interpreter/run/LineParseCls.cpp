@@ -110,7 +110,8 @@ void LineParseCls::ClearBlock()
     // Every line clears the record. The code arrays are filled as blocks of
     // bytes (all bits set is -1 in an int); the words are cleared one by one,
     // which compiles to plain stores where a memset of them became a slow
-    // string instruction.
+    // string instruction. A word is cleared whole, padding and all (false and
+    // +0.0 are all bits zero), which is one store where its two fields are two.
     std::memset (Blk.G, 0xFF, sizeof (Blk.G));
     std::memset (Blk.M, 0xFF, sizeof (Blk.M));
     Blk.MCount = 0;
@@ -120,7 +121,7 @@ void LineParseCls::ClearBlock()
 #pragma GCC unroll 32
 #endif
     for (auto& w : Blk.Words)
-        w = { false, 0.0 };
+        std::memset (&w, 0, sizeof (w));
 
     Blk.BlockLine = -1;
     if (Blk.ScriptComplete)
@@ -881,21 +882,63 @@ int LineParseCls::endOfLines (LineListCls& lines)
 // 12. The items of the line.
 bool LineParseCls::readItems (bool wasSkipping, int& result)
 {
+    // readItem looks at the text state, the frame's start and the lines passed
+    // over before it hands a letter word, a G or an I word to the word reader,
+    // and letter words change none of them: while they let these words
+    // through, the words go to their readers directly. They are looked at
+    // again after every G and I word (a GOTO or an IF may pass lines over)
+    // and after every other item.
+    bool wordsDirect = readsLetterWords();
     while (Line.Pos() < Line.Length() && Line.Buffer()[Line.Pos()] != 0)
     {
+        const char c = Line.Buffer()[Line.Pos()];
         // The blanks between words, as readItem would pass them.
-        if (IsBlank (Line.Buffer()[Line.Pos()]))
+        if (IsBlank (c))
         {
             Line.Advance();
             continue;
         }
+
+        if (wordsDirect)
+        {
+            if (const LineReaderCls::LetterWord* w = LineReaderCls::FindLetterWord (c))
+            {
+                if (Reader->ReadLetterWord (*w) != 0)
+                {
+                    result = fail ("ParseLine");
+                    return true;
+                }
+                continue;
+            }
+            const char upper = ToUpper (c);
+            if (upper == 'G' || upper == 'I')
+            {
+                // 1 is an error; -1, a GOTO cut off by the loop limit, reads on.
+                if ((upper == 'G' ? Reader->ReadG() : Reader->ReadI()) == 1)
+                {
+                    result = fail ("ParseLine");
+                    return true;
+                }
+                wordsDirect = readsLetterWords();
+                continue;
+            }
+        }
+
         const ItemStep step = readItem (wasSkipping, result);
         if (step == ItemStep::finished)
             return true;
         if (step == ItemStep::lineEnd)
             break;
+        wordsDirect = readsLetterWords();
     }
     return false;
+}
+
+bool LineParseCls::readsLetterWords() const
+{
+    // As readItem sees them: program text, its frame started, no lines passed over.
+    const ContextCls::Data* frame = Calls.GetCurrent();
+    return frame != nullptr && frame->Started && Reader->GetTextState() == LineReaderCls::textProgram && ! Flow.IsSkipping();
 }
 
 LineParseCls::ItemStep LineParseCls::readItem (bool wasSkipping, int& result)

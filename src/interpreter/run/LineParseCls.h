@@ -304,6 +304,8 @@ private:
     int endOfLines (LineListCls& lines);
     bool readItems (bool wasSkipping, int& result);
     ItemStep readItem (bool wasSkipping, int& result);
+    /** Whether readItem would hand a letter word, a G or an I word straight to the word reader now. */
+    bool readsLetterWords() const;
     static ItemStep finishWith (int& result, int value);
     ItemStep readScriptItem (char c, int& result);
     ItemStep readPercent (ContextCls::Data& frame, int& result);

@@ -8,6 +8,41 @@
 namespace Interpreter
 {
 
+//==============================================================================
+namespace
+{
+    using P = LineParseTypes;
+
+    constexpr LineReaderCls::LetterWord letterWords[] = {
+        { '@', P::wPolarDist, "ReadPolarDist", false }, { '^', P::wPolarAngle, "ReadPolarAngle", false },
+        { 'X', P::wX, "ReadX", true }, { 'Y', P::wY, "ReadY", true }, { 'Z', P::wZ, "ReadZ", true },
+        { 'A', P::wA, "ReadA", true }, { 'B', P::wB, "ReadB", true }, { 'C', P::wC, "ReadC", true },
+        { 'U', P::wU, "ReadU", true }, { 'V', P::wV, "ReadV", true }, { 'W', P::wW, "ReadW", true },
+        { 'J', P::wJ, "ReadJ", false }, { 'K', P::wK, "ReadK", false }, { 'P', P::wP, "ReadP", false },
+        { 'Q', P::wQ, "ReadQ", false }, { 'R', P::wR, "ReadR", false }, { 'F', P::wF, "ReadF", false },
+        { 'S', P::wS, "ReadS", false }, { 'E', P::wE, "ReadE", false }, { 'H', P::wH, "ReadH", false },
+        { 'L', P::wL, "ReadL", false },
+    };
+
+    constexpr std::array<int8_t, 128> makeRowOfChar()
+    {
+        std::array<int8_t, 128> rows {};
+        for (auto& r : rows)
+            r = -1;
+        for (int r = 0; r < (int) (sizeof (letterWords) / sizeof (letterWords[0])); ++r)
+        {
+            const char c = letterWords[r].letter;
+            rows[(size_t) c] = (int8_t) r;
+            if (c >= 'A' && c <= 'Z')
+                rows[(size_t) (c - 'A' + 'a')] = (int8_t) r;
+        }
+        return rows;
+    }
+}
+
+const LineReaderCls::LetterWord* const LineReaderCls::letterWordRows = letterWords;
+const std::array<int8_t, 128> LineReaderCls::letterWordRowOfChar = makeRowOfChar();
+
 LineReaderCls::LineReaderCls (RunState& run)
     : Run (run), Blk (run.Blk), Opts (run.Opts), Flow (run.Flow), Progress (run.Progress), Line (run.Line)
 {
@@ -60,9 +95,11 @@ int LineReaderCls::storeForName (const std::string& name, Corvantix::NameValueCl
 //==============================================================================
 int LineReaderCls::ReadWord (char c, bool& lineEnded)
 {
-    // One table for the signs and the letters: every word of every line comes here.
-    using P = LineParseTypes;
+    // The letter words from their table, the other signs and letters by their
+    // own readers: every word of every line comes here.
     lineEnded = false;
+    if (const LetterWord* w = FindLetterWord (c))
+        return ReadLetterWord (*w);
     switch (ToUpper (c))
     {
         case '!':
@@ -76,33 +113,12 @@ int LineReaderCls::ReadWord (char c, bool& lineEnded)
         case '(':
         case ';': return ReadComment (0);
         case '/': return ReadOptional();
-        case '@': return ReadLetter ('@', P::wPolarDist, "ReadPolarDist", false);
-        case '^': return ReadLetter ('^', P::wPolarAngle, "ReadPolarAngle", false);
         case '[': return readExpressionStatement();
         case 'G': return ReadG();
         case 'M': return ReadM();
-        case 'X': return ReadLetter ('X', P::wX, "ReadX", true);
-        case 'Y': return ReadLetter ('Y', P::wY, "ReadY", true);
-        case 'Z': return ReadLetter ('Z', P::wZ, "ReadZ", true);
-        case 'A': return ReadLetter ('A', P::wA, "ReadA", true);
-        case 'B': return ReadLetter ('B', P::wB, "ReadB", true);
-        case 'C': return ReadLetter ('C', P::wC, "ReadC", true);
-        case 'U': return ReadLetter ('U', P::wU, "ReadU", true);
-        case 'V': return ReadLetter ('V', P::wV, "ReadV", true);
-        case 'W': return ReadLetter ('W', P::wW, "ReadW", true);
         case 'I': return ReadI();
-        case 'J': return ReadLetter ('J', P::wJ, "ReadJ", false);
-        case 'K': return ReadLetter ('K', P::wK, "ReadK", false);
-        case 'P': return ReadLetter ('P', P::wP, "ReadP", false);
-        case 'Q': return ReadLetter ('Q', P::wQ, "ReadQ", false);
-        case 'R': return ReadLetter ('R', P::wR, "ReadR", false);
-        case 'F': return ReadLetter ('F', P::wF, "ReadF", false);
-        case 'S': return ReadLetter ('S', P::wS, "ReadS", false);
         case 'T': return ReadT();
         case 'D': return ReadD();
-        case 'E': return ReadLetter ('E', P::wE, "ReadE", false);
-        case 'H': return ReadLetter ('H', P::wH, "ReadH", false);
-        case 'L': return ReadLetter ('L', P::wL, "ReadL", false);
         default: return unknownLetter;
     }
 }

@@ -5,7 +5,9 @@
 #include "interpreter/run/RunState.h"
 #include "interpreter/source/LineFlowCls.h"
 #include "interpreter/source/RunProgressCls.h"
+#include "interpreter/source/ShortDecimal.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -70,6 +72,28 @@ public:
         rest of the line was taken with it (a script line). */
     int ReadWord (char c, bool& lineEnded);
 
+    /** A word of one letter and one value with no keyword of its own: the
+        axes, J, K, P, Q, R, F, S, E, H, L and the polar '@' and '^'. */
+    struct LetterWord
+    {
+        char letter;      ///< upper case
+        Word word;
+        const char* tag;  ///< the reader's name in messages
+        bool zeroInvalid; ///< a non-finite value reads as 0 where non-finite values are allowed
+    };
+
+    /** The letter word of a character in either case, or null (G, M, N, O,
+        I, T and D have readers of their own; signs and brackets are no letter
+        words). Inline: the parser asks for every word. */
+    static const LetterWord* FindLetterWord (char c) noexcept
+    {
+        const unsigned char u = (unsigned char) c;
+        const int row = u < 128 ? letterWordRowOfChar[u] : -1;
+        return row >= 0 ? &letterWordRows[row] : nullptr;
+    }
+    /** Reads the letter word at the read position, whose letter is w's. */
+    int ReadLetterWord (const LetterWord& w) { return ReadLetter (w.letter, w.word, w.tag, w.zeroInvalid); }
+
     //==============================================================================
     // Word readers (0 stored, 1 error; ReadG also -1 for a GOTO cut off by the loop limit).
     int ReadG();
@@ -114,6 +138,9 @@ public:
 
 private:
     static constexpr int lineBufferSize = LineTextCls::bufferSize;
+    static const LetterWord* const letterWordRows;
+    /** The row in letterWordRows of each character, -1 for none. */
+    static const std::array<int8_t, 128> letterWordRowOfChar;
 
     RunState& Run;
     Block& Blk;
@@ -136,6 +163,30 @@ private:
 #endif
         ;
     int failChar (const char* tag);
+
+    /** A number at the read position written as at most one sign and a short
+        decimal (ReadShortDecimal), as nearly every number of a program is:
+        read, and the read position moved past it. False, with nothing read,
+        for any other text. ReadNumber tries it first; the word readers call
+        it inline before they hand the text to ReadNumber, whose answer for
+        such a number it is. */
+    bool readShortNumber (double& value) noexcept
+    {
+        const char* const text = Line.Buffer();
+        const int length = Line.Length();
+        int p = Line.Pos();
+        const bool negative = p < length && text[p] == '-';
+        if (p < length && (text[p] == '+' || negative))
+            ++p;
+
+        double v = 0.0;
+        int used = 0;
+        if (! ReadShortDecimal (text + p, text + length, v, used))
+            return false;
+        value = negative ? -v : v;
+        Line.SetPos (p + used);
+        return true;
+    }
 
     char peek (int offset = 0) const { return Line.Peek (offset); }
     bool atEnd() const { return Line.AtEnd(); }

@@ -113,54 +113,6 @@ namespace
         localtime_r (&seconds, &out);
     }
 
-    /** Reads digits with at most one point from [text, end) as std::from_chars
-        in fixed format would, for the numbers programs are made of: at most 19
-        digits, a value of the digits without the point up to 2^53 and at most 22
-        decimals. Both the digit value m and 10^k are then exact doubles, and one
-        IEEE division rounds m / 10^k correctly, which is the result from_chars
-        gives (the fast path of Clinger's algorithm). Answers false, with nothing
-        read, for any other text (no digit, longer numbers): the caller then
-        uses from_chars. used receives the characters read; like from_chars the
-        reading stops at the first character that is not a digit or at a second
-        point, and a trailing point counts. */
-    bool readShortDecimal (const char* text, const char* end, double& value, int& used)
-    {
-        static constexpr double powersOfTen[] = { 1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
-        constexpr uint64_t exactLimit = uint64_t (1) << 53;
-        constexpr int maxDigits = 19; // 19 digits always fit 64 bits
-
-        // One walk over digits and the point, bounded by the longest run that
-        // can hold 19 digits; a run that reaches the bound may go on and is left
-        // to from_chars.
-        const char* const limit = end - text > maxDigits + 1 ? text + maxDigits + 1 : end;
-        const char* point = nullptr;
-        uint64_t digitsValue = 0;
-        const char* p = text;
-        for (; p < limit; ++p)
-        {
-            const unsigned digit = (unsigned) (unsigned char) *p - '0';
-            if (digit < 10)
-                digitsValue = digitsValue * 10 + digit;
-            else if (*p == '.' && point == nullptr)
-                point = p;
-            else
-                break;
-        }
-        if (p == limit && p < end)
-            return false;
-
-        const int decimals = point != nullptr ? (int) (p - point) - 1 : 0;
-        const int digits = (int) (p - text) - (point != nullptr ? 1 : 0);
-        if (digits == 0 || digits > maxDigits || digitsValue > exactLimit || decimals > 22)
-            return false;
-
-        value = decimals == 0 ? (double) digitsValue : (double) digitsValue / powersOfTen[decimals];
-        used = (int) (p - text);
-        return true;
-    }
-
     /** Digits and points from [text, end) by std::from_chars in fixed format:
         false when they make no number. */
     bool readFixed (const char* text, const char* end, double& value, int& used)
@@ -261,24 +213,27 @@ int LineReaderCls::ReadNumberValue (double& value, bool strict, bool zeroInvalid
 
 int LineReaderCls::ReadNumber (double& value)
 {
-    // A run of signs, then a run of digits and points; only one sign can convert.
+    if (readShortNumber (value))
+        return 0;
+
+    // A sign, then a run of digits and points that is no short decimal (the
+    // short reader took it otherwise), for from_chars; a second sign makes no
+    // number.
     const char* const text = Line.Buffer();
     const int length = Line.Length();
     int p = Line.Pos();
-    int signs = 0;
     bool negative = false;
-    while (p < length && (text[p] == '+' || text[p] == '-'))
+    if (p < length && (text[p] == '+' || text[p] == '-'))
     {
         negative = text[p] == '-';
-        ++signs;
         ++p;
+        if (p < length && (text[p] == '+' || text[p] == '-'))
+            return fail ("ReadNumber", "Invalid number %s", "");
     }
 
     double v = 0.0;
     int stop = 0;
-    if (signs > 1)
-        return fail ("ReadNumber", "Invalid number %s", "");
-    if (! readShortDecimal (text + p, text + length, v, stop) && ! readFixed (text + p, text + length, v, stop))
+    if (! readFixed (text + p, text + length, v, stop))
         return fail ("ReadNumber", "Invalid number %s", "");
 
     value = negative ? -v : v;

@@ -71,7 +71,11 @@ int LineReaderCls::ReadLetter (char letter, Word word, const char* tag, bool zer
 
     Line.Advance();
     double value = 0;
-    if (plainNumberAhead (Line))
+    if (readShortNumber (value))
+    {
+        // Read as ReadNumber would: nearly every word of a program.
+    }
+    else if (plainNumberAhead (Line))
     {
         if (ReadNumber (value) != 0)
         {
@@ -187,7 +191,11 @@ int LineReaderCls::ReadG()
     Line.Advance();
     const int written = Line.Pos();
     double v = 0;
-    if (plainNumberAhead (Line))
+    if (readShortNumber (v))
+    {
+        // Read as ReadNumber would: the codes of nearly every line.
+    }
+    else if (plainNumberAhead (Line))
     {
         if (ReadNumber (v) != 0)
         {

@@ -150,7 +150,8 @@ TEST (ParserValues, NumbersAroundTheShortDecimalLimits)
         "0", "7", "0.2002", "1.", ".5", "00000000000000000000001.5", "1234567890123456789",
         "12345678901234567890", "123456789.0123456789", "12345678.90123456789", "9007199254740992",
         "9007199254740993", "900719925474099.3", "0.000000000000000001", "0.0000000000000000000001",
-        "0.30000000000000004", "1.2.3",
+        "0.30000000000000004", "1.2.3", "1234567890123456789.", ".1234567890123456789", "1234567890123456789.5",
+        "123456789012345678.9", "0.", "12.34.", "4503599627370496.5",
     };
     for (const char* number : numbers)
     {
@@ -165,7 +166,7 @@ TEST (ParserValues, NumbersAroundTheShortDecimalLimits)
         const std::string rest = result.ptr == end ? "" : std::string (result.ptr);
 
         Parser p;
-        for (const char* sign : { "", "-" })
+        for (const char* sign : { "", "-", "+" })
         {
             const std::string line = std::string ("G1 X") + sign + number + (rest.empty() ? " Y1" : "");
             if (! rest.empty())

@@ -112,6 +112,8 @@ namespace
             { "G0 N10", "'N' should be first word in line" },
             { "N10 N20", "Multiple 'N' words in one line" },
             { "N1.5", "Invalid number " },
+            { "N+-5", "Invalid number " },
+            { "G1 X+-1 Y--2 Z-+3", "" }, // a sign before a value reads as a unary sign
             { "G1 X1 ~", "Invalid character" },
             { "G1 X1 `", "Unknown character '`'" },
             { "G1 X1 %", "Unknown character '%'" },
@@ -271,4 +273,49 @@ TEST (ParserCodeTables, IndexesAndCodeTexts)
     EXPECT_EQ (Interpreter::GCodeText (100), "G10");
     EXPECT_EQ (Interpreter::GCodeText (382), "G38.2");
     EXPECT_EQ (Interpreter::MCodeText (30), "M30");
+}
+
+TEST (ParserWordRules, LetterWordsAfterItemsThatChangeHowTheLineIsRead)
+{
+    // Letter words are read only where the text is program text of a started
+    // frame and no lines are passed over. Each program has a line that would
+    // fail if its letter words were read ("X1 X1": two X words): it must be
+    // passed over after what comes before it, on its line or on an earlier one.
+    struct ProgramCase
+    {
+        std::vector<std::string> program;
+        const char* message; ///< "" when the run reaches its end
+    };
+    const char* twice = "Multiple 'X' words in one line";
+    const ProgramCase cases[] = {
+        { { "GOTO 20", "X1 X1", "N20 X2" }, "" },
+        { { "GOTO 20", "X1 X1 (skipped)", "N20 X2 X2" }, twice },
+        { { "IF [0] X1 X1", "X2" }, "" },
+        { { "IF [1] THEN X1 X1" }, twice },
+        // The same after a first line, where the words of a line are read directly.
+        { { "G0", "GOTO 20", "X1 X1", "N20 X2" }, "" },
+        { { "G0", "IF [0] X1 X1", "X2" }, "" },
+        { { "G0", "G1 IF [0] X1 X1" }, "Unknown function 'F'" },
+        { { "G0", "IF [1] THEN X1 X1" }, twice },
+        { { "G0", "G2 X2 I1 J0 I1" }, "Multiple 'I' words in one line" },
+        { { "o100 sub", "X1 X1", "o100 endsub", "X2" }, "" },
+        { { "o100 sub", "X1", "o100 endsub", "X2 X2" }, twice },
+        { { "o100 if [0]", "X1 X1", "o100 endif", "X2" }, "" },
+        { { "o100 if [1]", "X1 X1", "o100 endif" }, twice },
+        { { "!{", "X1 X1", "!} X2" }, "" },
+        { { "!{ X1 X1", "!} X2 X2" }, twice },
+        { { "(before) X1 X1" }, twice },
+        { { "#1 = 2 X1 X1" }, twice },
+        { { "%", "x1 X1", "%" }, twice },
+        { { "%", "X1 Y2", "%", "X1 X1" }, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.program.front() + " / " + c.program.back());
+        Parser p;
+        const int r = p.run (c.program);
+        EXPECT_EQ (p.message(), c.message);
+        EXPECT_EQ (r, c.message[0] == 0 ? -1 : 1);
+    }
 }
