@@ -79,7 +79,7 @@ int BlockHandlersCls::DrawArc (int line, const POSITION& start, const POSITION& 
 
     POSITION travel = end - start;
     travel.SetXYZ (VECTOR (axial[0], axial[1], axial[2]));
-    ArcStepper stepper;
+    ArcStepper stepper (&previewRotations);
     if (stepper.Init (start, end, VECTOR (centre[0], centre[1], centre[2]), sweep, radius,
                       tolerance >= 1e-4 ? tolerance : 1e-4, travel, VECTOR (normal[0], normal[1], normal[2])) < 1)
         return DrawPoint (line, end, kindArc, segment, axisFlags);
