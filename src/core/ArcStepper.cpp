@@ -3,7 +3,6 @@
 #include <juce_core/juce_core.h>
 
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -20,23 +19,6 @@ namespace
         }
         return lastLimit;
     }
-}
-
-const Matrix4x4& ArcRotationCache::Get (const VECTOR& axis, double angle) noexcept
-{
-    uint64_t bits;
-    std::memcpy (&bits, &angle, sizeof bits);
-    // Fibonacci hashing: the angles of one arc differ in their low mantissa bits too.
-    Entry& e = entries[(bits * 0x9E3779B97F4A7C15ull) >> (64 - slotBits)];
-    const double key[3] = { axis.x, axis.y, axis.z };
-    if (! e.used || e.angleBits != bits || std::memcmp (e.axis, key, sizeof key) != 0)
-    {
-        axis.RotationMatrix (angle, e.matrix);
-        e.angleBits = bits;
-        std::memcpy (e.axis, key, sizeof key);
-        e.used = true;
-    }
-    return e.matrix;
 }
 
 int ArcStepper::Init (const POSITION& start, const POSITION& /*end*/, const VECTOR& centreIn, double sweepIn,

@@ -5,6 +5,7 @@
 #include "core/Vector.h"
 
 #include <cstdint>
+#include <cstring>
 
 /** The rotation matrices of the angles that arc stepping reached lately, for a
     caller that steps arc after arc (the preview of a whole program). The arcs
@@ -31,6 +32,23 @@ private:
     static constexpr int slotBits = 5;
     Entry entries[1 << slotBits];
 };
+
+inline const Matrix4x4& ArcRotationCache::Get (const VECTOR& axis, double angle) noexcept
+{
+    uint64_t bits;
+    std::memcpy (&bits, &angle, sizeof bits);
+    // Fibonacci hashing: the angles of one arc differ in their low mantissa bits too.
+    Entry& e = entries[(bits * 0x9E3779B97F4A7C15ull) >> (64 - slotBits)];
+    const double key[3] = { axis.x, axis.y, axis.z };
+    if (! e.used || e.angleBits != bits || std::memcmp (e.axis, key, sizeof key) != 0)
+    {
+        axis.RotationMatrix (angle, e.matrix);
+        e.angleBits = bits;
+        std::memcpy (e.axis, key, sizeof key);
+        e.used = true;
+    }
+    return e.matrix;
+}
 
 /** Breaks an arc or helix of nine-axis positions into equal angle steps whose
     chords stay within a tolerance of the arc, and hands out the points one by one.
