@@ -246,7 +246,7 @@ void ProgramStatisticsCls::addArcExtremes (const MotionCmd::Data& record, bool c
         return;
 
     // The plane frame's first and second axis.
-    const int first = plane, second = (plane + 1) % 3;
+    const int first = plane, second = plane == 2 ? 0 : plane + 1;
     const double cx = mv.arcCenter[first], cy = mv.arcCenter[second], radius = mv.arcRadius;
 
     bool incXPlus = false, incYPlus = false, incXMinus = false, incYMinus = false;
