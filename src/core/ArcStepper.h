@@ -20,6 +20,11 @@ public:
     /** The rotation by angle (radians) about axis (unit length). */
     const Matrix4x4& Get (const VECTOR& axis, double angle) noexcept;
 
+    /** VECTOR::RotationMatrix, out of line: the one place that computes a
+        rotation for the stepper, with or without a cache, so that both take
+        the sine and cosine the same way (one sincos). */
+    static void Compute (const VECTOR& axis, double angle, Matrix4x4& matrix) noexcept;
+
 private:
     struct Entry
     {
@@ -42,7 +47,7 @@ inline const Matrix4x4& ArcRotationCache::Get (const VECTOR& axis, double angle)
     const double key[3] = { axis.x, axis.y, axis.z };
     if (! e.used || e.angleBits != bits || std::memcmp (e.axis, key, sizeof key) != 0)
     {
-        axis.RotationMatrix (angle, e.matrix);
+        Compute (axis, angle, e.matrix);
         e.angleBits = bits;
         std::memcpy (e.axis, key, sizeof key);
         e.used = true;
