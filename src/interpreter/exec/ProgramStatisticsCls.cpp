@@ -169,14 +169,17 @@ void ProgramStatisticsCls::addMove (const MotionCmd::Data& record, const LimitVa
 
         const int group = (luvw > labc && luvw > lxyz) ? 2 : (labc > lxyz ? 1 : 0);
         double a = limits.maxAcceleration, r = limits.maxDeceleration;
-        for (int i = 3 * group; i < 3 * group + 3; ++i)
+        const uint8_t* const flags = mv.axisFlags + 3 * group;
+        const double* const motorA = limits.motorAcceleration + 3 * group;
+        const double* const motorR = limits.motorDeceleration + 3 * group;
+        for (int i = 0; i < 3; ++i)
         {
-            if (mv.axisFlags[i] == 0)
+            if (flags[i] == 0)
                 continue;
-            if (limits.motorAcceleration[i] > 0.0)
-                a = std::min (a, limits.motorAcceleration[i]);
-            if (limits.motorDeceleration[i] > 0.0)
-                r = std::min (r, limits.motorDeceleration[i]);
+            if (motorA[i] > 0.0)
+                a = std::min (a, motorA[i]);
+            if (motorR[i] > 0.0)
+                r = std::min (r, motorR[i]);
         }
 
         timeAccel += moveTime (d, v, m, a, r);
