@@ -186,7 +186,7 @@ POSITION GCode_Vertices::RotateForView (const POSITION& p, const ToolpathViewSet
     return r;
 }
 
-void GCode_Vertices::publish() noexcept
+inline void GCode_Vertices::publish() noexcept
 {
     // Plain stores on the common processors (no fence): the release orders
     // the vertices, the length and the line count before the new count.
@@ -393,7 +393,7 @@ void GCode_Vertices::noteProgrammedAxes (const POSITION& view, const uint8_t* ax
             pendingBytes |= (uint64_t) 0xff << (8 * j);
 }
 
-bool GCode_Vertices::anyPending (const uint8_t* axisMask) const noexcept
+inline bool GCode_Vertices::anyPending (const uint8_t* axisMask) const noexcept
 {
     uint64_t first8 = 0;
     std::memcpy (&first8, axisMask, 8);
