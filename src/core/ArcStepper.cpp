@@ -21,6 +21,11 @@ namespace
     }
 }
 
+void ArcRotationCache::Compute (const VECTOR& axis, double angle, Matrix4x4& matrix) noexcept
+{
+    axis.RotationMatrix (angle, matrix);
+}
+
 int ArcStepper::Init (const POSITION& start, const POSITION& /*end*/, const VECTOR& centreIn, double sweepIn,
                       double radius, double tolerance, const POSITION& travel, const VECTOR& axisIn) noexcept
 {
@@ -75,9 +80,17 @@ bool ArcStepper::Next (POSITION& out) noexcept
     const VECTOR p (relativeStart[0] + along * rate[0],
                     relativeStart[1] + along * rate[1],
                     relativeStart[2] + along * rate[2]);
-    Matrix4x4 m;
-    axis.RotationMatrix (direction * currentAngle, m);
-    out.SetXYZ (VECTOR::Transform (p, m) + centre);
+    const double angle = direction * currentAngle;
+    if (cache != nullptr)
+    {
+        out.SetXYZ (VECTOR::Transform (p, cache->Get (axis, angle)) + centre);
+    }
+    else
+    {
+        Matrix4x4 m;
+        ArcRotationCache::Compute (axis, angle, m);
+        out.SetXYZ (VECTOR::Transform (p, m) + centre);
+    }
 
     for (int i = 3; i < POSITION::numAxes; ++i)
         out[i] = relativeStart[i] + along * rate[i];

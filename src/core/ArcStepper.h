@@ -1,7 +1,59 @@
 #pragma once
 
+#include "core/Matrix4x4.h"
 #include "core/Position.h"
 #include "core/Vector.h"
+
+#include <cstdint>
+#include <cstring>
+
+/** The rotation matrices of the angles that arc stepping reached lately, for a
+    caller that steps arc after arc (the preview of a whole program). The arcs
+    of a program mostly share their radius, sweep and plane, so the same angles
+    come back arc after arc; a matrix found here spares the sine, the cosine and
+    the nine terms of VECTOR::RotationMatrix. An entry is found by the exact bits
+    of its angle and axis, so what Get returns is the very matrix that
+    RotationMatrix fills for them. */
+class ArcRotationCache
+{
+public:
+    /** The rotation by angle (radians) about axis (unit length). */
+    const Matrix4x4& Get (const VECTOR& axis, double angle) noexcept;
+
+    /** VECTOR::RotationMatrix, out of line: the one place that computes a
+        rotation for the stepper, with or without a cache, so that both take
+        the sine and cosine the same way (one sincos). */
+    static void Compute (const VECTOR& axis, double angle, Matrix4x4& matrix) noexcept;
+
+private:
+    struct Entry
+    {
+        uint64_t angleBits = 0;
+        double axis[3] = {};
+        bool used = false;
+        Matrix4x4 matrix;
+    };
+    /** Direct-mapped by the angle's bits: a half circle in G2 and G3 needs six. */
+    static constexpr int slotBits = 5;
+    Entry entries[1 << slotBits];
+};
+
+inline const Matrix4x4& ArcRotationCache::Get (const VECTOR& axis, double angle) noexcept
+{
+    uint64_t bits;
+    std::memcpy (&bits, &angle, sizeof bits);
+    // Fibonacci hashing: the angles of one arc differ in their low mantissa bits too.
+    Entry& e = entries[(bits * 0x9E3779B97F4A7C15ull) >> (64 - slotBits)];
+    const double key[3] = { axis.x, axis.y, axis.z };
+    if (! e.used || e.angleBits != bits || std::memcmp (e.axis, key, sizeof key) != 0)
+    {
+        Compute (axis, angle, e.matrix);
+        e.angleBits = bits;
+        std::memcpy (e.axis, key, sizeof key);
+        e.used = true;
+    }
+    return e.matrix;
+}
 
 /** Breaks an arc or helix of nine-axis positions into equal angle steps whose
     chords stay within a tolerance of the arc, and hands out the points one by one.
@@ -15,6 +67,9 @@
 class ArcStepper
 {
 public:
+    /** With a cache the rotations come from it (the same points, found sooner). */
+    explicit ArcStepper (ArcRotationCache* rotations = nullptr) noexcept : cache (rotations) {}
+
     /** Most steps one arc is cut into, so that a tolerance that is tiny against the
         radius cannot make the caller loop for ever. */
     static constexpr int maxSteps = 1000000;
@@ -47,4 +102,5 @@ private:
     double step = 0.0;       // angle per step, radians
     int index = 0;           // steps handed out so far
     int count = 0;           // number of steps
+    ArcRotationCache* cache; // null: every rotation is computed
 };

@@ -186,7 +186,7 @@ POSITION GCode_Vertices::RotateForView (const POSITION& p, const ToolpathViewSet
     return r;
 }
 
-void GCode_Vertices::publish() noexcept
+inline void GCode_Vertices::publish() noexcept
 {
     // Plain stores on the common processors (no fence): the release orders
     // the vertices, the length and the line count before the new count.
@@ -222,7 +222,7 @@ bool GCode_Vertices::Point (int line, const POSITION& position, int kind, int tr
     return stored;
 }
 
-bool GCode_Vertices::appendSegment (int line, const POSITION& view, int kind, int track, const uint8_t* axisMask,
+inline bool GCode_Vertices::appendSegment (int line, const POSITION& view, int kind, int track, const uint8_t* axisMask,
                                     uint32_t code)
 {
     const double* p = view.Data();
@@ -304,7 +304,7 @@ ToolpathVertex* GCode_Vertices::newVertex (const POSITION& view, uint32_t code, 
     return v;
 }
 
-void GCode_Vertices::fillVertex (ToolpathVertex& v, const POSITION& view, uint32_t code, int line, double length,
+inline void GCode_Vertices::fillVertex (ToolpathVertex& v, const POSITION& view, uint32_t code, int line, double length,
                                  bool groupStart) noexcept
 {
     float* axes = v.Axes();
@@ -325,7 +325,7 @@ void GCode_Vertices::fillVertex (ToolpathVertex& v, const POSITION& view, uint32
     }
 }
 
-void GCode_Vertices::endPoint (int line, const POSITION& view, int kind, uint32_t code, double length, int track,
+inline void GCode_Vertices::endPoint (int line, const POSITION& view, int kind, uint32_t code, double length, int track,
                                const uint8_t* axisMask)
 {
     lastLine = line;
@@ -393,7 +393,7 @@ void GCode_Vertices::noteProgrammedAxes (const POSITION& view, const uint8_t* ax
             pendingBytes |= (uint64_t) 0xff << (8 * j);
 }
 
-bool GCode_Vertices::anyPending (const uint8_t* axisMask) const noexcept
+inline bool GCode_Vertices::anyPending (const uint8_t* axisMask) const noexcept
 {
     uint64_t first8 = 0;
     std::memcpy (&first8, axisMask, 8);

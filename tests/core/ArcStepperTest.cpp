@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -123,4 +126,65 @@ TEST (GeomArcStepper, StepCountStaysBounded)
                ArcStepper::maxSteps);
     EXPECT_EQ (s.Init (POSITION (1, 0, 0), POSITION(), VECTOR(), std::nan (""), 1.0, 0.01, POSITION(), VECTOR (0, 0, 1)), 0);
     EXPECT_EQ (s.Init (POSITION (1, 0, 0), POSITION(), VECTOR(), pi, std::nan (""), 0.01, POSITION(), VECTOR (0, 0, 1)), 0);
+}
+
+namespace
+{
+bool SameBits (const POSITION& a, const POSITION& b)
+{
+    return std::memcmp (a.Data(), b.Data(), sizeof (double) * POSITION::numAxes) == 0;
+}
+}
+
+// A stepper that takes its rotations from a cache shared over many arcs hands
+// out the very points of one that computes every rotation: the arcs of the
+// table come back (hits), share angles under other axes and signs (the key is
+// the angle and the axis bit for bit: +0 and -0, a flipped axis), and are
+// more than the cache holds, so that slots are taken over.
+TEST (GeomArcStepper, CachedRotationsGiveTheSamePoints)
+{
+    struct Arc
+    {
+        POSITION start;
+        VECTOR centre;
+        double sweep, radius, tolerance;
+        POSITION travel;
+        VECTOR axis;
+    };
+    const Arc arcs[] = {
+        { POSITION (2, 0, -1), VECTOR (1, 0, -1), -pi, 1.0, 0.1, POSITION(), VECTOR (0, 0, 1) },   // G2 half circle
+        { POSITION (2, 0, -1), VECTOR (3, 0, -1), pi, 1.0, 0.1, POSITION(), VECTOR (0, 0, 1) },    // G3 half circle
+        { POSITION (2, 0, -1), VECTOR (3, 0, -1), pi, 1.0, 0.1, POSITION(), VECTOR (0, 0, -1) },   // same angles, axis flipped
+        { POSITION (2, 0, -1), VECTOR (3, 0, -1), pi, 1.0, 0.1, POSITION(), VECTOR (-0.0, 0, 1) }, // -0 in the axis
+        { POSITION (0, 5, 0), VECTOR (0, 0, 0), 2 * pi, 5.0, 0.001, POSITION (0, 0, 3, 90, 0, 0, 1, 0, 0), VECTOR (1, 0, 0) },
+        { POSITION (4, 0, 3), VECTOR (0, 0, 0), -1.25, 5.0, 0.01, POSITION (0, -1, 0), VECTOR (0, 1, 0) },
+        { POSITION (1, 1, 1), VECTOR (0, 0, 0), 1e-300, 1.0, 0.01, POSITION(), VECTOR (0.6, 0.8, 0) },
+        { POSITION (1, 1, 1), VECTOR (0, 0, 0), -1e-300, 1.0, 0.01, POSITION(), VECTOR (0.6, 0.8, 0) },
+        { POSITION (1, 0, 0), VECTOR (0, 0, 0), 3 * pi, 1.0, 1e-5, POSITION(), VECTOR (0, 0, 1) },  // more angles than slots
+    };
+
+    ArcRotationCache cache;
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t a = 0; a < std::size (arcs); ++a)
+        {
+            const Arc& arc = arcs[a];
+            ArcStepper computed, cached (&cache);
+            const int n = computed.Init (arc.start, POSITION(), arc.centre, arc.sweep, arc.radius, arc.tolerance,
+                                         arc.travel, arc.axis);
+            ASSERT_EQ (cached.Init (arc.start, POSITION(), arc.centre, arc.sweep, arc.radius, arc.tolerance,
+                                    arc.travel, arc.axis), n);
+            for (int i = 0; i < std::max (n, 1); ++i)
+            {
+                POSITION p, q;
+                ASSERT_EQ (computed.Next (p), cached.Next (q));
+                ASSERT_TRUE (SameBits (p, q)) << "pass " << pass << ", arc " << a << ", step " << i + 1;
+            }
+        }
+
+    // Angles that compare equal but differ in their bits are told apart.
+    Matrix4x4 plus, minus;
+    VECTOR (0, 0, 1).RotationMatrix (0.0, plus);
+    VECTOR (0, 0, 1).RotationMatrix (-0.0, minus);
+    EXPECT_EQ (std::memcmp (&cache.Get (VECTOR (0, 0, 1), 0.0), &plus, sizeof plus), 0);
+    EXPECT_EQ (std::memcmp (&cache.Get (VECTOR (0, 0, 1), -0.0), &minus, sizeof minus), 0);
 }

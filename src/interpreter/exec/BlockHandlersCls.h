@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ArcStepper.h"
 #include "core/Position.h"
 #include "core/Vector.h"
 #include "interpreter/run/BlockErrorSite.h"
@@ -266,6 +267,9 @@ protected:
     virtual bool HandlerCompStop (double& lastX, double& lastY, int& inserted);
 
 private:
+    /** The rotations of the preview's arcs, kept from arc to arc (DrawArc). */
+    ArcRotationCache previewRotations;
+
     int fail (const char* tag, const char* format = nullptr, ...)
 #if defined(__GNUC__)
         __attribute__ ((format (printf, 3, 4)))

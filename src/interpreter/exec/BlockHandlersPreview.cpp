@@ -79,14 +79,14 @@ int BlockHandlersCls::DrawArc (int line, const POSITION& start, const POSITION& 
 
     POSITION travel = end - start;
     travel.SetXYZ (VECTOR (axial[0], axial[1], axial[2]));
-    ArcStepper stepper;
+    ArcStepper stepper (&previewRotations);
     if (stepper.Init (start, end, VECTOR (centre[0], centre[1], centre[2]), sweep, radius,
                       tolerance >= 1e-4 ? tolerance : 1e-4, travel, VECTOR (normal[0], normal[1], normal[2])) < 1)
         return DrawPoint (line, end, kindArc, segment, axisFlags);
 
+    POSITION point;
     for (;;)
     {
-        POSITION point;
         const bool last = stepper.Next (point);
         if (! HandlerSinkPoint (line, point, kindArc, segment, axisFlags, PreviewColour))
             return 2;
@@ -162,26 +162,35 @@ int BlockHandlersCls::DrawCmd (const MotionCmd::Data* record)
     const POSITION end (mv.end);
     const int line = record->line;
 
+    // The points of a straight record belong to one block: the filters are
+    // asked once for all of them. An arc asks the sink first (DrawArc).
+    const bool straight = record->type == MotionCmd::typeMoveTraverse || record->type == MotionCmd::typeMoveLine;
+    if (straight && (! HandlerHasPosSink() || PreviewHidden()))
+        return 0;
+    auto point = [&] (const POSITION& position, int kind)
+    {
+        return HandlerSinkPoint (line, position, kind, mv.segment, mv.axisFlags, PreviewColour) ? 0 : 2;
+    };
+
     // Straight moves, nearly all records, need neither the start nor the options.
     switch (record->type)
     {
         case MotionCmd::typeMoveTraverse:
-            return DrawPoint (line, end, kindRapid, mv.segment, mv.axisFlags);
+            return point (end, kindRapid);
 
         case MotionCmd::typeMoveLine:
         {
             if (mv.probeKind == 0)
             {
                 if (mv.feedMode == MotionCmd::feedSpindleSync)
-                    return DrawPoint (line, end, kindSpindleSync, mv.segment, mv.axisFlags);
+                    return point (end, kindSpindleSync);
                 if (mv.feedMode == MotionCmd::feedRigidTap)
                 {
                     // Down to the depth and back up.
-                    const int result = DrawPoint (line, end, kindSpindleSync, mv.segment, mv.axisFlags);
-                    return result != 0 ? result
-                                       : DrawPoint (line, POSITION (mv.start), kindSpindleSync, mv.segment, mv.axisFlags);
+                    const int result = point (end, kindSpindleSync);
+                    return result != 0 ? result : point (POSITION (mv.start), kindSpindleSync);
                 }
-                return DrawPoint (line, end, kindFeed, mv.segment, mv.axisFlags);
+                return point (end, kindFeed);
             }
 
             const POSITION start (mv.start);
@@ -194,8 +203,8 @@ int BlockHandlersCls::DrawCmd (const MotionCmd::Data* record)
                 return DrawArrow (line, start, d, kindProbeArrow, mv.segment, mv.axisFlags);
             if (options.probeLines)
             {
-                const int result = DrawPoint (line, start + d, kindFeed, mv.segment, mv.axisFlags);
-                return result != 0 ? result : DrawPoint (line, start, kindFeed, mv.segment, mv.axisFlags);
+                const int result = point (start + d, kindFeed);
+                return result != 0 ? result : point (start, kindFeed);
             }
             return 0;
         }

@@ -169,14 +169,17 @@ void ProgramStatisticsCls::addMove (const MotionCmd::Data& record, const LimitVa
 
         const int group = (luvw > labc && luvw > lxyz) ? 2 : (labc > lxyz ? 1 : 0);
         double a = limits.maxAcceleration, r = limits.maxDeceleration;
-        for (int i = 3 * group; i < 3 * group + 3; ++i)
+        const uint8_t* const flags = mv.axisFlags + 3 * group;
+        const double* const motorA = limits.motorAcceleration + 3 * group;
+        const double* const motorR = limits.motorDeceleration + 3 * group;
+        for (int i = 0; i < 3; ++i)
         {
-            if (mv.axisFlags[i] == 0)
+            if (flags[i] == 0)
                 continue;
-            if (limits.motorAcceleration[i] > 0.0)
-                a = std::min (a, limits.motorAcceleration[i]);
-            if (limits.motorDeceleration[i] > 0.0)
-                r = std::min (r, limits.motorDeceleration[i]);
+            if (motorA[i] > 0.0)
+                a = std::min (a, motorA[i]);
+            if (motorR[i] > 0.0)
+                r = std::min (r, motorR[i]);
         }
 
         timeAccel += moveTime (d, v, m, a, r);
@@ -246,7 +249,7 @@ void ProgramStatisticsCls::addArcExtremes (const MotionCmd::Data& record, bool c
         return;
 
     // The plane frame's first and second axis.
-    const int first = plane, second = (plane + 1) % 3;
+    const int first = plane, second = plane == 2 ? 0 : plane + 1;
     const double cx = mv.arcCenter[first], cy = mv.arcCenter[second], radius = mv.arcRadius;
 
     bool incXPlus = false, incYPlus = false, incXMinus = false, incYMinus = false;
