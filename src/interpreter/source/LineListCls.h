@@ -66,6 +66,10 @@ public:
         empty buffer when there is no such line or it does not fit. */
     int GetLineText (int n, char* buffer, int bufferSize);
     bool IsUtf8();
+    /** The first line n, from <= n < to, that test accepts, read in place
+        under one lock (see SourceCls::FindLine): from when the text cannot be
+        searched so, the first line after the searched ones when none passes. */
+    int FindLine (int from, int to, SourceCls::LineTest test, const void* context);
 
     std::wstring GetFileName();
     void SetFileName (const std::wstring& name);

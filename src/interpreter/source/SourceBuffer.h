@@ -41,6 +41,7 @@ public:
     bool IsUtf8() override { return utf8; }
     int LoadFromMemory (const char* data, int dataSize, bool isUtf8) override;
     int LoadFromFile (std::FILE* file) override;
+    int FindLine (int from, int to, LineTest test, const void* context) override;
 
     /** Opens a file by its UTF-8 path and loads it; a file that cannot be opened gives -1. */
     int LoadFromFileName (const std::string& utf8Path);
