@@ -246,6 +246,47 @@ int SourceBuffer::AddBlock (const char* data, int blockBytes)
     return size;
 }
 
+int SourceBuffer::indexBlock (size_t blockIndex, const char* bytes, int count)
+{
+    int longest = 0;
+    int pos = 0;
+
+    // A line ends at the next LF or CR, whichever comes first. Both are found
+    // with memchr (much faster than a byte loop), and each search is kept
+    // until the lines pass it, so that a text with only one kind of terminator
+    // is not searched again for the other at every line.
+    auto next = [bytes, count] (char c, int from)
+    {
+        const void* found = std::memchr (bytes + from, c, (size_t) (count - from));
+        return found != nullptr ? (int) (static_cast<const char*> (found) - bytes) : count;
+    };
+    int nextLF = -1, nextCR = -1;
+
+    while (pos < count)
+    {
+        const int start = pos;
+        if (nextLF < pos)
+            nextLF = next ('\n', pos);
+        if (nextCR < pos)
+            nextCR = next ('\r', pos);
+        pos = std::min (nextLF, nextCR);
+
+        const int length = pos - start;
+        lines.push_back ({ (uint16_t) length, (uint16_t) start, (uint16_t) blockIndex });
+        longest = std::max (longest, length);
+
+        if (pos < count)
+        {
+            const char first = bytes[pos++];
+            if (pos < count && isTerminator (bytes[pos]) && bytes[pos] != first)
+                ++pos;
+        }
+    }
+
+    longestLine = std::max (longestLine, longest);
+    return longest;
+}
+
 bool SourceBuffer::buildLineTable()
 {
     try
@@ -254,43 +295,7 @@ bool SourceBuffer::buildLineTable()
         longestLine = 0;
 
         for (size_t bi = 0; bi < blocks.size(); ++bi)
-        {
-            const char* bytes = blocks[bi].data.get();
-            const int count = blocks[bi].size;
-            int pos = 0;
-
-            // A line ends at the next LF or CR, whichever comes first. Both are
-            // found with memchr (much faster than a byte loop), and each search
-            // is kept until the lines pass it, so that a text with only one
-            // kind of terminator is not searched again for the other at every line.
-            auto next = [bytes, count] (char c, int from)
-            {
-                const void* found = std::memchr (bytes + from, c, (size_t) (count - from));
-                return found != nullptr ? (int) (static_cast<const char*> (found) - bytes) : count;
-            };
-            int nextLF = -1, nextCR = -1;
-
-            while (pos < count)
-            {
-                const int start = pos;
-                if (nextLF < pos)
-                    nextLF = next ('\n', pos);
-                if (nextCR < pos)
-                    nextCR = next ('\r', pos);
-                pos = std::min (nextLF, nextCR);
-
-                const int length = pos - start;
-                lines.push_back ({ (uint16_t) length, (uint16_t) start, (uint16_t) bi });
-                longestLine = std::max (longestLine, length);
-
-                if (pos < count)
-                {
-                    const char first = bytes[pos++];
-                    if (pos < count && isTerminator (bytes[pos]) && bytes[pos] != first)
-                        ++pos;
-                }
-            }
-        }
+            indexBlock (bi, blocks[bi].data.get(), blocks[bi].size);
 
         lines.shrink_to_fit();
         return true;
@@ -299,6 +304,20 @@ bool SourceBuffer::buildLineTable()
     {
         return false;
     }
+}
+
+int SourceBuffer::findOverlongLine (const char* lastBytes, int lastCount) noexcept
+{
+    scanLine = 0;
+    scanLength = 0;
+    scanTerminator = 0;
+    overlongLine = -1;
+
+    for (const Block& b : blocks)
+        if (! checkLineLengths (b.data.get(), b.size))
+            return overlongLine;
+    checkLineLengths (lastBytes, lastCount);
+    return overlongLine;
 }
 
 int SourceBuffer::BuildLineTable (bool isUtf8)
@@ -327,9 +346,6 @@ int SourceBuffer::LoadFromFile (std::FILE* file)
     };
 
     overlongLine = -1;
-    scanLine = 0;
-    scanLength = 0;
-    scanTerminator = 0;
 
     std::fseek (file, 0, SEEK_SET);
     utf8 = Corvantix::SkipUtf8Bom (file);
@@ -422,11 +438,24 @@ int SourceBuffer::LoadFromFile (std::FILE* file)
             }
         }
 
-        // A line over the limit ends the load here: a file of one endless
-        // line is refused after one block, not after all of it was read.
-        if (! checkLineLengths (scratch.get(), n))
+        // The block's lines are indexed as it comes in, so the text is read
+        // once. A line over the limit ends the load here: a file of one
+        // endless line is refused after one block, not after all of it was read.
+        int longest = 0;
+        try
         {
-            const int line = overlongLine;
+            longest = indexBlock (blocks.size(), scratch.get(), n);
+        }
+        catch (const std::bad_alloc&)
+        {
+            const int r = fail (-1);
+            allocationFailed = true;
+            return r;
+        }
+
+        if (maxLineLength > 0 && longest > maxLineLength)
+        {
+            const int line = findOverlongLine (scratch.get(), n);
             const int r = fail (0);
             overlongLine = line;
             return r;
@@ -443,12 +472,9 @@ int SourceBuffer::LoadFromFile (std::FILE* file)
 
     std::fclose (file);
     blocks.shrink_to_fit();
+    lines.shrink_to_fit();
     size = total;
     utf8 = isUtf8;
-
-    if (! buildLineTable())
-        return -1;
-
     return size;
 }
 

@@ -81,9 +81,17 @@ private:
     bool appendBlock (const char* data, int blockBytes);
     /** Appends a block that takes over the buffer its bytes are in. */
     bool adoptBlock (std::unique_ptr<char[]>& data, int blockBytes);
+    /** Appends the line entries of one block's bytes; gives its longest line. */
+    int indexBlock (size_t blockIndex, const char* bytes, int count);
     /** Follows the lines through bytes just read; false when one passes
         maxLineLength (overlongLine says which). */
     bool checkLineLengths (const char* bytes, int count) noexcept;
+    /** The number of the first line over maxLineLength in the kept blocks and
+        then lastBytes, as the file counts its lines: a terminator at the
+        start of a block may close the pair that the block before ended with,
+        which the line table, indexing each block on its own, takes for an
+        empty line. */
+    int findOverlongLine (const char* lastBytes, int lastCount) noexcept;
     bool buildLineTable();
 
     static constexpr uint16_t lineReserve = defaultLineReserve;

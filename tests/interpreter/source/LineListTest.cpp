@@ -73,12 +73,16 @@ TEST (LineStore, ALongLineIsRefusedWhileTheFileIsRead)
         int line;
     };
     const std::string nuls (100000, '\0');
+    std::string lfcr; // an LF CR pair split between two blocks: still one line end
+    for (int i = 0; i < 20000; ++i)
+        lfcr += "G1\n\r";
     const Case cases[] = {
         { "G0\r\nG1\r\n" + std::string (513, 'x') + "\r\nG2\r\n", 2 },
         { "G0\n\rG1\r\rG2\n\n" + std::string (600, 'x'), 5 },
         { "G0\n" + nuls + "\nG1\n", 1 },
         { std::string (70000, 'y') + "\n", 0 },
         { std::string (65000, '\n') + std::string (2000, 'z'), 65000 },   // over a block's end
+        { lfcr + std::string (600, 'x'), 20000 },
     };
     for (const Case& c : cases)
     {
