@@ -306,6 +306,19 @@ bool SourceBuffer::buildLineTable()
     }
 }
 
+void SourceBuffer::reserveLines (long fileBytes, int firstBlockBytes)
+{
+    // Grown by doubling, a table of a large file was copied about three times
+    // over, each time into memory touched for the first time. The first block
+    // tells how long the lines are; a little more room takes a file whose
+    // lines are a little shorter further on without another copy.
+    if (firstBlockBytes <= 0 || fileBytes <= (long) firstBlockBytes)
+        return;
+    const long long expected = (long long) lines.size() * fileBytes / firstBlockBytes;
+    const long long wanted = std::min (expected + expected / 16 + 16, (long long) fileBytes + 1);
+    lines.reserve ((size_t) wanted);
+}
+
 int SourceBuffer::findOverlongLine (const char* lastBytes, int lastCount) noexcept
 {
     scanLine = 0;
@@ -347,6 +360,11 @@ int SourceBuffer::LoadFromFile (std::FILE* file)
 
     overlongLine = -1;
 
+    // The file's size, for the size of the line table (0 where a device or
+    // another special file gives none).
+    long fileBytes = 0;
+    if (std::fseek (file, 0, SEEK_END) == 0)
+        fileBytes = std::max (0L, std::ftell (file));
     std::fseek (file, 0, SEEK_SET);
     utf8 = Corvantix::SkipUtf8Bom (file);
     const bool isUtf8 = utf8;
@@ -445,6 +463,8 @@ int SourceBuffer::LoadFromFile (std::FILE* file)
         try
         {
             longest = indexBlock (blocks.size(), scratch.get(), n);
+            if (blocks.empty())
+                reserveLines (fileBytes, n);
         }
         catch (const std::bad_alloc&)
         {
@@ -472,7 +492,8 @@ int SourceBuffer::LoadFromFile (std::FILE* file)
 
     std::fclose (file);
     blocks.shrink_to_fit();
-    lines.shrink_to_fit();
+    if (lines.capacity() - lines.size() > lines.size() / 8)
+        lines.shrink_to_fit();
     size = total;
     utf8 = isUtf8;
     return size;

@@ -165,6 +165,38 @@ TEST (LineStore, CopyAndSaveKeepEveryLine)
     EXPECT_EQ (copy.GetLineCount(), 0);
 }
 
+TEST (LineStore, AFileLoadHasTheLinesOfTheSameTextInMemory)
+{
+    // The file load sizes its line table from its first block: lines that
+    // grow shorter or longer further on, and a BOM, change nothing.
+    auto lines = [] (int count, int length, const char* end)
+    {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += std::string ((size_t) (length - 1 - i % 2), 'a' + (char) (i % 26)) + std::to_string (i % 10) + end;
+        return text;
+    };
+    const std::string texts[] = {
+        lines (40000, 30, "\n"),
+        lines (3000, 60, "\n") + lines (60000, 2, "\n"),
+        lines (40000, 2, "\r\n") + lines (3000, 200, "\r\n") + "no end",
+        "\xEF\xBB\xBF" + lines (20000, 12, "\r"),
+    };
+    for (const std::string& text : texts)
+    {
+        TempText file (text);
+        LineListCls fromFile, fromMemory;
+        ASSERT_GT (fromFile.LoadFromFile (file.path()), 0);
+        const bool bom = text.compare (0, 3, "\xEF\xBB\xBF") == 0;
+        const size_t skip = bom ? 3 : 0;
+        fromMemory.LoadFromMemory (text.data() + skip, (int) (text.size() - skip), L"m", bom);
+        ASSERT_EQ (fromFile.GetLineCount(), fromMemory.GetLineCount());
+        EXPECT_EQ (fromFile.IsUtf8(), bom);
+        for (int n = 0; n < fromFile.GetLineCount(); ++n)
+            ASSERT_EQ (fromFile.GetLine (n), fromMemory.GetLine (n)) << n;
+    }
+}
+
 TEST (LineStore, ReadingWhileAnotherThreadLoadsIsSafe)
 {
     std::string text;
