@@ -1087,27 +1087,19 @@ int LineParseCls::afterWords (bool wasSkipping)
 //==============================================================================
 namespace
 {
-    /** What the subroutine pre-scan takes a program line for. */
-    struct SubsScanLine
-    {
-        unsigned char firstCharacter;   ///< the program characters, as the scan checks them
-        unsigned char lastCharacter;
-        int bufferSize;                 ///< a line this long or longer does not fit the line buffer
-    };
-
     /** The most lines one search of the pre-scan passes: its progress reports,
         and with them a request to stop, come at least every this many lines. */
     constexpr int subsScanStride = 4096;
 
     /** False for a line of program text (after the first line, outside a
         script block) that ParseSubsLine would only pass: after the blanks its
-        first character is none, a NUL, or a program character other than an
-        O-word's letter, '%' or '!'. True for every other line (the scan's
-        errors included), which ParseSubsLine then reads as ever. */
-    bool subsScanMustRead (const char* text, int length, const void* context)
+        first character is none, a NUL, or a program character (first to last)
+        other than an O-word's letter, '%' or '!', and the line fits the line
+        buffer. True for every other line (the scan's errors included), which
+        ParseSubsLine then reads as ever. */
+    bool subsScanMustRead (const char* text, int length, unsigned char first, unsigned char last, int bufferSize)
     {
-        const SubsScanLine& rules = *static_cast<const SubsScanLine*> (context);
-        if (length >= rules.bufferSize)
+        if (length >= bufferSize)
             return true;
 
         int p = 0;
@@ -1117,7 +1109,7 @@ namespace
             return false;
 
         const unsigned char c = (unsigned char) text[p];
-        if (c < rules.firstCharacter || c > rules.lastCharacter)
+        if (c < first || c > last)
             return true;
         return c == 'O' || c == 'o' || c == '%' || c == '!';
     }
@@ -1199,8 +1191,9 @@ int LineParseCls::ParseSubsLine()
         advanceLine();
         if (Reader->GetTextState() != LineReaderCls::textProgram)
             return;
-        const SubsScanLine rules { firstProgramCharacter, lastProgramCharacter, lineBufferSize };
-        frame.Line = lines->FindLine (frame.Line, frame.Line + subsScanStride, subsScanMustRead, &rules);
+        frame.Line = lines->FindLine (frame.Line, frame.Line + subsScanStride, [] (const char* text, int length) {
+            return subsScanMustRead (text, length, firstProgramCharacter, lastProgramCharacter, lineBufferSize);
+        });
     };
 
     if (c == 0)

@@ -159,12 +159,6 @@ int LineListCls::GetLineText (int n, char* buffer, int bufferSize)
     return source->GetLineText (n, buffer, bufferSize);
 }
 
-int LineListCls::FindLine (int from, int to, SourceCls::LineTest test, const void* context)
-{
-    Corvantix::SpinReadLock guard (lock);
-    return source != nullptr ? source->FindLine (from, to, test, context) : from;
-}
-
 bool LineListCls::IsUtf8()
 {
     Corvantix::SpinReadLock guard (lock);

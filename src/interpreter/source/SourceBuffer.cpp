@@ -134,21 +134,6 @@ int SourceBuffer::GetLineText (int n, char* buffer, int bufferSize)
     return e.length;
 }
 
-int SourceBuffer::FindLine (int from, int to, LineTest test, const void* context)
-{
-    const int end = std::min (to, (int) lines.size());
-    int n = std::max (from, 0);
-
-    // The lines are tested where they lie, without a copy.
-    for (; n < end; ++n)
-    {
-        const LineEntry& e = lines[(size_t) n];
-        if (test (blocks[e.block].data.get() + e.offset, e.length, context))
-            return n;
-    }
-    return std::max (n, from);
-}
-
 bool SourceBuffer::checkLineLengths (const char* bytes, int count) noexcept
 {
     if (maxLineLength <= 0)

@@ -2,6 +2,7 @@
 
 #include "interpreter/source/SourceCls.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -41,7 +42,23 @@ public:
     bool IsUtf8() override { return utf8; }
     int LoadFromMemory (const char* data, int dataSize, bool isUtf8) override;
     int LoadFromFile (std::FILE* file) override;
-    int FindLine (int from, int to, LineTest test, const void* context) override;
+
+    /** The first line n, from <= n < to, for which test (text, length)
+        answers true, the text read in place (no NUL after it); the first line
+        after the tested ones (at most the line count) when none does. */
+    template <typename LineTest>
+    int FindLine (int from, int to, LineTest&& test) const
+    {
+        const int end = std::min (to, (int) lines.size());
+        int n = std::max (from, 0);
+        for (; n < end; ++n)
+        {
+            const LineEntry& e = lines[(size_t) n];
+            if (test (blocks[e.block].data.get() + e.offset, (int) e.length))
+                return n;
+        }
+        return std::max (n, from);
+    }
 
     /** Opens a file by its UTF-8 path and loads it; a file that cannot be opened gives -1. */
     int LoadFromFileName (const std::string& utf8Path);

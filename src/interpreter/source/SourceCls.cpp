@@ -10,11 +10,6 @@ int SourceCls::LoadFromMemory (const char*, int, bool)
     return -1;
 }
 
-int SourceCls::FindLine (int from, int, LineTest, const void*)
-{
-    return from;
-}
-
 int SourceCls::SaveToFile (std::FILE* file)
 {
     if (file == nullptr)

@@ -40,15 +40,6 @@ public:
         bytes written, or -1 (null file, write failure, or an exception). */
     virtual int SaveToFile (std::FILE* file);
 
-    /** A test of one line for FindLine: its text (length bytes, no NUL after
-        them) and the caller's context. */
-    using LineTest = bool (*) (const char* text, int length, const void* context);
-    /** The first line n, from <= n < to, that test accepts; the first line
-        after them (at most the line count) when it accepts none. A source that
-        cannot read its lines in place gives from, so the caller reads every
-        line itself. */
-    virtual int FindLine (int from, int to, LineTest test, const void* context);
-
     /** Length of the longest line seen by the last load, terminator excluded. */
     int GetLongestLine() const { return longestLine; }
 
