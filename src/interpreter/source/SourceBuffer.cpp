@@ -2,6 +2,10 @@
 
 #include "core/FileUtils.h"
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -13,6 +17,29 @@ namespace Interpreter
 namespace
 {
     bool isTerminator (char c) { return c == '\r' || c == '\n'; }
+
+    /** The position of the first CR or LF at or after from, count when none.
+        Program lines are short: sixteen bytes are tested at a time where the
+        processor has SSE2 (every x86-64 one), in place of a call of memchr
+        per line and per kind of terminator. */
+    int nextTerminator (const char* bytes, int from, int count) noexcept
+    {
+#if defined(__SSE2__) && defined(__GNUC__)
+        const __m128i lf = _mm_set1_epi8 ('\n');
+        const __m128i cr = _mm_set1_epi8 ('\r');
+        for (; from + 16 <= count; from += 16)
+        {
+            const __m128i chunk = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (bytes + from));
+            const int found = _mm_movemask_epi8 (_mm_or_si128 (_mm_cmpeq_epi8 (chunk, lf), _mm_cmpeq_epi8 (chunk, cr)));
+            if (found != 0)
+                return from + __builtin_ctz ((unsigned) found);
+        }
+#endif
+        for (; from < count; ++from)
+            if (isTerminator (bytes[from]))
+                return from;
+        return count;
+    }
 
     /** Where a block may end when its last line did not finish within the
         reserve: just after the last CR or LF, taking the second byte of a CR LF
@@ -236,25 +263,12 @@ int SourceBuffer::indexBlock (size_t blockIndex, const char* bytes, int count)
     int longest = 0;
     int pos = 0;
 
-    // A line ends at the next LF or CR, whichever comes first. Both are found
-    // with memchr (much faster than a byte loop), and each search is kept
-    // until the lines pass it, so that a text with only one kind of terminator
-    // is not searched again for the other at every line.
-    auto next = [bytes, count] (char c, int from)
-    {
-        const void* found = std::memchr (bytes + from, c, (size_t) (count - from));
-        return found != nullptr ? (int) (static_cast<const char*> (found) - bytes) : count;
-    };
-    int nextLF = -1, nextCR = -1;
-
+    // A line ends at the next LF or CR, whichever comes first; the other one
+    // right behind it belongs to the same end.
     while (pos < count)
     {
         const int start = pos;
-        if (nextLF < pos)
-            nextLF = next ('\n', pos);
-        if (nextCR < pos)
-            nextCR = next ('\r', pos);
-        pos = std::min (nextLF, nextCR);
+        pos = nextTerminator (bytes, pos, count);
 
         const int length = pos - start;
         lines.push_back ({ (uint16_t) length, (uint16_t) start, (uint16_t) blockIndex });

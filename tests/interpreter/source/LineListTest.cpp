@@ -6,6 +6,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 using Interpreter::LineListCls;
 
@@ -194,6 +195,55 @@ TEST (LineStore, AFileLoadHasTheLinesOfTheSameTextInMemory)
         EXPECT_EQ (fromFile.IsUtf8(), bom);
         for (int n = 0; n < fromFile.GetLineCount(); ++n)
             ASSERT_EQ (fromFile.GetLine (n), fromMemory.GetLine (n)) << n;
+    }
+}
+
+TEST (LineStore, LinesEndAtEveryKindOfTerminatorWhereverItFalls)
+{
+    // Lines of every length around a 16-byte stretch, with LF, CR, CR LF,
+    // LF CR, CR CR and NULs, against the rule itself read byte by byte: a line
+    // ends at a CR or an LF, and the other one of the two right behind it
+    // belongs to that end.
+    const char* ends[] = { "\n", "\r", "\r\n", "\n\r", "\r\r", "\n\n" };
+    std::string text;
+    for (int round = 0; round < 3000; ++round)
+    {
+        std::string line ((size_t) ((round * 7) % 41), 'a' + (char) (round % 26));
+        if (round % 5 == 0 && ! line.empty())
+            line[line.size() / 2] = '\0';
+        text += line + ends[round % 6];
+    }
+    text += "last line without an end";
+
+    std::vector<std::string> expected;
+    std::string current;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (c != '\n' && c != '\r')
+        {
+            current += c;
+            continue;
+        }
+        expected.push_back (current);
+        current.clear();
+        if (i + 1 < text.size() && (text[i + 1] == '\n' || text[i + 1] == '\r') && text[i + 1] != c)
+            ++i;
+    }
+    expected.push_back (current);
+
+    for (bool fromFile : { false, true })
+    {
+        SCOPED_TRACE (fromFile ? "file" : "memory");
+        TempText file (text);
+        LineListCls store;
+        if (fromFile)
+            store.LoadFromFile (file.path());
+        else
+            store.LoadFromMemory (text.data(), (int) text.size(), L"m", false);
+        ASSERT_EQ (store.GetLineCount(), (int) expected.size());
+        for (size_t n = 0; n < expected.size(); ++n)
+            ASSERT_EQ (store.GetLine ((int) n), expected[n]) << n;
     }
 }
 
