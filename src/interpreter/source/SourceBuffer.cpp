@@ -294,9 +294,14 @@ bool SourceBuffer::buildLineTable()
         longestLine = 0;
 
         for (size_t bi = 0; bi < blocks.size(); ++bi)
+        {
             indexBlock (bi, blocks[bi].data.get(), blocks[bi].size);
+            if (bi == 0)
+                reserveLines (size, blocks[0].size);
+        }
 
-        lines.shrink_to_fit();
+        if (lines.capacity() - lines.size() > lines.size() / 8)
+            lines.shrink_to_fit();
         return true;
     }
     catch (const std::bad_alloc&)
@@ -305,16 +310,16 @@ bool SourceBuffer::buildLineTable()
     }
 }
 
-void SourceBuffer::reserveLines (long fileBytes, int firstBlockBytes)
+void SourceBuffer::reserveLines (long textBytes, int firstBlockBytes)
 {
-    // Grown by doubling, a table of a large file was copied about three times
-    // over, each time into memory touched for the first time. The first block
-    // tells how long the lines are; a little more room takes a file whose
-    // lines are a little shorter further on without another copy.
-    if (firstBlockBytes <= 0 || fileBytes <= (long) firstBlockBytes)
+    // Grown by doubling, the table of a large text was copied about three
+    // times over, each time into memory touched for the first time. The first
+    // block tells how long the lines are; a little more room takes a text
+    // whose lines are a little shorter further on without another copy.
+    if (firstBlockBytes <= 0 || textBytes <= (long) firstBlockBytes)
         return;
-    const long long expected = (long long) lines.size() * fileBytes / firstBlockBytes;
-    const long long wanted = std::min (expected + expected / 16 + 16, (long long) fileBytes + 1);
+    const long long expected = (long long) lines.size() * textBytes / firstBlockBytes;
+    const long long wanted = std::min (expected + expected / 16 + 16, (long long) textBytes + 1);
     lines.reserve ((size_t) wanted);
 }
 

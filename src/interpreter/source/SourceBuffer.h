@@ -100,9 +100,9 @@ private:
     bool adoptBlock (std::unique_ptr<char[]>& data, int blockBytes);
     /** Appends the line entries of one block's bytes; gives its longest line. */
     int indexBlock (size_t blockIndex, const char* bytes, int count);
-    /** Makes room in the line table for a file of fileBytes, from the lines
-        of its first block. */
-    void reserveLines (long fileBytes, int firstBlockBytes);
+    /** Makes room in the line table for a text of textBytes, from the lines
+        of its first block (indexed just before). */
+    void reserveLines (long textBytes, int firstBlockBytes);
     /** Follows the lines through bytes just read; false when one passes
         maxLineLength (overlongLine says which). */
     bool checkLineLengths (const char* bytes, int count) noexcept;
