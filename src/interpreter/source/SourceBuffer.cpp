@@ -166,11 +166,11 @@ bool SourceBuffer::checkLineLengths (const char* bytes, int count) noexcept
     if (maxLineLength <= 0)
         return true;
 
-    // The lines as the line table will count them: a line ends at a CR or an
-    // LF, and the other one of the two right behind it belongs to that end.
+    // The lines as the file counts them: a line ends at a CR or an LF, and
+    // the other one of the two right behind it belongs to that end, also
+    // across chunks (the scan's state carries over from the previous chunk).
     // The runs between terminators are found with memchr, each search kept
-    // until the scan passes it (as the line table does); the scan's state
-    // carries over from the previous chunk.
+    // until the scan passes it.
     auto next = [bytes, count] (char c, int from)
     {
         const void* found = std::memchr (bytes + from, c, (size_t) (count - from));
