@@ -1128,6 +1128,36 @@ int LineParseCls::afterWords (bool wasSkipping)
 }
 
 //==============================================================================
+namespace
+{
+    /** The most lines one search of the pre-scan passes: its progress reports,
+        and with them a request to stop, come at least every this many lines. */
+    constexpr int subsScanStride = 4096;
+
+    /** False for a line of program text (after the first line, outside a
+        script block) that ParseSubsLine would only pass: after the blanks its
+        first character is none, a NUL, or a program character (first to last)
+        other than an O-word's letter, '%' or '!', and the line fits the line
+        buffer. True for every other line (the scan's errors included), which
+        ParseSubsLine then reads as ever. */
+    bool subsScanMustRead (const char* text, int length, unsigned char first, unsigned char last, int bufferSize)
+    {
+        if (length >= bufferSize)
+            return true;
+
+        int p = 0;
+        while (p < length && IsBlank (text[p]))
+            ++p;
+        if (p == length || text[p] == 0)
+            return false;
+
+        const unsigned char c = (unsigned char) text[p];
+        if (c < first || c > last)
+            return true;
+        return c == 'O' || c == 'o' || c == '%' || c == '!';
+    }
+}
+
 int LineParseCls::ParseSubsLine()
 {
     if (Calls.GetCount() == 0)
@@ -1196,9 +1226,22 @@ int LineParseCls::ParseSubsLine()
         return -1;
     }
 
-    if (c == 0)
+    // Most lines hold nothing the scan looks for, and most follow another such
+    // line: after a plain line, those that follow it are passed in one search
+    // of the text, which stops at the next line to read here.
+    auto passPlainLines = [this, &frame, lines]
     {
         advanceLine();
+        if (Reader->GetTextState() != LineReaderCls::textProgram)
+            return;
+        frame.Line = lines->FindLine (frame.Line, frame.Line + subsScanStride, [] (const char* text, int length) {
+            return subsScanMustRead (text, length, firstProgramCharacter, lastProgramCharacter, lineBufferSize);
+        });
+    };
+
+    if (c == 0)
+    {
+        passPlainLines();
         return 0;
     }
 
@@ -1216,9 +1259,11 @@ int LineParseCls::ParseSubsLine()
     {
         if (ScanSubs() != 0)
             return fail ("ParseSubsLine");
+        advanceLine();
+        return 0;
     }
 
-    advanceLine();
+    passPlainLines();
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/ReadBufferStream.h"
 #include "core/SpinRWLock.h"
+#include "interpreter/source/SourceBuffer.h"
 #include "interpreter/source/SourceCls.h"
 
 #include <atomic>
@@ -66,6 +67,18 @@ public:
         empty buffer when there is no such line or it does not fit. */
     int GetLineText (int n, char* buffer, int bufferSize);
     bool IsUtf8();
+    /** The first line n, from <= n < to, that test (text, length) accepts,
+        the lines read in place under one lock (SourceBuffer::FindLine); the
+        first line after the tested ones when it accepts none. Only a file or
+        memory text is searched so: for other text the answer is from, and
+        the caller reads every line itself. */
+    template <typename LineTest>
+    int FindLine (int from, int to, LineTest&& test)
+    {
+        Corvantix::SpinReadLock guard (lock);
+        const auto* blocks = dynamic_cast<const SourceBuffer*> (source.get());
+        return blocks != nullptr ? blocks->FindLine (from, to, test) : from;
+    }
 
     std::wstring GetFileName();
     void SetFileName (const std::wstring& name);

@@ -2,6 +2,10 @@
 
 #include "core/FileUtils.h"
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -13,6 +17,29 @@ namespace Interpreter
 namespace
 {
     bool isTerminator (char c) { return c == '\r' || c == '\n'; }
+
+    /** The position of the first CR or LF at or after from, count when none.
+        Program lines are short: sixteen bytes are tested at a time where the
+        processor has SSE2 (every x86-64 one), in place of a call of memchr
+        per line and per kind of terminator. */
+    int nextTerminator (const char* bytes, int from, int count) noexcept
+    {
+#if defined(__SSE2__) && defined(__GNUC__)
+        const __m128i lf = _mm_set1_epi8 ('\n');
+        const __m128i cr = _mm_set1_epi8 ('\r');
+        for (; from + 16 <= count; from += 16)
+        {
+            const __m128i chunk = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (bytes + from));
+            const int found = _mm_movemask_epi8 (_mm_or_si128 (_mm_cmpeq_epi8 (chunk, lf), _mm_cmpeq_epi8 (chunk, cr)));
+            if (found != 0)
+                return from + __builtin_ctz ((unsigned) found);
+        }
+#endif
+        for (; from < count; ++from)
+            if (isTerminator (bytes[from]))
+                return from;
+        return count;
+    }
 
     /** Where a block may end when its last line did not finish within the
         reserve: just after the last CR or LF, taking the second byte of a CR LF
@@ -139,11 +166,11 @@ bool SourceBuffer::checkLineLengths (const char* bytes, int count) noexcept
     if (maxLineLength <= 0)
         return true;
 
-    // The lines as the line table will count them: a line ends at a CR or an
-    // LF, and the other one of the two right behind it belongs to that end.
+    // The lines as the file counts them: a line ends at a CR or an LF, and
+    // the other one of the two right behind it belongs to that end, also
+    // across chunks (the scan's state carries over from the previous chunk).
     // The runs between terminators are found with memchr, each search kept
-    // until the scan passes it (as the line table does); the scan's state
-    // carries over from the previous chunk.
+    // until the scan passes it.
     auto next = [bytes, count] (char c, int from)
     {
         const void* found = std::memchr (bytes + from, c, (size_t) (count - from));
@@ -231,6 +258,34 @@ int SourceBuffer::AddBlock (const char* data, int blockBytes)
     return size;
 }
 
+int SourceBuffer::indexBlock (size_t blockIndex, const char* bytes, int count)
+{
+    int longest = 0;
+    int pos = 0;
+
+    // A line ends at the next LF or CR, whichever comes first; the other one
+    // right behind it belongs to the same end.
+    while (pos < count)
+    {
+        const int start = pos;
+        pos = nextTerminator (bytes, pos, count);
+
+        const int length = pos - start;
+        lines.push_back ({ (uint16_t) length, (uint16_t) start, (uint16_t) blockIndex });
+        longest = std::max (longest, length);
+
+        if (pos < count)
+        {
+            const char first = bytes[pos++];
+            if (pos < count && isTerminator (bytes[pos]) && bytes[pos] != first)
+                ++pos;
+        }
+    }
+
+    longestLine = std::max (longestLine, longest);
+    return longest;
+}
+
 bool SourceBuffer::buildLineTable()
 {
     try
@@ -240,50 +295,46 @@ bool SourceBuffer::buildLineTable()
 
         for (size_t bi = 0; bi < blocks.size(); ++bi)
         {
-            const char* bytes = blocks[bi].data.get();
-            const int count = blocks[bi].size;
-            int pos = 0;
-
-            // A line ends at the next LF or CR, whichever comes first. Both are
-            // found with memchr (much faster than a byte loop), and each search
-            // is kept until the lines pass it, so that a text with only one
-            // kind of terminator is not searched again for the other at every line.
-            auto next = [bytes, count] (char c, int from)
-            {
-                const void* found = std::memchr (bytes + from, c, (size_t) (count - from));
-                return found != nullptr ? (int) (static_cast<const char*> (found) - bytes) : count;
-            };
-            int nextLF = -1, nextCR = -1;
-
-            while (pos < count)
-            {
-                const int start = pos;
-                if (nextLF < pos)
-                    nextLF = next ('\n', pos);
-                if (nextCR < pos)
-                    nextCR = next ('\r', pos);
-                pos = std::min (nextLF, nextCR);
-
-                const int length = pos - start;
-                lines.push_back ({ (uint16_t) length, (uint16_t) start, (uint16_t) bi });
-                longestLine = std::max (longestLine, length);
-
-                if (pos < count)
-                {
-                    const char first = bytes[pos++];
-                    if (pos < count && isTerminator (bytes[pos]) && bytes[pos] != first)
-                        ++pos;
-                }
-            }
+            indexBlock (bi, blocks[bi].data.get(), blocks[bi].size);
+            if (bi == 0)
+                reserveLines (size, blocks[0].size);
         }
 
-        lines.shrink_to_fit();
+        if (lines.capacity() - lines.size() > lines.size() / 8)
+            lines.shrink_to_fit();
         return true;
     }
     catch (const std::bad_alloc&)
     {
         return false;
     }
+}
+
+void SourceBuffer::reserveLines (long textBytes, int firstBlockBytes)
+{
+    // Grown by doubling, the table of a large text was copied about three
+    // times over, each time into memory touched for the first time. The first
+    // block tells how long the lines are; a little more room takes a text
+    // whose lines are a little shorter further on without another copy.
+    if (firstBlockBytes <= 0 || textBytes <= (long) firstBlockBytes)
+        return;
+    const long long expected = (long long) lines.size() * textBytes / firstBlockBytes;
+    const long long wanted = std::min (expected + expected / 16 + 16, (long long) textBytes + 1);
+    lines.reserve ((size_t) wanted);
+}
+
+int SourceBuffer::findOverlongLine (const char* lastBytes, int lastCount) noexcept
+{
+    scanLine = 0;
+    scanLength = 0;
+    scanTerminator = 0;
+    overlongLine = -1;
+
+    for (const Block& b : blocks)
+        if (! checkLineLengths (b.data.get(), b.size))
+            return overlongLine;
+    checkLineLengths (lastBytes, lastCount);
+    return overlongLine;
 }
 
 int SourceBuffer::BuildLineTable (bool isUtf8)
@@ -312,10 +363,12 @@ int SourceBuffer::LoadFromFile (std::FILE* file)
     };
 
     overlongLine = -1;
-    scanLine = 0;
-    scanLength = 0;
-    scanTerminator = 0;
 
+    // The file's size, for the size of the line table (0 where a device or
+    // another special file gives none).
+    long fileBytes = 0;
+    if (std::fseek (file, 0, SEEK_END) == 0)
+        fileBytes = std::max (0L, std::ftell (file));
     std::fseek (file, 0, SEEK_SET);
     utf8 = Corvantix::SkipUtf8Bom (file);
     const bool isUtf8 = utf8;
@@ -407,11 +460,26 @@ int SourceBuffer::LoadFromFile (std::FILE* file)
             }
         }
 
-        // A line over the limit ends the load here: a file of one endless
-        // line is refused after one block, not after all of it was read.
-        if (! checkLineLengths (scratch.get(), n))
+        // The block's lines are indexed as it comes in, so the text is read
+        // once. A line over the limit ends the load here: a file of one
+        // endless line is refused after one block, not after all of it was read.
+        int longest = 0;
+        try
         {
-            const int line = overlongLine;
+            longest = indexBlock (blocks.size(), scratch.get(), n);
+            if (blocks.empty())
+                reserveLines (fileBytes, n);
+        }
+        catch (const std::bad_alloc&)
+        {
+            const int r = fail (-1);
+            allocationFailed = true;
+            return r;
+        }
+
+        if (maxLineLength > 0 && longest > maxLineLength)
+        {
+            const int line = findOverlongLine (scratch.get(), n);
             const int r = fail (0);
             overlongLine = line;
             return r;
@@ -428,12 +496,10 @@ int SourceBuffer::LoadFromFile (std::FILE* file)
 
     std::fclose (file);
     blocks.shrink_to_fit();
+    if (lines.capacity() - lines.size() > lines.size() / 8)
+        lines.shrink_to_fit();
     size = total;
     utf8 = isUtf8;
-
-    if (! buildLineTable())
-        return -1;
-
     return size;
 }
 

@@ -2,6 +2,7 @@
 
 #include "interpreter/source/SourceCls.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -42,6 +43,23 @@ public:
     int LoadFromMemory (const char* data, int dataSize, bool isUtf8) override;
     int LoadFromFile (std::FILE* file) override;
 
+    /** The first line n, from <= n < to, for which test (text, length)
+        answers true, the text read in place (no NUL after it); the first line
+        after the tested ones (at most the line count) when none does. */
+    template <typename LineTest>
+    int FindLine (int from, int to, LineTest&& test) const
+    {
+        const int end = std::min (to, (int) lines.size());
+        int n = std::max (from, 0);
+        for (; n < end; ++n)
+        {
+            const LineEntry& e = lines[(size_t) n];
+            if (test (blocks[e.block].data.get() + e.offset, (int) e.length))
+                return n;
+        }
+        return std::max (n, from);
+    }
+
     /** Opens a file by its UTF-8 path and loads it; a file that cannot be opened gives -1. */
     int LoadFromFileName (const std::string& utf8Path);
 
@@ -80,9 +98,20 @@ private:
     bool appendBlock (const char* data, int blockBytes);
     /** Appends a block that takes over the buffer its bytes are in. */
     bool adoptBlock (std::unique_ptr<char[]>& data, int blockBytes);
+    /** Appends the line entries of one block's bytes; gives its longest line. */
+    int indexBlock (size_t blockIndex, const char* bytes, int count);
+    /** Makes room in the line table for a text of textBytes, from the lines
+        of its first block (indexed just before). */
+    void reserveLines (long textBytes, int firstBlockBytes);
     /** Follows the lines through bytes just read; false when one passes
         maxLineLength (overlongLine says which). */
     bool checkLineLengths (const char* bytes, int count) noexcept;
+    /** The number of the first line over maxLineLength in the kept blocks and
+        then lastBytes, as the file counts its lines: a terminator at the
+        start of a block may close the pair that the block before ended with,
+        which the line table, indexing each block on its own, takes for an
+        empty line. */
+    int findOverlongLine (const char* lastBytes, int lastCount) noexcept;
     bool buildLineTable();
 
     static constexpr uint16_t lineReserve = defaultLineReserve;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 using Interpreter::LineListCls;
 
@@ -73,12 +74,16 @@ TEST (LineStore, ALongLineIsRefusedWhileTheFileIsRead)
         int line;
     };
     const std::string nuls (100000, '\0');
+    std::string lfcr; // an LF CR pair split between two blocks: still one line end
+    for (int i = 0; i < 20000; ++i)
+        lfcr += "G1\n\r";
     const Case cases[] = {
         { "G0\r\nG1\r\n" + std::string (513, 'x') + "\r\nG2\r\n", 2 },
         { "G0\n\rG1\r\rG2\n\n" + std::string (600, 'x'), 5 },
         { "G0\n" + nuls + "\nG1\n", 1 },
         { std::string (70000, 'y') + "\n", 0 },
         { std::string (65000, '\n') + std::string (2000, 'z'), 65000 },   // over a block's end
+        { lfcr + std::string (600, 'x'), 20000 },
     };
     for (const Case& c : cases)
     {
@@ -159,6 +164,87 @@ TEST (LineStore, CopyAndSaveKeepEveryLine)
 
     EXPECT_EQ (copy.CopyFrom (nullptr), 0);
     EXPECT_EQ (copy.GetLineCount(), 0);
+}
+
+TEST (LineStore, AFileLoadHasTheLinesOfTheSameTextInMemory)
+{
+    // The file load sizes its line table from its first block: lines that
+    // grow shorter or longer further on, and a BOM, change nothing.
+    auto lines = [] (int count, int length, const char* end)
+    {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += std::string ((size_t) (length - 1 - i % 2), 'a' + (char) (i % 26)) + std::to_string (i % 10) + end;
+        return text;
+    };
+    const std::string texts[] = {
+        lines (40000, 30, "\n"),
+        lines (3000, 60, "\n") + lines (60000, 2, "\n"),
+        lines (40000, 2, "\r\n") + lines (3000, 200, "\r\n") + "no end",
+        "\xEF\xBB\xBF" + lines (20000, 12, "\r"),
+    };
+    for (const std::string& text : texts)
+    {
+        TempText file (text);
+        LineListCls fromFile, fromMemory;
+        ASSERT_GT (fromFile.LoadFromFile (file.path()), 0);
+        const bool bom = text.compare (0, 3, "\xEF\xBB\xBF") == 0;
+        const size_t skip = bom ? 3 : 0;
+        fromMemory.LoadFromMemory (text.data() + skip, (int) (text.size() - skip), L"m", bom);
+        ASSERT_EQ (fromFile.GetLineCount(), fromMemory.GetLineCount());
+        EXPECT_EQ (fromFile.IsUtf8(), bom);
+        for (int n = 0; n < fromFile.GetLineCount(); ++n)
+            ASSERT_EQ (fromFile.GetLine (n), fromMemory.GetLine (n)) << n;
+    }
+}
+
+TEST (LineStore, LinesEndAtEveryKindOfTerminatorWhereverItFalls)
+{
+    // Lines of every length around a 16-byte stretch, with LF, CR, CR LF,
+    // LF CR, CR CR and NULs, against the rule itself read byte by byte: a line
+    // ends at a CR or an LF, and the other one of the two right behind it
+    // belongs to that end.
+    const char* ends[] = { "\n", "\r", "\r\n", "\n\r", "\r\r", "\n\n" };
+    std::string text;
+    for (int round = 0; round < 3000; ++round)
+    {
+        std::string line ((size_t) ((round * 7) % 41), 'a' + (char) (round % 26));
+        if (round % 5 == 0 && ! line.empty())
+            line[line.size() / 2] = '\0';
+        text += line + ends[round % 6];
+    }
+    text += "last line without an end";
+
+    std::vector<std::string> expected;
+    std::string current;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (c != '\n' && c != '\r')
+        {
+            current += c;
+            continue;
+        }
+        expected.push_back (current);
+        current.clear();
+        if (i + 1 < text.size() && (text[i + 1] == '\n' || text[i + 1] == '\r') && text[i + 1] != c)
+            ++i;
+    }
+    expected.push_back (current);
+
+    for (bool fromFile : { false, true })
+    {
+        SCOPED_TRACE (fromFile ? "file" : "memory");
+        TempText file (text);
+        LineListCls store;
+        if (fromFile)
+            store.LoadFromFile (file.path());
+        else
+            store.LoadFromMemory (text.data(), (int) text.size(), L"m", false);
+        ASSERT_EQ (store.GetLineCount(), (int) expected.size());
+        for (size_t n = 0; n < expected.size(); ++n)
+            ASSERT_EQ (store.GetLine ((int) n), expected[n]) << n;
+    }
 }
 
 TEST (LineStore, ReadingWhileAnotherThreadLoadsIsSafe)
