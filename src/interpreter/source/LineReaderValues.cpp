@@ -161,6 +161,30 @@ namespace
         return true;
     }
 
+    /** A parameter number written as plain digits ("#12"), read without the
+        general value reader, which every parameter reference would otherwise
+        pass through: at most 9 digits (always an int) followed by neither a
+        digit nor a point. For these texts the general reader gives the same
+        number and stops at the same place; anything else (a sign, a bracket,
+        a point, a longer number) answers false with nothing read, and the
+        caller reads the number as any value. */
+    bool readPlainIndex (LineTextCls& line, int& n)
+    {
+        constexpr int maxDigits = 9;
+        const char* const text = line.Buffer();
+        const int length = line.Length();
+        const int start = line.Pos();
+        int p = start;
+        int value = 0;
+        while (p < length && p - start < maxDigits && IsDigit (text[p]))
+            value = value * 10 + (text[p++] - '0');
+        if (p == start || (p < length && (IsDigit (text[p]) || text[p] == '.')))
+            return false;
+        n = value;
+        line.SetPos (p);
+        return true;
+    }
+
     /** Digits and points from [text, end) by std::from_chars in fixed format:
         false when they make no number. */
     bool readFixed (const char* text, const char* end, double& value, int& used)
@@ -1036,7 +1060,7 @@ int LineReaderCls::ReadParameter (double& value, int& index, int& format, bool m
     }
 
     int n = 0;
-    if (ReadIntegerValue (n) != 0)
+    if (! readPlainIndex (Line, n) && ReadIntegerValue (n) != 0)
         return fail ("ReadParameter");
     if (n < 0)
         return fail ("ReadParameter", "Parameter is out of range '%s'", ("#" + std::to_string (n)).c_str());
@@ -1183,7 +1207,7 @@ int LineReaderCls::ReadParameterSet()
     }
 
     int n = 0;
-    if (ReadIntegerValue (n) != 0)
+    if (! readPlainIndex (Line, n) && ReadIntegerValue (n) != 0)
         return fail ("ReadParameterSet");
     const std::string shown = "#" + std::to_string (n);
     if (n < 0)
