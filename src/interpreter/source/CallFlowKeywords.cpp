@@ -8,6 +8,8 @@
 
 #include "interpreter/source/CallFlowCls.h"
 
+#include "interpreter/source/PlainDigits.h"
+
 #include "core/StringUtils.h"
 #include "interpreter/run/LineParseFormat.h"
 #include "interpreter/state/ModalStateCls.h"
@@ -92,7 +94,7 @@ int CallFlowCls::ReadOWordName (std::string& name, int& number)
     }
 
     int n = 0;
-    if (Reader.ReadInteger (n) != 0)
+    if (! TakePlainDigits (Line, n) && Reader.ReadInteger (n) != 0)
         return 1;
     number = n;
     numberedName (n, name);

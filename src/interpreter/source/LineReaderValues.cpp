@@ -4,6 +4,7 @@
 #include "interpreter/source/LineReaderCls.h"
 
 #include "interpreter/run/LineParseFormat.h"
+#include "interpreter/source/PlainDigits.h"
 #include "core/Random.h"
 #include "interpreter/state/ModalStateCls.h"
 
@@ -158,30 +159,6 @@ namespace
 
         value = decimals == 0 ? (double) digitsValue : (double) digitsValue / powersOfTen[decimals];
         used = (int) (p - text);
-        return true;
-    }
-
-    /** A parameter number written as plain digits ("#12"), read without the
-        general value reader, which every parameter reference would otherwise
-        pass through: at most 9 digits (always an int) followed by neither a
-        digit nor a point. For these texts the general reader gives the same
-        number and stops at the same place; anything else (a sign, a bracket,
-        a point, a longer number) answers false with nothing read, and the
-        caller reads the number as any value. */
-    bool readPlainIndex (LineTextCls& line, int& n)
-    {
-        constexpr int maxDigits = 9;
-        const char* const text = line.Buffer();
-        const int length = line.Length();
-        const int start = line.Pos();
-        int p = start;
-        int value = 0;
-        while (p < length && p - start < maxDigits && IsDigit (text[p]))
-            value = value * 10 + (text[p++] - '0');
-        if (p == start || (p < length && (IsDigit (text[p]) || text[p] == '.')))
-            return false;
-        n = value;
-        line.SetPos (p);
         return true;
     }
 
@@ -1060,7 +1037,7 @@ int LineReaderCls::ReadParameter (double& value, int& index, int& format, bool m
     }
 
     int n = 0;
-    if (! readPlainIndex (Line, n) && ReadIntegerValue (n) != 0)
+    if (! TakePlainDigits (Line, n) && ReadIntegerValue (n) != 0)
         return fail ("ReadParameter");
     if (n < 0)
         return fail ("ReadParameter", "Parameter is out of range '%s'", ("#" + std::to_string (n)).c_str());
@@ -1207,7 +1184,7 @@ int LineReaderCls::ReadParameterSet()
     }
 
     int n = 0;
-    if (! readPlainIndex (Line, n) && ReadIntegerValue (n) != 0)
+    if (! TakePlainDigits (Line, n) && ReadIntegerValue (n) != 0)
         return fail ("ReadParameterSet");
     const std::string shown = "#" + std::to_string (n);
     if (n < 0)
