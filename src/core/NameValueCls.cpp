@@ -648,7 +648,10 @@ std::size_t NameValueCls::insertNode (std::string key, uint32_t hash, const Entr
     const int32_t number = numberOfKey (key);
     if (number >= 0)
         growNumbered (static_cast<std::size_t> (number));
-    nodes.push_back ({ std::move (key), entry, hash });
+    Node& node = nodes.emplace_back(); // made in place: the key is moved once
+    node.key = std::move (key);
+    node.entry = entry;
+    node.hash = hash;
     if (number >= 0)
         numbered[static_cast<std::size_t> (number)] = static_cast<uint32_t> (nodeIndex + 1);
 
