@@ -390,7 +390,7 @@ int CallFlowCls::endCall()
     }
 
     const bool temporary = entry != nullptr && entry->Temporary;
-    const std::string entryName = entry != nullptr ? entry->Name : std::string();
+    const std::string entryName = temporary ? entry->Name : std::string(); // only a temporary one is removed
 
     BlockStack.Pop();
     Calls.Pop();
@@ -613,6 +613,10 @@ int CallFlowCls::ProcessLine()
     if (state == nullptr || Subs == nullptr)
         return fail ("ProcessLine", "Unexpected");
 
+    // Most lines carry no flow code at all: they only move on to the next line.
+    if (hasNoFlowCode())
+        return finishLine();
+
     using P = LineParseTypes;
     const double pWord = Blk.Words[P::wP].value;
     const double lWord = Blk.Words[P::wL].present ? Blk.Words[P::wL].value : 0.0;
@@ -748,9 +752,16 @@ int CallFlowCls::ProcessLine()
     return finishLine();
 }
 
+bool CallFlowCls::hasNoFlowCode() const
+{
+    // Every code ProcessLine acts on is an M code (counted in MCount) but
+    // G65 and G6.2; a call queued for the frame runs before the next line.
+    return Blk.MCount == 0 && Blk.G[GGroup::macroCall] != GCode::G65 && Blk.G[GGroup::motion] != GCode::G6_2
+           && Calls.GetCurrent()->PendingCalls.empty();
+}
+
 int CallFlowCls::finishLine()
 {
-
     // M2 and M30 end the program once the run is live; the run-up passes over them.
     if (Blk.M[MGroup::flow] == MCode::M2 || Blk.M[MGroup::flow] == MCode::M30)
     {
