@@ -211,10 +211,12 @@ void NameValueCls::Clear()
 {
     std::vector<Node> oldNodes;
     std::vector<Slot> oldSlots;
+    std::vector<uint32_t> oldNumbered;
     {
         SpinWriteLock guard (lock);
         oldNodes.swap (nodes);
         oldSlots.swap (slots);
+        oldNumbered.swap (numbered);
     }
     // The old entries are freed here, after the lock is released.
 }
@@ -224,6 +226,7 @@ void NameValueCls::Empty()
     SpinWriteLock guard (lock);
     nodes.clear();
     std::fill (slots.begin(), slots.end(), Slot {});
+    std::fill (numbered.begin(), numbered.end(), 0u);
 }
 
 int NameValueCls::GetCount() const
@@ -320,6 +323,24 @@ double NameValueCls::GetValueByKey (std::string_view key, bool metric, bool degr
     return readValue<false> (key, metric, degrees, index);
 }
 
+double NameValueCls::GetValueOfNumber (int32_t n, bool metric, bool degrees, int32_t index) const
+{
+    if (n < 0 || n >= numberedLimit)
+    {
+        char digits[12];
+        const auto end = std::to_chars (digits, digits + sizeof digits, n).ptr;
+        return readValue<false> (std::string_view (digits, static_cast<std::size_t> (end - digits)), metric, degrees, index);
+    }
+
+    std::optional<Entry> entry;
+    {
+        SpinReadLock guard (lock);
+        if (static_cast<std::size_t> (n) < numbered.size() && numbered[static_cast<std::size_t> (n)] != 0)
+            entry = nodes[numbered[static_cast<std::size_t> (n)] - 1].entry;
+    }
+    return GetEntryValue (entry, metric, degrees, index);
+}
+
 double NameValueCls::GetValueIndexed (std::string_view text, bool metric, bool degrees) const
 {
     if (text.find ('|') == std::string_view::npos)
@@ -396,10 +417,12 @@ int NameValueCls::CopyFrom (const NameValueCls* other)
 
     const auto count = static_cast<int> (copy.size());
     std::vector<Slot> copySlots = buildSlots (copy);
+    std::vector<uint32_t> copyNumbered = buildNumbered (copy);
     {
         SpinWriteLock guard (lock);
         nodes.swap (copy);
         slots.swap (copySlots);
+        numbered.swap (copyNumbered);
     }
     return count;
 }
@@ -569,6 +592,14 @@ std::size_t NameValueCls::findNode (std::string_view name, uint32_t hash) const 
     if (slots.empty())
         return notFound;
 
+    // A numbered key is found by its number; digits have no case to fold.
+    const int32_t number = numberOfKey (name);
+    if (number >= 0)
+    {
+        const auto n = static_cast<std::size_t> (number);
+        return n < numbered.size() && numbered[n] != 0 ? numbered[n] - 1 : notFound;
+    }
+
     // Linear probing; the index is never more than half full, so an empty slot ends every probe.
     const std::size_t mask = slots.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask)
@@ -613,7 +644,16 @@ std::size_t NameValueCls::insertNode (std::string key, uint32_t hash, const Entr
     const std::size_t nodeIndex = nodes.size();
     jassert (nodeIndex < std::numeric_limits<uint32_t>::max());
 
-    nodes.push_back ({ std::move (key), entry, hash });
+    // The number's cell is made before the node, so that a failure leaves both as they were.
+    const int32_t number = numberOfKey (key);
+    if (number >= 0)
+        growNumbered (static_cast<std::size_t> (number));
+    Node& node = nodes.emplace_back(); // made in place: the key is moved once
+    node.key = std::move (key);
+    node.entry = entry;
+    node.hash = hash;
+    if (number >= 0)
+        numbered[static_cast<std::size_t> (number)] = static_cast<uint32_t> (nodeIndex + 1);
 
     if (2 * nodes.size() > slots.size())
     {
@@ -623,7 +663,10 @@ std::size_t NameValueCls::insertNode (std::string key, uint32_t hash, const Entr
         }
         catch (...)
         {
-            nodes.pop_back(); // keep nodes and index in step
+            // keep nodes and indexes in step
+            if (number >= 0)
+                numbered[static_cast<std::size_t> (number)] = 0;
+            nodes.pop_back();
             throw;
         }
         return nodeIndex;
@@ -637,8 +680,14 @@ std::size_t NameValueCls::insertNode (std::string key, uint32_t hash, const Entr
     return nodeIndex;
 }
 
-void NameValueCls::eraseNode (std::size_t nodeIndex)
+std::string NameValueCls::eraseNode (std::size_t nodeIndex)
 {
+    std::string oldKey;
+    oldKey.swap (nodes[nodeIndex].key);
+    const int32_t number = numberOfKey (oldKey);
+    if (number >= 0)
+        numbered[static_cast<std::size_t> (number)] = 0;
+
     // Backward-shift deletion keeps the probe chains whole without tombstones:
     // every later slot of the cluster whose home lies at or before the hole
     // moves into it, and the hole moves on.
@@ -661,8 +710,51 @@ void NameValueCls::eraseNode (std::size_t nodeIndex)
     {
         slots[findSlotOfNode (lastIndex)].node = static_cast<uint32_t> (nodeIndex + 1);
         nodes[nodeIndex] = std::move (nodes[lastIndex]);
+        const int32_t moved = numberOfKey (nodes[nodeIndex].key);
+        if (moved >= 0)
+            numbered[static_cast<std::size_t> (moved)] = static_cast<uint32_t> (nodeIndex + 1);
     }
     nodes.pop_back();
+    return oldKey;
+}
+
+int32_t NameValueCls::numberOfKey (std::string_view key) noexcept
+{
+    // "0" alone, or up to four digits without a leading zero.
+    const std::size_t size = key.size();
+    if (size == 0 || size > 4 || (key[0] == '0' && size > 1))
+        return -1;
+    int32_t n = 0;
+    for (const char c : key)
+    {
+        const unsigned digit = static_cast<unsigned> (static_cast<unsigned char> (c)) - '0';
+        if (digit > 9)
+            return -1;
+        n = n * 10 + static_cast<int32_t> (digit);
+    }
+    return n;
+}
+
+void NameValueCls::growNumbered (std::size_t n)
+{
+    if (n >= numbered.size())
+        numbered.resize (std::max (n + 1, std::min<std::size_t> (2 * numbered.size(), numberedLimit)), 0u);
+}
+
+std::vector<uint32_t> NameValueCls::buildNumbered (const std::vector<Node>& nodeList)
+{
+    std::vector<uint32_t> built;
+    for (std::size_t i = 0; i < nodeList.size(); ++i)
+    {
+        const int32_t number = numberOfKey (nodeList[i].key);
+        if (number < 0)
+            continue;
+        const auto n = static_cast<std::size_t> (number);
+        if (n >= built.size())
+            built.resize (n + 1, 0u);
+        built[n] = static_cast<uint32_t> (i + 1);
+    }
+    return built;
 }
 
 //==============================================================================
@@ -686,8 +778,7 @@ int NameValueCls::removeEntry (std::string_view name)
     const std::size_t i = findNode<foldCase> (name, hash);
     if (i == notFound)
         return 0;
-    oldKey.swap (nodes[i].key);
-    eraseNode (i);
+    oldKey = eraseNode (i);
     return 1;
 }
 

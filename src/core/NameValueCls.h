@@ -144,6 +144,9 @@ public:
     /** GetValue of the name converted to UTF-8. */
     double GetValueW (const std::wstring& name, bool metric, bool degrees, int32_t index) const;
     double GetValueByKey (std::string_view key, bool metric, bool degrees, int32_t index) const;
+    /** GetValueByKey of the decimal digits of n (n >= 0, as written without
+        a leading zero): the numbered parameters, read without a key. */
+    double GetValueOfNumber (int32_t n, bool metric, bool degrees, int32_t index) const;
 
     /** Reads a name that may carry an index after a vertical bar: "name|2", or
         "name|other" which takes the index from the value of other. A text that
@@ -217,12 +220,21 @@ private:
     };
 
     static constexpr std::size_t notFound = ~std::size_t {};
+    /** Keys of the numbers below this are indexed by number as well. */
+    static constexpr int32_t numberedLimit = 10000;
+
+    /** The number of a key of decimal digits without a leading zero below numberedLimit, else -1. */
+    static int32_t numberOfKey (std::string_view key) noexcept;
+    /** Makes room in numbered for number n. */
+    void growNumbered (std::size_t n);
+    static std::vector<uint32_t> buildNumbered (const std::vector<Node>& nodes);
 
     template <bool foldCase> static uint32_t hashKey (std::string_view name) noexcept;
     template <bool foldCase> std::size_t findNode (std::string_view name, uint32_t hash) const noexcept;
     std::size_t findSlotOfNode (std::size_t nodeIndex) const noexcept;
     std::size_t insertNode (std::string key, uint32_t hash, const Entry& entry);
-    void eraseNode (std::size_t nodeIndex);
+    /** Erases the node; gives its key, to be freed after the lock is released. */
+    std::string eraseNode (std::size_t nodeIndex);
     static std::vector<Slot> buildSlots (const std::vector<Node>& nodes);
 
     template <bool foldCase> std::optional<Entry> findEntry (std::string_view name) const;
@@ -237,6 +249,10 @@ private:
     // gap) and the index over them; both guarded by lock.
     std::vector<Node> nodes;
     std::vector<Slot> slots;
+    // The numbered keys ("0" to "9999") by number, node number plus one (0
+    // for none), grown on demand: the interpreter reads #1 on almost every
+    // line of a subroutine, and a number needs neither a hash nor a compare.
+    std::vector<uint32_t> numbered;
     std::atomic<LookupCls*> readLookup { nullptr };
     std::atomic<LookupCls*> writeLookup { nullptr };
     mutable SpinRWLock lock;

@@ -781,4 +781,88 @@ TEST (NameValueThreads, LookupsMayUseTheirOwnTable)
     EXPECT_EQ (setStored (table, "_live", 7.0), 1);
     EXPECT_EQ (getStored (table, "_shadow"), 7.0);
 }
+
+TEST (NameValueTable, NumbersReadAsTheirKeysThroughGrowthRemovalsAndCopies)
+{
+    // Numbered keys are also indexed by number; reading by number must give
+    // what the key gives, whatever the table went through. Keys of a leading
+    // zero, of five digits and of names share the table without being numbers.
+    NameValueCls table;
+    std::map<std::string, double> model;
+    std::mt19937 random (2024);
+    std::vector<std::string> pool = { "0", "00", "07", "9999", "10000", "12345", "-1", "1a", "_n", "_return", "avalue" };
+    for (int i = 0; i < 60; ++i)
+        pool.push_back (std::to_string ((i * 7919) % 10000));
+
+    auto checkAll = [&] (const NameValueCls& t, int step) {
+        ASSERT_EQ (t.GetCount(), static_cast<int> (model.size())) << "step " << step;
+        for (const std::string& key : pool)
+        {
+            const auto known = model.find (key);
+            const double byKey = t.GetValueByKey (key, true, true, -1);
+            EXPECT_EQ (t.FindByKey (key).has_value(), known != model.end()) << key << " step " << step;
+            if (known != model.end() && ! std::isnan (known->second))
+                EXPECT_EQ (byKey, known->second) << key << " step " << step;
+            else
+                EXPECT_TRUE (std::isnan (byKey)) << key << " step " << step;
+
+            if (key.find_first_not_of ("0123456789") != std::string::npos || (key.size() > 1 && key[0] == '0'))
+                continue;
+            const double byNumber = t.GetValueOfNumber (std::stoi (key), true, true, -1);
+            EXPECT_TRUE (byNumber == byKey || (std::isnan (byNumber) && std::isnan (byKey))) << key << " step " << step;
+        }
+    };
+
+    for (int step = 0; step < 20000; ++step)
+    {
+        const std::string& key = pool[random() % pool.size()];
+        const unsigned op = random() % 100;
+        const int phase = (step / 2000) % 2; // alternately growing and shrinking
+        if (op < (phase == 0 ? 60u : 25u))
+        {
+            const auto known = model.find (key);
+            const bool bound = known != model.end() && std::isnan (known->second);
+            EXPECT_EQ (table.SetValueByKey (key, true, true, step, -1, 0, 0, 0), bound ? 0 : 1);
+            if (! bound)
+                model[key] = step;
+        }
+        else if (op < 96)
+        {
+            EXPECT_EQ (table.RemoveByKey (key), model.erase (key) ? 1 : 0) << key;
+        }
+        else if (op < 98)
+        {
+            EXPECT_EQ (table.Bind (key, 1, 0), model.count (key) ? 0 : 1);
+            model.emplace (key, nan);
+        }
+        else if (op == 98)
+        {
+            NameValueCls copy;
+            copy.SetValueByKey ("4242", true, true, 1, -1, 0, 0, 0); // replaced by the copy
+            copy.CopyFrom (&table);
+            checkAll (copy, step);
+            table.CopyFrom (&copy);
+        }
+        else if (step % 2 == 0)
+        {
+            table.Empty();
+            model.clear();
+        }
+        else
+        {
+            table.Clear();
+            model.clear();
+        }
+
+        if (step % 100 == 0)
+            checkAll (table, step);
+    }
+    checkAll (table, -1);
+
+    // Numbers outside the index read as their keys too.
+    table.SetValueByKey ("123456", true, true, 6, -1, 0, 0, 0);
+    EXPECT_EQ (table.GetValueOfNumber (123456, true, true, -1), 6);
+    EXPECT_TRUE (std::isnan (table.GetValueOfNumber (-1, true, true, -1)));
+    EXPECT_TRUE (std::isnan (table.GetValueOfNumber (10000, true, true, -1)));
+}
 } // namespace

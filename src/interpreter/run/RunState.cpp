@@ -59,7 +59,7 @@ double RunState::GetNumberedParameter (int n)
     if (store == nullptr || n < 0)
         return 0.0;
 
-    const double v = store->GetValueByKey (NumberKey (n).View(), true, true, -1);
+    const double v = store->GetValueOfNumber (n, true, true, -1);
     return std::isfinite (v) ? v : 0.0;
 }
 
@@ -68,7 +68,7 @@ double RunState::GetNumberedParameterRaw (int n)
     Corvantix::NameValueCls* store = n < 1000 ? GetLocalStore() : GetGlobalStore();
     if (store == nullptr || n < 0)
         return unsetValue;
-    return store->GetValueByKey (NumberKey (n).View(), true, true, -1);
+    return store->GetValueOfNumber (n, true, true, -1);
 }
 
 bool RunState::SetNumberedParameter (int n, double value)

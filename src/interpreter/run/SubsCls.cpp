@@ -3,6 +3,8 @@
 #include "core/StringList.h"
 #include "interpreter/source/LineListCls.h"
 
+#include <algorithm>
+
 namespace Interpreter
 {
 
@@ -88,12 +90,17 @@ bool SubsCls::Remove (const std::string& key)
 
 SubsCls::Data* SubsCls::Lookup (const std::string& key) const
 {
+    if (entries.empty())
+        return nullptr; // the main frame's local subs, asked on every call
     const auto it = entries.find (key);
     return it != entries.end() ? it->second.get() : nullptr;
 }
 
 SubsCls::Data* SubsCls::Find (const std::string& name, int32_t kind) const
 {
+    // A call hands its key, which has no upper-case letter: no copy to fold.
+    if (std::none_of (name.begin(), name.end(), [] (char c) { return c >= 'A' && c <= 'Z'; }))
+        return FindExact (name, kind);
     return FindExact (MakeKey (name), kind);
 }
 

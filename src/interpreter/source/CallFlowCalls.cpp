@@ -14,8 +14,10 @@
 #include "interpreter/run/RunState.h"
 #include "interpreter/state/ModalStateCls.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 namespace Interpreter
 {
@@ -44,6 +46,17 @@ namespace
             default: return P::wordCount;
         }
     }
+
+    /** The key of positional parameter n: its digits, which have no case to
+        fold, written on the stack (a call sets one per argument). */
+    struct PositionalKey
+    {
+        explicit PositionalKey (size_t n) noexcept { length = (size_t) (std::to_chars (digits, digits + sizeof (digits), n).ptr - digits); }
+        std::string_view View() const noexcept { return { digits, length }; }
+
+        char digits[24];
+        size_t length;
+    };
 
     /** The folder of a file name: up to its last '/' or '\'; a name without either whole. */
     std::wstring folderOf (const std::wstring& fileName)
@@ -255,12 +268,13 @@ int CallFlowCls::ExecCall (const std::string& key, const std::string& nameAsWrit
         for (size_t i = 0; i < arguments->size(); ++i)
         {
             const double v = (*arguments)[i];
-            locals.SetValueByKey (std::to_string (i + 1), true, true, v, -1, 0, 0, 0); // digits: no case to fold
+            locals.SetValueByKey (PositionalKey (i + 1).View(), true, true, v, -1, 0, 0, 0);
             if (letterNames && std::isfinite (v) && i <= 25)
             {
-                std::string name = "?value";
+                // "avalue" to "zvalue": lower case, a key as it is.
+                char name[] = "?value";
                 name[0] = argumentLetters[i];
-                locals.SetValue (name, true, true, v, -1, 0, 0, 0);
+                locals.SetValueByKey (std::string_view (name, sizeof (name) - 1), true, true, v, -1, 0, 0, 0);
             }
         }
     }
@@ -268,7 +282,7 @@ int CallFlowCls::ExecCall (const std::string& key, const std::string& nameAsWrit
     {
         for (size_t j = 0; j < entry->PositionalDefaults.size(); ++j)
             if (std::isfinite (entry->PositionalDefaults[j]))
-                locals.SetValueByKey (std::to_string (j + 1), true, true, entry->PositionalDefaults[j], -1, 0, 0, 0);
+                locals.SetValueByKey (PositionalKey (j + 1).View(), true, true, entry->PositionalDefaults[j], -1, 0, 0, 0);
         for (const auto& d : entry->NamedDefaults)
             locals.SetValue (d.first, true, true, d.second, -1, 0, 0, 0);
     }
@@ -376,7 +390,7 @@ int CallFlowCls::endCall()
     }
 
     const bool temporary = entry != nullptr && entry->Temporary;
-    const std::string entryName = entry != nullptr ? entry->Name : std::string();
+    const std::string entryName = temporary ? entry->Name : std::string(); // only a temporary one is removed
 
     BlockStack.Pop();
     Calls.Pop();
@@ -599,6 +613,10 @@ int CallFlowCls::ProcessLine()
     if (state == nullptr || Subs == nullptr)
         return fail ("ProcessLine", "Unexpected");
 
+    // Most lines carry no flow code at all: they only move on to the next line.
+    if (hasNoFlowCode())
+        return finishLine();
+
     using P = LineParseTypes;
     const double pWord = Blk.Words[P::wP].value;
     const double lWord = Blk.Words[P::wL].present ? Blk.Words[P::wL].value : 0.0;
@@ -734,9 +752,16 @@ int CallFlowCls::ProcessLine()
     return finishLine();
 }
 
+bool CallFlowCls::hasNoFlowCode() const
+{
+    // Every code ProcessLine acts on is an M code (counted in MCount) but
+    // G65 and G6.2; a call queued for the frame runs before the next line.
+    return Blk.MCount == 0 && Blk.G[GGroup::macroCall] != GCode::G65 && Blk.G[GGroup::motion] != GCode::G6_2
+           && Calls.GetCurrent()->PendingCalls.empty();
+}
+
 int CallFlowCls::finishLine()
 {
-
     // M2 and M30 end the program once the run is live; the run-up passes over them.
     if (Blk.M[MGroup::flow] == MCode::M2 || Blk.M[MGroup::flow] == MCode::M30)
     {

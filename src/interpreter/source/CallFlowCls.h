@@ -138,6 +138,8 @@ private:
     /** The rest of a return once the modal state is back: the entry's return
         settings, the frame and block popped, a temporary sub removed. */
     int endCall();
+    /** The line has no code ProcessLine acts on before finishLine, and no call is queued. */
+    bool hasNoFlowCode() const;
     /** The end of ProcessLine after the modal-state store: M2, M30 and the next line. */
     int finishLine();
 

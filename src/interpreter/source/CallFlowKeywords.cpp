@@ -8,6 +8,8 @@
 
 #include "interpreter/source/CallFlowCls.h"
 
+#include "interpreter/source/PlainDigits.h"
+
 #include "core/StringUtils.h"
 #include "interpreter/run/LineParseFormat.h"
 #include "interpreter/state/ModalStateCls.h"
@@ -24,12 +26,15 @@ namespace
 {
     struct Keyword
     {
-        const char* text;
+        constexpr Keyword (const char* t, int c) : text (t), length ((int) std::char_traits<char>::length (t)), code (c) {}
+
+        const char* text;   ///< lower case
+        int length;
         int code;
     };
 
     // Compared case-insensitively, each on its own length, in this order.
-    const Keyword keywords[] = {
+    constexpr Keyword keywords[] = {
         { "sub", OWordBlockStack::codeSub },           { "return", OWordBlockStack::codeReturn },
         { "endsub", OWordBlockStack::codeEndSub },     { "call", OWordBlockStack::codeCall },
         { "exec", OWordBlockStack::codeExec },         { "do", OWordBlockStack::codeDo },
@@ -40,25 +45,26 @@ namespace
         { "else", OWordBlockStack::codeElse },         { "endif", OWordBlockStack::codeEndIf },
     };
 
-    bool startsWithNoCase (const char* text, int length, const char* word)
+    /** The text begins with the keyword, in any case. The first letter is
+        compared before anything else: every O-word line tries the keywords
+        in turn, and most differ there. */
+    bool startsWithKeyword (const char* text, int length, const Keyword& k)
     {
-        const int n = (int) std::strlen (word);
-        if (length < n)
+        if (length < k.length || Corvantix::CharToLower (text[0]) != k.text[0])
             return false;
-        for (int i = 0; i < n; ++i)
-            if (ToUpper (text[i]) != ToUpper (word[i]))
+        for (int i = 1; i < k.length; ++i)
+            if (Corvantix::CharToLower (text[i]) != k.text[i])
                 return false;
         return true;
     }
 
     /** "o" and the number: the key of a numbered O-word, written in place
-        (it is read on every O-word line and every call). */
+        with one assignment (it is read on every O-word line and every call). */
     void numberedName (int number, std::string& name)
     {
-        char digits[16];
-        const auto end = std::to_chars (digits, digits + sizeof (digits), number).ptr;
-        name.assign (1, 'o');
-        name.append (digits, end);
+        char text[16] = { 'o' };
+        const auto end = std::to_chars (text + 1, text + sizeof (text), number).ptr;
+        name.assign (text, (size_t) (end - text));
     }
 }
 
@@ -88,7 +94,7 @@ int CallFlowCls::ReadOWordName (std::string& name, int& number)
     }
 
     int n = 0;
-    if (Reader.ReadInteger (n) != 0)
+    if (! TakePlainDigits (Line, n) && Reader.ReadInteger (n) != 0)
         return 1;
     number = n;
     numberedName (n, name);
@@ -165,10 +171,10 @@ int CallFlowCls::readOKeyword (int& code)
 
     for (const Keyword& k : keywords)
     {
-        if (startsWithNoCase (Line.Buffer() + Line.Pos(), Line.Length() - Line.Pos(), k.text))
+        if (startsWithKeyword (Line.Buffer() + Line.Pos(), Line.Length() - Line.Pos(), k))
         {
             code = k.code;
-            Line.Advance ((int) std::strlen (k.text));
+            Line.Advance (k.length);
             return 0;
         }
     }
@@ -222,9 +228,10 @@ int CallFlowCls::readReturnValue (const OWord& o)
     double value = std::numeric_limits<double>::quiet_NaN();
     if (peek() == '[' && Reader.ReadNumberValue (value, false, false) != 0)
         return fail ("ReadO");
-    o.frame->Locals.SetValue ("0", true, true, value, -1, 0, 0, 0);
+    // Both names are keys already (no upper-case letter to fold).
+    o.frame->Locals.SetValueByKey ("0", true, true, value, -1, 0, 0, 0);
     if (ModalStateCls* state = Run.State)
-        state->parameters.SetValue ("_return", true, true, value, -1, Run.FeedsMachine() ? 1 : 0, 0, 0);
+        state->parameters.SetValueByKey ("_return", true, true, value, -1, Run.FeedsMachine() ? 1 : 0, 0, 0);
     return 0;
 }
 

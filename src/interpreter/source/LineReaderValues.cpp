@@ -4,6 +4,7 @@
 #include "interpreter/source/LineReaderCls.h"
 
 #include "interpreter/run/LineParseFormat.h"
+#include "interpreter/source/PlainDigits.h"
 #include "core/Random.h"
 #include "interpreter/state/ModalStateCls.h"
 
@@ -991,7 +992,7 @@ int LineReaderCls::ReadParameter (double& value, int& index, int& format, bool m
     }
 
     int n = 0;
-    if (ReadIntegerValue (n) != 0)
+    if (! TakePlainDigits (Line, n) && ReadIntegerValue (n) != 0)
         return fail ("ReadParameter");
     if (n < 0)
         return fail ("ReadParameter", "Parameter is out of range '%s'", ("#" + std::to_string (n)).c_str());
@@ -1138,7 +1139,7 @@ int LineReaderCls::ReadParameterSet()
     }
 
     int n = 0;
-    if (ReadIntegerValue (n) != 0)
+    if (! TakePlainDigits (Line, n) && ReadIntegerValue (n) != 0)
         return fail ("ReadParameterSet");
     const std::string shown = "#" + std::to_string (n);
     if (n < 0)

@@ -5,12 +5,12 @@ namespace Interpreter
 
 OWordBlockStack::Block& OWordBlockStack::Push (const std::string& name, int32_t kind, int32_t line)
 {
-    Block block;
+    // Made in place: a call pushes two blocks.
+    Block& block = blocks.emplace_back();
     block.Name = name;
     block.Kind = kind;
     block.Line = line;
-    blocks.push_back (std::move (block));
-    return blocks.back();
+    return block;
 }
 
 OWordBlockStack::Block* OWordBlockStack::FindByName (const std::string& name) noexcept

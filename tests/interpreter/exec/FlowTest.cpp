@@ -344,3 +344,32 @@ TEST (InterpFlow, ASubWithoutEndsubIsAnErrorNamingItsLine)
     EXPECT_EQ (closed.Machine ({ "O2 sub", "O2 return", "O2 endsub", "O2 call", "G0 X3", "M30" }), -1) << closed.Message();
     EXPECT_EQ (countMoves (closed, 0, 3.0), 1);
 }
+
+TEST (InterpFlow, OWordNumbersAsWrittenNameTheSameSub)
+{
+    // Plain digits are read by a shorter way than any other number; every
+    // spelling must name the sub the number reader names, or fail as it does.
+    struct Case
+    {
+        const char* call;       ///< the call of "O100 sub", which moves to X7
+        int moves;              ///< moves to X7
+        const char* message = "";
+    };
+    const std::vector<Case> cases = {
+        { "O100 call", 1 }, { "o100 call", 1 }, { "O0100 call", 1 }, { "O000000100 call", 1 }, { "O0000000100 call", 1 },
+        { "O 100 call", 1 }, { "O100call", 1 }, { "O100.0 call", 1 }, { "O100. call", 1 }, { "O+100 call", 1 },
+        { "O[100] call", 1 }, { "O[50 * 2] call", 1 }, { "O100 call [1] [2]", 1 },
+        { "O100.5 call", 0, "Invalid number " }, { "O-100 call", 0, "Subprocedure 'o-100' does not exists" },
+        { "O1e2 call", 0, "Unknown O-word 'e2'" }, { "O101 call", 0, "Subprocedure 'o101' does not exists" },
+        { "O1234567890 call", 0, "Subprocedure 'o1234567890' does not exists" },
+        { "O call", 0, "Invalid number " },
+    };
+    for (const Case& c : cases)
+    {
+        Runner t;
+        const int r = t.Machine ({ "O100 sub", "G0 X7", "O100 endsub", c.call, "M30" });
+        EXPECT_EQ (t.Message(), c.message) << c.call;
+        EXPECT_EQ (r, c.message[0] == 0 ? -1 : 1) << c.call;
+        EXPECT_EQ (countMoves (t, 0, 7.0), c.moves) << c.call;
+    }
+}

@@ -325,3 +325,56 @@ TEST (ParserRun, ProgramMarksPassesAndLongLines)
     EXPECT_EQ (p.run ({ "G0 X1", "G0 X2", "G0 X3", "G0 X4" }), -1);
     EXPECT_EQ (p.parser.GetProgress().GetStoppedAtLine(), 3);
 }
+
+TEST (ParserParameters, ParameterNumbersAsWrittenReadAndWrite)
+{
+    // Plain digits are read by a shorter way than any other number; both must
+    // agree on the number, on where the reading stops and on what is refused.
+    Parser p;
+    const std::string values = "#7 = 70 #12 = 120 #123 = 1230 #999 = 9990 #1000 = 10000";
+
+    struct ReadCase
+    {
+        const char* reference;
+        double value;
+        const char* message = ""; ///< non-empty: the line fails with it
+    };
+    const std::vector<ReadCase> reads = {
+        { "#7", 70 }, { "#007", 70 }, { "# 7", 70 }, { "#12", 120 }, { "#123", 1230 }, { "#999", 9990 },
+        { "#1000", 10000 }, { "#000000007", 70 }, { "#0000000007", 70 }, { "#123456789", 0 }, { "#1234567890", 0 },
+        { "#99999999999", 0 }, { "#7.0", 70 }, { "#7.", 70 }, { "#7.5", 0, "Invalid number " }, { "#7.00001", 70 }, { "#6.99999", 70 },
+        { "#+7", 70 }, { "#-7", 0, "Parameter is out of range '#-7'" }, { "#[7]", 70 }, { "#[3 + 4]", 70 },
+        { "[#7+1]", 71 }, { "[#7*#12]", 8400 }, { "[#12/#7]", 120.0 / 70.0 }, { "[#7]", 70 }, { "#", 0, "Unexpected end of line" },
+        { "#x", 0, "Unknown function 'x'" },
+    };
+    for (const auto& c : reads)
+    {
+        SCOPED_TRACE (c.reference);
+        const int r = p.run ({ values, std::string ("#<_r> = ") + c.reference });
+        EXPECT_EQ (p.message(), c.message);
+        EXPECT_EQ (r, c.message[0] == 0 ? -1 : 1);
+        if (r == -1)
+            EXPECT_EQ (p.global ("_r"), c.value);
+    }
+
+    struct WriteCase
+    {
+        const char* line;
+        int number;         ///< the parameter that reads 5 afterwards
+        const char* message = "";
+    };
+    const std::vector<WriteCase> writes = {
+        { "#8 = 5", 8 }, { "#0009 = 5", 9 }, { "# 10 = 5", 10 }, { "#11.0 = 5", 11 }, { "#13=5", 13 },
+        { "#14.5 = 5", 0, "Invalid number " }, { "#15 5", 0, "Equal sign missing '#15'" },
+        { "#1001 = 5", 1001 }, { "#[2 * 8] = 5", 16 },
+    };
+    for (const auto& c : writes)
+    {
+        SCOPED_TRACE (c.line);
+        const int r = p.run ({ c.line });
+        EXPECT_EQ (p.message(), c.message);
+        EXPECT_EQ (r, c.message[0] == 0 ? -1 : 1);
+        if (r == -1)
+            EXPECT_EQ (p.parser.GetNumberedParameter (c.number), 5);
+    }
+}
