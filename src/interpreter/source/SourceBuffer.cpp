@@ -41,6 +41,19 @@ namespace
         return count;
     }
 
+    /** True when the terminator at bytes[k] begins a line end, false when it
+        is the second half of a CR LF or LF CR pair that begins right before
+        it. Pairs form from the first terminator of a run of alternating ones,
+        and a block always begins with a new line, so a run that reaches the
+        block's first byte begins there. */
+    bool beginsLineEnd (const char* bytes, int k)
+    {
+        int first = k;
+        while (first > 0 && isTerminator (bytes[first - 1]) && bytes[first - 1] != bytes[first])
+            --first;
+        return (k - first) % 2 == 0;
+    }
+
     /** Where a block may end when its last line did not finish within the
         reserve: just after the last CR or LF, taking the second byte of a CR LF
         or LF CR pair along so that a pair is never split between blocks.
@@ -430,6 +443,18 @@ int SourceBuffer::LoadFromFile (std::FILE* file)
                 scratch[(size_t) (n + m++)] = (char) c;
                 if (c == '\n')
                 {
+                    // An LF that begins a line end takes the CR right
+                    // behind it along: an LF CR pair stays in one block.
+                    if (beginsLineEnd (scratch.get(), n + m - 1))
+                    {
+                        const int d = std::fgetc (file);
+                        if (d == '\r')
+                            scratch[(size_t) (n + m++)] = '\r';
+                        else if (d != EOF)
+                            std::ungetc (d, file);
+                        else if (std::ferror (file))
+                            return fail (0);
+                    }
                     reachedLineFeed = true;
                     break;
                 }
@@ -442,7 +467,7 @@ int SourceBuffer::LoadFromFile (std::FILE* file)
 
                 if (cut > 0)
                 {
-                    if (cut == n && scratch[(size_t) (n - 1)] == '\r')
+                    if (cut == n && scratch[(size_t) (n - 1)] == '\r' && beginsLineEnd (scratch.get(), n - 1))
                     {
                         // The block ends on a CR: a following LF belongs to it.
                         const int c = std::fgetc (file);
@@ -545,6 +570,10 @@ int SourceBuffer::LoadFromMemory (const char* data, int dataSize, bool isUtf8)
                 ++take;
                 if (c == '\n')
                 {
+                    // An LF that begins a line end takes the CR right behind
+                    // it along: an LF CR pair stays in one block.
+                    if (pos + take < dataSize && data[pos + take] == '\r' && beginsLineEnd (data + pos, take - 1))
+                        ++take;
                     finished = true;
                     break;
                 }
@@ -561,7 +590,8 @@ int SourceBuffer::LoadFromMemory (const char* data, int dataSize, bool isUtf8)
                     return 0;
                 }
                 take = cut;
-                if (data[pos + take - 1] == '\r' && pos + take < dataSize && data[pos + take] == '\n')
+                if (data[pos + take - 1] == '\r' && pos + take < dataSize && data[pos + take] == '\n'
+                    && beginsLineEnd (data + pos, take - 1))
                     ++take;
             }
         }

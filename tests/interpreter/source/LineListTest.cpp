@@ -1,4 +1,5 @@
 #include "interpreter/source/LineListCls.h"
+#include "interpreter/source/SourceBuffer.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -24,6 +25,48 @@ namespace
         }
         std::wstring path() const { return temp.getFile().getFullPathName().toWideCharPointer(); }
     };
+
+    /** The lines of text by the line-end rule itself, read byte by byte: a
+        line ends at a CR or an LF, and the other one of the two right behind
+        it belongs to that end. */
+    std::vector<std::string> linesByTheRule (const std::string& text)
+    {
+        std::vector<std::string> lines;
+        std::string current;
+        for (size_t i = 0; i < text.size(); ++i)
+        {
+            const char c = text[i];
+            if (c != '\n' && c != '\r')
+            {
+                current += c;
+                continue;
+            }
+            lines.push_back (current);
+            current.clear();
+            if (i + 1 < text.size() && (text[i + 1] == '\n' || text[i + 1] == '\r') && text[i + 1] != c)
+                ++i;
+        }
+        lines.push_back (current);
+        return lines;
+    }
+
+    void expectLinesByTheRule (const std::string& text)
+    {
+        const std::vector<std::string> expected = linesByTheRule (text);
+        for (bool fromFile : { false, true })
+        {
+            SCOPED_TRACE (fromFile ? "file" : "memory");
+            TempText file (text);
+            LineListCls store;
+            if (fromFile)
+                store.LoadFromFile (file.path());
+            else
+                store.LoadFromMemory (text.data(), (int) text.size(), L"m", false);
+            ASSERT_EQ (store.GetLineCount(), (int) expected.size());
+            for (size_t n = 0; n < expected.size(); ++n)
+                ASSERT_EQ (store.GetLine ((int) n), expected[n]) << n;
+        }
+    }
 }
 
 TEST (LineStore, EmptyStoreAnswersNothing)
@@ -214,37 +257,36 @@ TEST (LineStore, LinesEndAtEveryKindOfTerminatorWhereverItFalls)
         text += line + ends[round % 6];
     }
     text += "last line without an end";
+    expectLinesByTheRule (text);
+}
 
-    std::vector<std::string> expected;
-    std::string current;
-    for (size_t i = 0; i < text.size(); ++i)
-    {
-        const char c = text[i];
-        if (c != '\n' && c != '\r')
-        {
-            current += c;
-            continue;
-        }
-        expected.push_back (current);
-        current.clear();
-        if (i + 1 < text.size() && (text[i + 1] == '\n' || text[i + 1] == '\r') && text[i + 1] != c)
-            ++i;
-    }
-    expected.push_back (current);
-
-    for (bool fromFile : { false, true })
-    {
-        SCOPED_TRACE (fromFile ? "file" : "memory");
-        TempText file (text);
-        LineListCls store;
-        if (fromFile)
-            store.LoadFromFile (file.path());
-        else
-            store.LoadFromMemory (text.data(), (int) text.size(), L"m", false);
-        ASSERT_EQ (store.GetLineCount(), (int) expected.size());
-        for (size_t n = 0; n < expected.size(); ++n)
-            ASSERT_EQ (store.GetLine ((int) n), expected[n]) << n;
-    }
+TEST (LineStore, ALineEndPairIsNeverSplitWhereABlockOfTheTextEnds)
+{
+    // A text is kept in blocks of whole lines; the line that runs over a
+    // block's end is finished from the bytes that follow. Each pair of line
+    // ends (LF CR, CR LF) and each lone end, placed at every position around
+    // where the first block is cut, after lines of each kind of end, must
+    // give the lines the rule gives: a pair split between blocks would count
+    // an empty line more and shift every line after it.
+    const int blockSize = Interpreter::SourceBuffer().GetBlockSize();
+    const char* ends[] = { "\n\r", "\r\n", "\n", "\r", "\r\r", "\n\n" };
+    for (const char* before : ends)
+        for (const char* cut : ends)
+            for (int at = blockSize - 4; at <= blockSize + 4; ++at)
+            {
+                SCOPED_TRACE (testing::Message() << "end " << testing::PrintToString (std::string (cut)) << " at "
+                                                 << at << " after lines ended by "
+                                                 << testing::PrintToString (std::string (before)));
+                std::string text;
+                while ((int) text.size() < at - 100)
+                    text += "G1 X" + std::to_string (text.size() % 997) + " Y2" + before;
+                text += std::string ((size_t) (at - (int) text.size()), 'a');
+                text += cut;
+                for (int i = 0; i < 5; ++i)
+                    text += "G0 Z" + std::to_string (i) + cut;
+                text += "M2";
+                ASSERT_NO_FATAL_FAILURE (expectLinesByTheRule (text));
+            }
 }
 
 TEST (LineStore, ReadingWhileAnotherThreadLoadsIsSafe)
