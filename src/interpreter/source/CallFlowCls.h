@@ -91,6 +91,12 @@ public:
     /** The value of the i-th macro argument letter (1..26), NaN when absent. */
     double GetArgumentWord (int i) const;
 
+    /** The line is the sub line of key in the one form an O-word call enters
+        without reading it: 'O' or 'o', a number of at most 9 plain digits,
+        blanks or tabs, "sub" in any case, and nothing else (no blank before
+        or after, no comment). */
+    static bool IsBareSubLine (const char* text, int length, const std::string& key);
+
 private:
     //==============================================================================
     /** The O-word of the line being read: what its steps share. */
@@ -121,6 +127,8 @@ private:
     int oReturn (OWord& o);
     int oEndSub (OWord& o);
     int oCall (OWord& o);
+    /** After an O-word call: enters the called sub as reading its sub line would. */
+    bool enterBareSubLine (const std::string& key);
     int oIf (OWord& o);
     int oElse (OWord& o);
     int oDo (OWord& o);

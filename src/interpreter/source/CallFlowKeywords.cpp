@@ -8,6 +8,7 @@
 
 #include "interpreter/source/CallFlowCls.h"
 
+#include "interpreter/source/LineListCls.h"
 #include "interpreter/source/PlainDigits.h"
 
 #include "core/StringUtils.h"
@@ -318,7 +319,78 @@ int CallFlowCls::oCall (OWord& o)
     if (ExecCall (o.key, o.name, o.number, 0, &arguments, true, nullptr, 0) != 0)
         return fail ("ReadO");
     spareArguments.swap (arguments);
+    if (o.code == OWordBlockStack::codeCall)
+        enterBareSubLine (o.key);
     return 0;
+}
+
+bool CallFlowCls::IsBareSubLine (const char* text, int length, const std::string& key)
+{
+    if (length < 5 || (text[0] != 'o' && text[0] != 'O'))
+        return false;
+
+    // The number as the O-word reader takes plain digits.
+    constexpr int maxDigits = 9;
+    int p = 1;
+    while (p < length && p - 1 < maxDigits && IsDigit (text[p]))
+        ++p;
+    if (p == 1 || (p < length && (IsDigit (text[p]) || text[p] == '.')))
+        return false;
+    const int digitsEnd = p;
+
+    while (p < length && (text[p] == ' ' || text[p] == '\t'))
+        ++p;
+    if (length - p != 3 || Corvantix::CharToLower (text[p]) != 's' || Corvantix::CharToLower (text[p + 1]) != 'u'
+        || Corvantix::CharToLower (text[p + 2]) != 'b')
+        return false;
+
+    // The key of the number is "o" and its digits without leading zeros.
+    int first = 1;
+    while (first < digitsEnd - 1 && text[first] == '0')
+        ++first;
+    const size_t digits = (size_t) (digitsEnd - first);
+    return key.size() == digits + 1 && key[0] == 'o' && std::memcmp (key.data() + 1, text + first, digits) == 0;
+}
+
+bool CallFlowCls::enterBareSubLine (const std::string& key)
+{
+    // The frame of an O-word call starts at the sub line, which is read with
+    // the lines skipped up to it: its O-word opens the sub's block and ends
+    // the skip. A sub line that holds the O-word alone is entered here
+    // instead, with what reading it would leave: the line counted, the frame
+    // started past it with no N labels, the sub's block open, no skip. Every
+    // other case reads the line as ever: more on the call line (read after
+    // the call, with the sub not yet entered), a data call, a GOTO under way,
+    // a line or time limit that the read of the line would look at, a sub
+    // of a file, a line in any other form.
+    ContextCls::Data* frame = Calls.GetCurrent();
+    const SubsCls::Data* entry = frame->Entry;
+    if (entry == nullptr || (entry->Kind != SubsCls::kindProgramSub && entry->Kind != SubsCls::kindLocalSub))
+        return false;
+    if (! atEnd() || Blk.Comments.GetCount() != 0 || Run.InDataCall || Flow.GetGotoTarget() > 0
+        || Flow.GetSkipTarget() != key || Reader.GetTextState() != LineReaderCls::textProgram)
+        return false;
+
+    const int linesRead = Progress.GetLinesExecuted();
+    if ((Opts.LineLimit > 0 && linesRead > Opts.LineLimit) || (Opts.TimeLimit > 0 && (linesRead & 255) == 0))
+        return false;
+
+    LineListCls* lines = frame->Lines != nullptr ? frame->Lines : Run.MainLines;
+    if (lines == nullptr)
+        return false;
+    char text[32];
+    const int length = lines->GetLineText (frame->Line, text, (int) sizeof (text));
+    if (! IsBareSubLine (text, length, key))
+        return false;
+
+    // The line of the block is that of the outermost frame, as for every line of a call.
+    Progress.CountLine (Run.StartCallsLine >= 0 ? Run.StartCallsLine : Calls.GetFirst()->Line);
+    frame->Started = true;
+    frame->Labels.clear();
+    BlockStack.Push (key, OWordBlockStack::codeSub, frame->Line);
+    Flow.StopSkipping();
+    Calls.NextLine();
+    return true;
 }
 
 int CallFlowCls::oIf (OWord& o)
