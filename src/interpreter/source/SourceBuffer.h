@@ -107,10 +107,8 @@ private:
         maxLineLength (overlongLine says which). */
     bool checkLineLengths (const char* bytes, int count) noexcept;
     /** The number of the first line over maxLineLength in the kept blocks and
-        then lastBytes, as the file counts its lines: a terminator at the
-        start of a block may close the pair that the block before ended with,
-        which the line table, indexing each block on its own, takes for an
-        empty line. */
+        then lastBytes, counted by the line-end rule from the start of the
+        text (as the line table counts them: a block never splits a pair). */
     int findOverlongLine (const char* lastBytes, int lastCount) noexcept;
     bool buildLineTable();
 
