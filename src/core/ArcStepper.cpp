@@ -26,6 +26,16 @@ void ArcRotationCache::Compute (const VECTOR& axis, double angle, Matrix4x4& mat
     axis.RotationMatrix (angle, matrix);
 }
 
+void ArcRotationCache::Refill (Entry& e, const VECTOR& axis, double angle, uint64_t bits) noexcept
+{
+    Compute (axis, angle, e.matrix);
+    e.angleBits = bits;
+    e.axis[0] = axis.x;
+    e.axis[1] = axis.y;
+    e.axis[2] = axis.z;
+    e.used = true;
+}
+
 int ArcStepper::Init (const POSITION& start, const POSITION& /*end*/, const VECTOR& centreIn, double sweepIn,
                       double radius, double tolerance, const POSITION& travel, const VECTOR& axisIn) noexcept
 {
@@ -64,36 +74,4 @@ int ArcStepper::Init (const POSITION& start, const POSITION& /*end*/, const VECT
     count = static_cast<int> (n);
     step = sweep / n;
     return count;
-}
-
-bool ArcStepper::Next (POSITION& out) noexcept
-{
-    ++index;
-    currentAngle += step;
-    const bool last = index >= count;
-    if (last)
-        currentAngle = sweep;
-
-    // Distance along the rates: the angle reached, or the whole travel for a zero sweep.
-    const double along = sweep != 0.0 ? currentAngle : 1.0;
-
-    const VECTOR p (relativeStart[0] + along * rate[0],
-                    relativeStart[1] + along * rate[1],
-                    relativeStart[2] + along * rate[2]);
-    const double angle = direction * currentAngle;
-    if (cache != nullptr)
-    {
-        out.SetXYZ (VECTOR::Transform (p, cache->Get (axis, angle)) + centre);
-    }
-    else
-    {
-        Matrix4x4 m;
-        ArcRotationCache::Compute (axis, angle, m);
-        out.SetXYZ (VECTOR::Transform (p, m) + centre);
-    }
-
-    for (int i = 3; i < POSITION::numAxes; ++i)
-        out[i] = relativeStart[i] + along * rate[i];
-
-    return last;
 }

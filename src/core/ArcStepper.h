@@ -33,6 +33,10 @@ private:
         bool used = false;
         Matrix4x4 matrix;
     };
+    /** Fills the entry for a new angle or axis. Out of line and seldom taken, so
+        that a hit, the usual case, saves and restores no registers around a call. */
+    static void Refill (Entry& e, const VECTOR& axis, double angle, uint64_t bits) noexcept;
+
     /** Direct-mapped by the angle's bits: a half circle in G2 and G3 needs six. */
     static constexpr int slotBits = 5;
     Entry entries[1 << slotBits];
@@ -46,12 +50,7 @@ inline const Matrix4x4& ArcRotationCache::Get (const VECTOR& axis, double angle)
     Entry& e = entries[(bits * 0x9E3779B97F4A7C15ull) >> (64 - slotBits)];
     const double key[3] = { axis.x, axis.y, axis.z };
     if (! e.used || e.angleBits != bits || std::memcmp (e.axis, key, sizeof key) != 0)
-    {
-        Compute (axis, angle, e.matrix);
-        e.angleBits = bits;
-        std::memcpy (e.axis, key, sizeof key);
-        e.used = true;
-    }
+        Refill (e, axis, angle, bits);
     return e.matrix;
 }
 
@@ -104,3 +103,35 @@ private:
     int count = 0;           // number of steps
     ArcRotationCache* cache; // null: every rotation is computed
 };
+
+inline bool ArcStepper::Next (POSITION& out) noexcept
+{
+    ++index;
+    currentAngle += step;
+    const bool last = index >= count;
+    if (last)
+        currentAngle = sweep;
+
+    // Distance along the rates: the angle reached, or the whole travel for a zero sweep.
+    const double along = sweep != 0.0 ? currentAngle : 1.0;
+
+    const VECTOR p (relativeStart[0] + along * rate[0],
+                    relativeStart[1] + along * rate[1],
+                    relativeStart[2] + along * rate[2]);
+    const double angle = direction * currentAngle;
+    if (cache != nullptr)
+    {
+        out.SetXYZ (VECTOR::Transform (p, cache->Get (axis, angle)) + centre);
+    }
+    else
+    {
+        Matrix4x4 m;
+        ArcRotationCache::Compute (axis, angle, m);
+        out.SetXYZ (VECTOR::Transform (p, m) + centre);
+    }
+
+    for (int i = 3; i < POSITION::numAxes; ++i)
+        out[i] = relativeStart[i] + along * rate[i];
+
+    return last;
+}
