@@ -4,6 +4,9 @@
 #include "core/Position.h"
 #include "core/Vector.h"
 
+#include <juce_core/juce_core.h>
+
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -91,6 +94,10 @@ public:
     int GetCount() const noexcept { return count; }
 
 private:
+    /** acos (1 − tolerance / radius). The arcs of a program mostly share their
+        radius and tolerance, so each thread keeps the last one it computed. */
+    static double StepLimit (double radius, double tolerance) noexcept;
+
     POSITION relativeStart;  // start with the centre subtracted from X, Y, Z
     POSITION rate;           // change of each axis per radian of sweep
     VECTOR centre;
@@ -103,6 +110,46 @@ private:
     int count = 0;           // number of steps
     ArcRotationCache* cache; // null: every rotation is computed
 };
+
+inline int ArcStepper::Init (const POSITION& start, const POSITION& /*end*/, const VECTOR& centreIn, double sweepIn,
+                             double radius, double tolerance, const POSITION& travel, const VECTOR& axisIn) noexcept
+{
+    relativeStart = start - centreIn;
+    centre = centreIn;
+    axis = axisIn;
+    direction = sweepIn < 0.0 ? -1 : 1;
+    sweep = std::fabs (sweepIn);
+    rate = travel;
+    // With a zero sweep there is no angle to spread the travel over; the rate
+    // then holds the whole travel and Next hands out start + travel, the end.
+    if (sweep != 0.0)
+        rate /= sweep;
+    currentAngle = 0.0;
+    index = 0;
+
+    if (! (radius > tolerance) || ! (sweep > 0.0))
+    {
+        count = 0;
+        step = sweep;
+        return 0;
+    }
+
+    // The sagitta of a chord over the angle a is r·(1 − cos(a/2)). Stepping by at
+    // most acos(1 − tolerance / radius), half the angle at which the sagitta would
+    // reach the tolerance, keeps every chord well inside it; the sweep is then cut
+    // into the fewest equal steps no larger than that.
+    jassert (tolerance > 0.0);
+    const double segmentAngle = tolerance > 0.0 ? StepLimit (radius, tolerance) : 0.0;
+    double n = segmentAngle > 0.0 ? std::ceil (sweep / segmentAngle) : double (maxSteps);
+    if (! (n <= double (maxSteps)))
+        n = double (maxSteps);
+    if (n < 1.0)
+        n = 1.0;
+
+    count = static_cast<int> (n);
+    step = sweep / n;
+    return count;
+}
 
 inline bool ArcStepper::Next (POSITION& out) noexcept
 {
