@@ -4,6 +4,9 @@
 #include "core/Position.h"
 #include "core/Vector.h"
 
+#include <juce_core/juce_core.h>
+
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -33,6 +36,10 @@ private:
         bool used = false;
         Matrix4x4 matrix;
     };
+    /** Fills the entry for a new angle or axis. Out of line and seldom taken, so
+        that a hit, the usual case, saves and restores no registers around a call. */
+    static void Refill (Entry& e, const VECTOR& axis, double angle, uint64_t bits) noexcept;
+
     /** Direct-mapped by the angle's bits: a half circle in G2 and G3 needs six. */
     static constexpr int slotBits = 5;
     Entry entries[1 << slotBits];
@@ -46,12 +53,7 @@ inline const Matrix4x4& ArcRotationCache::Get (const VECTOR& axis, double angle)
     Entry& e = entries[(bits * 0x9E3779B97F4A7C15ull) >> (64 - slotBits)];
     const double key[3] = { axis.x, axis.y, axis.z };
     if (! e.used || e.angleBits != bits || std::memcmp (e.axis, key, sizeof key) != 0)
-    {
-        Compute (axis, angle, e.matrix);
-        e.angleBits = bits;
-        std::memcpy (e.axis, key, sizeof key);
-        e.used = true;
-    }
+        Refill (e, axis, angle, bits);
     return e.matrix;
 }
 
@@ -92,6 +94,10 @@ public:
     int GetCount() const noexcept { return count; }
 
 private:
+    /** acos (1 − tolerance / radius). The arcs of a program mostly share their
+        radius and tolerance, so each thread keeps the last one it computed. */
+    static double StepLimit (double radius, double tolerance) noexcept;
+
     POSITION relativeStart;  // start with the centre subtracted from X, Y, Z
     POSITION rate;           // change of each axis per radian of sweep
     VECTOR centre;
@@ -104,3 +110,75 @@ private:
     int count = 0;           // number of steps
     ArcRotationCache* cache; // null: every rotation is computed
 };
+
+inline int ArcStepper::Init (const POSITION& start, const POSITION& /*end*/, const VECTOR& centreIn, double sweepIn,
+                             double radius, double tolerance, const POSITION& travel, const VECTOR& axisIn) noexcept
+{
+    relativeStart = start - centreIn;
+    centre = centreIn;
+    axis = axisIn;
+    direction = sweepIn < 0.0 ? -1 : 1;
+    sweep = std::fabs (sweepIn);
+    rate = travel;
+    // With a zero sweep there is no angle to spread the travel over; the rate
+    // then holds the whole travel and Next hands out start + travel, the end.
+    if (sweep != 0.0)
+        rate /= sweep;
+    currentAngle = 0.0;
+    index = 0;
+
+    if (! (radius > tolerance) || ! (sweep > 0.0))
+    {
+        count = 0;
+        step = sweep;
+        return 0;
+    }
+
+    // The sagitta of a chord over the angle a is r·(1 − cos(a/2)). Stepping by at
+    // most acos(1 − tolerance / radius), half the angle at which the sagitta would
+    // reach the tolerance, keeps every chord well inside it; the sweep is then cut
+    // into the fewest equal steps no larger than that.
+    jassert (tolerance > 0.0);
+    const double segmentAngle = tolerance > 0.0 ? StepLimit (radius, tolerance) : 0.0;
+    double n = segmentAngle > 0.0 ? std::ceil (sweep / segmentAngle) : double (maxSteps);
+    if (! (n <= double (maxSteps)))
+        n = double (maxSteps);
+    if (n < 1.0)
+        n = 1.0;
+
+    count = static_cast<int> (n);
+    step = sweep / n;
+    return count;
+}
+
+inline bool ArcStepper::Next (POSITION& out) noexcept
+{
+    ++index;
+    currentAngle += step;
+    const bool last = index >= count;
+    if (last)
+        currentAngle = sweep;
+
+    // Distance along the rates: the angle reached, or the whole travel for a zero sweep.
+    const double along = sweep != 0.0 ? currentAngle : 1.0;
+
+    const VECTOR p (relativeStart[0] + along * rate[0],
+                    relativeStart[1] + along * rate[1],
+                    relativeStart[2] + along * rate[2]);
+    const double angle = direction * currentAngle;
+    if (cache != nullptr)
+    {
+        out.SetXYZ (VECTOR::Transform (p, cache->Get (axis, angle)) + centre);
+    }
+    else
+    {
+        Matrix4x4 m;
+        ArcRotationCache::Compute (axis, angle, m);
+        out.SetXYZ (VECTOR::Transform (p, m) + centre);
+    }
+
+    for (int i = 3; i < POSITION::numAxes; ++i)
+        out[i] = relativeStart[i] + along * rate[i];
+
+    return last;
+}
