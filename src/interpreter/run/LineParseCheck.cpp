@@ -5,6 +5,7 @@
 
 #include "interpreter/run/LineParseCls.h"
 
+#include "interpreter/run/BlockWords.h"
 #include "interpreter/run/GMCodeTables.h"
 #include "interpreter/state/ModalStateCls.h"
 
@@ -85,19 +86,6 @@ namespace
     constexpr uint32_t gSlotBits = (1u << LineParseCls::gGroupCount) - 1;
     constexpr uint32_t mSlotBits = (1u << LineParseCls::mGroupCount) - 1;
 
-    /** The lowest set bit's index; bits is not 0. */
-    inline int lowestBit (uint32_t bits)
-    {
-#if defined(__GNUC__)
-        return __builtin_ctz (bits);
-#else
-        int i = 0;
-        while ((bits & (1u << i)) == 0)
-            ++i;
-        return i;
-#endif
-    }
-
     /** The words present in the record, one bit per Word: only the words
         the block marks as set are looked at. */
     inline uint32_t presentWords (const LineParseCls::Block& block)
@@ -106,7 +94,7 @@ namespace
         for (uint32_t look = block.WordsSet & wordBits; look != 0; look &= look - 1)
         {
             const uint32_t bit = look & (0u - look);
-            if (block.Words[lowestBit (bit)].present)
+            if (block.Words[LowestBit (bit)].present)
                 present |= bit;
         }
         return present;
@@ -409,17 +397,19 @@ int LineParseCls::CheckLine()
             return fail ("CheckLine");
     }
 
+    NoteMarksRead (Blk);
+
     // H is the one word that a G0 or G1 may share with the tool length offset.
     const bool shareH = offset && (G[GGroup::motion] == GCode::G0 || G[GGroup::motion] == GCode::G1);
     // In slot order, as the tally's first clash decides the message; a line
     // holds few codes, so only the slots the block marks as set are visited
     // (a slot emptied since holds -1, which the checks pass over).
     for (uint32_t look = Blk.GSet & gSlotBits; look != 0; look &= look - 1)
-        if (CheckG (G[lowestBit (look)], tally, shareH) != 0)
+        if (CheckG (G[LowestBit (look)], tally, shareH) != 0)
             return fail ("CheckLine");
 
     for (uint32_t look = Blk.MSet & mSlotBits; look != 0; look &= look - 1)
-        if (CheckM (M[lowestBit (look)], tally) != 0)
+        if (CheckM (M[LowestBit (look)], tally) != 0)
             return fail ("CheckLine");
 
     const uint32_t present = presentWords (Blk);
