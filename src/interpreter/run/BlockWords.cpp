@@ -1,5 +1,7 @@
 #include "interpreter/run/BlockWords.h"
 
+#include "interpreter/run/GMCodeTables.h"
+
 namespace Interpreter
 {
 
@@ -65,5 +67,21 @@ std::string WordLetters (const LineParseTypes::Block& block)
         letters += 'N';
     return letters;
 }
+
+bool MarksCoverBlock (const LineParseTypes::Block& block)
+{
+    for (int w = 0; w < LineParseTypes::wordCount; ++w)
+        if (block.Words[w].present && (block.WordsSet & (1u << w)) == 0)
+            return false;
+    for (int g = 0; g < LineParseTypes::gGroupCount; ++g)
+        if (block.G[g] >= 0 && (block.GSet & (1u << g)) == 0)
+            return false;
+    for (int g = 0; g < LineParseTypes::mGroupCount; ++g)
+        if (block.M[g] >= 0 && (block.MSet & (1u << g)) == 0)
+            return false;
+    return (block.GSet & (1u << GGroup::nonModal)) != 0;
+}
+
+std::atomic<void (*) (const LineParseTypes::Block&)> MarksReadHook { nullptr };
 
 } // namespace Interpreter

@@ -4,6 +4,8 @@
 #include "core/Vector.h"
 #include "interpreter/run/LineParseTypes.h"
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 /*  Small reads of a parsed block's word table that block execution and its
@@ -27,5 +29,34 @@ bool AnyAxisWord (const LineParseTypes::Block& block);
     K P Q R D E H L @ ^ N, without separator. M counts when an M code or an M
     word is left in the block. */
 std::string WordLetters (const LineParseTypes::Block& block);
+
+/** The index of the lowest set bit; bits is not 0. The marks of a block are
+    walked with it. */
+inline int LowestBit (uint32_t bits)
+{
+#if defined(__GNUC__)
+    return __builtin_ctz (bits);
+#else
+    int i = 0;
+    while ((bits & (1u << i)) == 0)
+        ++i;
+    return i;
+#endif
+}
+
+/** True when every word present and every code stored has its bit set in the
+    block's marks (WordsSet, GSet, MSet), and the non-modal G slot's bit is
+    set: what the readers of the marks rely on. */
+bool MarksCoverBlock (const LineParseTypes::Block& block);
+
+/** Called with the block wherever its marks are read in place of a scan;
+    null (the default) calls nothing. For tests that check the marks. */
+extern std::atomic<void (*) (const LineParseTypes::Block&)> MarksReadHook;
+
+inline void NoteMarksRead (const LineParseTypes::Block& block)
+{
+    if (auto* hook = MarksReadHook.load (std::memory_order_relaxed))
+        hook (block);
+}
 
 } // namespace Interpreter

@@ -5,6 +5,7 @@
 
 #include "interpreter/run/LineParseCls.h"
 
+#include "interpreter/run/BlockWords.h"
 #include "interpreter/run/GMCodeTables.h"
 #include "interpreter/state/ModalStateCls.h"
 
@@ -81,54 +82,22 @@ namespace
 
     const char axisLetters[] = "XYZABCUVW";
 
-    /** The words present in the record, one bit per Word. */
+    constexpr uint32_t wordBits = (1u << LineParseCls::wordCount) - 1;
+    constexpr uint32_t gSlotBits = (1u << LineParseCls::gGroupCount) - 1;
+    constexpr uint32_t mSlotBits = (1u << LineParseCls::mGroupCount) - 1;
+
+    /** The words present in the record, one bit per Word: only the words
+        the block marks as set are looked at. */
     inline uint32_t presentWords (const LineParseCls::Block& block)
     {
         uint32_t present = 0;
-#if defined(__GNUC__)
-#pragma GCC unroll 32
-#endif
-        for (int w = 0; w < LineParseCls::wordCount; ++w)
-            present |= (uint32_t) block.Words[w].present << w;
-        return present;
-    }
-
-    /** The slots of codes that hold one (not -1), one bit per slot. A line
-        holds few codes: four slots at a time are passed over when all four are
-        negative, which their AND tells by its sign. */
-    template <int count>
-    inline uint32_t usedSlots (const int (&codes)[count])
-    {
-        static_assert (count <= 32, "one bit per slot");
-        uint32_t used = 0;
-#if defined(__GNUC__)
-#pragma GCC unroll 8
-#endif
-        for (int base = 0; base < count; base += 4)
+        for (uint32_t look = block.WordsSet & wordBits; look != 0; look &= look - 1)
         {
-            const int end = base + 4 < count ? base + 4 : count;
-            int all = codes[base];
-            for (int i = base + 1; i < end; ++i)
-                all &= codes[i];
-            if (all < 0)
-                continue;
-            for (int i = base; i < end; ++i)
-                used |= (uint32_t) (codes[i] >= 0) << i;
+            const uint32_t bit = look & (0u - look);
+            if (block.Words[LowestBit (bit)].present)
+                present |= bit;
         }
-        return used;
-    }
-
-    /** The lowest set bit's index; bits is not 0. */
-    inline int lowestBit (uint32_t bits)
-    {
-#if defined(__GNUC__)
-        return __builtin_ctz (bits);
-#else
-        int i = 0;
-        while ((bits & (1u << i)) == 0)
-            ++i;
-        return i;
-#endif
+        return present;
     }
 
     /** Claims the letters one by one. A letter claimed a second time stops the
@@ -407,7 +376,7 @@ int LineParseCls::ReplaceEWord()
 
     const int tool = State != nullptr ? State->selectedTool : 0;
     const Word target = tool == 2 ? wB : tool == 3 ? wC : wA;
-    Blk.Words[target] = { true, Blk.Words[wE].value };
+    Blk.SetWord (target, Blk.Words[wE].value);
     Blk.Words[wE] = { false, 0.0 };
     return 0;
 }
@@ -428,16 +397,19 @@ int LineParseCls::CheckLine()
             return fail ("CheckLine");
     }
 
+    NoteMarksRead (Blk);
+
     // H is the one word that a G0 or G1 may share with the tool length offset.
     const bool shareH = offset && (G[GGroup::motion] == GCode::G0 || G[GGroup::motion] == GCode::G1);
     // In slot order, as the tally's first clash decides the message; a line
-    // holds few codes, so only their slots are visited.
-    for (uint32_t used = usedSlots (Blk.G); used != 0; used &= used - 1)
-        if (CheckG (G[lowestBit (used)], tally, shareH) != 0)
+    // holds few codes, so only the slots the block marks as set are visited
+    // (a slot emptied since holds -1, which the checks pass over).
+    for (uint32_t look = Blk.GSet & gSlotBits; look != 0; look &= look - 1)
+        if (CheckG (G[LowestBit (look)], tally, shareH) != 0)
             return fail ("CheckLine");
 
-    for (uint32_t used = usedSlots (Blk.M); used != 0; used &= used - 1)
-        if (CheckM (M[lowestBit (used)], tally) != 0)
+    for (uint32_t look = Blk.MSet & mSlotBits; look != 0; look &= look - 1)
+        if (CheckM (M[LowestBit (look)], tally) != 0)
             return fail ("CheckLine");
 
     const uint32_t present = presentWords (Blk);
@@ -505,7 +477,7 @@ int LineParseCls::CheckLine()
                 }
                 else if (offset)
                 {
-                    G[GGroup::motion] = motionForToolOffset;
+                    Blk.SetG (GGroup::motion, motionForToolOffset);
                     r = CheckG (motionForToolOffset, tally, true);
                 }
                 else
@@ -513,7 +485,7 @@ int LineParseCls::CheckLine()
                     int modal = State != nullptr ? State->motionMode : 0;
                     if (modal == GCode::G80)
                         modal = Opts.ModalG80AsG1 != 0 ? GCode::G1 : GCode::G0;
-                    G[GGroup::motion] = modal;
+                    Blk.SetG (GGroup::motion, modal);
                     r = CheckG (modal, tally, false);
                 }
 

@@ -115,6 +115,9 @@ void LineParseCls::ClearBlock()
     std::memset (Blk.G, 0xFF, sizeof (Blk.G));
     std::memset (Blk.M, 0xFF, sizeof (Blk.M));
     Blk.MCount = 0;
+    Blk.WordsSet = 0;
+    Blk.GSet = 1u << GGroup::nonModal;
+    Blk.MSet = 0;
     Blk.NPresent = false;
     Blk.N = 0;
 #if defined(__GNUC__)
@@ -650,7 +653,7 @@ bool LineParseCls::rebuildDataBlock (int& result)
     if (InjectedMotion <= 0)
         return false;
 
-    Blk.G[GGroup::motion] = InjectedMotion;
+    Blk.SetG (GGroup::motion, InjectedMotion);
     InjectedMotion = 0;
     static const char order[] = "ABCIJKDEF-HLM--PQRSTUVWXYZ";
     for (size_t k = 0; k < InjectedWords.size() && k < sizeof (order) - 1; ++k)
@@ -664,7 +667,7 @@ bool LineParseCls::rebuildDataBlock (int& result)
         const Word w = wordOfLetter (letter);
         if (w != wordCount)
         {
-            Blk.Words[w] = { true, v };
+            Blk.SetWord (w, v);
             Reader->CountWord();
         }
     }

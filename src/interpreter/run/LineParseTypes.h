@@ -59,6 +59,28 @@ struct LineParseTypes
         Corvantix::StringList Comments;     ///< '(' and '[' comments, substituted
         int CallKind = 0;
 
+        /** Where to look for the words present and the codes stored, one bit
+            per Word, G group and M group. Every writer that sets a word or a
+            code sets its bit and ClearBlock clears them all, so a clear bit
+            says the slot is empty; a word or code cleared since may leave its
+            bit set, so a set bit only says to look. The non-modal G slot is
+            always looked at: the call flow sets a G9 there. A block that no
+            ClearBlock has reached looks everywhere. */
+        uint32_t WordsSet = ~0u;
+        uint32_t GSet = ~0u;
+        uint32_t MSet = ~0u;
+
+        void SetWord (Word w, double v)
+        {
+            Words[w] = { true, v };
+            WordsSet |= 1u << w;
+        }
+        void SetG (int group, int code)
+        {
+            G[group] = code;
+            GSet |= 1u << group;
+        }
+
         bool Has (Word w) const { return Words[w].present; }
         double Value (Word w) const { return Words[w].value; }
     };

@@ -88,7 +88,7 @@ int LineReaderCls::ReadLetter (char letter, Word word, const char* tag, bool zer
         return fail (tag);
     }
 
-    Blk.Words[word] = { true, value };
+    Blk.SetWord (word, value);
     ++WordCount;
     return 0;
 }
@@ -281,7 +281,7 @@ int LineReaderCls::ReadG()
     if (Blk.G[GGroup::motion] >= GCode::G6 && Blk.G[GGroup::motion] <= GCode::G6_3 && code != Blk.G[GGroup::motion])
         return clash (GCodeText (Blk.G[GGroup::motion]));
 
-    Blk.G[g] = code;
+    Blk.SetG (g, code);
     ++WordCount;
     return 0;
 }
@@ -342,7 +342,7 @@ int LineReaderCls::ReadM()
         double value = 0;
         if (ReadNumberValue (value, true, false) != 0)
             return fail ("ReadM");
-        Blk.Words[LineParseTypes::wM] = { true, value };
+        Blk.SetWord (LineParseTypes::wM, value);
         ++WordCount;
         return 0;
     }
@@ -405,6 +405,7 @@ int LineReaderCls::ReadM()
     }
 
     Blk.M[g] = n;
+    Blk.MSet |= 1u << g;
     ++Blk.MCount;
     ++WordCount;
     return 0;
