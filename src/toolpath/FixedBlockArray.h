@@ -12,9 +12,10 @@
     pointer to an element stays valid until Clear.
 
     The memory comes in slabs of S blocks from HugePageMemory: a large slab
-    lies on huge pages and each block's pages are made present when the
-    array reaches it, where a fresh page would otherwise cost a fault on its
-    first write. Blocks are zeroed when allocated.
+    is offered huge pages, so its first write into a fresh 2 MB stretch
+    costs one fault rather than 512. Nothing is made present ahead of the
+    writes: a small program touches only the stretch it writes, and a large
+    one only as far as its last vertex. Blocks are zeroed when allocated.
 
     Only the table of block pointers grows: whoever shares the array with
     another thread changes it (AddBlock, Clear) under its own lock, and may
@@ -71,8 +72,6 @@ public:
             return false;
         }
         T* block = slabs[b / S] + (b % S) * N;
-        if (slabBytes >= HugePageMemory::hugePageBytes)
-            HugePageMemory::PrepareForWriting (block, blockBytes);
         blocks.push_back (block); // room reserved above: cannot throw
         next = block;
         end = block + N;
