@@ -12,9 +12,12 @@
     pointer to an element stays valid until Clear.
 
     The memory comes in slabs of S blocks from HugePageMemory: a large slab
-    lies on huge pages and each block's pages are made present when the
-    array reaches it, where a fresh page would otherwise cost a fault on its
-    first write. Blocks are zeroed when allocated.
+    is offered huge pages, so a write into a fresh 2 MB stretch costs one
+    fault rather than 512. The first block takes its pages as it is
+    written, so that a small array touches only the stretch it uses; an
+    array that reaches a second block is a large one, and from then on each
+    block's pages are made present in one call when the array reaches it.
+    Blocks are zeroed when allocated.
 
     Only the table of block pointers grows: whoever shares the array with
     another thread changes it (AddBlock, Clear) under its own lock, and may
@@ -71,7 +74,7 @@ public:
             return false;
         }
         T* block = slabs[b / S] + (b % S) * N;
-        if (slabBytes >= HugePageMemory::hugePageBytes)
+        if (b > 0 && slabBytes >= HugePageMemory::hugePageBytes)
             HugePageMemory::PrepareForWriting (block, blockBytes);
         blocks.push_back (block); // room reserved above: cannot throw
         next = block;

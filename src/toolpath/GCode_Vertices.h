@@ -44,9 +44,8 @@
     The intake is bound by memory more than by arithmetic: a point that
     continues the strip (same colour, room in its block and its group of 64,
     no view rotation) is one distance, nine conversions and one vertex
-    written, and the blocks lie on huge pages made present block by block,
-    so a million points do not cost a page fault every 85 vertices (see
-    HugePageMemory). A Clear while a load runs discards that load's toolpath: the store
+    written, and the blocks lie on huge pages, so a million points do not
+    cost a page fault every 85 vertices (see HugePageMemory). A Clear while a load runs discards that load's toolpath: the store
     reads as empty at once and the load's End leaves it empty. The block and
     range accessors do not lock: their callers hold the lock (GetLock). */
 class GCode_Vertices : public Interpreter::InterpreterPosCls
