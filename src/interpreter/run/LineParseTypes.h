@@ -69,6 +69,7 @@ struct LineParseTypes
         uint32_t WordsSet = ~0u;
         uint32_t GSet = ~0u;
         uint32_t MSet = ~0u;
+        static_assert (wordCount <= 32 && gGroupCount <= 32 && mGroupCount <= 32, "one bit of a mark per slot");
 
         void SetWord (Word w, double v)
         {
