@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/HugePageMemory.h"
+#include "core/PageWarmer.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -16,7 +18,12 @@
     fault rather than 512. The first block takes its pages as it is
     written, so that a small array touches only the stretch it uses; an
     array that reaches a second block is a large one, and from then on each
-    block's pages are made present in one call when the array reaches it.
+    block's pages are made present in one call. That call is the dear part of
+    a large array's growth (the kernel zeroes every page), so the array makes
+    it ahead: when a block opens, the one after it is allocated and handed to
+    a PageWarmer, which makes it present while this one is written; a block
+    that could not be handed over is made present when the array reaches it. A
+    large array thus holds at most one block beyond the one it writes.
     Blocks are zeroed when allocated.
 
     Only the table of block pointers grows: whoever shares the array with
@@ -40,6 +47,9 @@ public:
     /** Frees every block. */
     void Clear() noexcept
     {
+        if (warmer != nullptr)
+            warmer->Settle();
+        warmed = 0;
         for (T* slab : slabs)
             HugePageMemory::Release (slab, slabBytes);
         slabs.clear();
@@ -60,22 +70,20 @@ public:
         try
         {
             blocks.reserve (b + 1);
-            if (b / S >= slabs.size())
-            {
-                slabs.reserve (slabs.size() + 1);
-                T* slab = static_cast<T*> (HugePageMemory::Allocate (slabBytes));
-                if (slab == nullptr)
-                    return false;
-                slabs.push_back (slab);
-            }
+            if (! holdSlabFor (b))
+                return false;
         }
         catch (const std::bad_alloc&)
         {
             return false;
         }
-        T* block = slabs[b / S] + (b % S) * N;
+        T* block = blockAt (b);
         if (b > 0 && slabBytes >= HugePageMemory::hugePageBytes)
-            HugePageMemory::PrepareForWriting (block, blockBytes);
+        {
+            if (warmed != b)
+                HugePageMemory::PrepareForWriting (block, blockBytes);
+            warmAhead (b + 1);
+        }
         blocks.push_back (block); // room reserved above: cannot throw
         next = block;
         end = block + N;
@@ -122,8 +130,44 @@ public:
     }
 
 private:
+    /** The slab that block b lies in is allocated (slabs come in order). */
+    bool holdSlabFor (size_t b)
+    {
+        if (b / S < slabs.size())
+            return true;
+        slabs.reserve (slabs.size() + 1);
+        T* slab = static_cast<T*> (HugePageMemory::Allocate (slabBytes));
+        if (slab == nullptr)
+            return false;
+        slabs.push_back (slab);
+        return true;
+    }
+
+    T* blockAt (size_t b) const noexcept { return slabs[b / S] + (b % S) * N; }
+
+    /** Hands block b, which the array reaches next, to the warmer. */
+    void warmAhead (size_t b) noexcept
+    {
+        try
+        {
+            if (! holdSlabFor (b))
+                return;
+            if (warmer == nullptr)
+                warmer = std::make_unique<PageWarmer>();
+        }
+        catch (const std::bad_alloc&)
+        {
+            return;
+        }
+        if (warmer->Warm (blockAt (b), blockBytes))
+            warmed = b;
+    }
+
     std::vector<T*> blocks;
     std::vector<T*> slabs;
+    /** The block handed to the warmer (0: none; the first block is never handed over). */
+    size_t warmed = 0;
+    std::unique_ptr<PageWarmer> warmer;
     size_t count = 0;
     /** The current block's next free slot and its end (equal: a block is needed). */
     T* next = nullptr;

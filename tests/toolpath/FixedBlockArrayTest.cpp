@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include <sys/mman.h>
@@ -78,4 +80,41 @@ TEST (ToolpathFixedBlockArray, ElementsStayPutAcrossBlocksAndSlabs)
     for (size_t i = 0; i < n; i += 4099)
         EXPECT_EQ (vertices[i].line, (int32_t) i);
     EXPECT_EQ (vertices.GetUsed (5, n), 7u);
+}
+
+// Opening a block of a large array hands the next one over: its memory comes
+// in while the current one is written, before any element of it is.
+TEST (ToolpathFixedBlockArray, TheBlockAfterTheOneWrittenComesInAhead)
+{
+    Vertices vertices;
+    for (size_t i = 0; i <= Vertices::blockSize; ++i) // the first element of the second block
+        ASSERT_NE (vertices.Append(), nullptr);
+    ASSERT_EQ (vertices.GetBlockCount(), 2u);
+
+    // The third block lies in a slab of its own, allocated ahead.
+    const size_t page = (size_t) ::sysconf (_SC_PAGESIZE);
+    const auto wholePages = [page] (const void* p) { return (const char*) (((uintptr_t) p + page - 1) & ~(uintptr_t) (page - 1)); };
+    EXPECT_GE (vertices.GetAllocatedBytes(), 2 * HugePageMemory::HeldBytes (2 * Vertices::blockBytes));
+
+    // Grow on to the third block: its pages must already be there or come
+    // in without a write; then the fourth one follows ahead of the writer.
+    for (size_t i = 0; i < Vertices::blockSize; ++i)
+        ASSERT_NE (vertices.Append(), nullptr);
+    ASSERT_EQ (vertices.GetBlockCount(), 3u);
+    const ToolpathVertex* fourth = vertices.GetBlock (2) + Vertices::blockSize; // same slab, next block
+    const char* begin = wholePages (fourth);
+    const char* end = (const char*) ((uintptr_t) (fourth + Vertices::blockSize) & ~(uintptr_t) (page - 1));
+    const size_t pages = (size_t) (end - begin) / page;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+    while (residentPages (begin, end) != pages && std::chrono::steady_clock::now() < limit)
+        std::this_thread::yield();
+    EXPECT_EQ (residentPages (begin, end), pages);
+
+    // Cleared while a block may still be coming in, and grown again.
+    vertices.Clear();
+    EXPECT_EQ (vertices.GetAllocatedBytes(), 0u);
+    for (size_t i = 0; i < 2 * Vertices::blockSize + 3; ++i)
+        ASSERT_NE (vertices.Append(), nullptr);
+    EXPECT_EQ (vertices.GetBlockCount(), 3u);
+    EXPECT_EQ (vertices[2 * Vertices::blockSize + 2].line, 0);
 }
