@@ -16,7 +16,8 @@
     The memory comes in slabs of S blocks from HugePageMemory: a large slab
     is offered huge pages, so a write into a fresh 2 MB stretch costs one
     fault rather than 512. The first block takes its pages as it is
-    written, so that a small array touches only the stretch it uses; an
+    written, so that a small array touches only the stretch it uses (unless
+    its owner knows better: ExpectElements); an
     array that reaches a second block is a large one, and from then on each
     block's pages are made present in one call. That call is the dear part of
     a large array's growth (the kernel zeroes every page), so the array makes
@@ -49,7 +50,7 @@ public:
     {
         if (warmer != nullptr)
             warmer->Settle();
-        warmed = 0;
+        warmedEnd = 0;
         for (T* slab : slabs)
             HugePageMemory::Release (slab, slabBytes);
         slabs.clear();
@@ -58,6 +59,28 @@ public:
         blocks.shrink_to_fit();
         count = 0;
         next = end = nullptr;
+    }
+
+    /** A hint before the first Append: about n elements will come. A large
+        array that will fill more than its first block hands its first slab
+        to the warmer at once, rather than taking the first block's pages as
+        they are written; false when that memory cannot be had (the array
+        then grows as without the hint). */
+    bool ExpectElements (size_t n) noexcept
+    {
+        if (! blocks.empty() || ! slabs.empty() || n <= N || slabBytes < HugePageMemory::hugePageBytes)
+            return true;
+        try
+        {
+            if (! holdSlabFor (0))
+                return false;
+        }
+        catch (const std::bad_alloc&)
+        {
+            return false;
+        }
+        handOver (0, S);
+        return true;
     }
 
     /** The next Append needs a new block (which changes the table of blocks). */
@@ -80,7 +103,7 @@ public:
         T* block = blockAt (b);
         if (b > 0 && slabBytes >= HugePageMemory::hugePageBytes)
         {
-            if (warmed != b)
+            if (b >= warmedEnd)
                 HugePageMemory::PrepareForWriting (block, blockBytes);
             warmAhead (b + 1);
         }
@@ -152,21 +175,27 @@ private:
         {
             if (! holdSlabFor (b))
                 return;
-            if (warmer == nullptr)
-                warmer = std::make_unique<PageWarmer>();
         }
         catch (const std::bad_alloc&)
         {
             return;
         }
-        if (warmer->Warm (blockAt (b), blockBytes))
-            warmed = b;
+        handOver (b, 1);
+    }
+
+    /** Hands blocks first .. first + n - 1 (allocated, in one slab) to the warmer. */
+    void handOver (size_t first, size_t n) noexcept
+    {
+        if (warmer == nullptr)
+            warmer.reset (new (std::nothrow) PageWarmer());
+        if (warmer != nullptr && warmer->Warm (blockAt (first), n * blockBytes))
+            warmedEnd = first + n;
     }
 
     std::vector<T*> blocks;
     std::vector<T*> slabs;
-    /** The block handed to the warmer (0: none; the first block is never handed over). */
-    size_t warmed = 0;
+    /** The blocks before this one were handed to the warmer. */
+    size_t warmedEnd = 0;
     std::unique_ptr<PageWarmer> warmer;
     size_t count = 0;
     /** The current block's next free slot and its end (equal: a block is needed). */

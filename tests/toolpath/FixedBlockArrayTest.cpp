@@ -29,6 +29,20 @@ size_t residentPages (const void* begin, const void* end)
     return n;
 }
 
+/** Waits (at most ten seconds) until every page of [begin, end) is resident, and says whether it is. */
+bool becomeResident (const char* begin, const char* end)
+{
+    const size_t pages = (size_t) (end - begin) / (size_t) ::sysconf (_SC_PAGESIZE);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+    while (residentPages (begin, end) != pages)
+    {
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 const char* stretchEnd (const void* p)
 {
     const uintptr_t huge = HugePageMemory::hugePageBytes;
@@ -104,11 +118,7 @@ TEST (ToolpathFixedBlockArray, TheBlockAfterTheOneWrittenComesInAhead)
     const ToolpathVertex* fourth = vertices.GetBlock (2) + Vertices::blockSize; // same slab, next block
     const char* begin = wholePages (fourth);
     const char* end = (const char*) ((uintptr_t) (fourth + Vertices::blockSize) & ~(uintptr_t) (page - 1));
-    const size_t pages = (size_t) (end - begin) / page;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds (10);
-    while (residentPages (begin, end) != pages && std::chrono::steady_clock::now() < limit)
-        std::this_thread::yield();
-    EXPECT_EQ (residentPages (begin, end), pages);
+    EXPECT_TRUE (becomeResident (begin, end));
 
     // Cleared while a block may still be coming in, and grown again.
     vertices.Clear();
@@ -117,4 +127,33 @@ TEST (ToolpathFixedBlockArray, TheBlockAfterTheOneWrittenComesInAhead)
         ASSERT_NE (vertices.Append(), nullptr);
     EXPECT_EQ (vertices.GetBlockCount(), 3u);
     EXPECT_EQ (vertices[2 * Vertices::blockSize + 2].line, 0);
+}
+
+// An array told that more than a block's worth comes brings its first slab in
+// before anything is written; told less, or nothing, it takes no memory yet.
+TEST (ToolpathFixedBlockArray, AnExpectedLargeArrayBringsItsFirstSlabInAhead)
+{
+    {
+        Vertices vertices;
+        EXPECT_TRUE (vertices.ExpectElements (Vertices::blockSize));
+        EXPECT_EQ (vertices.GetAllocatedBytes(), 0u);
+    }
+    Vertices vertices;
+    ASSERT_TRUE (vertices.ExpectElements (500000));
+    ToolpathVertex* first = vertices.Append();
+    ASSERT_NE (first, nullptr);
+    const size_t page = (size_t) ::sysconf (_SC_PAGESIZE);
+    const char* begin = (const char*) first;
+    const char* end = (const char*) ((uintptr_t) (first + 2 * Vertices::blockSize) & ~(uintptr_t) (page - 1));
+    EXPECT_TRUE (becomeResident (begin, end));
+
+    // The elements behave as in any array.
+    for (size_t i = 1; i < 2 * Vertices::blockSize + 1; ++i)
+        vertices.Append()->line = (int32_t) i;
+    EXPECT_EQ (vertices.GetBlockCount(), 3u);
+    EXPECT_EQ (vertices[Vertices::blockSize].line, (int32_t) Vertices::blockSize);
+    EXPECT_EQ (first->line, 0);
+    const size_t held = vertices.GetAllocatedBytes();
+    EXPECT_TRUE (vertices.ExpectElements (500000)); // a hint after the first element changes nothing
+    EXPECT_EQ (vertices.GetAllocatedBytes(), held);
 }
