@@ -75,6 +75,28 @@ namespace
         }
     }
 
+    /** Turns the scaled axial vector and the normal of a converted arc by the
+        rotation in the plane and the coordinate-system rotation.
+
+        The usual arc, in the XY plane with neither rotation, has both vectors
+        along Z: their X and Y are zeros of either sign (the factors are finite),
+        and a turn by an angle of zero (cosine 1, sine the zero angle) followed
+        by the addition of the centre 0 makes each of them +0, while Z is left
+        alone. Those are the values the turns would give, taken without them. */
+    void TurnArcVectors (const ModalStateCls& s, int plane, VECTOR& axial, VECTOR& normal)
+    {
+        if (plane == planeXY && s.rotationAngle == 0.0 && s.coordSystemRotation == 0.0)
+        {
+            axial.x = axial.y = 0.0;
+            normal.x = normal.y = 0.0;
+            return;
+        }
+        RotateInPlane (plane, axial, VECTOR (0.0, 0.0, 0.0), s.rotationAngle);
+        RotateInPlane (plane, normal, VECTOR (0.0, 0.0, 0.0), s.rotationAngle);
+        RotateXY (axial.x, axial.y, s.coordSystemRotation);
+        RotateXY (normal.x, normal.y, s.coordSystemRotation);
+    }
+
     std::string RadiusDetail (const VECTOR& start, double rs, const VECTOR& centre, const VECTOR& end, double re)
     {
         return "\n"
@@ -154,10 +176,7 @@ int BlockHandlersCls::Cmd_MotionArc (bool machineCoords, int plane, int turns, c
     const double planeFactor = VECTOR::RotatedXYZ (factors, plane).x;
     VECTOR machineAxial (axial.x * factors.x, axial.y * factors.y, axial.z * factors.z);
     VECTOR machineNormal (normal);
-    RotateInPlane (plane, machineAxial, VECTOR (0.0, 0.0, 0.0), s.rotationAngle);
-    RotateInPlane (plane, machineNormal, VECTOR (0.0, 0.0, 0.0), s.rotationAngle);
-    RotateXY (machineAxial.x, machineAxial.y, s.coordSystemRotation);
-    RotateXY (machineNormal.x, machineNormal.y, s.coordSystemRotation);
+    TurnArcVectors (s, plane, machineAxial, machineNormal);
 
     POSITION centrePoint (start);
     centrePoint.SetXYZ (centre);
