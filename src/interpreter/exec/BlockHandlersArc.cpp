@@ -46,6 +46,13 @@ namespace
         return a != b && std::fabs (a - b) >= nearZeroTolerance;
     }
 
+    /** Whether a rotation centre (undefined components: 0) lies off the origin. */
+    bool IsOffCentre (const VECTOR& centre)
+    {
+        const VECTOR c = VECTOR::ZeroForUndefined (centre);
+        return std::fabs (c.x) > 1e-9 || std::fabs (c.y) > 1e-9 || std::fabs (c.z) > 1e-9;
+    }
+
     /** Whether the arc must be cut into straight pieces (machine coordinates
         never are). */
     bool MustSplit (const ModalStateCls& s, int plane)
@@ -63,11 +70,7 @@ namespace
         switch (plane)
         {
             case planeXY:
-            {
-                const VECTOR c = VECTOR::ZeroForUndefined (s.rotationCentre);
-                const bool offCentre = std::fabs (c.x) > 1e-9 || std::fabs (c.y) > 1e-9 || std::fabs (c.z) > 1e-9;
-                return (IsRotation (s.rotationAngle) && offCentre) || ScaleDiffers (f.x, f.y);
-            }
+                return (IsRotation (s.rotationAngle) && IsOffCentre (s.rotationCentre)) || ScaleDiffers (f.x, f.y);
             case planeYZ:
                 return IsRotation (s.coordSystemRotation) || IsRotation (s.rotationAngle) || ScaleDiffers (f.y, f.z);
             default:
@@ -216,12 +219,10 @@ int BlockHandlersCls::emitArcRecord (bool, int plane, double sweep, double radiu
     MotionCmd::MovePayload& mv = record->move;
     mv.arcPlane = -plane;
     mv.arcRadius = radius;
-    for (int i = 0; i < 3; ++i)
-    {
-        mv.arcAxial[i] = axial.Get (i);
-        mv.arcCenter[i] = centre.Get (i);
-        mv.arcNormal[i] = normal.Get (i);
-    }
+    const auto put = [] (const VECTOR& v, double* field) { field[0] = v.x; field[1] = v.y; field[2] = v.z; };
+    put (axial, mv.arcAxial);
+    put (centre, mv.arcCenter);
+    put (normal, mv.arcNormal);
     mv.arcSweep = sweep;
     mv.arcStartAngle = startAngle;
     mv.arcEndAngle = endAngle;
