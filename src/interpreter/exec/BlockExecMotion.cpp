@@ -164,7 +164,7 @@ int BlockExecCls::execArc (int code)
 
         // The centre fails only on the block's words: the site, which every arc
         // would otherwise build, is made for the failed block alone, and the
-        // centre is asked again (it changes nothing but its answer) to report.
+        // centre is computed again with it to report (it touches no state).
         VECTOR centre;
         const auto findCentre = [&] (const BlockErrorSite& site)
         {
