@@ -60,25 +60,6 @@ POSITION BlockExecCls::axisWordsMM() const
     return State->PositionToMM (WordsToPosition (Blk, nan));
 }
 
-void BlockExecCls::clearAxisWords()
-{
-    // The nine axis slots follow each other in axis order.
-    static_assert (wY == wX + 1 && wZ == wX + 2 && wA == wX + 3 && wB == wX + 4 && wC == wX + 5
-                   && wU == wX + 6 && wV == wX + 7 && wW == wX + 8, "the axis words are one run");
-    for (int w = wX; w <= wW; ++w)
-        Blk.Words[w] = { false, 0.0 };
-}
-
-int BlockExecCls::doneG (int group, std::initializer_list<Word> used, bool axes)
-{
-    for (Word w : used)
-        clearWord (w);
-    if (axes)
-        clearAxisWords();
-    Blk.G[group] = -1;
-    return 0;
-}
-
 int BlockExecCls::doneM (int group, std::initializer_list<Word> used)
 {
     for (Word w : used)

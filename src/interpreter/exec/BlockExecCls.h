@@ -139,13 +139,29 @@ private:
     bool onlyMotionLeft() const;
     bool takeG53();
     POSITION axisWordsMM() const;
-    void clearAxisWords();
+    void clearAxisWords()
+    {
+        // The nine axis slots follow each other in axis order.
+        static_assert (wY == wX + 1 && wZ == wX + 2 && wA == wX + 3 && wB == wX + 4 && wC == wX + 5
+                       && wU == wX + 6 && wV == wX + 7 && wW == wX + 8, "the axis words are one run");
+        for (int w = wX; w <= wW; ++w)
+            Blk.Words[w] = { false, 0.0 };
+    }
     void clearWord (Word w) { Blk.Words[w] = { false, 0.0 }; }
 
     /** The end of a step that has carried out the code of its G group: the
         words it used are cleared (and the axis words with axes), the group
-        is marked done. Gives 0. */
-    int doneG (int group, std::initializer_list<Word> used = {}, bool axes = false);
+        is marked done. Gives 0. Inline, so that each step's list of words
+        becomes its own few stores. */
+    int doneG (int group, std::initializer_list<Word> used = {}, bool axes = false)
+    {
+        for (Word w : used)
+            clearWord (w);
+        if (axes)
+            clearAxisWords();
+        Blk.G[group] = -1;
+        return 0;
+    }
     /** The same for an M group; the block has one M code less to carry out. */
     int doneM (int group, std::initializer_list<Word> used = {});
     /** A step's end after its handlers answered r: a failure ends the block

@@ -162,11 +162,20 @@ int BlockExecCls::execArc (int code)
         const VECTOR startVector = MoveGeometryCls::ArcAxesVector (*State, program, start);
         const VECTOR endVector = MoveGeometryCls::ArcAxesVector (*State, program, end);
 
+        // The centre fails only on the block's words: the site, which every arc
+        // would otherwise build, is made for the failed block alone, and the
+        // centre is computed again with it to report (it touches no state).
         VECTOR centre;
-        const BlockErrorSite site = run.MakeErrorSite();
-        if (MoveGeometryCls::CalculateArcCenter (site, State->plane, State->distanceModeIJK, givenVector, r,
-                                                 startVector, endVector, turns, ijk, centre) != 0)
+        const auto findCentre = [&] (const BlockErrorSite& site)
+        {
+            return MoveGeometryCls::CalculateArcCenter (site, State->plane, State->distanceModeIJK, givenVector, r,
+                                                        startVector, endVector, turns, ijk, centre);
+        };
+        if (findCentre (BlockErrorSite {}) != 0)
+        {
+            findCentre (run.MakeErrorSite());
             return execFail();
+        }
 
         if (Handlers.Cmd_MotionArc (machineCoords, State->plane, turns, start, end, centre, programEnd, machineEnd) != 0)
             return execFail();

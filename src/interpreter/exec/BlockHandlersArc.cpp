@@ -46,6 +46,13 @@ namespace
         return a != b && std::fabs (a - b) >= nearZeroTolerance;
     }
 
+    /** Whether a rotation centre (undefined components: 0) lies off the origin. */
+    bool IsOffCentre (const VECTOR& centre)
+    {
+        const VECTOR c = VECTOR::ZeroForUndefined (centre);
+        return std::fabs (c.x) > 1e-9 || std::fabs (c.y) > 1e-9 || std::fabs (c.z) > 1e-9;
+    }
+
     /** Whether the arc must be cut into straight pieces (machine coordinates
         never are). */
     bool MustSplit (const ModalStateCls& s, int plane)
@@ -63,16 +70,34 @@ namespace
         switch (plane)
         {
             case planeXY:
-            {
-                const VECTOR c = VECTOR::ZeroForUndefined (s.rotationCentre);
-                const bool offCentre = std::fabs (c.x) > 1e-9 || std::fabs (c.y) > 1e-9 || std::fabs (c.z) > 1e-9;
-                return (IsRotation (s.rotationAngle) && offCentre) || ScaleDiffers (f.x, f.y);
-            }
+                return (IsRotation (s.rotationAngle) && IsOffCentre (s.rotationCentre)) || ScaleDiffers (f.x, f.y);
             case planeYZ:
                 return IsRotation (s.coordSystemRotation) || IsRotation (s.rotationAngle) || ScaleDiffers (f.y, f.z);
             default:
                 return IsRotation (s.coordSystemRotation) || IsRotation (s.rotationAngle) || ScaleDiffers (f.z, f.x);
         }
+    }
+
+    /** Turns the scaled axial vector and the normal of a converted arc by the
+        rotation in the plane and the coordinate-system rotation.
+
+        The usual arc, in the XY plane with neither rotation, has both vectors
+        along Z: their X and Y are zeros of either sign (the factors are finite),
+        and a turn by an angle of zero (cosine 1, sine the zero angle) followed
+        by the addition of the centre 0 makes each of them +0, while Z is left
+        alone. Those are the values the turns would give, taken without them. */
+    void TurnArcVectors (const ModalStateCls& s, int plane, VECTOR& axial, VECTOR& normal)
+    {
+        if (plane == planeXY && s.rotationAngle == 0.0 && s.coordSystemRotation == 0.0)
+        {
+            axial.x = axial.y = 0.0;
+            normal.x = normal.y = 0.0;
+            return;
+        }
+        RotateInPlane (plane, axial, VECTOR (0.0, 0.0, 0.0), s.rotationAngle);
+        RotateInPlane (plane, normal, VECTOR (0.0, 0.0, 0.0), s.rotationAngle);
+        RotateXY (axial.x, axial.y, s.coordSystemRotation);
+        RotateXY (normal.x, normal.y, s.coordSystemRotation);
     }
 
     std::string RadiusDetail (const VECTOR& start, double rs, const VECTOR& centre, const VECTOR& end, double re)
@@ -154,10 +179,7 @@ int BlockHandlersCls::Cmd_MotionArc (bool machineCoords, int plane, int turns, c
     const double planeFactor = VECTOR::RotatedXYZ (factors, plane).x;
     VECTOR machineAxial (axial.x * factors.x, axial.y * factors.y, axial.z * factors.z);
     VECTOR machineNormal (normal);
-    RotateInPlane (plane, machineAxial, VECTOR (0.0, 0.0, 0.0), s.rotationAngle);
-    RotateInPlane (plane, machineNormal, VECTOR (0.0, 0.0, 0.0), s.rotationAngle);
-    RotateXY (machineAxial.x, machineAxial.y, s.coordSystemRotation);
-    RotateXY (machineNormal.x, machineNormal.y, s.coordSystemRotation);
+    TurnArcVectors (s, plane, machineAxial, machineNormal);
 
     POSITION centrePoint (start);
     centrePoint.SetXYZ (centre);
@@ -197,12 +219,10 @@ int BlockHandlersCls::emitArcRecord (bool, int plane, double sweep, double radiu
     MotionCmd::MovePayload& mv = record->move;
     mv.arcPlane = -plane;
     mv.arcRadius = radius;
-    for (int i = 0; i < 3; ++i)
-    {
-        mv.arcAxial[i] = axial.Get (i);
-        mv.arcCenter[i] = centre.Get (i);
-        mv.arcNormal[i] = normal.Get (i);
-    }
+    const auto put = [] (const VECTOR& v, double* field) { field[0] = v.x; field[1] = v.y; field[2] = v.z; };
+    put (axial, mv.arcAxial);
+    put (centre, mv.arcCenter);
+    put (normal, mv.arcNormal);
     mv.arcSweep = sweep;
     mv.arcStartAngle = startAngle;
     mv.arcEndAngle = endAngle;

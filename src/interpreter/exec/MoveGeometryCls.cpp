@@ -377,17 +377,4 @@ int MoveGeometryCls::ApplyWarp (ModalStateCls& state, bool skip, const POSITION&
     return 0;
 }
 
-//==============================================================================
-VECTOR MoveGeometryCls::ArcAxesVector (const ModalStateCls& state, bool programCoordinates, const POSITION& p)
-{
-    const bool uvw = programCoordinates && (state.axisMapMode == axisMapCopyUVWToXYZ || state.axisMapMode == axisMapSwap);
-    return uvw ? p.GetUVW() : p.GetXYZ();
-}
-
-VECTOR MoveGeometryCls::OtherAxesVector (const ModalStateCls& state, bool programCoordinates, const POSITION& p)
-{
-    const bool xyz = programCoordinates && (state.axisMapMode == axisMapCopyXYZToUVW || state.axisMapMode == axisMapSwap);
-    return xyz ? p.GetXYZ() : p.GetUVW();
-}
-
 } // namespace Interpreter

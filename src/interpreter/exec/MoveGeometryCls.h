@@ -3,11 +3,10 @@
 #include "core/Position.h"
 #include "core/Vector.h"
 #include "interpreter/run/BlockErrorSite.h"
+#include "interpreter/state/ModalStateCls.h"
 
 namespace Interpreter
 {
-
-class ModalStateCls;
 
 /** The geometry of a move, computed before block execution hands it to the
     motion handlers: the end of the move in program and machine coordinates, the
@@ -61,10 +60,19 @@ public:
     static int ApplyWarp (ModalStateCls& state, bool skip, const POSITION& in, POSITION& out);
 
     /** The axis group an arc lies in: X Y Z, or U V W in program coordinates
-        while the axis mapping copies or swaps U V W into X Y Z. */
-    static VECTOR ArcAxesVector (const ModalStateCls& state, bool programCoordinates, const POSITION& p);
+        while the axis mapping copies or swaps U V W into X Y Z. Inline: every
+        arc asks for three. */
+    static VECTOR ArcAxesVector (const ModalStateCls& state, bool programCoordinates, const POSITION& p)
+    {
+        const bool uvw = programCoordinates && (state.axisMapMode == axisMapCopyUVWToXYZ || state.axisMapMode == axisMapSwap);
+        return uvw ? p.GetUVW() : p.GetXYZ();
+    }
     /** The other group. */
-    static VECTOR OtherAxesVector (const ModalStateCls& state, bool programCoordinates, const POSITION& p);
+    static VECTOR OtherAxesVector (const ModalStateCls& state, bool programCoordinates, const POSITION& p)
+    {
+        const bool xyz = programCoordinates && (state.axisMapMode == axisMapCopyXYZToUVW || state.axisMapMode == axisMapSwap);
+        return xyz ? p.GetXYZ() : p.GetUVW();
+    }
 
     /** Most that R may fall short of half the chord and still give a half circle, mm. */
     static constexpr double radiusShortfallTolerance = 0.005;

@@ -1,5 +1,9 @@
 #include "HandlerFixture.h"
 
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
 using namespace HandlerTest;
 
 namespace
@@ -186,4 +190,72 @@ TEST (HandlersArc, InverseTimeFailureCarriesTheArcTag)
     EXPECT_EQ (Arc (AtTen (h), 1, POSITION (0, 10, 0)), 1);
     ASSERT_EQ (h.errors.GetTraceCount(), 2);
     EXPECT_EQ (h.trace (1), "Cmd_MotionArc");
+}
+
+TEST (HandlersArc, UnturnedXYArcGivesTheBitsOfTheTurnedOne)
+{
+    // An XY arc with neither rotation takes its axial vector and normal without
+    // the turns. A rotation of 1e-300 degrees is below every rotation test, so
+    // the same arc goes through the turns with everything else alike: the
+    // records must agree to the bit, signed zeros included.
+    const double undef = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        const char* what;
+        VECTOR factors;
+        double zeroAngle;       // the angle of the unturned arc: 0 or -0
+        POSITION start, end;
+        VECTOR centre;
+        int turns;
+    };
+    const Case cases[] = {
+        { "plain half circle", VECTOR (1, 1, 1), 0.0, POSITION (0, 0, -1), POSITION (2, 0, -1), VECTOR (1, 0, -1), -1 },
+        { "negative zero angles", VECTOR (1, 1, 1), -0.0, POSITION (2, 0, 0), POSITION (0, 0, 0), VECTOR (1, 0, 0), 1 },
+        { "helix down", VECTOR (1, 1, 1), 0.0, POSITION (10, 0, 4), POSITION (0, 10, -2.5), VECTOR (0, 0, -2.5), 1 },
+        { "negative zero rise", VECTOR (1, 1, 1), 0.0, POSITION (10, 0, 0), POSITION (0, -10, -0.0), VECTOR (0, 0, -0.0), -2 },
+        { "undefined factors", VECTOR (undef, undef, undef), 0.0, POSITION (1, 1, 1), POSITION (3, 1, 2), VECTOR (2, 1, 2), 1 },
+        { "equal factors", VECTOR (2, 2, 0.5), 0.0, POSITION (10, 0, 1), POSITION (-10, 0, 3), VECTOR (0, 0, 3), -1 },
+        { "mirroring factors", VECTOR (-1, -1, -3), -0.0, POSITION (0.1, 0.2, 0.3), POSITION (0.3, 0.2, 0.7), VECTOR (0.2, 0.2, 0.7), 3 },
+    };
+
+    const auto bits = [] (double v)
+    {
+        uint64_t b = 0;
+        std::memcpy (&b, &v, sizeof b);
+        return b;
+    };
+
+    for (const Case& c : cases)
+    {
+        Handlers unturned, turned;
+        for (Handlers* h : { &unturned, &turned })
+        {
+            h->state.scaleFactor = c.factors;
+            h->state.programPos = c.start;
+            h->state.machinePos = h->state.ToMachine (c.start);
+        }
+        unturned.state.rotationAngle = unturned.state.coordSystemRotation = c.zeroAngle;
+        turned.state.rotationAngle = turned.state.coordSystemRotation = 1e-300;
+
+        for (Handlers* h : { &unturned, &turned })
+            ASSERT_EQ (h->Cmd_MotionArc (false, 0, c.turns, c.start, c.end, c.centre, c.end, h->state.ToMachine (c.end)), 0)
+                << c.what;
+        ASSERT_EQ (unturned.records.size(), 1u) << c.what;
+        ASSERT_EQ (turned.records.size(), 1u) << c.what;
+
+        const MotionCmd::MovePayload& a = unturned.records[0].move;
+        const MotionCmd::MovePayload& b = turned.records[0].move;
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ (bits (a.arcAxial[i]), bits (b.arcAxial[i])) << c.what << " axial " << i;
+            EXPECT_EQ (bits (a.arcNormal[i]), bits (b.arcNormal[i])) << c.what << " normal " << i;
+            EXPECT_EQ (bits (a.arcCenter[i]), bits (b.arcCenter[i])) << c.what << " centre " << i;
+        }
+        EXPECT_EQ (bits (a.arcRadius), bits (b.arcRadius)) << c.what;
+        EXPECT_EQ (bits (a.arcSweep), bits (b.arcSweep)) << c.what;
+        EXPECT_EQ (bits (a.arcStartAngle), bits (b.arcStartAngle)) << c.what;
+        EXPECT_EQ (bits (a.arcEndAngle), bits (b.arcEndAngle)) << c.what;
+        for (int i = 0; i < 9; ++i)
+            EXPECT_EQ (bits (a.end[i]), bits (b.end[i])) << c.what << " end " << i;
+    }
 }
