@@ -199,6 +199,9 @@ private:
 
     int readExpressionStatement();
     int readGoto();
+    /** The number of the G word at the read position as a code (ten times
+        the number): 0, or 1 after reporting why it is none. */
+    int readGCodeNumber (int& code);
     int codesClash (const std::string& stored, const std::string& added, const char* tag);
     /** The letter and the text read since from, blanks trimmed: a code number as written. */
     std::string writtenCode (char letter, int from) const;

@@ -319,3 +319,26 @@ TEST (ParserWordRules, LetterWordsAfterItemsThatChangeHowTheLineIsRead)
         EXPECT_EQ (r, c.message[0] == 0 ? -1 : 1);
     }
 }
+
+TEST (ParserWordRules, PlainGCodesReadAsTheirValue)
+{
+    // A code written as plain digits is read without the number reader; it
+    // must store, clash and fail exactly as the same number read as a value.
+    Parser plain, value;
+    for (int n = 0; n <= 1100; ++n)
+    {
+        const std::string digits = std::to_string (n);
+        for (const std::string& written : { digits, "0" + digits, "00" + digits })
+        {
+            for (const char* rest : { "X1", " G0", "" })
+            {
+                const std::string line = "G" + written + rest;
+                SCOPED_TRACE (line);
+                ASSERT_EQ (plain.line (line), value.line ("G[" + written + "]" + rest));
+                ASSERT_EQ (plain.message(), value.message());
+                for (int g = 0; g < Interpreter::LineParseTypes::gGroupCount; ++g)
+                    ASSERT_EQ (plain.block().G[g], value.block().G[g]) << "group " << g;
+            }
+        }
+    }
+}
