@@ -59,6 +59,38 @@ int LineReaderCls::codesClash (const std::string& stored, const std::string& add
 }
 
 //==============================================================================
+int LineReaderCls::readPlainWords()
+{
+    const char* const text = Line.Buffer();
+    const int length = Line.Length();
+    int p = Line.Pos();
+    int words = 0;
+    while (p < length)
+    {
+        const char c = text[p];
+        Word word = LineParseTypes::wI;
+        if (const LetterWord* w = FindLetterWord (c))
+            word = w->word;
+        else if (ToUpper (c) != 'I' || WordCount == 0)
+            break;
+        if (Blk.Words[word].present)
+            break;
+
+        double value = 0.0;
+        int end = 0;
+        if (! shortNumberAt (text, length, p + 1, value, end))
+            break;
+        Blk.SetWord (word, value);
+        ++WordCount;
+        ++words;
+        p = end;
+        while (p < length && IsBlank (text[p]))
+            ++p;
+    }
+    Line.SetPos (p);
+    return words;
+}
+
 int LineReaderCls::ReadLetter (char letter, Word word, const char* tag, bool zeroInvalid)
 {
     if (ToUpper (peek()) != letter)
