@@ -150,6 +150,8 @@ private:
     static const LetterWord* const letterWordRows;
     /** The row in letterWordRows of each character, -1 for none. */
     static const std::array<int8_t, 128> letterWordRowOfChar;
+    /** The Word of each character's letter word, -1 for none. */
+    static const std::array<int8_t, 128> letterWordOfChar;
 
     RunState& Run;
     Block& Blk;

@@ -67,11 +67,11 @@ int LineReaderCls::readPlainWords()
     int words = 0;
     while (p < length)
     {
-        const char c = text[p];
+        const unsigned char c = (unsigned char) text[p];
         Word word = LineParseTypes::wI;
-        if (const LetterWord* w = FindLetterWord (c))
-            word = w->word;
-        else if (ToUpper (c) != 'I' || WordCount == 0)
+        if (c < 128 && letterWordOfChar[c] >= 0)
+            word = (Word) letterWordOfChar[c];
+        else if (ToUpper ((char) c) != 'I' || WordCount == 0)
             break;
         if (Blk.Words[word].present)
             break;
