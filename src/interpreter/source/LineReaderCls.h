@@ -93,12 +93,12 @@ public:
     }
     /** Reads the letter word at the read position, whose letter is w's, and
         the plain letter words that follow it (readPlainWords). A word whose
-        letter no number follows (a parameter, a bracket) goes to ReadLetter
-        at once. */
+        letter neither a number nor a parameter follows (a bracket, a
+        function) goes to ReadLetter at once. */
     int ReadLetterWord (const LetterWord& w)
     {
         const char next = Line.Peek (1);
-        if ((IsDigit (next) || next == '.' || next == '-' || next == '+') && readPlainWords() > 0)
+        if ((IsDigit (next) || next == '.' || next == '-' || next == '+' || next == '#') && readPlainWords() > 0)
             return 0;
         return ReadLetter (w.letter, w.word, w.tag, w.zeroInvalid);
     }
@@ -207,8 +207,9 @@ private:
     }
     /** Reads the plain letter words from the read position on, with the
         blanks after each: letter words (and an I after the line's first
-        word, which can be no IF) not yet on the line with a short number
-        after the letter, as nearly every word of a program is. It stores
+        word, which can be no IF) not yet on the line with a short number or
+        a numbered parameter in plain digits after the letter, as nearly
+        every word of a program is. It stores
         each as ReadLetter would and stops at the first item that is none,
         for the line's reader to read as any other: the words a line holds
         are read in one pass over its text, not item by item. Answers the

@@ -78,8 +78,21 @@ int LineReaderCls::readPlainWords()
 
         double value = 0.0;
         int end = 0;
-        if (! shortNumberAt (text, length, p + 1, value, end))
+        if (p + 1 < length && text[p + 1] == '#')
+        {
+            // A numbered parameter in plain digits: its value is always a
+            // number, which no strictness refuses.
+            Line.SetPos (p + 2);
+            int n = 0;
+            if (! TakePlainDigits (Line, n))
+                break;
+            value = Run.GetNumberedParameter (n);
+            end = Line.Pos();
+        }
+        else if (! shortNumberAt (text, length, p + 1, value, end))
+        {
             break;
+        }
         Blk.SetWord (word, value);
         ++WordCount;
         ++words;

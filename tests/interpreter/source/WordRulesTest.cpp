@@ -372,6 +372,12 @@ TEST (ParserWordRules, PlainLetterWordsReadAsTheirValues)
         { "G1 X0.00000000000000000000001 Y1", "G1 X[0.00000000000000000000001] Y[1]" },
         { "G16 G1 @2 ^30", "G16 G1 @[2] ^[30]" },
         { "G1 X1 E1 H1 L1 P1 Q1 R1", "G1 X[1] E[1] H[1] L[1] P[1] Q[1] R[1]" },
+        { "G1 X#1 Y#2 Z#3 A#5001 B#1000", "G1 X[#1] Y[#2] Z[#3] A[#5001] B[#1000]" },
+        { "G1 X#1Y#0002 Z-1", "G1 X[#1]Y[#0002] Z[-1]" },
+        { "G1 X-#1 Y# 2 Z#<_a>", "G1 X-[#1] Y[# 2] Z[#<_a>]" },
+        { "G1 X#1.5", "G1 X[#1.5]" },
+        { "G1 X#1234567890", "G1 X[#1234567890]" },
+        { "G1 X#1 X#2", "G1 X[#1] X[#2]" },
         // The pass stops where the words' reader reports.
         { "X1 X2", "X[1] X[2]" },
         { "G1 X1 Y2 X3", "G1 X[1] Y[2] X[3]" },
@@ -386,8 +392,14 @@ TEST (ParserWordRules, PlainLetterWordsReadAsTheirValues)
     for (const LinePair& pair : pairs)
     {
         SCOPED_TRACE (pair.plain);
+        // Parameters the lines read, set on a first line.
+        const char* setup = "#1=2.5 #2=-0.125 #3=[10 ** 300] #5001=3 #1000=4 #<_a>=5";
         Parser plain, value;
-        ASSERT_EQ (plain.line (pair.plain), value.line (pair.asValues));
+        plain.start ({ setup, pair.plain });
+        value.start ({ setup, pair.asValues });
+        ASSERT_EQ (plain.parser.ParseLine(), 0) << plain.message();
+        ASSERT_EQ (value.parser.ParseLine(), 0);
+        ASSERT_EQ (plain.parser.ParseLine(), value.parser.ParseLine());
         EXPECT_EQ (plain.message(), value.message());
         EXPECT_EQ (plain.block().WordsSet, value.block().WordsSet);
         for (int w = 0; w < LineParseCls::wordCount; ++w)
