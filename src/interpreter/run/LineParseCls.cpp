@@ -916,13 +916,17 @@ bool LineParseCls::readItems (bool wasSkipping, int& result)
             const char upper = ToUpper (c);
             if (upper == 'G' || upper == 'I')
             {
+                // A digit after the G makes it a code, no GOTO: it passes no
+                // lines over, and what readItem looks at stays as it is.
+                const bool code = upper == 'G' && IsDigit (peek (1));
                 // 1 is an error; -1, a GOTO cut off by the loop limit, reads on.
                 if ((upper == 'G' ? Reader->ReadG() : Reader->ReadI()) == 1)
                 {
                     result = fail ("ParseLine");
                     return true;
                 }
-                wordsDirect = readsLetterWords();
+                if (! code)
+                    wordsDirect = readsLetterWords();
                 continue;
             }
         }

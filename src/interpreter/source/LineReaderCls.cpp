@@ -24,7 +24,9 @@ namespace
         { 'L', P::wL, "ReadL", false },
     };
 
-    constexpr std::array<int8_t, 128> makeRowOfChar()
+    /** For each character, the row of its letter word in letterWords, or
+        with slots its Word; -1 for none. */
+    constexpr std::array<int8_t, 128> makeOfChar (bool slots)
     {
         std::array<int8_t, 128> rows {};
         for (auto& r : rows)
@@ -32,16 +34,18 @@ namespace
         for (int r = 0; r < (int) (sizeof (letterWords) / sizeof (letterWords[0])); ++r)
         {
             const char c = letterWords[r].letter;
-            rows[(size_t) c] = (int8_t) r;
+            const int8_t entry = (int8_t) (slots ? (int) letterWords[r].word : r);
+            rows[(size_t) c] = entry;
             if (c >= 'A' && c <= 'Z')
-                rows[(size_t) (c - 'A' + 'a')] = (int8_t) r;
+                rows[(size_t) (c - 'A' + 'a')] = entry;
         }
         return rows;
     }
 }
 
 const LineReaderCls::LetterWord* const LineReaderCls::letterWordRows = letterWords;
-const std::array<int8_t, 128> LineReaderCls::letterWordRowOfChar = makeRowOfChar();
+const std::array<int8_t, 128> LineReaderCls::letterWordRowOfChar = makeOfChar (false);
+const std::array<int8_t, 128> LineReaderCls::letterWordOfChar = makeOfChar (true);
 
 LineReaderCls::LineReaderCls (RunState& run)
     : Run (run), Blk (run.Blk), Opts (run.Opts), Flow (run.Flow), Progress (run.Progress), Line (run.Line)

@@ -91,8 +91,17 @@ public:
         const int row = u < 128 ? letterWordRowOfChar[u] : -1;
         return row >= 0 ? &letterWordRows[row] : nullptr;
     }
-    /** Reads the letter word at the read position, whose letter is w's. */
-    int ReadLetterWord (const LetterWord& w) { return ReadLetter (w.letter, w.word, w.tag, w.zeroInvalid); }
+    /** Reads the letter word at the read position, whose letter is w's, and
+        the plain letter words that follow it (readPlainWords). A word whose
+        letter neither a number nor a parameter follows (a bracket, a
+        function) goes to ReadLetter at once. */
+    int ReadLetterWord (const LetterWord& w)
+    {
+        const char next = Line.Peek (1);
+        if ((IsDigit (next) || next == '.' || next == '-' || next == '+' || next == '#') && readPlainWords() > 0)
+            return 0;
+        return ReadLetter (w.letter, w.word, w.tag, w.zeroInvalid);
+    }
 
     //==============================================================================
     // Word readers (0 stored, 1 error; ReadG also -1 for a GOTO cut off by the loop limit).
@@ -141,6 +150,8 @@ private:
     static const LetterWord* const letterWordRows;
     /** The row in letterWordRows of each character, -1 for none. */
     static const std::array<int8_t, 128> letterWordRowOfChar;
+    /** The Word of each character's letter word, -1 for none. */
+    static const std::array<int8_t, 128> letterWordOfChar;
 
     RunState& Run;
     Block& Blk;
@@ -172,9 +183,16 @@ private:
         such a number it is. */
     bool readShortNumber (double& value) noexcept
     {
-        const char* const text = Line.Buffer();
-        const int length = Line.Length();
-        int p = Line.Pos();
+        int end = 0;
+        if (! shortNumberAt (Line.Buffer(), Line.Length(), Line.Pos(), value, end))
+            return false;
+        Line.SetPos (end);
+        return true;
+    }
+    /** readShortNumber for the number at p of a text of length characters:
+        end receives where it stops. */
+    static bool shortNumberAt (const char* text, int length, int p, double& value, int& end) noexcept
+    {
         const bool negative = p < length && text[p] == '-';
         if (p < length && (text[p] == '+' || negative))
             ++p;
@@ -184,9 +202,19 @@ private:
         if (! ReadShortDecimal (text + p, text + length, v, used))
             return false;
         value = negative ? -v : v;
-        Line.SetPos (p + used);
+        end = p + used;
         return true;
     }
+    /** Reads the plain letter words from the read position on, with the
+        blanks after each: letter words (and an I after the line's first
+        word, which can be no IF) not yet on the line with a short number or
+        a numbered parameter in plain digits after the letter, as nearly
+        every word of a program is. It stores
+        each as ReadLetter would and stops at the first item that is none,
+        for the line's reader to read as any other: the words a line holds
+        are read in one pass over its text, not item by item. Answers the
+        count of words read. */
+    int readPlainWords();
 
     char peek (int offset = 0) const { return Line.Peek (offset); }
     bool atEnd() const { return Line.AtEnd(); }
@@ -199,6 +227,9 @@ private:
 
     int readExpressionStatement();
     int readGoto();
+    /** The number of the G word at the read position as a code (ten times
+        the number): 0, or 1 after reporting why it is none. */
+    int readGCodeNumber (int& code);
     int codesClash (const std::string& stored, const std::string& added, const char* tag);
     /** The letter and the text read since from, blanks trimmed: a code number as written. */
     std::string writtenCode (char letter, int from) const;

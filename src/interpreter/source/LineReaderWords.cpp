@@ -7,6 +7,7 @@
 #include "interpreter/run/CommentCommandTable.h"
 #include "interpreter/run/GMCodeTables.h"
 #include "interpreter/run/LineParseFormat.h"
+#include "interpreter/source/PlainDigits.h"
 #include "interpreter/state/ModalStateCls.h"
 
 #include <algorithm>
@@ -58,6 +59,51 @@ int LineReaderCls::codesClash (const std::string& stored, const std::string& add
 }
 
 //==============================================================================
+int LineReaderCls::readPlainWords()
+{
+    const char* const text = Line.Buffer();
+    const int length = Line.Length();
+    int p = Line.Pos();
+    int words = 0;
+    while (p < length)
+    {
+        const unsigned char c = (unsigned char) text[p];
+        Word word = LineParseTypes::wI;
+        if (c < 128 && letterWordOfChar[c] >= 0)
+            word = (Word) letterWordOfChar[c];
+        else if (ToUpper ((char) c) != 'I' || WordCount == 0)
+            break;
+        if (Blk.Words[word].present)
+            break;
+
+        double value = 0.0;
+        int end = 0;
+        if (p + 1 < length && text[p + 1] == '#')
+        {
+            // A numbered parameter in plain digits: its value is always a
+            // number, which no strictness refuses.
+            Line.SetPos (p + 2);
+            int n = 0;
+            if (! TakePlainDigits (Line, n))
+                break;
+            value = Run.GetNumberedParameter (n);
+            end = Line.Pos();
+        }
+        else if (! shortNumberAt (text, length, p + 1, value, end))
+        {
+            break;
+        }
+        Blk.SetWord (word, value);
+        ++WordCount;
+        ++words;
+        p = end;
+        while (p < length && IsBlank (text[p]))
+            ++p;
+    }
+    Line.SetPos (p);
+    return words;
+}
+
 int LineReaderCls::ReadLetter (char letter, Word word, const char* tag, bool zeroInvalid)
 {
     if (ToUpper (peek()) != letter)
@@ -180,15 +226,8 @@ std::string LineReaderCls::writtenCode (char letter, int from) const
     return letter + std::string (Line.Buffer() + start, (size_t) (end - start));
 }
 
-int LineReaderCls::ReadG()
+int LineReaderCls::readGCodeNumber (int& code)
 {
-    if (ToUpper (peek()) != 'G')
-        return failChar ("ReadG");
-
-    if (WordCount == 0 && matchesNoCase (Line.Buffer() + Line.Pos() + 1, Line.Length() - Line.Pos() - 1, "OTO"))
-        return readGoto();
-
-    Line.Advance();
     const int written = Line.Pos();
     double v = 0;
     if (readShortNumber (v))
@@ -212,25 +251,52 @@ int LineReaderCls::ReadG()
     if (! std::isfinite (v))
         return fail ("ReadG", "Unknown G-code '%s'", std::isnan (v) ? "G NAN" : "G INF");
 
-    int code = 0;
     if (v >= 0.0 && v < 1000.0 && v == (double) (int) v)
     {
         // A whole number, as most codes are written: ten times it is exact.
         code = (int) v * 10;
+        return 0;
+    }
+
+    // Ten times the value must be an int before it is converted; a larger
+    // one is shown as the program wrote it.
+    const double t = v * 10.0;
+    if (! FitsInt32 (t))
+        return fail ("ReadG", "Unknown G-code '%s'", writtenCode ('G', written).c_str());
+    double n = std::floor (t);
+    if (t - n > 0.999)
+        n = std::ceil (t);
+    else if (t - n > 0.001)
+        return fail ("ReadG", "Unknown G-code '%s'", GCodeText (SaturateInt32 (n)).c_str());
+    code = SaturateInt32 (n);
+    return 0;
+}
+
+int LineReaderCls::ReadG()
+{
+    if (ToUpper (peek()) != 'G')
+        return failChar ("ReadG");
+
+    // A code of at most three plain digits, as nearly every code is written,
+    // is its number times ten, as readGCodeNumber reads it; nor can it be a GOTO.
+    Line.Advance();
+    const int written = Line.Pos();
+    int code = 0;
+    int whole = 0;
+    if (TakePlainDigits (Line, whole) && whole < 1000)
+    {
+        code = whole * 10;
     }
     else
     {
-        // Ten times the value must be an int before it is converted; a larger
-        // one is shown as the program wrote it.
-        const double t = v * 10.0;
-        if (! FitsInt32 (t))
-            return fail ("ReadG", "Unknown G-code '%s'", writtenCode ('G', written).c_str());
-        double n = std::floor (t);
-        if (t - n > 0.999)
-            n = std::ceil (t);
-        else if (t - n > 0.001)
-            return fail ("ReadG", "Unknown G-code '%s'", GCodeText (SaturateInt32 (n)).c_str());
-        code = SaturateInt32 (n);
+        Line.SetPos (written);
+        if (WordCount == 0 && matchesNoCase (Line.Buffer() + written, Line.Length() - written, "OTO"))
+        {
+            Line.SetPos (written - 1);
+            return readGoto();
+        }
+        if (readGCodeNumber (code) != 0)
+            return 1;
     }
     const GCodeRow* row = FindGCodeRow (code);
     if (row == nullptr)

@@ -1,6 +1,7 @@
 #include "ParserFixture.h"
 
 #include <gtest/gtest.h>
+#include <cstring>
 
 using Interpreter::LineParseCls;
 using ParserTest::Parser;
@@ -317,5 +318,96 @@ TEST (ParserWordRules, LetterWordsAfterItemsThatChangeHowTheLineIsRead)
         const int r = p.run (c.program);
         EXPECT_EQ (p.message(), c.message);
         EXPECT_EQ (r, c.message[0] == 0 ? -1 : 1);
+    }
+}
+
+TEST (ParserWordRules, PlainGCodesReadAsTheirValue)
+{
+    // A code written as plain digits is read without the number reader; it
+    // must store, clash and fail exactly as the same number read as a value.
+    Parser plain, value;
+    for (int n = 0; n <= 1100; ++n)
+    {
+        const std::string digits = std::to_string (n);
+        for (const std::string& written : { digits, "0" + digits, "00" + digits })
+        {
+            for (const char* rest : { "X1", " G0", "" })
+            {
+                const std::string line = "G" + written + rest;
+                SCOPED_TRACE (line);
+                ASSERT_EQ (plain.line (line), value.line ("G[" + written + "]" + rest));
+                ASSERT_EQ (plain.message(), value.message());
+                for (int g = 0; g < Interpreter::LineParseTypes::gGroupCount; ++g)
+                    ASSERT_EQ (plain.block().G[g], value.block().G[g]) << "group " << g;
+            }
+        }
+    }
+}
+
+TEST (ParserWordRules, PlainLetterWordsReadAsTheirValues)
+{
+    // The plain words of a line are read in one pass; each line must give
+    // the record (every word's flag and value, bit for bit), the result and
+    // the message of the same line with its numbers read as values.
+    struct LinePair
+    {
+        const char* plain;
+        const char* asValues;
+    };
+    const LinePair pairs[] = {
+        { "G1 X0.2002 Y0.0000 Z-1.9823", "G1 X[0.2002] Y[0.0000] Z[-1.9823]" },
+        { "G1X107.9760Y-.5Z+3.", "G1X[107.9760]Y[-.5]Z[3.]" },
+        { "g1 x1 y2 z3 f1500", "g1 x[1] y[2] z[3] f[1500]" },
+        { "G2 X400000.0000 Y0 I1.0000 J0", "G2 X[400000.0000] Y[0] I[1.0000] J[0]" },
+        { "G2 X2 Y0 i1 J0", "G2 X[2] Y[0] i[1] J[0]" },
+        { "I1 J0 X2", "I[1] J[0] X[2]" },
+        { "X1\tY2  \t Z3", "X[1]\tY[2]  \t Z[3]" },
+        { "X1 Y2 (note) Z3", "X[1] Y[2] (note) Z[3]" },
+        { "X1 Y2 ; rest", "X[1] Y[2] ; rest" },
+        { "X1 G1 Y2 M3 S2000 Z3", "X[1] G1 Y[2] M3 S[2000] Z[3]" },
+        { "G1 X1 T1 D1 Y2", "G1 X[1] T[1] D[1] Y[2]" },
+        { "X1 Y#1 Z2", "X[1] Y#1 Z[2]" },
+        { "X1 Y[1+1] Z2", "X[1] Y[1+1] Z[2]" },
+        { "G1 X12345678901234567890 Y1", "G1 X[12345678901234567890] Y[1]" },
+        { "G1 X0.00000000000000000000001 Y1", "G1 X[0.00000000000000000000001] Y[1]" },
+        { "G16 G1 @2 ^30", "G16 G1 @[2] ^[30]" },
+        { "G1 X1 E1 H1 L1 P1 Q1 R1", "G1 X[1] E[1] H[1] L[1] P[1] Q[1] R[1]" },
+        { "G1 X#1 Y#2 Z#3 A#5001 B#1000", "G1 X[#1] Y[#2] Z[#3] A[#5001] B[#1000]" },
+        { "G1 X#1Y#0002 Z-1", "G1 X[#1]Y[#0002] Z[-1]" },
+        { "G1 X-#1 Y# 2 Z#<_a>", "G1 X-[#1] Y[# 2] Z[#<_a>]" },
+        { "G1 X#1.5", "G1 X[#1.5]" },
+        { "G1 X#1234567890", "G1 X[#1234567890]" },
+        { "G1 X#1 X#2", "G1 X[#1] X[#2]" },
+        // The pass stops where the words' reader reports.
+        { "X1 X2", "X[1] X[2]" },
+        { "G1 X1 Y2 X3", "G1 X[1] Y[2] X[3]" },
+        { "G2 X1 I1 I2", "G2 X[1] I[1] I[2]" },
+        { "X1 Y--2", "X[1] Y--2" },
+        { "X1 Y1.2.3", "X[1] Y[1.2].3" },
+        { "X1 Y", "X[1] Y" },
+        { "X1 IF [1]", "X[1] IF [1]" },
+        { "X1 Y2 %", "X[1] Y[2] %" },
+        { "X1 Y2 K", "X[1] Y[2] K" },
+    };
+    for (const LinePair& pair : pairs)
+    {
+        SCOPED_TRACE (pair.plain);
+        // Parameters the lines read, set on a first line.
+        const char* setup = "#1=2.5 #2=-0.125 #3=[10 ** 300] #5001=3 #1000=4 #<_a>=5";
+        Parser plain, value;
+        plain.start ({ setup, pair.plain });
+        value.start ({ setup, pair.asValues });
+        ASSERT_EQ (plain.parser.ParseLine(), 0) << plain.message();
+        ASSERT_EQ (value.parser.ParseLine(), 0);
+        ASSERT_EQ (plain.parser.ParseLine(), value.parser.ParseLine());
+        EXPECT_EQ (plain.message(), value.message());
+        EXPECT_EQ (plain.block().WordsSet, value.block().WordsSet);
+        for (int w = 0; w < LineParseCls::wordCount; ++w)
+        {
+            const auto& a = plain.block().Words[w];
+            const auto& b = value.block().Words[w];
+            EXPECT_EQ (a.present, b.present) << "word " << w;
+            EXPECT_EQ (std::memcmp (&a.value, &b.value, sizeof (double)), 0) << "word " << w;
+        }
     }
 }
