@@ -60,12 +60,85 @@ namespace
         return g / r + g / a;
     }
 
-    void Include (ProgramStatisticsCls::Extent& e, int axis, double value)
+    /** The extents one value widens, innermost first: the cutting extent lies
+        within the feed extent, and the feed and rapid extents within the extent
+        of all moves, since each value an inner one takes the outer ones take too.
+        A value that an inner extent already spans the outer ones span as well,
+        so a point inside the extents costs one comparison a side. */
+    struct ExtentChain
     {
-        if (! std::isfinite (value))
+        ProgramStatisticsCls::Extent* extents[3];
+        int count;
+    };
+
+    /** Widens the chain's extents on one axis to x; each bound changes exactly
+        as a comparison of its own would change it. The walk stops at the first
+        bound that already spans x; the test x >= bound is false for an
+        undefined (NaN) bound, as Complete leaves one, so x then goes on to the
+        outer extents. */
+    inline void Widen (const ExtentChain& chain, int axis, double x)
+    {
+        for (int k = 0; k < chain.count; ++k)
+        {
+            double& low = chain.extents[k]->min[axis];
+            if (x >= low)
+                break;
+            if (x < low)
+                low = x;
+        }
+        for (int k = 0; k < chain.count; ++k)
+        {
+            double& high = chain.extents[k]->max[axis];
+            if (x <= high)
+                break;
+            if (x > high)
+                high = x;
+        }
+    }
+
+    /** An arc widens the extents on its plane's axes to the circle's extremes
+        that it passes (those at its ends are its end points). */
+    void IncludeArcExtremes (const MotionCmd::MovePayload& mv, const ExtentChain& chain)
+    {
+        const int plane = -mv.arcPlane;     // 0 XY, 1 YZ, 2 ZX
+        if (plane < 0 || plane > 2)
             return;
-        e.min[axis] = std::min (e.min[axis], value);
-        e.max[axis] = std::max (e.max[axis], value);
+
+        // The plane frame's first and second axis.
+        const int first = plane, second = plane == 2 ? 0 : plane + 1;
+        const double cx = mv.arcCenter[first], cy = mv.arcCenter[second], radius = mv.arcRadius;
+
+        bool incXPlus = false, incYPlus = false, incXMinus = false, incYMinus = false;
+        if (std::fabs (mv.arcSweep) > twoPi)
+        {
+            incXPlus = incYPlus = incXMinus = incYMinus = true;
+        }
+        else
+        {
+            const double startAngle = AngleOfXY (mv.start[first] - cx, mv.start[second] - cy);
+            const double endAngle = AngleOfXY (mv.end[first] - cx, mv.end[second] - cy);
+            const double t = mv.arcSweep >= 0.0 ? startAngle : endAngle;
+            const double o = mv.arcSweep >= 0.0 ? endAngle : startAngle;
+            if (! std::isfinite (t) || ! std::isfinite (o))
+                return;
+
+            const bool wraps = t > o - 1e-12;
+            auto passes = [&] (double phi) { return (t < phi && phi < o) || (wraps && (phi > t || phi < o)); };
+            incXPlus = wraps;
+            incYPlus = passes (halfPi);
+            incXMinus = passes (pi);
+            incYMinus = passes (threeHalfPi);
+        }
+
+        auto include = [&chain] (int axis, double value)
+        {
+            if (std::isfinite (value))
+                Widen (chain, axis, value);
+        };
+        if (incXPlus)  include (first, cx + radius);
+        if (incXMinus) include (first, cx - radius);
+        if (incYPlus)  include (second, cy + radius);
+        if (incYMinus) include (second, cy - radius);
     }
 }
 
@@ -196,12 +269,10 @@ void ProgramStatisticsCls::addMove (const MotionCmd::Data& record, const LimitVa
                    || std::fabs (mv.delta[6]) >= 1e-13 || std::fabs (mv.delta[7]) >= 1e-13;
 
     Extent& path = feedMove ? feed : rapid;
-    double* const allMin = &all.min[0];
-    double* const allMax = &all.max[0];
+    const ExtentChain chain = cuttingMove ? ExtentChain { { &cutting, &feed, &all }, 3 }
+                                          : ExtentChain { { &path, &all, nullptr }, 2 };
     double* const pathMin = &path.min[0];
     double* const pathMax = &path.max[0];
-    double* const cutMin = &cutting.min[0];
-    double* const cutMax = &cutting.max[0];
     double* const prev = &previous[0];
 
     // An axis the move leaves alone stays where the last move put it; that
@@ -222,70 +293,15 @@ void ProgramStatisticsCls::addMove (const MotionCmd::Data& record, const LimitVa
     {
         const int i = __builtin_ctz (bits);
         const double x = mv.end.values[i];
-        if (x < allMin[i]) allMin[i] = x;
-        if (x > allMax[i]) allMax[i] = x;
-        if (x < pathMin[i]) pathMin[i] = x;
-        if (x > pathMax[i]) pathMax[i] = x;
-        if (cuttingMove)
-        {
-            if (x < cutMin[i]) cutMin[i] = x;
-            if (x > cutMax[i]) cutMax[i] = x;
-        }
+        Widen (chain, i, x);
         prev[i] = x;
     }
     previousNamed |= named;
 
     if (record.type == MotionCmd::typeMoveArc)
-        addArcExtremes (record, cuttingMove);
+        IncludeArcExtremes (mv, chain);
 
     previousType = record.type;
-}
-
-void ProgramStatisticsCls::addArcExtremes (const MotionCmd::Data& record, bool cuttingMove)
-{
-    const MotionCmd::MovePayload& mv = record.move;
-    const int plane = -mv.arcPlane;     // 0 XY, 1 YZ, 2 ZX
-    if (plane < 0 || plane > 2)
-        return;
-
-    // The plane frame's first and second axis.
-    const int first = plane, second = plane == 2 ? 0 : plane + 1;
-    const double cx = mv.arcCenter[first], cy = mv.arcCenter[second], radius = mv.arcRadius;
-
-    bool incXPlus = false, incYPlus = false, incXMinus = false, incYMinus = false;
-    if (std::fabs (mv.arcSweep) > twoPi)
-    {
-        incXPlus = incYPlus = incXMinus = incYMinus = true;
-    }
-    else
-    {
-        const double startAngle = AngleOfXY (mv.start[first] - cx, mv.start[second] - cy);
-        const double endAngle = AngleOfXY (mv.end[first] - cx, mv.end[second] - cy);
-        const double t = mv.arcSweep >= 0.0 ? startAngle : endAngle;
-        const double o = mv.arcSweep >= 0.0 ? endAngle : startAngle;
-        if (! std::isfinite (t) || ! std::isfinite (o))
-            return;
-
-        const bool wraps = t > o - 1e-12;
-        auto passes = [&] (double phi) { return (t < phi && phi < o) || (wraps && (phi > t || phi < o)); };
-        incXPlus = wraps;
-        incYPlus = passes (halfPi);
-        incXMinus = passes (pi);
-        incYMinus = passes (threeHalfPi);
-    }
-
-    auto widen = [&] (Extent& e)
-    {
-        if (incXPlus)  Include (e, first, cx + radius);
-        if (incXMinus) Include (e, first, cx - radius);
-        if (incYPlus)  Include (e, second, cy + radius);
-        if (incYMinus) Include (e, second, cy - radius);
-    };
-
-    widen (all);
-    widen (feed);
-    if (cuttingMove)
-        widen (cutting);
 }
 
 } // namespace Interpreter

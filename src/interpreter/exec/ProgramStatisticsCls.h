@@ -100,8 +100,6 @@ private:
     POSITION previous;          ///< end of the last move on its named axes
     unsigned previousNamed;     ///< bit i set once a move has named axis i; elsewhere previous is undefined
     int32_t previousType;       ///< 0 before the first move
-
-    void addArcExtremes (const MotionCmd::Data& record, bool cuttingMove);
 };
 
 } // namespace Interpreter
