@@ -204,20 +204,9 @@ double ProgramStatisticsCls::MoveTime (double d, double v, double m, double a, d
     return moveTime (d, v, m, a, r);
 }
 
-void ProgramStatisticsCls::Add (const MotionCmd::Data& record, const Limits& limits)
-{
-    addMove (record, { limits.maxAcceleration, limits.maxDeceleration, limits.motorAcceleration,
-                       limits.motorDeceleration, limits.exactStop, limits.blendTolerance });
-}
-
-void ProgramStatisticsCls::Add (const MotionCmd::Data& record, const RunSettings& settings, bool exactStop,
-                                double blendTolerance)
-{
-    addMove (record, { settings.motionMaxAcceleration, settings.motionMaxDeceleration, settings.motorMaxAcceleration,
-                       settings.motorMaxDeceleration, exactStop, blendTolerance });
-}
-
-void ProgramStatisticsCls::addMove (const MotionCmd::Data& record, const LimitValues& limits)
+// Inlined into both Add overloads, so that the limits are read where the
+// caller keeps them and no call is made per record.
+__attribute__ ((always_inline)) inline void ProgramStatisticsCls::addMove (const MotionCmd::Data& record, const LimitValues& limits)
 {
     if (! record.IsMove() || record.move.probeKind > 0)
         return;
@@ -302,6 +291,19 @@ void ProgramStatisticsCls::addMove (const MotionCmd::Data& record, const LimitVa
         IncludeArcExtremes (mv, chain);
 
     previousType = record.type;
+}
+
+void ProgramStatisticsCls::Add (const MotionCmd::Data& record, const Limits& limits)
+{
+    addMove (record, { limits.maxAcceleration, limits.maxDeceleration, limits.motorAcceleration,
+                       limits.motorDeceleration, limits.exactStop, limits.blendTolerance });
+}
+
+void ProgramStatisticsCls::Add (const MotionCmd::Data& record, const RunSettings& settings, bool exactStop,
+                                double blendTolerance)
+{
+    addMove (record, { settings.motionMaxAcceleration, settings.motionMaxDeceleration, settings.motorMaxAcceleration,
+                       settings.motorMaxDeceleration, exactStop, blendTolerance });
 }
 
 } // namespace Interpreter
