@@ -166,6 +166,7 @@ void ProgramStatisticsCls::Reset()
     previous = POSITION::Undefined();
     previousNamed = 0;
     previousType = 0;
+    runLimitsFrom = nullptr;
 }
 
 void ProgramStatisticsCls::Complete (bool failed)
@@ -215,6 +216,7 @@ __attribute__ ((always_inline)) inline void ProgramStatisticsCls::addMove (const
     const double lxyz = mv.groupLength[0], labc = mv.groupLength[1], luvw = mv.groupLength[2];
     const double d = std::max (lxyz, std::max (labc, luvw));
     const double v = mv.feed;
+    const unsigned named = AxisBits (mv.axisFlags);
 
     if (d > 0.0 && v > 0.0 && previousType != 0)
     {
@@ -229,19 +231,19 @@ __attribute__ ((always_inline)) inline void ProgramStatisticsCls::addMove (const
         }
         const double m = std::sqrt (g * std::min (limits.maxAcceleration, limits.maxDeceleration));
 
+        // The group of the longest length plans the move, limited by the
+        // motors of the axes it names.
         const int group = (luvw > labc && luvw > lxyz) ? 2 : (labc > lxyz ? 1 : 0);
-        double a = limits.maxAcceleration, r = limits.maxDeceleration;
-        const uint8_t* const flags = mv.axisFlags + 3 * group;
-        const double* const motorA = limits.motorAcceleration + 3 * group;
-        const double* const motorR = limits.motorDeceleration + 3 * group;
-        for (int i = 0; i < 3; ++i)
+        const unsigned groupNamed = (named >> (3 * group)) & 7u;
+        double a, r;
+        if (limits.perGroup != nullptr)
         {
-            if (flags[i] == 0)
-                continue;
-            if (motorA[i] > 0.0)
-                a = std::min (a, motorA[i]);
-            if (motorR[i] > 0.0)
-                r = std::min (r, motorR[i]);
+            a = limits.perGroup->acceleration[group][groupNamed];
+            r = limits.perGroup->deceleration[group][groupNamed];
+        }
+        else
+        {
+            groupLimits (limits, group, groupNamed, a, r);
         }
 
         timeAccel += moveTime (d, v, m, a, r);
@@ -266,7 +268,6 @@ __attribute__ ((always_inline)) inline void ProgramStatisticsCls::addMove (const
 
     // An axis the move leaves alone stays where the last move put it; that
     // widens the feed or rapid extent where it is defined.
-    const unsigned named = AxisBits (mv.axisFlags);
     for (unsigned bits = previousNamed & ~named; bits != 0; bits &= bits - 1)
     {
         const int i = __builtin_ctz (bits);
@@ -293,17 +294,47 @@ __attribute__ ((always_inline)) inline void ProgramStatisticsCls::addMove (const
     previousType = record.type;
 }
 
+void ProgramStatisticsCls::groupLimits (const LimitValues& limits, int group, unsigned groupNamed, double& a, double& r)
+{
+    a = limits.maxAcceleration;
+    r = limits.maxDeceleration;
+    const double* const motorA = limits.motorAcceleration + 3 * group;
+    const double* const motorR = limits.motorDeceleration + 3 * group;
+    for (int i = 0; i < 3; ++i)
+    {
+        if ((groupNamed & (1u << i)) == 0)
+            continue;
+        if (motorA[i] > 0.0)
+            a = std::min (a, motorA[i]);
+        if (motorR[i] > 0.0)
+            r = std::min (r, motorR[i]);
+    }
+}
+
 void ProgramStatisticsCls::Add (const MotionCmd::Data& record, const Limits& limits)
 {
     addMove (record, { limits.maxAcceleration, limits.maxDeceleration, limits.motorAcceleration,
-                       limits.motorDeceleration, limits.exactStop, limits.blendTolerance });
+                       limits.motorDeceleration, limits.exactStop, limits.blendTolerance, nullptr });
 }
 
 void ProgramStatisticsCls::Add (const MotionCmd::Data& record, const RunSettings& settings, bool exactStop,
                                 double blendTolerance)
 {
+    if (runLimitsFrom != &settings)
+        workOutRunLimits (settings);
     addMove (record, { settings.motionMaxAcceleration, settings.motionMaxDeceleration, settings.motorMaxAcceleration,
-                       settings.motorMaxDeceleration, exactStop, blendTolerance });
+                       settings.motorMaxDeceleration, exactStop, blendTolerance, &runLimits });
+}
+
+void ProgramStatisticsCls::workOutRunLimits (const RunSettings& settings)
+{
+    const LimitValues limits { settings.motionMaxAcceleration, settings.motionMaxDeceleration, settings.motorMaxAcceleration,
+                               settings.motorMaxDeceleration, true, 0.0, nullptr };
+    for (int group = 0; group < 3; ++group)
+        for (unsigned groupNamed = 0; groupNamed < 8; ++groupNamed)
+            groupLimits (limits, group, groupNamed, runLimits.acceleration[group][groupNamed],
+                         runLimits.deceleration[group][groupNamed]);
+    runLimitsFrom = &settings;
 }
 
 } // namespace Interpreter

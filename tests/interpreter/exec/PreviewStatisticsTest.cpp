@@ -493,3 +493,72 @@ TEST (HandlersStatistics, NestedExtentsMatchSingleComparisons)
         previous = r;
     }
 }
+
+TEST (HandlersStatistics, RunLimitsWorkedOutOnceMatchTheLimitsMoveByMove)
+{
+    // A run's limits per axis group and named axes are worked out at its first
+    // move; each move must plan with what the limits give move by move: motor
+    // limits that are zero, negative, undefined, above or below the path
+    // limit, moves whose longest group is each of the three, blended or not,
+    // and new limits for the next run in the same settings record.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct LimitCase { double path[2]; double motorA[9]; double motorR[9]; };
+    const LimitCase limitCases[] = {
+        { { 100, 80 }, { 50, 0, 120, 30, -5, 70, 90, 20, 0 }, { 0, 40, 60, 10, 25, -1, 75, 5, 200 } },
+        { { 25, 25 }, { 25, 25, 25, 25, 25, 25, 25, 25, 25 }, { 25, 25, 25, 25, 25, 25, 25, 25, 25 } },
+        { { 0, 60 }, { 10, 20, 30, 40, 50, 60, 70, 80, 90 }, { 90, 80, 70, 60, 50, 40, 30, 20, 10 } },
+        { { 300, 200 }, { nan, 150, 0, 0, 0, 0, 0, 0, 0 }, { 40, nan, 0, 0, 0, 0, 0, 0, 0 } },
+    };
+    struct Move { double lengths[3]; std::initializer_list<int> named; };
+    const Move moves[] = {
+        { { 5, 0, 0 }, { 0, 1, 2 } },
+        { { 0.2, 0, 0 }, { 0 } },
+        { { 3, 0, 0 }, { 1, 2 } },
+        { { 1, 40, 0 }, { 0, 3, 5 } },          // the rotary group is longest
+        { { 0, 0, 12 }, { 6, 8 } },
+        { { 2, 2, 9 }, { 0, 4, 7 } },
+        { { 7, 7, 0 }, { 0, 3 } },              // a tie: the linear group plans
+        { { 150, 0, 0 }, { 0, 1, 2, 3, 4, 5, 6, 7, 8 } },
+    };
+
+    Interpreter::ProgramStatisticsCls byRun;
+    Interpreter::RunSettings settings;
+    for (const LimitCase& c : limitCases)
+    {
+        Interpreter::ProgramStatisticsCls::Limits limits;
+        limits.maxAcceleration = settings.motionMaxAcceleration = c.path[0];
+        limits.maxDeceleration = settings.motionMaxDeceleration = c.path[1];
+        for (int i = 0; i < 9; ++i)
+        {
+            limits.motorAcceleration[i] = settings.motorMaxAcceleration[i] = c.motorA[i];
+            limits.motorDeceleration[i] = settings.motorMaxDeceleration[i] = c.motorR[i];
+        }
+        for (double tolerance : { 0.0, 0.05 })
+        {
+            limits.exactStop = tolerance == 0.0;
+            limits.blendTolerance = tolerance;
+            Interpreter::ProgramStatisticsCls byMove;
+            byRun.Reset();
+            MotionCmd::Data start;
+            start.type = MotionCmd::typeMoveTraverse;
+            byMove.Add (start, limits);
+            byRun.Add (start, settings, limits.exactStop, tolerance);
+            for (size_t n = 0; n < std::size (moves); ++n)
+            {
+                MotionCmd::Data r;
+                r.type = MotionCmd::typeMoveLine;
+                r.move.feed = 10;
+                for (int g = 0; g < 3; ++g)
+                    r.move.groupLength[g] = moves[n].lengths[g];
+                for (int i : moves[n].named)
+                    r.move.axisFlags[i] = 1;
+                byMove.Add (r, limits);
+                byRun.Add (r, settings, limits.exactStop, tolerance);
+                const std::string where = "limits " + std::to_string (&c - limitCases) + " tolerance "
+                                        + std::to_string (tolerance) + " move " + std::to_string (n);
+                EXPECT_EQ (Bits (byRun.timeAccel), Bits (byMove.timeAccel)) << where;
+                EXPECT_EQ (Bits (byRun.timeBlend), Bits (byMove.timeBlend)) << where;
+            }
+        }
+    }
+}
