@@ -107,6 +107,14 @@ namespace
         // The plane frame's first and second axis.
         const int first = plane, second = plane == 2 ? 0 : plane + 1;
         const double cx = mv.arcCenter[first], cy = mv.arcCenter[second], radius = mv.arcRadius;
+        const double xPlus = cx + radius, xMinus = cx - radius, yPlus = cy + radius, yMinus = cy - radius;
+
+        // A circle that the innermost extent already spans widens nothing,
+        // whichever extremes the arc passes; an undefined bound fails the test.
+        const ProgramStatisticsCls::Extent& inner = *chain.extents[0];
+        if (inner.min[first] <= xMinus && xPlus <= inner.max[first] && inner.min[second] <= yMinus
+            && yPlus <= inner.max[second])
+            return;
 
         bool incXPlus = false, incYPlus = false, incXMinus = false, incYMinus = false;
         if (std::fabs (mv.arcSweep) > twoPi)
@@ -135,10 +143,10 @@ namespace
             if (std::isfinite (value))
                 Widen (chain, axis, value);
         };
-        if (incXPlus)  include (first, cx + radius);
-        if (incXMinus) include (first, cx - radius);
-        if (incYPlus)  include (second, cy + radius);
-        if (incYMinus) include (second, cy - radius);
+        if (incXPlus)  include (first, xPlus);
+        if (incXMinus) include (first, xMinus);
+        if (incYPlus)  include (second, yPlus);
+        if (incYMinus) include (second, yMinus);
     }
 }
 

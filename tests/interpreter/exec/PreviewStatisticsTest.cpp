@@ -424,8 +424,9 @@ TEST (HandlersStatistics, NestedExtentsMatchSingleComparisons)
     // The cutting extent lies within the feed extent and both within the
     // extent of all moves; a value each takes must change every bound as a
     // comparison of its own would, also where an inner bound was never set,
-    // ties of -0 and +0, arc extremes beyond the line ends, values outside
-    // the finite range, and after Complete has left undefined bounds.
+    // ties of -0 and +0, arc extremes beyond the line ends, circles inside
+    // the extents or beyond them on one axis, values outside the finite
+    // range, and after Complete has left undefined bounds.
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     enum { rapid = MotionCmd::typeMoveTraverse, line = MotionCmd::typeMoveLine, arc = MotionCmd::typeMoveArc };
@@ -446,10 +447,13 @@ TEST (HandlersStatistics, NestedExtentsMatchSingleComparisons)
         { line, -0.0, 4, 0, false, 1, 0, 0, 0, 0, {}, false },            // -0 after +0 in feed, first in cutting
         { line, 3, -2, 0, false, 3, 0, 0, 0, 0, {}, false },
         { arc, -3, -2, 0, false, -6, 0, -2, 3, -halfTurn, { { 0, 3 }, { 1, -5 } }, false },
-        { arc, 3, -2, 0, false, 6, 0, -2, 3, -halfTurn, { { 1, 1 } }, false },     // inside: nothing widens
+        { arc, 3, -2, 0, false, 6, 0, -2, 3, -halfTurn, { { 1, 1 } }, false },     // the circle inside
         { arc, 3, -2, 0, false, 0, 0, -2, 3, 7.0, { { 0, 3 }, { 0, -3 }, { 1, 1 }, { 1, -5 } }, false },
+        { arc, 3, 4, 0, false, 1, 3, 1, 3, halfTurn, { { 0, 6 } }, false },        // the circle beyond X alone
         { line, 1, 1, -0.0, true, 0, 0, 0, 0, 0, {}, false },             // Z: -0 after +0, not cutting
         { rapid, 9, 9, 9, true, 0, 0, 0, 0, 0, {}, false },
+        { rapid, 5, 7, 9, true, 0, 0, 0, 0, 0, {}, false },
+        { arc, 3, 5, 0, false, -2, 5, 5, 2, -3 * halfTurn / 2, { { 0, 7 }, { 1, 3 } }, false },   // inside all, not cutting
         { line, inf, -inf, 0, false, 1, 0, 0, 0, 0, {}, false },
         { line, nan, 0.5, 0, false, 1, 0, 0, 0, 0, {}, true },
         { line, -20, 30, -30, true, 1, 0, 0, 0, 0, {}, false },           // cutting Z undefined, feed Z not
