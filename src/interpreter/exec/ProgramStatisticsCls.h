@@ -46,9 +46,9 @@ public:
     /** Adds one completed record; records other than moves and probing moves
         change nothing. */
     void Add (const MotionCmd::Data& record, const Limits& limits);
-    /** As Add with limits, the path and motor limits read from the run's
-        settings where they are, for a caller adding every record of a run:
-        nothing is copied per record. */
+    /** As Add with limits, read from the run's settings, for a caller adding
+        every record of a run: the limits per axis group are worked out at the
+        run's first move, so the settings stay as they are until Reset. */
     void Add (const MotionCmd::Data& record, const RunSettings& settings, bool exactStop, double blendTolerance);
 
     /** At the end of a run: extents and feed or spindle ranges that nothing
