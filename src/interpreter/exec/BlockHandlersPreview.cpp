@@ -226,8 +226,9 @@ void BlockHandlersCls::CollectProgramStatistics (const MotionCmd::Data* record)
         return;
 
     // The limits are read where the settings keep them, not copied for every record.
+    const RunSettings& settings = HandlerSettings();
     const ModalStateCls& s = HandlerState();
-    Stats.Add (*record, HandlerSettings(), s.blendMode == blendExactPath, s.blendTolerance);
+    Stats.Add (*record, settings, s.blendMode == blendExactPath, s.blendTolerance);
 }
 
 } // namespace Interpreter

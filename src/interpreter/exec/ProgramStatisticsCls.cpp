@@ -60,12 +60,93 @@ namespace
         return g / r + g / a;
     }
 
-    void Include (ProgramStatisticsCls::Extent& e, int axis, double value)
+    /** The extents one value widens, innermost first: the cutting extent lies
+        within the feed extent, and the feed and rapid extents within the extent
+        of all moves, since each value an inner one takes the outer ones take too.
+        A value that an inner extent already spans the outer ones span as well,
+        so a point inside the extents costs one comparison a side. */
+    struct ExtentChain
     {
-        if (! std::isfinite (value))
+        ProgramStatisticsCls::Extent* extents[3];
+        int count;
+    };
+
+    /** Widens the chain's extents on one axis to x; each bound changes exactly
+        as a comparison of its own would change it. The walk stops at the first
+        bound that already spans x; the test x >= bound is false for an
+        undefined (NaN) bound, as Complete leaves one, so x then goes on to the
+        outer extents. */
+    inline void Widen (const ExtentChain& chain, int axis, double x)
+    {
+        for (int k = 0; k < chain.count; ++k)
+        {
+            double& low = chain.extents[k]->min[axis];
+            if (x >= low)
+                break;
+            if (x < low)
+                low = x;
+        }
+        for (int k = 0; k < chain.count; ++k)
+        {
+            double& high = chain.extents[k]->max[axis];
+            if (x <= high)
+                break;
+            if (x > high)
+                high = x;
+        }
+    }
+
+    /** An arc widens the extents on its plane's axes to the circle's extremes
+        that it passes (those at its ends are its end points). */
+    void IncludeArcExtremes (const MotionCmd::MovePayload& mv, const ExtentChain& chain)
+    {
+        const int plane = -mv.arcPlane;     // 0 XY, 1 YZ, 2 ZX
+        if (plane < 0 || plane > 2)
             return;
-        e.min[axis] = std::min (e.min[axis], value);
-        e.max[axis] = std::max (e.max[axis], value);
+
+        // The plane frame's first and second axis.
+        const int first = plane, second = plane == 2 ? 0 : plane + 1;
+        const double cx = mv.arcCenter[first], cy = mv.arcCenter[second], radius = mv.arcRadius;
+        const double xPlus = cx + radius, xMinus = cx - radius, yPlus = cy + radius, yMinus = cy - radius;
+
+        // A circle that the innermost extent already spans widens nothing,
+        // whichever extremes the arc passes; an undefined bound fails the test.
+        const ProgramStatisticsCls::Extent& inner = *chain.extents[0];
+        if (inner.min[first] <= xMinus && xPlus <= inner.max[first] && inner.min[second] <= yMinus
+            && yPlus <= inner.max[second])
+            return;
+
+        bool incXPlus = false, incYPlus = false, incXMinus = false, incYMinus = false;
+        if (std::fabs (mv.arcSweep) > twoPi)
+        {
+            incXPlus = incYPlus = incXMinus = incYMinus = true;
+        }
+        else
+        {
+            const double startAngle = AngleOfXY (mv.start[first] - cx, mv.start[second] - cy);
+            const double endAngle = AngleOfXY (mv.end[first] - cx, mv.end[second] - cy);
+            const double t = mv.arcSweep >= 0.0 ? startAngle : endAngle;
+            const double o = mv.arcSweep >= 0.0 ? endAngle : startAngle;
+            if (! std::isfinite (t) || ! std::isfinite (o))
+                return;
+
+            const bool wraps = t > o - 1e-12;
+            auto passes = [&] (double phi) { return (t < phi && phi < o) || (wraps && (phi > t || phi < o)); };
+            incXPlus = wraps;
+            incYPlus = passes (halfPi);
+            incXMinus = passes (pi);
+            incYMinus = passes (threeHalfPi);
+        }
+
+        auto include = [&chain] (int axis, double value)
+        {
+            if (std::isfinite (value))
+                Widen (chain, axis, value);
+        };
+        if (incXPlus)  include (first, xPlus);
+        if (incXMinus) include (first, xMinus);
+        if (incYPlus)  include (second, yPlus);
+        if (incYMinus) include (second, yMinus);
     }
 }
 
@@ -93,6 +174,7 @@ void ProgramStatisticsCls::Reset()
     previous = POSITION::Undefined();
     previousNamed = 0;
     previousType = 0;
+    runLimitsFrom = nullptr;
 }
 
 void ProgramStatisticsCls::Complete (bool failed)
@@ -131,20 +213,9 @@ double ProgramStatisticsCls::MoveTime (double d, double v, double m, double a, d
     return moveTime (d, v, m, a, r);
 }
 
-void ProgramStatisticsCls::Add (const MotionCmd::Data& record, const Limits& limits)
-{
-    addMove (record, { limits.maxAcceleration, limits.maxDeceleration, limits.motorAcceleration,
-                       limits.motorDeceleration, limits.exactStop, limits.blendTolerance });
-}
-
-void ProgramStatisticsCls::Add (const MotionCmd::Data& record, const RunSettings& settings, bool exactStop,
-                                double blendTolerance)
-{
-    addMove (record, { settings.motionMaxAcceleration, settings.motionMaxDeceleration, settings.motorMaxAcceleration,
-                       settings.motorMaxDeceleration, exactStop, blendTolerance });
-}
-
-void ProgramStatisticsCls::addMove (const MotionCmd::Data& record, const LimitValues& limits)
+// Inlined into both Add overloads, so that the limits are read where the
+// caller keeps them and no call is made per record.
+__attribute__ ((always_inline)) inline void ProgramStatisticsCls::addMove (const MotionCmd::Data& record, const LimitValues& limits)
 {
     if (! record.IsMove() || record.move.probeKind > 0)
         return;
@@ -153,6 +224,7 @@ void ProgramStatisticsCls::addMove (const MotionCmd::Data& record, const LimitVa
     const double lxyz = mv.groupLength[0], labc = mv.groupLength[1], luvw = mv.groupLength[2];
     const double d = std::max (lxyz, std::max (labc, luvw));
     const double v = mv.feed;
+    const unsigned named = AxisBits (mv.axisFlags);
 
     if (d > 0.0 && v > 0.0 && previousType != 0)
     {
@@ -167,19 +239,19 @@ void ProgramStatisticsCls::addMove (const MotionCmd::Data& record, const LimitVa
         }
         const double m = std::sqrt (g * std::min (limits.maxAcceleration, limits.maxDeceleration));
 
+        // The group of the longest length plans the move, limited by the
+        // motors of the axes it names.
         const int group = (luvw > labc && luvw > lxyz) ? 2 : (labc > lxyz ? 1 : 0);
-        double a = limits.maxAcceleration, r = limits.maxDeceleration;
-        const uint8_t* const flags = mv.axisFlags + 3 * group;
-        const double* const motorA = limits.motorAcceleration + 3 * group;
-        const double* const motorR = limits.motorDeceleration + 3 * group;
-        for (int i = 0; i < 3; ++i)
+        const unsigned groupNamed = (named >> (3 * group)) & 7u;
+        double a, r;
+        if (limits.perGroup != nullptr)
         {
-            if (flags[i] == 0)
-                continue;
-            if (motorA[i] > 0.0)
-                a = std::min (a, motorA[i]);
-            if (motorR[i] > 0.0)
-                r = std::min (r, motorR[i]);
+            a = limits.perGroup->acceleration[group][groupNamed];
+            r = limits.perGroup->deceleration[group][groupNamed];
+        }
+        else
+        {
+            groupLimits (limits, group, groupNamed, a, r);
         }
 
         timeAccel += moveTime (d, v, m, a, r);
@@ -196,17 +268,14 @@ void ProgramStatisticsCls::addMove (const MotionCmd::Data& record, const LimitVa
                    || std::fabs (mv.delta[6]) >= 1e-13 || std::fabs (mv.delta[7]) >= 1e-13;
 
     Extent& path = feedMove ? feed : rapid;
-    double* const allMin = &all.min[0];
-    double* const allMax = &all.max[0];
+    const ExtentChain chain = cuttingMove ? ExtentChain { { &cutting, &feed, &all }, 3 }
+                                          : ExtentChain { { &path, &all, nullptr }, 2 };
     double* const pathMin = &path.min[0];
     double* const pathMax = &path.max[0];
-    double* const cutMin = &cutting.min[0];
-    double* const cutMax = &cutting.max[0];
     double* const prev = &previous[0];
 
     // An axis the move leaves alone stays where the last move put it; that
     // widens the feed or rapid extent where it is defined.
-    const unsigned named = AxisBits (mv.axisFlags);
     for (unsigned bits = previousNamed & ~named; bits != 0; bits &= bits - 1)
     {
         const int i = __builtin_ctz (bits);
@@ -222,70 +291,58 @@ void ProgramStatisticsCls::addMove (const MotionCmd::Data& record, const LimitVa
     {
         const int i = __builtin_ctz (bits);
         const double x = mv.end.values[i];
-        if (x < allMin[i]) allMin[i] = x;
-        if (x > allMax[i]) allMax[i] = x;
-        if (x < pathMin[i]) pathMin[i] = x;
-        if (x > pathMax[i]) pathMax[i] = x;
-        if (cuttingMove)
-        {
-            if (x < cutMin[i]) cutMin[i] = x;
-            if (x > cutMax[i]) cutMax[i] = x;
-        }
+        Widen (chain, i, x);
         prev[i] = x;
     }
     previousNamed |= named;
 
     if (record.type == MotionCmd::typeMoveArc)
-        addArcExtremes (record, cuttingMove);
+        IncludeArcExtremes (mv, chain);
 
     previousType = record.type;
 }
 
-void ProgramStatisticsCls::addArcExtremes (const MotionCmd::Data& record, bool cuttingMove)
+void ProgramStatisticsCls::groupLimits (const LimitValues& limits, int group, unsigned groupNamed, double& a, double& r)
 {
-    const MotionCmd::MovePayload& mv = record.move;
-    const int plane = -mv.arcPlane;     // 0 XY, 1 YZ, 2 ZX
-    if (plane < 0 || plane > 2)
-        return;
-
-    // The plane frame's first and second axis.
-    const int first = plane, second = plane == 2 ? 0 : plane + 1;
-    const double cx = mv.arcCenter[first], cy = mv.arcCenter[second], radius = mv.arcRadius;
-
-    bool incXPlus = false, incYPlus = false, incXMinus = false, incYMinus = false;
-    if (std::fabs (mv.arcSweep) > twoPi)
+    a = limits.maxAcceleration;
+    r = limits.maxDeceleration;
+    const double* const motorA = limits.motorAcceleration + 3 * group;
+    const double* const motorR = limits.motorDeceleration + 3 * group;
+    for (int i = 0; i < 3; ++i)
     {
-        incXPlus = incYPlus = incXMinus = incYMinus = true;
+        if ((groupNamed & (1u << i)) == 0)
+            continue;
+        if (motorA[i] > 0.0)
+            a = std::min (a, motorA[i]);
+        if (motorR[i] > 0.0)
+            r = std::min (r, motorR[i]);
     }
-    else
-    {
-        const double startAngle = AngleOfXY (mv.start[first] - cx, mv.start[second] - cy);
-        const double endAngle = AngleOfXY (mv.end[first] - cx, mv.end[second] - cy);
-        const double t = mv.arcSweep >= 0.0 ? startAngle : endAngle;
-        const double o = mv.arcSweep >= 0.0 ? endAngle : startAngle;
-        if (! std::isfinite (t) || ! std::isfinite (o))
-            return;
+}
 
-        const bool wraps = t > o - 1e-12;
-        auto passes = [&] (double phi) { return (t < phi && phi < o) || (wraps && (phi > t || phi < o)); };
-        incXPlus = wraps;
-        incYPlus = passes (halfPi);
-        incXMinus = passes (pi);
-        incYMinus = passes (threeHalfPi);
-    }
+void ProgramStatisticsCls::Add (const MotionCmd::Data& record, const Limits& limits)
+{
+    addMove (record, { limits.maxAcceleration, limits.maxDeceleration, limits.motorAcceleration,
+                       limits.motorDeceleration, limits.exactStop, limits.blendTolerance, nullptr });
+}
 
-    auto widen = [&] (Extent& e)
-    {
-        if (incXPlus)  Include (e, first, cx + radius);
-        if (incXMinus) Include (e, first, cx - radius);
-        if (incYPlus)  Include (e, second, cy + radius);
-        if (incYMinus) Include (e, second, cy - radius);
-    };
+void ProgramStatisticsCls::Add (const MotionCmd::Data& record, const RunSettings& settings, bool exactStop,
+                                double blendTolerance)
+{
+    if (runLimitsFrom != &settings)
+        workOutRunLimits (settings);
+    addMove (record, { settings.motionMaxAcceleration, settings.motionMaxDeceleration, settings.motorMaxAcceleration,
+                       settings.motorMaxDeceleration, exactStop, blendTolerance, &runLimits });
+}
 
-    widen (all);
-    widen (feed);
-    if (cuttingMove)
-        widen (cutting);
+void ProgramStatisticsCls::workOutRunLimits (const RunSettings& settings)
+{
+    const LimitValues limits { settings.motionMaxAcceleration, settings.motionMaxDeceleration, settings.motorMaxAcceleration,
+                               settings.motorMaxDeceleration, true, 0.0, nullptr };
+    for (int group = 0; group < 3; ++group)
+        for (unsigned groupNamed = 0; groupNamed < 8; ++groupNamed)
+            groupLimits (limits, group, groupNamed, runLimits.acceleration[group][groupNamed],
+                         runLimits.deceleration[group][groupNamed]);
+    runLimitsFrom = &settings;
 }
 
 } // namespace Interpreter

@@ -46,9 +46,9 @@ public:
     /** Adds one completed record; records other than moves and probing moves
         change nothing. */
     void Add (const MotionCmd::Data& record, const Limits& limits);
-    /** As Add with limits, the path and motor limits read from the run's
-        settings where they are, for a caller adding every record of a run:
-        nothing is copied per record. */
+    /** As Add with limits, read from the run's settings, for a caller adding
+        every record of a run: the limits per axis group are worked out at the
+        run's first move, so the settings stay as they are until Reset. */
     void Add (const MotionCmd::Data& record, const RunSettings& settings, bool exactStop, double blendTolerance);
 
     /** At the end of a run: extents and feed or spindle ranges that nothing
@@ -84,7 +84,18 @@ public:
     double spindleMin, spindleMax;
 
 private:
-    /** The limits as Limits holds them, the motor limits wherever they are kept. */
+    /** The acceleration and deceleration a move plans with, for each axis
+        group and each set of the group's axes that the move names (bit i: the
+        group's axis i): the path limits, lowered by the positive motor limits
+        of the named axes. */
+    struct PerGroupLimits
+    {
+        double acceleration[3][8];
+        double deceleration[3][8];
+    };
+
+    /** The limits as Limits holds them, the motor limits wherever they are
+        kept, and those limits per group when they have been worked out. */
     struct LimitValues
     {
         double maxAcceleration;
@@ -93,15 +104,22 @@ private:
         const double* motorDeceleration;
         bool exactStop;
         double blendTolerance;
+        const PerGroupLimits* perGroup;     ///< null: from the values above, move by move
     };
 
     void addMove (const MotionCmd::Data& record, const LimitValues& limits);
+    static void groupLimits (const LimitValues& limits, int group, unsigned groupNamed, double& a, double& r);
+    void workOutRunLimits (const RunSettings& settings);
+
+    /** The run's limits per group, worked out at its first move: a run's
+        settings stay as they are while it runs (its options are given before
+        it begins), and Reset begins the next. */
+    PerGroupLimits runLimits;
+    const RunSettings* runLimitsFrom;   ///< the settings runLimits hold; null after Reset
 
     POSITION previous;          ///< end of the last move on its named axes
     unsigned previousNamed;     ///< bit i set once a move has named axis i; elsewhere previous is undefined
     int32_t previousType;       ///< 0 before the first move
-
-    void addArcExtremes (const MotionCmd::Data& record, bool cuttingMove);
 };
 
 } // namespace Interpreter

@@ -3,7 +3,9 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <string>
 #include <utility>
+#include <vector>
 
 using namespace HandlerTest;
 
@@ -312,13 +314,15 @@ namespace
 
         ReferenceExtents() { all.Reset(); feed.Reset(); cutting.Reset(); rapid.Reset(); }
 
-        void Add (const MotionCmd::Data& r)
+        /** An arc's extremes are given as (axis, value) pairs in the order
+            X+, X-, Y+, Y- of its plane. */
+        void Add (const MotionCmd::Data& r, const std::vector<std::pair<int, double>>& arcExtremes = {})
         {
             const POSITION end (r.move.end);
             const char* mask = reinterpret_cast<const char*> (r.move.axisFlags);
             all.min.Min (end, mask);
             all.max.Max (end, mask);
-            const bool feedMove = r.type == MotionCmd::typeMoveLine;
+            const bool feedMove = r.type == MotionCmd::typeMoveLine || r.type == MotionCmd::typeMoveArc;
             Interpreter::ProgramStatisticsCls::Extent& path = feedMove ? feed : rapid;
             path.min.Min (end, mask, previous);
             path.max.Max (end, mask, previous);
@@ -331,9 +335,27 @@ namespace
                 cutting.min.Min (end, mask);
                 cutting.max.Max (end, mask);
             }
+            for (const auto& [axis, value] : arcExtremes)
+                for (Interpreter::ProgramStatisticsCls::Extent* e : { &all, &feed, cuttingMove ? &cutting : nullptr })
+                    if (e != nullptr && std::isfinite (value))
+                    {
+                        e->min[axis] = std::min (e->min[axis], value);
+                        e->max[axis] = std::max (e->max[axis], value);
+                    }
             previous.SetMasked (end, mask);
             previousType = r.type;
         }
+
+        /** As the statistics' Complete of a run that did not fail. */
+        void Complete()
+        {
+            for (Interpreter::ProgramStatisticsCls::Extent* e : { &all, &feed, &cutting, &rapid })
+                for (int i = 0; i < POSITION::numAxes; ++i)
+                    if (! (e->min[i] <= e->max[i]))
+                        e->min[i] = e->max[i] = std::numeric_limits<double>::quiet_NaN();
+        }
+
+        void ExpectSameAs (const Interpreter::ProgramStatisticsCls& stats, const std::string& where) const;
     };
 
     uint64_t Bits (double v)
@@ -341,6 +363,18 @@ namespace
         uint64_t b;
         std::memcpy (&b, &v, sizeof b);
         return b;
+    }
+
+    void ReferenceExtents::ExpectSameAs (const Interpreter::ProgramStatisticsCls& stats, const std::string& where) const
+    {
+        const std::pair<const Interpreter::ProgramStatisticsCls::Extent*, const Interpreter::ProgramStatisticsCls::Extent*> extents[] = {
+            { &stats.all, &all }, { &stats.feed, &feed }, { &stats.cutting, &cutting }, { &stats.rapid, &rapid } };
+        for (size_t e = 0; e < std::size (extents); ++e)
+            for (int i = 0; i < 9; ++i)
+            {
+                EXPECT_EQ (Bits (extents[e].first->min[i]), Bits (extents[e].second->min[i])) << where << " extent " << e << " axis " << i;
+                EXPECT_EQ (Bits (extents[e].first->max[i]), Bits (extents[e].second->max[i])) << where << " extent " << e << " axis " << i;
+            }
     }
 }
 
@@ -381,15 +415,154 @@ TEST (HandlersStatistics, ExtentsMatchMaskedMinMax)
         r.move.delta[0] = m.deltaX;
         stats.Add (r, limits);
         reference.Add (r);
+        reference.ExpectSameAs (stats, "move " + std::to_string (n));
+    }
+}
 
-        const std::pair<const Interpreter::ProgramStatisticsCls::Extent*, const Interpreter::ProgramStatisticsCls::Extent*> extents[] = {
-            { &stats.all, &reference.all }, { &stats.feed, &reference.feed },
-            { &stats.cutting, &reference.cutting }, { &stats.rapid, &reference.rapid } };
-        for (size_t e = 0; e < std::size (extents); ++e)
-            for (int i = 0; i < 9; ++i)
+TEST (HandlersStatistics, NestedExtentsMatchSingleComparisons)
+{
+    // The cutting extent lies within the feed extent and both within the
+    // extent of all moves; a value each takes must change every bound as a
+    // comparison of its own would, also where an inner bound was never set,
+    // ties of -0 and +0, arc extremes beyond the line ends, circles inside
+    // the extents or beyond them on one axis, values outside the finite
+    // range, and after Complete has left undefined bounds.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    enum { rapid = MotionCmd::typeMoveTraverse, line = MotionCmd::typeMoveLine, arc = MotionCmd::typeMoveArc };
+    struct Move
+    {
+        int32_t type;
+        double x, y, z;
+        bool namesZ;
+        double deltaX;                              ///< non-zero: a cutting move
+        double centreX, centreY, radius, sweep;     ///< arcs in XY
+        std::vector<std::pair<int, double>> extremes;
+        bool completeAfter;
+    };
+    const double halfTurn = 3.141592653589793;
+    const Move moves[] = {
+        { rapid, 0.0, 0.0, 5, true, 0, 0, 0, 0, 0, {}, false },
+        { line, 0.0, 0.0, 0.0, true, 0, 0, 0, 0, 0, {}, false },          // feed only
+        { line, -0.0, 4, 0, false, 1, 0, 0, 0, 0, {}, false },            // -0 after +0 in feed, first in cutting
+        { line, 3, -2, 0, false, 3, 0, 0, 0, 0, {}, false },
+        { arc, -3, -2, 0, false, -6, 0, -2, 3, -halfTurn, { { 0, 3 }, { 1, -5 } }, false },
+        { arc, 3, -2, 0, false, 6, 0, -2, 3, -halfTurn, { { 1, 1 } }, false },     // the circle inside
+        { arc, 3, -2, 0, false, 0, 0, -2, 3, 7.0, { { 0, 3 }, { 0, -3 }, { 1, 1 }, { 1, -5 } }, false },
+        { arc, 3, 4, 0, false, 1, 3, 1, 3, halfTurn, { { 0, 6 } }, false },        // the circle beyond X alone
+        { line, 1, 1, -0.0, true, 0, 0, 0, 0, 0, {}, false },             // Z: -0 after +0, not cutting
+        { rapid, 9, 9, 9, true, 0, 0, 0, 0, 0, {}, false },
+        { rapid, 5, 7, 9, true, 0, 0, 0, 0, 0, {}, false },
+        { arc, 3, 5, 0, false, -2, 5, 5, 2, -3 * halfTurn / 2, { { 0, 7 }, { 1, 3 } }, false },   // inside all, not cutting
+        { line, inf, -inf, 0, false, 1, 0, 0, 0, 0, {}, false },
+        { line, nan, 0.5, 0, false, 1, 0, 0, 0, 0, {}, true },
+        { line, -20, 30, -30, true, 1, 0, 0, 0, 0, {}, false },           // cutting Z undefined, feed Z not
+        { arc, -20, 20, 0, false, 0, -20, 25, 5, -halfTurn, { { 0, -15 } }, false },
+        { line, 1, 1, 1, true, 0, 0, 0, 0, 0, {}, false },
+    };
+
+    Interpreter::ProgramStatisticsCls stats;
+    const Interpreter::ProgramStatisticsCls::Limits limits;
+    ReferenceExtents reference;
+    MotionCmd::Data previous;
+    for (size_t n = 0; n < std::size (moves); ++n)
+    {
+        const Move& m = moves[n];
+        MotionCmd::Data r;
+        r.type = m.type;
+        r.move.axisFlags[0] = r.move.axisFlags[1] = 1;
+        r.move.axisFlags[2] = m.namesZ ? 1 : 0;
+        r.move.start = previous.move.end;
+        r.move.end[0] = m.x;
+        r.move.end[1] = m.y;
+        r.move.end[2] = m.z;
+        r.move.delta[0] = m.deltaX;
+        if (m.type == arc)
+        {
+            r.move.arcPlane = 0;
+            r.move.arcCenter[0] = m.centreX;
+            r.move.arcCenter[1] = m.centreY;
+            r.move.arcRadius = m.radius;
+            r.move.arcSweep = m.sweep;
+        }
+        stats.Add (r, limits);
+        reference.Add (r, m.extremes);
+        reference.ExpectSameAs (stats, "move " + std::to_string (n));
+        if (m.completeAfter)
+        {
+            stats.Complete (false);
+            reference.Complete();
+            reference.ExpectSameAs (stats, "complete after move " + std::to_string (n));
+        }
+        previous = r;
+    }
+}
+
+TEST (HandlersStatistics, RunLimitsWorkedOutOnceMatchTheLimitsMoveByMove)
+{
+    // A run's limits per axis group and named axes are worked out at its first
+    // move; each move must plan with what the limits give move by move: motor
+    // limits that are zero, negative, undefined, above or below the path
+    // limit, moves whose longest group is each of the three, blended or not,
+    // and new limits for the next run in the same settings record.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct LimitCase { double path[2]; double motorA[9]; double motorR[9]; };
+    const LimitCase limitCases[] = {
+        { { 100, 80 }, { 50, 0, 120, 30, -5, 70, 90, 20, 0 }, { 0, 40, 60, 10, 25, -1, 75, 5, 200 } },
+        { { 25, 25 }, { 25, 25, 25, 25, 25, 25, 25, 25, 25 }, { 25, 25, 25, 25, 25, 25, 25, 25, 25 } },
+        { { 0, 60 }, { 10, 20, 30, 40, 50, 60, 70, 80, 90 }, { 90, 80, 70, 60, 50, 40, 30, 20, 10 } },
+        { { 300, 200 }, { nan, 150, 0, 0, 0, 0, 0, 0, 0 }, { 40, nan, 0, 0, 0, 0, 0, 0, 0 } },
+    };
+    struct Move { double lengths[3]; std::initializer_list<int> named; };
+    const Move moves[] = {
+        { { 5, 0, 0 }, { 0, 1, 2 } },
+        { { 0.2, 0, 0 }, { 0 } },
+        { { 3, 0, 0 }, { 1, 2 } },
+        { { 1, 40, 0 }, { 0, 3, 5 } },          // the rotary group is longest
+        { { 0, 0, 12 }, { 6, 8 } },
+        { { 2, 2, 9 }, { 0, 4, 7 } },
+        { { 7, 7, 0 }, { 0, 3 } },              // a tie: the linear group plans
+        { { 150, 0, 0 }, { 0, 1, 2, 3, 4, 5, 6, 7, 8 } },
+    };
+
+    Interpreter::ProgramStatisticsCls byRun;
+    Interpreter::RunSettings settings;
+    for (const LimitCase& c : limitCases)
+    {
+        Interpreter::ProgramStatisticsCls::Limits limits;
+        limits.maxAcceleration = settings.motionMaxAcceleration = c.path[0];
+        limits.maxDeceleration = settings.motionMaxDeceleration = c.path[1];
+        for (int i = 0; i < 9; ++i)
+        {
+            limits.motorAcceleration[i] = settings.motorMaxAcceleration[i] = c.motorA[i];
+            limits.motorDeceleration[i] = settings.motorMaxDeceleration[i] = c.motorR[i];
+        }
+        for (double tolerance : { 0.0, 0.05 })
+        {
+            limits.exactStop = tolerance == 0.0;
+            limits.blendTolerance = tolerance;
+            Interpreter::ProgramStatisticsCls byMove;
+            byRun.Reset();
+            MotionCmd::Data start;
+            start.type = MotionCmd::typeMoveTraverse;
+            byMove.Add (start, limits);
+            byRun.Add (start, settings, limits.exactStop, tolerance);
+            for (size_t n = 0; n < std::size (moves); ++n)
             {
-                EXPECT_EQ (Bits (extents[e].first->min[i]), Bits (extents[e].second->min[i])) << "move " << n << " extent " << e << " axis " << i;
-                EXPECT_EQ (Bits (extents[e].first->max[i]), Bits (extents[e].second->max[i])) << "move " << n << " extent " << e << " axis " << i;
+                MotionCmd::Data r;
+                r.type = MotionCmd::typeMoveLine;
+                r.move.feed = 10;
+                for (int g = 0; g < 3; ++g)
+                    r.move.groupLength[g] = moves[n].lengths[g];
+                for (int i : moves[n].named)
+                    r.move.axisFlags[i] = 1;
+                byMove.Add (r, limits);
+                byRun.Add (r, settings, limits.exactStop, tolerance);
+                const std::string where = "limits " + std::to_string (&c - limitCases) + " tolerance "
+                                        + std::to_string (tolerance) + " move " + std::to_string (n);
+                EXPECT_EQ (Bits (byRun.timeAccel), Bits (byMove.timeAccel)) << where;
+                EXPECT_EQ (Bits (byRun.timeBlend), Bits (byMove.timeBlend)) << where;
             }
+        }
     }
 }
