@@ -142,6 +142,10 @@ private:
     double direction = 1.0;  // -1 for a negative sweep, else +1
     double sweep = 0.0;      // magnitude of the sweep, radians
     double currentAngle = 0.0;
+    /** Distance along the rates is this plus the angle reached: the angle, or
+        the whole travel (1) for a zero sweep, whose angle stays 0. The angle
+        reached is never -0, so adding 0 leaves it as it is. */
+    double alongStart = 0.0;
     double step = 0.0;       // angle per step, radians
     int index = 0;           // steps handed out so far
     int count = 0;           // number of steps
@@ -168,13 +172,16 @@ inline int ArcStepper::Init (const POSITION& start, const POSITION& /*end*/, con
     // then holds the whole travel and Next hands out start + travel, the end.
     for (int i = 0; i < POSITION::numAxes; ++i)
         rate[i] = sweep != 0.0 ? t[i] / sweep : t[i];
-    bool still = std::isfinite (sweep);
+    uint64_t moving = 0; // the rates' bits without their signs: 0 when every one is 0 or -0
     for (int i = 3; i < POSITION::numAxes; ++i)
     {
-        still &= rate[i] == 0.0;
+        uint64_t bits;
+        std::memcpy (&bits, &rate[i], sizeof bits);
+        moving |= bits << 1;
         tail[i - 3] = relativeStart[i] + rate[i];
     }
-    tailFixed = still;
+    tailFixed = moving == 0 && std::isfinite (sweep);
+    alongStart = sweep != 0.0 ? 0.0 : 1.0;
     currentAngle = 0.0;
     index = 0;
 
@@ -199,8 +206,7 @@ inline bool ArcStepper::Next (POSITION& out) noexcept
     if (last)
         currentAngle = sweep;
 
-    // Distance along the rates: the angle reached, or the whole travel for a zero sweep.
-    const double along = sweep != 0.0 ? currentAngle : 1.0;
+    const double along = alongStart + currentAngle;
 
     const VECTOR p (relativeStart[0] + along * rate[0],
                     relativeStart[1] + along * rate[1],
