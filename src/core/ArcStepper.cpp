@@ -3,37 +3,36 @@
 #include <cmath>
 #include <cstring>
 
-double ArcStepper::StepCount (double sweep, double radius, double tolerance) noexcept
+double ArcRotationCache::StepLimit (double radius, double tolerance) noexcept
 {
-    struct Last
-    {
-        double radius = 0.0, tolerance = 0.0, limit = 0.0;
-        double sweep = 0.0, count = 0.0; // sweep 0: none yet (a stepped arc's sweep is above 0)
-    };
-    thread_local Last last;
-    if (sweep == last.sweep && radius == last.radius && tolerance == last.tolerance)
-        return last.count;
-
     // The sagitta of a chord over the angle a is r·(1 − cos(a/2)). Stepping by at
     // most acos(1 − tolerance / radius), half the angle at which the sagitta would
-    // reach the tolerance, keeps every chord well inside it; the sweep is then cut
-    // into the fewest equal steps no larger than that.
+    // reach the tolerance, keeps every chord well inside it.
     jassert (tolerance > 0.0);
+    return tolerance > 0.0 ? std::acos (1.0 - tolerance / radius) : 0.0;
+}
+
+double ArcRotationCache::CountSteps (double sweep, double limit) noexcept
+{
+    double n = limit > 0.0 ? std::ceil (sweep / limit) : double (ArcStepper::maxSteps);
+    if (! (n <= double (ArcStepper::maxSteps)))
+        n = double (ArcStepper::maxSteps);
+    if (n < 1.0)
+        n = 1.0;
+    return n;
+}
+
+double ArcRotationCache::newStepCount (double sweep, double radius, double tolerance) noexcept
+{
     if (radius != last.radius || tolerance != last.tolerance)
     {
-        last.limit = tolerance > 0.0 ? std::acos (1.0 - tolerance / radius) : 0.0;
+        last.limit = StepLimit (radius, tolerance);
         last.radius = radius;
         last.tolerance = tolerance;
     }
-    const double segmentAngle = last.limit;
-    double n = segmentAngle > 0.0 ? std::ceil (sweep / segmentAngle) : double (maxSteps);
-    if (! (n <= double (maxSteps)))
-        n = double (maxSteps);
-    if (n < 1.0)
-        n = 1.0;
     last.sweep = sweep;
-    last.count = n;
-    return n;
+    last.count = CountSteps (sweep, last.limit);
+    return last.count;
 }
 
 void ArcRotationCache::Compute (const VECTOR& axis, double angle, Matrix4x4& matrix) noexcept

@@ -35,6 +35,15 @@ public:
         the sine and cosine the same way (one sincos). */
     static void Compute (const VECTOR& axis, double angle, Matrix4x4& matrix) noexcept;
 
+    /** The number of steps of an arc whose radius is above the tolerance
+        (ArcStepper::Init). The arcs of a program mostly share their sweep,
+        radius and tolerance: the last count and the last step limit are kept. */
+    double StepCount (double sweep, double radius, double tolerance) noexcept;
+    /** The largest angle of one step: acos (1 − tolerance / radius), 0 for a tolerance not above 0. */
+    static double StepLimit (double radius, double tolerance) noexcept;
+    /** The fewest equal steps no larger than the limit, 1 to ArcStepper::maxSteps. */
+    static double CountSteps (double sweep, double limit) noexcept;
+
 private:
     struct Entry
     {
@@ -62,6 +71,14 @@ private:
     int lastAxisSlot = 0; // the slot of the last axis looked up
     int nextAxisSlot = 0; // the slot a new axis takes
     uint64_t keysGiven = 0;
+
+    struct LastArc
+    {
+        double radius = 0.0, tolerance = 0.0, limit = 0.0; // a stepped arc's radius is above its tolerance
+        double sweep = 0.0, count = 0.0;                    // and its sweep above 0: none yet
+    };
+    LastArc last;
+    double newStepCount (double sweep, double radius, double tolerance) noexcept;
 };
 
 inline uint64_t ArcRotationCache::AxisKey (const VECTOR& axis) noexcept
@@ -72,6 +89,13 @@ inline uint64_t ArcRotationCache::AxisKey (const VECTOR& axis) noexcept
     if (last.key != 0 && std::memcmp (last.xyz, xyz, sizeof xyz) == 0)
         return last.key;
     return findAxisKey (xyz);
+}
+
+inline double ArcRotationCache::StepCount (double sweep, double radius, double tolerance) noexcept
+{
+    if (sweep == last.sweep && radius == last.radius && tolerance == last.tolerance)
+        return last.count;
+    return newStepCount (sweep, radius, tolerance);
 }
 
 inline const Matrix4x4& ArcRotationCache::Get (uint64_t axisKey, const VECTOR& axis, double angle) noexcept
@@ -122,12 +146,6 @@ public:
     int GetCount() const noexcept { return count; }
 
 private:
-    /** The number of steps of an arc whose radius is above the tolerance (see
-        Init). The arcs of a program mostly share their sweep, radius and
-        tolerance, so each thread keeps the last count and the last step limit
-        it computed. */
-    static double StepCount (double sweep, double radius, double tolerance) noexcept;
-
     // Plain numbers rather than positions, set by Init: the stepper is set up for every arc.
     double relativeStart[POSITION::numAxes]; // start with the centre subtracted from X, Y, Z
     double rate[POSITION::numAxes];          // change of each axis per radian of sweep
@@ -192,7 +210,8 @@ inline int ArcStepper::Init (const POSITION& start, const POSITION& /*end*/, con
         return 0;
     }
 
-    const double n = StepCount (sweep, radius, tolerance);
+    const double n = cache != nullptr ? cache->StepCount (sweep, radius, tolerance)
+                                      : ArcRotationCache::CountSteps (sweep, ArcRotationCache::StepLimit (radius, tolerance));
     count = static_cast<int> (n);
     step = sweep / n;
     return count;

@@ -140,15 +140,17 @@ TEST (GeomArcStepper, StepCountFollowsEachArc)
         { pi, 1.0, 0.01 }, { pi, 1.0, 0.01 }, { pi, 1.0, 0.02 }, { pi, 2.0, 0.02 }, { 2 * pi, 2.0, 0.02 },
         { 2 * pi, 2.0, 0.02 }, { pi, 1.0, 0.01 }, { 1e-300, 1.0, 0.01 }, { 0.5, 1.0, -1.0 }, { 0.5, 1.0, 0.01 },
     };
+    ArcRotationCache cache; // keeps the last count: the same counts, found sooner
     for (const Arc& arc : arcs)
     {
-        ArcStepper s;
         const double limit = arc.tolerance > 0.0 ? std::acos (1.0 - arc.tolerance / arc.radius) : 0.0;
         const int expected = limit > 0.0 ? std::max (1, (int) std::ceil (arc.sweep / limit)) : ArcStepper::maxSteps;
-        EXPECT_EQ (s.Init (POSITION (arc.radius, 0, 0), POSITION(), VECTOR(), arc.sweep, arc.radius, arc.tolerance,
-                           POSITION(), VECTOR (0, 0, 1)),
-                   expected)
-            << arc.sweep << " " << arc.radius << " " << arc.tolerance;
+        ArcStepper computed, cached (&cache);
+        for (ArcStepper* s : { &computed, &cached })
+            EXPECT_EQ (s->Init (POSITION (arc.radius, 0, 0), POSITION(), VECTOR(), arc.sweep, arc.radius, arc.tolerance,
+                                POSITION(), VECTOR (0, 0, 1)),
+                       expected)
+                << arc.sweep << " " << arc.radius << " " << arc.tolerance << (s == &cached ? " (cached)" : "");
     }
 }
 
@@ -262,9 +264,12 @@ TEST (GeomArcStepper, StillAxesAreTheValuesOfTheMovingWay)
             const auto points = RunAll (general, n);
             for (size_t i = 0; i < points.size(); ++i)
                 for (int j = 0; j < POSITION::numAxes; ++j)
-                    if (j != moving)
-                        EXPECT_EQ (std::memcmp (&points[i].Data()[j], &expected[i].Data()[j], sizeof (double)), 0)
-                            << "arc " << a << ", point " << i + 1 << ", axis " << j << " (axis " << moving << " moving)";
+                {
+                    if (j == moving)
+                        continue;
+                    EXPECT_EQ (std::memcmp (&points[i].Data()[j], &expected[i].Data()[j], sizeof (double)), 0)
+                        << "arc " << a << ", point " << i + 1 << ", axis " << j << " (axis " << moving << " moving)";
+                }
         }
     }
 }
