@@ -15,45 +15,97 @@
     of a program mostly share their radius, sweep and plane, so the same angles
     come back arc after arc; a matrix found here spares the sine, the cosine and
     the nine terms of VECTOR::RotationMatrix. An entry is found by the exact bits
-    of its angle and axis, so what Get returns is the very matrix that
-    RotationMatrix fills for them. */
+    of its angle and the key of its axis, so what Get returns is the very matrix
+    that RotationMatrix fills for them.
+
+    The axis is the same for every point of an arc: it is looked up once per arc
+    (AxisKey) among the few axes used lately, so that a point compares two words. */
 class ArcRotationCache
 {
 public:
-    /** The rotation by angle (radians) about axis (unit length). */
-    const Matrix4x4& Get (const VECTOR& axis, double angle) noexcept;
+    /** The key of an axis, given bit for bit; never 0. Axes that drop out of the
+        few kept get a new key when they come back, so an old entry never matches. */
+    uint64_t AxisKey (const VECTOR& axis) noexcept;
+
+    /** The rotation by angle (radians) about axis (unit length), whose key is axisKey. */
+    const Matrix4x4& Get (uint64_t axisKey, const VECTOR& axis, double angle) noexcept;
 
     /** VECTOR::RotationMatrix, out of line: the one place that computes a
         rotation for the stepper, with or without a cache, so that both take
         the sine and cosine the same way (one sincos). */
     static void Compute (const VECTOR& axis, double angle, Matrix4x4& matrix) noexcept;
 
+    /** The number of steps of an arc whose radius is above the tolerance
+        (ArcStepper::Init). The arcs of a program mostly share their sweep,
+        radius and tolerance: the last count and the last step limit are kept. */
+    double StepCount (double sweep, double radius, double tolerance) noexcept;
+    /** The largest angle of one step: acos (1 − tolerance / radius), 0 for a tolerance not above 0. */
+    static double StepLimit (double radius, double tolerance) noexcept;
+    /** The fewest equal steps no larger than the limit, 1 to ArcStepper::maxSteps. */
+    static double CountSteps (double sweep, double limit) noexcept;
+
 private:
     struct Entry
     {
         uint64_t angleBits = 0;
-        double axis[3] = {};
-        bool used = false;
+        uint64_t axisKey = 0; // 0: unused
         Matrix4x4 matrix;
+    };
+    struct Axis
+    {
+        double xyz[3] = {};
+        uint64_t key = 0; // 0: unused
     };
     /** Fills the entry for a new angle or axis. Out of line and seldom taken, so
         that a hit, the usual case, saves and restores no registers around a call. */
-    static void Refill (Entry& e, const VECTOR& axis, double angle, uint64_t bits) noexcept;
+    static void Refill (Entry& e, uint64_t axisKey, const VECTOR& axis, double angle, uint64_t bits) noexcept;
+    /** The key of an axis other than the last one's, new when it is not among those kept. */
+    uint64_t findAxisKey (const double* xyz) noexcept;
 
     /** Direct-mapped by the angle's bits: a half circle in G2 and G3 needs six. */
     static constexpr int slotBits = 5;
     Entry entries[1 << slotBits];
+    /** The axes used lately (G17, G18, G19 and their reversed normals need six). */
+    static constexpr int axisSlots = 8;
+    Axis axes[axisSlots];
+    int lastAxisSlot = 0; // the slot of the last axis looked up
+    int nextAxisSlot = 0; // the slot a new axis takes
+    uint64_t keysGiven = 0;
+
+    struct LastArc
+    {
+        double radius = 0.0, tolerance = 0.0, limit = 0.0; // a stepped arc's radius is above its tolerance
+        double sweep = 0.0, count = 0.0;                    // and its sweep above 0: none yet
+    };
+    LastArc last;
+    double newStepCount (double sweep, double radius, double tolerance) noexcept;
 };
 
-inline const Matrix4x4& ArcRotationCache::Get (const VECTOR& axis, double angle) noexcept
+inline uint64_t ArcRotationCache::AxisKey (const VECTOR& axis) noexcept
+{
+    // Arcs mostly lie in the plane of the arc before.
+    const double xyz[3] = { axis.x, axis.y, axis.z };
+    const Axis& last = axes[lastAxisSlot];
+    if (last.key != 0 && std::memcmp (last.xyz, xyz, sizeof xyz) == 0)
+        return last.key;
+    return findAxisKey (xyz);
+}
+
+inline double ArcRotationCache::StepCount (double sweep, double radius, double tolerance) noexcept
+{
+    if (sweep == last.sweep && radius == last.radius && tolerance == last.tolerance)
+        return last.count;
+    return newStepCount (sweep, radius, tolerance);
+}
+
+inline const Matrix4x4& ArcRotationCache::Get (uint64_t axisKey, const VECTOR& axis, double angle) noexcept
 {
     uint64_t bits;
     std::memcpy (&bits, &angle, sizeof bits);
     // Fibonacci hashing: the angles of one arc differ in their low mantissa bits too.
     Entry& e = entries[(bits * 0x9E3779B97F4A7C15ull) >> (64 - slotBits)];
-    const double key[3] = { axis.x, axis.y, axis.z };
-    if (! e.used || e.angleBits != bits || std::memcmp (e.axis, key, sizeof key) != 0)
-        Refill (e, axis, angle, bits);
+    if (e.angleBits != bits || e.axisKey != axisKey)
+        Refill (e, axisKey, axis, angle, bits);
     return e.matrix;
 }
 
@@ -94,17 +146,24 @@ public:
     int GetCount() const noexcept { return count; }
 
 private:
-    /** acos (1 − tolerance / radius). The arcs of a program mostly share their
-        radius and tolerance, so each thread keeps the last one it computed. */
-    static double StepLimit (double radius, double tolerance) noexcept;
-
-    POSITION relativeStart;  // start with the centre subtracted from X, Y, Z
-    POSITION rate;           // change of each axis per radian of sweep
+    // Plain numbers rather than positions, set by Init: the stepper is set up for every arc.
+    double relativeStart[POSITION::numAxes]; // start with the centre subtracted from X, Y, Z
+    double rate[POSITION::numAxes];          // change of each axis per radian of sweep
+    /** None of A to W moves (their rates are 0 and the angles finite): every
+        point has the same A to W, start + rate, which is start + angle · rate
+        for any angle above 0, and they are worked out once. */
+    bool tailFixed = false;
+    double tail[POSITION::numAxes - 3];
     VECTOR centre;
     VECTOR axis;             // rotation axis, unit length
-    int direction = 1;       // -1 for a negative sweep, else +1
+    uint64_t axisKey = 0;    // the axis in the cache
+    double direction = 1.0;  // -1 for a negative sweep, else +1
     double sweep = 0.0;      // magnitude of the sweep, radians
     double currentAngle = 0.0;
+    /** Distance along the rates is this plus the angle reached: the angle, or
+        the whole travel (1) for a zero sweep, whose angle stays 0. The angle
+        reached is never -0, so adding 0 leaves it as it is. */
+    double alongStart = 0.0;
     double step = 0.0;       // angle per step, radians
     int index = 0;           // steps handed out so far
     int count = 0;           // number of steps
@@ -114,16 +173,33 @@ private:
 inline int ArcStepper::Init (const POSITION& start, const POSITION& /*end*/, const VECTOR& centreIn, double sweepIn,
                              double radius, double tolerance, const POSITION& travel, const VECTOR& axisIn) noexcept
 {
-    relativeStart = start - centreIn;
+    const double* s = start.Data();
+    const double* t = travel.Data();
+    relativeStart[0] = s[0] - centreIn.x;
+    relativeStart[1] = s[1] - centreIn.y;
+    relativeStart[2] = s[2] - centreIn.z;
+    for (int i = 3; i < POSITION::numAxes; ++i)
+        relativeStart[i] = s[i];
     centre = centreIn;
     axis = axisIn;
-    direction = sweepIn < 0.0 ? -1 : 1;
+    if (cache != nullptr)
+        axisKey = cache->AxisKey (axisIn);
+    direction = sweepIn < 0.0 ? -1.0 : 1.0;
     sweep = std::fabs (sweepIn);
-    rate = travel;
     // With a zero sweep there is no angle to spread the travel over; the rate
     // then holds the whole travel and Next hands out start + travel, the end.
-    if (sweep != 0.0)
-        rate /= sweep;
+    for (int i = 0; i < POSITION::numAxes; ++i)
+        rate[i] = sweep != 0.0 ? t[i] / sweep : t[i];
+    uint64_t moving = 0; // the rates' bits without their signs: 0 when every one is 0 or -0
+    for (int i = 3; i < POSITION::numAxes; ++i)
+    {
+        uint64_t bits;
+        std::memcpy (&bits, &rate[i], sizeof bits);
+        moving |= bits << 1;
+        tail[i - 3] = relativeStart[i] + rate[i];
+    }
+    tailFixed = moving == 0 && std::isfinite (sweep);
+    alongStart = sweep != 0.0 ? 0.0 : 1.0;
     currentAngle = 0.0;
     index = 0;
 
@@ -134,18 +210,8 @@ inline int ArcStepper::Init (const POSITION& start, const POSITION& /*end*/, con
         return 0;
     }
 
-    // The sagitta of a chord over the angle a is r·(1 − cos(a/2)). Stepping by at
-    // most acos(1 − tolerance / radius), half the angle at which the sagitta would
-    // reach the tolerance, keeps every chord well inside it; the sweep is then cut
-    // into the fewest equal steps no larger than that.
-    jassert (tolerance > 0.0);
-    const double segmentAngle = tolerance > 0.0 ? StepLimit (radius, tolerance) : 0.0;
-    double n = segmentAngle > 0.0 ? std::ceil (sweep / segmentAngle) : double (maxSteps);
-    if (! (n <= double (maxSteps)))
-        n = double (maxSteps);
-    if (n < 1.0)
-        n = 1.0;
-
+    const double n = cache != nullptr ? cache->StepCount (sweep, radius, tolerance)
+                                      : ArcRotationCache::CountSteps (sweep, ArcRotationCache::StepLimit (radius, tolerance));
     count = static_cast<int> (n);
     step = sweep / n;
     return count;
@@ -159,8 +225,7 @@ inline bool ArcStepper::Next (POSITION& out) noexcept
     if (last)
         currentAngle = sweep;
 
-    // Distance along the rates: the angle reached, or the whole travel for a zero sweep.
-    const double along = sweep != 0.0 ? currentAngle : 1.0;
+    const double along = alongStart + currentAngle;
 
     const VECTOR p (relativeStart[0] + along * rate[0],
                     relativeStart[1] + along * rate[1],
@@ -168,7 +233,7 @@ inline bool ArcStepper::Next (POSITION& out) noexcept
     const double angle = direction * currentAngle;
     if (cache != nullptr)
     {
-        out.SetXYZ (VECTOR::Transform (p, cache->Get (axis, angle)) + centre);
+        out.SetXYZ (VECTOR::Transform (p, cache->Get (axisKey, axis, angle)) + centre);
     }
     else
     {
@@ -177,8 +242,12 @@ inline bool ArcStepper::Next (POSITION& out) noexcept
         out.SetXYZ (VECTOR::Transform (p, m) + centre);
     }
 
-    for (int i = 3; i < POSITION::numAxes; ++i)
-        out[i] = relativeStart[i] + along * rate[i];
+    if (tailFixed)
+        for (int i = 3; i < POSITION::numAxes; ++i)
+            out[i] = tail[i - 3];
+    else
+        for (int i = 3; i < POSITION::numAxes; ++i)
+            out[i] = relativeStart[i] + along * rate[i];
 
     return last;
 }

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace
 {
 constexpr uint32_t firstExplicitColour = 0x01000000u;
@@ -32,6 +36,18 @@ double distance (const POSITION& a, const POSITION& b) noexcept
             sum += d * d;
     }
     return std::sqrt (sum);
+}
+
+/** The square root of a finite sum of squares. The processor's instruction
+    alone: std::sqrt keeps a library call for a negative argument (to set
+    errno), which would give the point's short way a stack frame. */
+inline double rootOfSquares (double sum) noexcept
+{
+#if defined(__SSE2__)
+    return _mm_cvtsd_f64 (_mm_sqrt_sd (_mm_setzero_pd(), _mm_set_sd (sum)));
+#else
+    return std::sqrt (sum);
+#endif
 }
 
 /** ARGB 0xAARRGGBB as the bytes R, G, B, A in memory (red and blue swapped). */
@@ -217,10 +233,21 @@ bool GCode_Vertices::Point (int line, const POSITION& position, int kind, int tr
         return true;
     const uint32_t code = colour != 0 ? (uint32_t) colour : (uint32_t) kind;
     // Most points continue the strip: same colour, room in the block, no view
-    // rotation. They take the short way; everything else the general one.
-    const bool stored = (plainView && code == lastColour && lastKind != 0 && ! vertices.NeedsBlock()
-                         && vertices.Size() % 64 != 0 && appendSegment (line, position, kind, track, axisMask, code))
-                        || addPoint (line, position, kind, track, axisMask, colour);
+    // rotation. They take the short way, which calls nothing, so that the
+    // usual point needs no stack frame; everything else the general one.
+    if (plainView && code == lastColour && lastKind != 0 && ! vertices.NeedsBlock() && vertices.Size() % 64 != 0
+        && appendSegment (line, position, kind, track, axisMask, code))
+    {
+        publish();
+        return true;
+    }
+    return addPublishedPoint (line, position, kind, track, axisMask, colour);
+}
+
+bool GCode_Vertices::addPublishedPoint (int line, const POSITION& position, int kind, int track,
+                                        const uint8_t* axisMask, int32_t colour)
+{
+    const bool stored = addPoint (line, position, kind, track, axisMask, colour);
     publish();
     return stored;
 }
@@ -228,6 +255,9 @@ bool GCode_Vertices::Point (int line, const POSITION& position, int kind, int tr
 inline bool GCode_Vertices::appendSegment (int line, const POSITION& view, int kind, int track, const uint8_t* axisMask,
                                     uint32_t code)
 {
+    // The first programmed value of an axis is noted the general way.
+    if (track > 0 && axisMask != nullptr && pendingAxes != 0 && anyPending (axisMask))
+        return false;
     const double* p = view.Data();
     const double* q = lastView.Data();
     double sum = 0.0;
@@ -235,10 +265,10 @@ inline bool GCode_Vertices::appendSegment (int line, const POSITION& view, int k
         sum += (p[i] - q[i]) * (p[i] - q[i]);
     if (! std::isfinite (sum))
         return false; // an axis without a value: the general way leaves it out of the length
-    const double length = pathLength + std::sqrt (sum);
+    const double length = pathLength + rootOfSquares (sum);
 
     fillVertex (*vertices.AppendInBlock(), view, code, line, length, false);
-    endPoint (line, view, kind, code, length, track, axisMask);
+    becomeLast (line, view, kind, code, length);
     return true;
 }
 
@@ -328,14 +358,19 @@ inline void GCode_Vertices::fillVertex (ToolpathVertex& v, const POSITION& view,
     }
 }
 
-inline void GCode_Vertices::endPoint (int line, const POSITION& view, int kind, uint32_t code, double length, int track,
-                               const uint8_t* axisMask)
+inline void GCode_Vertices::becomeLast (int line, const POSITION& view, int kind, uint32_t code, double length) noexcept
 {
     lastLine = line;
     lastView = view;
     lastKind = kind;
     lastColour = code;
     pathLength = length;
+}
+
+inline void GCode_Vertices::endPoint (int line, const POSITION& view, int kind, uint32_t code, double length, int track,
+                               const uint8_t* axisMask)
+{
+    becomeLast (line, view, kind, code, length);
     if (track > 0 && axisMask != nullptr && pendingAxes != 0 && anyPending (axisMask))
         noteProgrammedAxes (view, axisMask);
 }

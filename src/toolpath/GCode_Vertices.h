@@ -149,16 +149,21 @@ private:
 
     void clearLocked() noexcept;
     bool addPoint (int line, const POSITION& position, int kind, int track, const uint8_t* axisMask, int32_t colour);
+    /** addPoint, then the point is published: the general way of Point, out of line. */
+    bool addPublishedPoint (int line, const POSITION& position, int kind, int track, const uint8_t* axisMask,
+                            int32_t colour);
     bool appendViewPoint (int line, const POSITION& view, int kind, int track, const uint8_t* axisMask, uint32_t code);
     /** The end vertex of a segment that continues the strip inside its block
         and its group of 64; false (nothing stored) when the general way must
-        take the point. */
+        take the point (also the first value of an axis, see endPoint). */
     bool appendSegment (int line, const POSITION& view, int kind, int track, const uint8_t* axisMask, uint32_t code);
     /** Writes a vertex (a vertex that opens a group of 64 keeps no length of
         its own) and notes its line: the order of lines, the index's size. */
     void fillVertex (ToolpathVertex& v, const POSITION& view, uint32_t code, int line, double length,
                      bool groupStart) noexcept;
     /** The point's end vertex is stored: it becomes the last point. */
+    void becomeLast (int line, const POSITION& view, int kind, uint32_t code, double length) noexcept;
+    /** becomeLast, and the first programmed values of the axes its block gives are noted. */
     void endPoint (int line, const POSITION& view, int kind, uint32_t code, double length, int track,
                    const uint8_t* axisMask);
     ToolpathVertex* newVertex (const POSITION& view, uint32_t code, int line, double length, bool start);

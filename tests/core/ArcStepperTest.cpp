@@ -128,6 +128,32 @@ TEST (GeomArcStepper, StepCountStaysBounded)
     EXPECT_EQ (s.Init (POSITION (1, 0, 0), POSITION(), VECTOR(), pi, std::nan (""), 0.01, POSITION(), VECTOR (0, 0, 1)), 0);
 }
 
+// The counts of arcs stepped one after the other follow each arc's own
+// sweep, radius and tolerance, however few of them change from one to the next.
+TEST (GeomArcStepper, StepCountFollowsEachArc)
+{
+    struct Arc
+    {
+        double sweep, radius, tolerance;
+    };
+    const Arc arcs[] = {
+        { pi, 1.0, 0.01 }, { pi, 1.0, 0.01 }, { pi, 1.0, 0.02 }, { pi, 2.0, 0.02 }, { 2 * pi, 2.0, 0.02 },
+        { 2 * pi, 2.0, 0.02 }, { pi, 1.0, 0.01 }, { 1e-300, 1.0, 0.01 }, { 0.5, 1.0, -1.0 }, { 0.5, 1.0, 0.01 },
+    };
+    ArcRotationCache cache; // keeps the last count: the same counts, found sooner
+    for (const Arc& arc : arcs)
+    {
+        const double limit = arc.tolerance > 0.0 ? std::acos (1.0 - arc.tolerance / arc.radius) : 0.0;
+        const int expected = limit > 0.0 ? std::max (1, (int) std::ceil (arc.sweep / limit)) : ArcStepper::maxSteps;
+        ArcStepper computed, cached (&cache);
+        for (ArcStepper* s : { &computed, &cached })
+            EXPECT_EQ (s->Init (POSITION (arc.radius, 0, 0), POSITION(), VECTOR(), arc.sweep, arc.radius, arc.tolerance,
+                                POSITION(), VECTOR (0, 0, 1)),
+                       expected)
+                << arc.sweep << " " << arc.radius << " " << arc.tolerance << (s == &cached ? " (cached)" : "");
+    }
+}
+
 namespace
 {
 bool SameBits (const POSITION& a, const POSITION& b)
@@ -161,6 +187,12 @@ TEST (GeomArcStepper, CachedRotationsGiveTheSamePoints)
         { POSITION (1, 1, 1), VECTOR (0, 0, 0), 1e-300, 1.0, 0.01, POSITION(), VECTOR (0.6, 0.8, 0) },
         { POSITION (1, 1, 1), VECTOR (0, 0, 0), -1e-300, 1.0, 0.01, POSITION(), VECTOR (0.6, 0.8, 0) },
         { POSITION (1, 0, 0), VECTOR (0, 0, 0), 3 * pi, 1.0, 1e-5, POSITION(), VECTOR (0, 0, 1) },  // more angles than slots
+        // More axes than the cache keeps: the first ones come back in the second pass.
+        { POSITION (0, 2, 0), VECTOR (0, 0, 0), -pi, 1.0, 0.1, POSITION(), VECTOR (0, -1, 0) },
+        { POSITION (0, 2, 0), VECTOR (0, 0, 0), pi, 1.0, 0.1, POSITION(), VECTOR (-1, 0, 0) },
+        { POSITION (2, 0, 0), VECTOR (0, 0, 0), pi, 1.0, 0.1, POSITION(), VECTOR (0, 0.6, 0.8) },
+        { POSITION (0, 2, 0), VECTOR (0, 0, 0), pi, 1.0, 0.1, POSITION(), VECTOR (0.8, 0, 0.6) },
+        { POSITION (2, 0, -1), VECTOR (1, 0, -1), -pi, 1.0, 0.1, POSITION(), VECTOR (0, 0, 1) },
     };
 
     ArcRotationCache cache;
@@ -185,6 +217,59 @@ TEST (GeomArcStepper, CachedRotationsGiveTheSamePoints)
     Matrix4x4 plus, minus;
     VECTOR (0, 0, 1).RotationMatrix (0.0, plus);
     VECTOR (0, 0, 1).RotationMatrix (-0.0, minus);
-    EXPECT_EQ (std::memcmp (&cache.Get (VECTOR (0, 0, 1), 0.0), &plus, sizeof plus), 0);
-    EXPECT_EQ (std::memcmp (&cache.Get (VECTOR (0, 0, 1), -0.0), &minus, sizeof minus), 0);
+    const VECTOR z (0, 0, 1);
+    EXPECT_EQ (std::memcmp (&cache.Get (cache.AxisKey (z), z, 0.0), &plus, sizeof plus), 0);
+    EXPECT_EQ (std::memcmp (&cache.Get (cache.AxisKey (z), z, -0.0), &minus, sizeof minus), 0);
+}
+
+// When A to W do not move their values are worked out once per arc; they are
+// the very values that the stepping of a moving axis gives. Each case is
+// stepped with the tails still, and again with one other axis "moving" (a
+// travel without a value), which takes the stepping of every axis: every
+// other axis of every point must agree bit for bit.
+TEST (GeomArcStepper, StillAxesAreTheValuesOfTheMovingWay)
+{
+    const double nan = std::nan ("");
+    struct Arc
+    {
+        double sweep, radius;
+        POSITION start, travel; // travel of X, Y, Z: the helix; of A to W: 0 or -0
+    };
+    const Arc arcs[] = {
+        { pi, 1.0, POSITION (2, 0, -1, 0, 0, 0, 0, 0, 0), POSITION() },
+        { -pi, 1.0, POSITION (2, 0, -1, -0.0, 0.0, 1e300, -5.5, 4.9e-324, -0.0), POSITION (0, 0, 0, -0.0, -0.0, 0, 0, -0.0, 0) },
+        { 2.5, 3.0, POSITION (0, 3, 0, nan, 1, 2, 3, 4, 5), POSITION (0, 0, 2, 0, 0, 0, 0, 0, 0) },
+        { 1e-300, 1.0, POSITION (1, 0, 0, -0.0, 7, 8, 9, 10, 11), POSITION (0, 0, 0, 0, -0.0, 0, 0, 0, 0) },
+        { 0.0, 1.0, POSITION (1, 0, 0, -0.0, 7, -0.0, 9, 10, 11), POSITION (0, 0, 1, -0.0, 0, 0, 0, 0, 0) },
+        { pi, 0.001, POSITION (1, 0, 0, -0.0, 7, 8, -0.0, 10, 11), POSITION() },   // one step
+        { HUGE_VAL, 0.001, POSITION (1, 0, 0, -0.0, 7, 8, 9, 10, 11), POSITION() }, // an angle not finite
+        { nan, 1.0, POSITION (1, 0, 0, -0.0, 7, 8, 9, 10, 11), POSITION() },
+    };
+
+    for (size_t a = 0; a < std::size (arcs); ++a)
+    {
+        const Arc& arc = arcs[a];
+        ArcStepper still;
+        const int n = still.Init (arc.start, POSITION(), VECTOR (1, 0, -1), arc.sweep, arc.radius, 0.01, arc.travel,
+                                  VECTOR (0, 0, 1));
+        const auto expected = RunAll (still, n);
+        for (int moving = 3; moving < POSITION::numAxes; ++moving)
+        {
+            POSITION travel (arc.travel);
+            travel[moving] = nan; // moves at any sweep, even an infinite one
+            ArcStepper general;
+            ASSERT_EQ (general.Init (arc.start, POSITION(), VECTOR (1, 0, -1), arc.sweep, arc.radius, 0.01, travel,
+                                     VECTOR (0, 0, 1)),
+                       n);
+            const auto points = RunAll (general, n);
+            for (size_t i = 0; i < points.size(); ++i)
+                for (int j = 0; j < POSITION::numAxes; ++j)
+                {
+                    if (j == moving)
+                        continue;
+                    EXPECT_EQ (std::memcmp (&points[i].Data()[j], &expected[i].Data()[j], sizeof (double)), 0)
+                        << "arc " << a << ", point " << i + 1 << ", axis " << j << " (axis " << moving << " moving)";
+                }
+        }
+    }
 }

@@ -269,6 +269,8 @@ protected:
 private:
     /** The rotations of the preview's arcs, kept from arc to arc (DrawArc). */
     ArcRotationCache previewRotations;
+    /** DrawCmd of a rigid tap or a probing move, past the filters. */
+    int drawMoveCmd (const MotionCmd::Data* record);
 
     int fail (const char* tag, const char* format = nullptr, ...)
 #if defined(__GNUC__)

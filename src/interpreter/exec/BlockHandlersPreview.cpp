@@ -158,61 +158,60 @@ int BlockHandlersCls::DrawCmd (const MotionCmd::Data* record)
     if (record == nullptr || ! record->IsMove())
         return 0;
 
+    // The points of a straight record belong to one block: the filters are
+    // asked once for all of them. An arc asks the sink first (DrawArc).
+    const MotionCmd::MovePayload& mv = record->move;
+    const bool straight = record->type == MotionCmd::typeMoveTraverse || record->type == MotionCmd::typeMoveLine;
+    if (! straight)
+        return DrawArc (record->line, POSITION (mv.start), POSITION (mv.end), mv.arcSweep, mv.arcRadius,
+                        HandlerPreviewOptions().arcTolerance, mv.arcCenter, mv.arcAxial, mv.arcNormal, mv.segment,
+                        mv.axisFlags);
+    if (! HandlerHasPosSink() || PreviewHidden())
+        return 0;
+
+    // Nearly all records are one point at their end, which needs neither the
+    // start nor the options: they take this short way, the others drawMoveCmd.
+    int kind = kindRapid;
+    if (record->type == MotionCmd::typeMoveLine)
+    {
+        if (mv.probeKind != 0 || mv.feedMode == MotionCmd::feedRigidTap)
+            return drawMoveCmd (record);
+        kind = mv.feedMode == MotionCmd::feedSpindleSync ? kindSpindleSync : kindFeed;
+    }
+    return HandlerSinkPoint (record->line, POSITION (mv.end), kind, mv.segment, mv.axisFlags, PreviewColour) ? 0 : 2;
+}
+
+int BlockHandlersCls::drawMoveCmd (const MotionCmd::Data* record)
+{
     const MotionCmd::MovePayload& mv = record->move;
     const POSITION end (mv.end);
     const int line = record->line;
-
-    // The points of a straight record belong to one block: the filters are
-    // asked once for all of them. An arc asks the sink first (DrawArc).
-    const bool straight = record->type == MotionCmd::typeMoveTraverse || record->type == MotionCmd::typeMoveLine;
-    if (straight && (! HandlerHasPosSink() || PreviewHidden()))
-        return 0;
     auto point = [&] (const POSITION& position, int kind)
     {
         return HandlerSinkPoint (line, position, kind, mv.segment, mv.axisFlags, PreviewColour) ? 0 : 2;
     };
 
-    // Straight moves, nearly all records, need neither the start nor the options.
-    switch (record->type)
+    if (mv.probeKind == 0)
     {
-        case MotionCmd::typeMoveTraverse:
-            return point (end, kindRapid);
-
-        case MotionCmd::typeMoveLine:
-        {
-            if (mv.probeKind == 0)
-            {
-                if (mv.feedMode == MotionCmd::feedSpindleSync)
-                    return point (end, kindSpindleSync);
-                if (mv.feedMode == MotionCmd::feedRigidTap)
-                {
-                    // Down to the depth and back up.
-                    const int result = point (end, kindSpindleSync);
-                    return result != 0 ? result : point (POSITION (mv.start), kindSpindleSync);
-                }
-                return point (end, kindFeed);
-            }
-
-            const POSITION start (mv.start);
-            const PreviewOptions options = HandlerPreviewOptions();
-            POSITION d = end - start;
-            for (int i = 0; i < POSITION::numAxes; ++i)
-                d[i] = std::copysign (std::min (std::fabs (d[i]), probeArrowReach), d[i]);
-
-            if (options.probeArrows)
-                return DrawArrow (line, start, d, kindProbeArrow, mv.segment, mv.axisFlags);
-            if (options.probeLines)
-            {
-                const int result = point (start + d, kindFeed);
-                return result != 0 ? result : point (start, kindFeed);
-            }
-            return 0;
-        }
-
-        default:
-            return DrawArc (line, POSITION (mv.start), end, mv.arcSweep, mv.arcRadius, HandlerPreviewOptions().arcTolerance,
-                            mv.arcCenter, mv.arcAxial, mv.arcNormal, mv.segment, mv.axisFlags);
+        // A rigid tap: down to the depth and back up.
+        const int result = point (end, kindSpindleSync);
+        return result != 0 ? result : point (POSITION (mv.start), kindSpindleSync);
     }
+
+    const POSITION start (mv.start);
+    const PreviewOptions options = HandlerPreviewOptions();
+    POSITION d = end - start;
+    for (int i = 0; i < POSITION::numAxes; ++i)
+        d[i] = std::copysign (std::min (std::fabs (d[i]), probeArrowReach), d[i]);
+
+    if (options.probeArrows)
+        return DrawArrow (line, start, d, kindProbeArrow, mv.segment, mv.axisFlags);
+    if (options.probeLines)
+    {
+        const int result = point (start + d, kindFeed);
+        return result != 0 ? result : point (start, kindFeed);
+    }
+    return 0;
 }
 
 void BlockHandlersCls::CollectProgramStatistics (const MotionCmd::Data* record)
