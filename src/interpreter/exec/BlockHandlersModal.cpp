@@ -144,6 +144,8 @@ int BlockHandlersCls::Cmd_Spindle (int state)
 // The switches each keep one modal flag and emit one record with it.
 int BlockHandlersCls::emitSwitch (int type, bool on)
 {
+    if (! HandlerHasCmdSink())
+        return 0;   // nobody takes the record: none is built
     MotionCmd::Data record;
     newRecord (record, type).onOff.on = on ? 1 : 0;
     emitIfSink (record);
@@ -152,6 +154,8 @@ int BlockHandlersCls::emitSwitch (int type, bool on)
 
 int BlockHandlersCls::emitEnable (int type, bool on)
 {
+    if (! HandlerHasCmdSink())
+        return 0;   // nobody takes the record: none is built
     MotionCmd::Data record;
     newRecord (record, type).limits.enable = on ? 1 : 0;
     emitIfSink (record);
@@ -170,6 +174,8 @@ int BlockHandlersCls::Set_MotionMode (int mode, double tolerance)
     s.blendMode = mode;
     s.blendTolerance = std::isfinite (tolerance) && tolerance > 0.0 ? tolerance : 0.0;
 
+    if (! HandlerHasCmdSink())
+        return 0;   // nobody takes the record: none is built
     MotionCmd::Data record;
     newRecord (record, MotionCmd::typeMotionMode);
     record.motionMode.blend = mode == blendContinuous ? 1 : 0;
@@ -180,6 +186,8 @@ int BlockHandlersCls::Set_MotionMode (int mode, double tolerance)
 
 int BlockHandlersCls::Cmd_Pause (bool optional)
 {
+    if (! HandlerHasCmdSink())
+        return 0;   // nobody takes the record: none is built
     MotionCmd::Data record;
     newRecord (record, MotionCmd::typePause).pause.optional = optional ? 1 : 0;
     emitIfSink (record);
@@ -188,6 +196,8 @@ int BlockHandlersCls::Cmd_Pause (bool optional)
 
 int BlockHandlersCls::Cmd_Synchronize()
 {
+    if (! HandlerHasCmdSink())
+        return 0;   // nobody takes the record: none is built
     MotionCmd::Data record;
     newRecord (record, MotionCmd::typeSynchronize).synchronize.resync = 1;
     emitIfSink (record);
@@ -216,6 +226,8 @@ int BlockHandlersCls::Cmd_Delay (double seconds)
 {
     if (! (seconds > 0.0))
         return 0;
+    if (! HandlerHasCmdSink())
+        return 0;   // nobody takes the record: none is built
     MotionCmd::Data record;
     newRecord (record, MotionCmd::typeDelay).delay.seconds = seconds;
     emitIfSink (record);
@@ -263,6 +275,8 @@ int BlockHandlersCls::Cmd_End()
 //==============================================================================
 int BlockHandlersCls::emitOption (int kind, bool on)
 {
+    if (! HandlerHasCmdSink())
+        return 0;   // nobody takes the record: none is built
     MotionCmd::Data record;
     newRecord (record, MotionCmd::typeOption);
     record.option.option = kind;

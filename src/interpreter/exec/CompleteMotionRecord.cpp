@@ -39,6 +39,30 @@ namespace
         return Normalised (Group (mv.delta, g), mv.groupLength[g]);
     }
 
+    /** True when the A B C and U V W parts of the delta are exactly 0 (of
+        either sign), as in nearly every move: the geometry is then completed
+        with moving = 1, else with 3. The template parameter moving counts the
+        axis groups, from X Y Z on, that need the arithmetic; a group past it
+        gets what the arithmetic would give it, a length of +0, a zero
+        direction and zero shares, without the work. */
+    bool MovesXYZOnly (const AxisArray& d)
+    {
+        return (d[3] == 0.0) & (d[4] == 0.0) & (d[5] == 0.0) & (d[6] == 0.0) & (d[7] == 0.0) & (d[8] == 0.0);
+    }
+
+    /** Sets the directions at start and end of the groups from first on to
+        those of their deltas. */
+    template <int moving>
+    void SetGroupDirections (MotionCmd::MovePayload& mv, int first)
+    {
+        for (int g = first; g < 3; ++g)
+        {
+            const VECTOR u = g < moving ? GroupDirection (mv, g) : VECTOR (0.0, 0.0, 0.0);
+            SetGroup (mv.direction, g, u);
+            SetGroup (mv.endDirection, g, u);
+        }
+    }
+
     /** The tangent of an arc at a point, in machine axes: the radius vector
         turned a quarter towards the sense of the sweep, with the helix rise per
         radian as its axial part, normalised. */
@@ -52,6 +76,7 @@ namespace
         return Normalised (t);
     }
 
+    template <int moving>
     void CompleteArc (MotionCmd::MovePayload& mv)
     {
         const int plane = -mv.arcPlane;
@@ -62,12 +87,7 @@ namespace
 
         SetGroup (mv.direction, 0, ArcTangent (mv.start, mv.arcCenter, plane, sweep, axial));
         SetGroup (mv.endDirection, 0, ArcTangent (mv.end, mv.arcCenter, plane, sweep, axial));
-        for (int g = 1; g < 3; ++g)
-        {
-            const VECTOR u = GroupDirection (mv, g);
-            SetGroup (mv.direction, g, u);
-            SetGroup (mv.endDirection, g, u);
-        }
+        SetGroupDirections<moving> (mv, 1);
 
         mv.groupLength[0] = std::hypot (sweep * mv.arcRadius, axial);
 
@@ -86,9 +106,10 @@ namespace
         mv.axisRatio[second] = inPlane;
         mv.axisRatio[normal] = mv.groupLength[0] * mv.direction[normal] / t;
         for (int i = 3; i < 9; ++i)
-            mv.axisRatio[i] = mv.groupLength[i / 3] * mv.direction[i] / t;
+            mv.axisRatio[i] = i / 3 < moving ? mv.groupLength[i / 3] * mv.direction[i] / t : 0.0;
     }
 
+    template <int moving>
     void CompleteStraight (MotionCmd::MovePayload& mv)
     {
         mv.arcPlane = MotionCmd::arcPlaneXY;
@@ -103,16 +124,28 @@ namespace
         mv.arcStartAngle = 0.0;
         mv.arcEndAngle = 0.0;
 
-        for (int g = 0; g < 3; ++g)
-        {
-            const VECTOR u = GroupDirection (mv, g);
-            SetGroup (mv.direction, g, u);
-            SetGroup (mv.endDirection, g, u);
-        }
+        SetGroupDirections<moving> (mv, 0);
 
         const double t = std::max (mv.groupLength[0], std::max (mv.groupLength[1], mv.groupLength[2]));
         for (int i = 0; i < 9; ++i)
-            mv.axisRatio[i] = t > 0.0 ? mv.groupLength[i / 3] * mv.direction[i] / t : 0.0;
+            mv.axisRatio[i] = t > 0.0 && i / 3 < moving ? mv.groupLength[i / 3] * mv.direction[i] / t : 0.0;
+    }
+
+    /** Lengths, directions and shares from the delta. */
+    template <int moving>
+    void CompleteGeometry (MotionCmd::Data& record)
+    {
+        MotionCmd::MovePayload& mv = record.move;
+        for (int g = 0; g < 3; ++g)
+        {
+            mv.groupLength[g] = g < moving ? Group (mv.delta, g).Length() : 0.0;
+            mv.cornerAngle[g] = 0.0;
+        }
+
+        if (record.IsArc())
+            CompleteArc<moving> (mv);
+        else
+            CompleteStraight<moving> (mv);
     }
 
     void CompleteFeed (MotionCmd::Data& record, MachineStateProviderCls* provider, const RunSettings& settings)
@@ -181,16 +214,10 @@ int CompleteMotionRecord (MotionCmd::Data* record, MachineStateProviderCls* prov
     MotionCmd::MovePayload& mv = record->move;
     for (int i = 0; i < 9; ++i)
         mv.delta[i] = mv.end[i] - mv.start[i];
-    for (int g = 0; g < 3; ++g)
-    {
-        mv.groupLength[g] = Group (mv.delta, g).Length();
-        mv.cornerAngle[g] = 0.0;
-    }
-
-    if (record->IsArc())
-        CompleteArc (mv);
+    if (MovesXYZOnly (mv.delta))
+        CompleteGeometry<1> (*record);
     else
-        CompleteStraight (mv);
+        CompleteGeometry<3> (*record);
 
     CompleteFeed (*record, provider, settings);
     return 0;

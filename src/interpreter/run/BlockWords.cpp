@@ -24,10 +24,10 @@ namespace
 
 POSITION WordsToPosition (const LineParseTypes::Block& block, double defaultValue)
 {
-    POSITION p;
-    for (int i = 0; i < 9; ++i)
-        p[i] = WordOr (block, axisWords[i], defaultValue);
-    return p;
+    // Every move asks: the nine values go straight into the position, which
+    // a default-constructed one would have zeroed first.
+    auto axis = [&block, defaultValue] (int i) { return WordOr (block, axisWords[i], defaultValue); };
+    return POSITION (axis (0), axis (1), axis (2), axis (3), axis (4), axis (5), axis (6), axis (7), axis (8));
 }
 
 VECTOR WordsToXYZ (const LineParseTypes::Block& block, double defaultValue) { return Triple (block, W::wX, W::wY, W::wZ, defaultValue); }

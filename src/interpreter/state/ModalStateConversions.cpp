@@ -14,6 +14,9 @@
 
 #include "interpreter/state/PlaneRotation.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace Interpreter
 {
 
@@ -67,6 +70,13 @@ namespace
             || Scales (factorUVW.x) || Scales (factorUVW.y) || Scales (factorUVW.z);
     }
 
+    uint64_t Bits (double v) noexcept
+    {
+        uint64_t bits;
+        std::memcpy (&bits, &v, sizeof (bits));
+        return bits;
+    }
+
     void RotateGroup (POSITION& p, bool uvw, int plane, const VECTOR& centre, double angle) noexcept
     {
         VECTOR v = uvw ? p.GetUVW() : p.GetXYZ();
@@ -98,11 +108,14 @@ POSITION ModalStateCls::OffsetSum() const noexcept
 bool ModalStateCls::FrameIsShiftOnly() const noexcept
 {
     // Every move asks. Without G68, G51 and a rotated coordinate system the
-    // values are exactly 0 and 1; anything else takes the tests of the conversions.
-    const bool plain = (coordSystemRotation == 0.0) & (rotationAngle == 0.0) & (rotationAngleUVW == 0.0)
-                     & (scaleFactor.x == 1.0) & (scaleFactor.y == 1.0) & (scaleFactor.z == 1.0)
-                     & (scaleFactorUVW.x == 1.0) & (scaleFactorUVW.y == 1.0) & (scaleFactorUVW.z == 1.0);
-    if (plain)
+    // angles hold the bits of +0 and the factors those of 1, which integer
+    // operations test at once; anything else (-0 too) takes the tests of the
+    // conversions.
+    const uint64_t one = Bits (1.0);
+    const uint64_t differs = Bits (coordSystemRotation) | Bits (rotationAngle) | Bits (rotationAngleUVW)
+                           | (Bits (scaleFactor.x) ^ one) | (Bits (scaleFactor.y) ^ one) | (Bits (scaleFactor.z) ^ one)
+                           | (Bits (scaleFactorUVW.x) ^ one) | (Bits (scaleFactorUVW.y) ^ one) | (Bits (scaleFactorUVW.z) ^ one);
+    if (differs == 0)
         return true;
 
     const bool rotates = IsRotation (coordSystemRotation) | IsRotation (rotationAngle) | IsRotation (rotationAngleUVW);

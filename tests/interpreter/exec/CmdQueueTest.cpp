@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <thread>
 #include <vector>
 
@@ -27,6 +29,16 @@ namespace
             return 0;
         }
     };
+
+    MotionCmd::Data LineMove (int line, double x)
+    {
+        MotionCmd::Data d;
+        d.type = MotionCmd::typeMoveLine;
+        d.line = line;
+        d.move.end[0] = x;
+        d.move.end[1] = x / 2;
+        return d;
+    }
 }
 
 TEST (InterpQueue, TakeReturnPopAndClear)
@@ -116,21 +128,86 @@ TEST (InterpQueue, HandOutKeepsARefusedRecordAtTheHeadAndReusesWhatWasTaken)
     EXPECT_EQ (q.GetRecordCount(), 0);
 }
 
+// The preview drains the queue after every line: whichever way a record
+// entered the queue, it comes out once and in order.
+TEST (InterpQueue, ExchangeAllTakesWhateverEnteredTheQueue)
+{
+    auto lines = [] (const std::vector<CmdQueueCls::RecordPtr>& batch) {
+        std::vector<int> l;
+        for (const auto& r : batch)
+            l.push_back (r->line);
+        return l;
+    };
+    using Step = void (*) (CmdQueueCls&);
+    struct Case { const char* name; Step step; std::vector<int> expected; };
+    const Case cases[] = {
+        { "nothing", [] (CmdQueueCls&) {}, {} },
+        { "copies", [] (CmdQueueCls& q) { q.Emit (LineMove (1, 1)); q.Emit (LineMove (2, 2)); }, { 1, 2 } },
+        { "filled in place", [] (CmdQueueCls& q) {
+              auto r = q.NewRecord();
+              *r = LineMove (3, 3);
+              q.EmitRecord (std::move (r));
+          }, { 3 } },
+        { "put back after a drain", [] (CmdQueueCls& q) {
+              q.Emit (LineMove (4, 4));
+              uint64_t generation = 0;
+              auto head = q.TakeFront (&generation);
+              std::vector<CmdQueueCls::RecordPtr> between;
+              q.ExchangeAll (between);
+              EXPECT_TRUE (between.empty());
+              q.PutBackFront (std::move (head), generation);
+          }, { 4 } },
+        { "released by the end of compensation", [] (CmdQueueCls& q) {
+              q.StartCompensation (0, 0, 1, 2, 0, 0);
+              q.Emit (LineMove (5, 10));
+              q.Emit (LineMove (6, 20));
+              std::vector<CmdQueueCls::RecordPtr> between;
+              q.ExchangeAll (between);
+              for (auto& r : between)
+                  q.Emit (*r);     // what compensation let through already, in order
+              q.FlushCompensation();
+          }, { 5, 6 } },
+        { "cleared", [] (CmdQueueCls& q) { q.Emit (LineMove (7, 7)); q.Clear(); }, {} },
+    };
+
+    CmdQueueCls q;
+    std::vector<CmdQueueCls::RecordPtr> batch;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.step (q);
+        q.ExchangeAll (batch);
+        std::vector<int> got = lines (batch);
+        // Compensation may turn a move into more than one record: compare the lines.
+        got.erase (std::unique (got.begin(), got.end()), got.end());
+        EXPECT_EQ (got, c.expected);
+        q.ExchangeAll (batch);
+        EXPECT_TRUE (batch.empty()) << "a record came out twice";
+        EXPECT_TRUE (q.IsEmpty());
+    }
+}
+
 TEST (InterpQueue, ConsumersAndClearsOnTwoThreads)
 {
     CmdQueueCls q;
     std::atomic<bool> done { false };
+    // A reset of the output from another thread clears the queue and may
+    // queue the record of the position it resynchronises to.
     std::thread clearer ([&]
     {
+        MotionCmd::Data begin;
+        begin.type = MotionCmd::typeBegin;
         while (! done.load())
         {
             q.Clear();
+            q.Emit (begin);
             std::this_thread::yield();
         }
     });
 
     MotionCmd::Data d;
     d.type = MotionCmd::typeMoveLine;
+    std::vector<CmdQueueCls::RecordPtr> drained;
     long taken = 0;
     for (int i = 0; i < 20000; ++i)
     {
@@ -143,7 +220,13 @@ TEST (InterpQueue, ConsumersAndClearsOnTwoThreads)
             if (i % 2 == 0)
                 q.PutBackFront (std::move (r), generation);
         }
+        if (i % 3 == 0)
+        {
+            q.ExchangeAll (drained);
+            taken += (long) drained.size();
+        }
     }
+    q.RecycleAll (drained);
     done = true;
     clearer.join();
     q.Clear();

@@ -92,3 +92,70 @@ TEST (RecordCompletion, OtherRecordsPassUnchanged)
                             sizeof (MotionCmd::Fields)), 0);
     EXPECT_EQ (Interpreter::CompleteMotionRecord (nullptr, nullptr, Interpreter::RunSettings()), 0);
 }
+
+// A move of X Y Z alone is completed without the arithmetic of the A B C and
+// U V W groups. Each case is completed as it is and once more with a W delta of
+// 1e-100, which takes the general steps and changes nothing else: the two
+// records must agree bit for bit outside U V W.
+TEST (RecordCompletion, MovesOfXYZAloneMatchTheGeneralSteps)
+{
+    const double big = 1e300, tiny = 1e-200;
+    struct Case { const char* name; MotionCmd::Data record; };
+    auto planeArc = [] (int plane, const POSITION& from, const POSITION& to, double radius, double sweep) {
+        MotionCmd::Data r = XYArc (from, to, radius, sweep);
+        r.move.arcPlane = plane;
+        return r;
+    };
+    auto withFeedMode = [] (MotionCmd::Data r, int mode, double spindle) {
+        r.move.feedMode = mode;
+        r.move.spindleForFeed = spindle;
+        return r;
+    };
+    const Case cases[] = {
+        { "XY line", Line (POSITION (0, 0, 0), POSITION (3, 4, 0), 600) },
+        { "XYZ line", Line (POSITION (1.25, -2, 7), POSITION (-0.2002, 0.1, -1.9823), 1200) },
+        { "Z alone", Line (POSITION (0, 0, 5), POSITION (0, 0, -1), 300) },
+        { "no move", Line (POSITION (2, 2, 2), POSITION (2, 2, 2), 600) },
+        { "traverse", Line (POSITION (0, 0, 0), POSITION (10, -5, 2), 0, MotionCmd::typeMoveTraverse) },
+        { "negative zeros", Line (POSITION (0.0, -0.0, 0.0, -0.0, 0.0, -0.0, 0.0, -0.0, 0.0),
+                                  POSITION (-0.0, 0.0, 1.0, 0.0, -0.0, 0.0, -0.0, 0.0, 0.0), 600) },
+        { "rotary axes at rest away from 0", Line (POSITION (0, 0, 0, 90, -45, 12.5, 3, 4, 0),
+                                                   POSITION (1, 1, 1, 90, -45, 12.5, 3, 4, 0), 600) },
+        { "tiny", Line (POSITION (0, 0, 0), POSITION (tiny, -tiny, tiny), 600) },
+        { "huge", Line (POSITION (-big, 0, 0), POSITION (big, big, -big), 600) },
+        { "inverse time", withFeedMode (Line (POSITION (0, 0, 0), POSITION (30, 40, 0), 2), MotionCmd::feedInverseTime, 0.0) },
+        { "per revolution", withFeedMode (Line (POSITION (0, 0, 0), POSITION (0, 0, -8), 0.1), MotionCmd::feedPerRevolution, -1200.0) },
+        { "quarter circle", XYArc (POSITION (10, 0, 0), POSITION (0, 10, 0), 10, pi / 2) },
+        { "clockwise helix", XYArc (POSITION (10, 0, 0), POSITION (0, -10, 3), 10, -pi / 2) },
+        { "arc in Y Z", planeArc (MotionCmd::arcPlaneYZ, POSITION (0, 10, 0), POSITION (0, 0, 10), 10, pi / 2) },
+        { "arc in Z X", planeArc (MotionCmd::arcPlaneZX, POSITION (0, 0, 10), POSITION (10, 0, 0), 10, -pi / 2) },
+        { "arc of zero sweep", XYArc (POSITION (10, 0, 0), POSITION (10, 0, 0), 10, 0.0) },
+    };
+
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        MotionCmd::Data alone = c.record;
+        MotionCmd::Data general = c.record;
+        general.move.end[8] = general.move.start[8] + 1e-100;
+        Interpreter::CompleteMotionRecord (&alone, nullptr, Interpreter::RunSettings());
+        Interpreter::CompleteMotionRecord (&general, nullptr, Interpreter::RunSettings());
+
+        ASSERT_NE (general.move.delta[8], 0.0);
+        for (int i = 6; i < 9; ++i)
+        {
+            general.move.end[i] = alone.move.end[i];
+            general.move.delta[i] = alone.move.delta[i];
+            general.move.direction[i] = alone.move.direction[i];
+            general.move.endDirection[i] = alone.move.endDirection[i];
+            general.move.axisRatio[i] = alone.move.axisRatio[i];
+        }
+        EXPECT_EQ (alone.move.groupLength[2], 0.0);
+        general.move.groupLength[2] = alone.move.groupLength[2];
+        EXPECT_EQ (std::memcmp (static_cast<const MotionCmd::Fields*> (&alone), static_cast<const MotionCmd::Fields*> (&general),
+                                sizeof (MotionCmd::Fields)), 0);
+        EXPECT_FALSE (std::signbit (alone.move.groupLength[1]));
+        EXPECT_FALSE (std::signbit (alone.move.direction[4]));
+        EXPECT_FALSE (std::signbit (alone.move.axisRatio[5]));
+    }
+}

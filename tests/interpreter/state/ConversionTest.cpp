@@ -303,6 +303,8 @@ TEST (InterpStateConversion, ArcCentreToMachineGivesTheBitsOfTheFullConversion)
           true, 0.0, 0.0, VECTOR (1, 1, 1), true },
         { "rotations below the tolerance", POSITION (10.1, -20.2, 0.3, 0, 0, 0, 0, 0, 0), POSITION (1, 2, 3, 0, 0, 0, 0, 0, 0),
           POSITION(), POSITION (0.1, 0.2, 0.3, 0, 0, 0, 0, 0, 0), POSITION(), false, 5e-14, -5e-14, VECTOR (1, 1, 1), true },
+        { "negative zero angles", POSITION (10.1, -20.2, 0.3, 0, 0, 0, 0, 0, 0), POSITION (1, 2, 3, 0, 0, 0, 0, 0, 0),
+          POSITION(), POSITION (0.1, 0.2, 0.3, 0, 0, 0, 0, 0, 0), POSITION(), false, -0.0, -0.0, VECTOR (1, 1, 1), true },
         { "undefined scale factors", POSITION (10.1, -20.2, 0.3, 0, 0, 0, 0, 0, 0), POSITION (1, 2, 3, 0, 0, 0, 0, 0, 0),
           POSITION(), POSITION (0.1, 0.2, 0.3, 0, 0, 0, 0, 0, 0), POSITION(), false, 0.0, 0.0, VECTOR (undef, 1, undef), true },
         { "rotated", POSITION (10.1, -20.2, 0.3, 0, 0, 0, 0, 0, 0), POSITION (1, 2, 3, 0, 0, 0, 0, 0, 0),
