@@ -127,6 +127,7 @@ int CallFlowCls::ReadO()
     skipBlanks();
 
     OWord o;
+    o.named = peek() == '<';
     if (ReadOWordName (o.name, o.number) != 0)
         return fail ("ReadO");
     skipBlanks();
@@ -191,7 +192,8 @@ std::string CallFlowCls::oWordKey (const OWord& o) const
     // Loops and conditionals match within one frame: their keys carry the frame's name.
     if (o.code >= OWordBlockStack::codeIf)
         return SubsCls::MakeKey ((Calls.GetCount() > 1 ? o.frame->Name : std::string()) + "#" + o.name);
-    return SubsCls::MakeKey (o.name);
+    // A number's name is a key already: "o" and digits.
+    return o.named ? SubsCls::MakeKey (o.name) : o.name;
 }
 
 int CallFlowCls::execOWord (OWord& o)
