@@ -300,7 +300,8 @@ double NameValueCls::GetEntryValue (const Entry* entry, bool metric, bool degree
         raw = lookup->ReadValue (entry->id, index);
     }
 
-    return ToCallerUnits (raw, entry->unitType, metric, degrees, index);
+    // Millimetres and degrees are the stored units: nothing to convert.
+    return metric && degrees ? raw : ToCallerUnits (raw, entry->unitType, metric, degrees, index);
 }
 
 double NameValueCls::GetEntryValue (const std::optional<Entry>& entry, bool metric, bool degrees, int32_t index) const
@@ -836,7 +837,7 @@ int NameValueCls::writeValue (std::string_view name, bool metric, bool degrees, 
         if (entry.flags == 0)
             entry.flags = flags;
 
-        stored = ToStoredUnits (value, entry.unitType, metric, degrees, index);
+        stored = metric && degrees ? value : ToStoredUnits (value, entry.unitType, metric, degrees, index);
         if (entry.id == 0)
         {
             entry.value = stored;
