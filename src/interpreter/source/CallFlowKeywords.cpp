@@ -65,7 +65,9 @@ namespace
     {
         char text[16] = { 'o' };
         const auto end = std::to_chars (text + 1, text + sizeof (text), number).ptr;
-        name.assign (text, (size_t) (end - text));
+        // Appended to the emptied name: the cheaper copy of the two.
+        name.clear();
+        name.append (text, (size_t) (end - text));
     }
 }
 
