@@ -129,13 +129,11 @@ bool keyEquals (const std::string& key, std::string_view name) noexcept
 
 /** The same ASCII-only fold as StrToLowerCopy, kept here so that stored keys
     and the word-wise fold of lookups can never disagree. */
-std::string lowerCopy (std::string_view name)
+void lowerInPlace (std::string& key) noexcept
 {
-    std::string key (name);
     for (char& c : key)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char> (c - 'A' + 'a');
-    return key;
 }
 
 /** Rounds half away from zero; -1 (no index) for a value that is not finite or
@@ -271,16 +269,15 @@ int NameValueCls::Bind (std::string_view name, int32_t id, int32_t unitType)
         return 0;
 
     const KeyCode code = codeOfKey<true> (name);
-    std::string key = lowerCopy (name);
 
     SpinWriteLock guard (lock);
-    if (findNode<false> (key, code) != notFound)
+    if (findNode<true> (name, code) != notFound)
         return 0;
 
     Entry entry;
     entry.id = id;
     entry.unitType = unitType;
-    insertNode (std::move (key), code, entry);
+    insertNode<true> (name, code, entry);
     return 1;
 }
 
@@ -655,7 +652,8 @@ std::vector<NameValueCls::Slot> NameValueCls::buildSlots (const std::vector<Node
     return built;
 }
 
-std::size_t NameValueCls::insertNode (std::string key, KeyCode code, const Entry& entry)
+template <bool foldCase>
+std::size_t NameValueCls::insertNode (std::string_view key, KeyCode code, const Entry& entry)
 {
     const std::size_t nodeIndex = nodes.size();
     jassert (nodeIndex < std::numeric_limits<uint32_t>::max());
@@ -665,10 +663,10 @@ std::size_t NameValueCls::insertNode (std::string key, KeyCode code, const Entry
     // The number's cell is made before the node, so that a failure leaves both as they were.
     if (number >= 0)
         growNumbered (static_cast<std::size_t> (number));
-    Node& node = nodes.emplace_back(); // made in place: the key is moved once
-    node.key = std::move (key);
-    node.entry = entry;
-    node.hash = hash;
+    // Made in place: the key is copied once, straight into the node.
+    Node& node = nodes.emplace_back (key, entry, hash);
+    if constexpr (foldCase)
+        lowerInPlace (node.key);
     if (number >= 0)
         numbered[static_cast<std::size_t> (number)] = static_cast<uint32_t> (nodeIndex + 1);
 
@@ -830,7 +828,7 @@ int NameValueCls::writeValue (std::string_view name, bool metric, bool degrees, 
         {
             Entry fresh;
             fresh.unitType = unitType;
-            i = insertNode (foldCase ? lowerCopy (name) : std::string (name), code, fresh);
+            i = insertNode<foldCase> (name, code, fresh);
         }
 
         Entry& entry = nodes[i].entry;

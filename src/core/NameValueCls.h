@@ -206,6 +206,9 @@ public:
 private:
     struct Node
     {
+        Node() = default;
+        Node (std::string_view k, const Entry& e, uint32_t h) : key (k), entry (e), hash (h) {}
+
         std::string key;
         Entry entry;
         uint32_t hash = 0;
@@ -245,8 +248,9 @@ private:
     template <bool foldCase> std::size_t findNamed (std::string_view name, uint32_t hash) const noexcept;
     std::size_t findSlotOfNode (std::size_t nodeIndex) const noexcept;
     void eraseSlotOfNode (std::size_t nodeIndex) noexcept;
-    /** code is codeOfKey of the key: a numbered key goes into numbered only. */
-    std::size_t insertNode (std::string key, KeyCode code, const Entry& entry);
+    /** Adds the key (lower-cased when foldCase) as a new node; code is its
+        codeOfKey: a numbered key goes into numbered only. */
+    template <bool foldCase> std::size_t insertNode (std::string_view key, KeyCode code, const Entry& entry);
     /** Erases the node; gives its key, to be freed after the lock is released. */
     std::string eraseNode (std::size_t nodeIndex);
     static std::vector<Slot> buildSlots (const std::vector<Node>& nodes);
