@@ -129,13 +129,11 @@ bool keyEquals (const std::string& key, std::string_view name) noexcept
 
 /** The same ASCII-only fold as StrToLowerCopy, kept here so that stored keys
     and the word-wise fold of lookups can never disagree. */
-std::string lowerCopy (std::string_view name)
+void lowerInPlace (std::string& key) noexcept
 {
-    std::string key (name);
     for (char& c : key)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char> (c - 'A' + 'a');
-    return key;
 }
 
 /** Rounds half away from zero; -1 (no index) for a value that is not finite or
@@ -270,17 +268,16 @@ int NameValueCls::Bind (std::string_view name, int32_t id, int32_t unitType)
     if (id == 0)
         return 0;
 
-    const uint32_t hash = hashKey<true> (name);
-    std::string key = lowerCopy (name);
+    const KeyCode code = codeOfKey<true> (name);
 
     SpinWriteLock guard (lock);
-    if (findNode<false> (key, hash) != notFound)
+    if (findNode<true> (name, code) != notFound)
         return 0;
 
     Entry entry;
     entry.id = id;
     entry.unitType = unitType;
-    insertNode (std::move (key), hash, entry);
+    insertNode<true> (name, code, entry);
     return 1;
 }
 
@@ -300,7 +297,8 @@ double NameValueCls::GetEntryValue (const Entry* entry, bool metric, bool degree
         raw = lookup->ReadValue (entry->id, index);
     }
 
-    return ToCallerUnits (raw, entry->unitType, metric, degrees, index);
+    // Millimetres and degrees are the stored units: nothing to convert.
+    return metric && degrees ? raw : ToCallerUnits (raw, entry->unitType, metric, degrees, index);
 }
 
 double NameValueCls::GetEntryValue (const std::optional<Entry>& entry, bool metric, bool degrees, int32_t index) const
@@ -464,7 +462,7 @@ std::string NameValueCls::GetParamString (int n) const
         char digits[24];
         const auto end = std::to_chars (digits, digits + sizeof digits, k).ptr;
         const std::string_view key (digits, static_cast<std::size_t> (end - digits));
-        const std::size_t i = findNode<false> (key, hashKey<false> (key));
+        const std::size_t i = findNode<false> (key, codeOfKey<false> (key));
         if (i == notFound)
             return false;
         value = nodes[i].entry.value;
@@ -587,18 +585,31 @@ uint32_t NameValueCls::hashKey (std::string_view name) noexcept
 }
 
 template <bool foldCase>
-std::size_t NameValueCls::findNode (std::string_view name, uint32_t hash) const noexcept
+NameValueCls::KeyCode NameValueCls::codeOfKey (std::string_view name) noexcept
+{
+    // A numbered key needs no hash: it is found and kept by its number
+    // (digits have no case to fold).
+    const int32_t number = numberOfKey (name);
+    return { number, number >= 0 ? 0u : hashKey<foldCase> (name) };
+}
+
+template <bool foldCase>
+std::size_t NameValueCls::findNode (std::string_view name, KeyCode code) const noexcept
+{
+    return code.number >= 0 ? findNumbered (code.number) : findNamed<foldCase> (name, code.hash);
+}
+
+std::size_t NameValueCls::findNumbered (int32_t number) const noexcept
+{
+    const auto n = static_cast<std::size_t> (number);
+    return n < numbered.size() && numbered[n] != 0 ? numbered[n] - 1 : notFound;
+}
+
+template <bool foldCase>
+std::size_t NameValueCls::findNamed (std::string_view name, uint32_t hash) const noexcept
 {
     if (slots.empty())
         return notFound;
-
-    // A numbered key is found by its number; digits have no case to fold.
-    const int32_t number = numberOfKey (name);
-    if (number >= 0)
-    {
-        const auto n = static_cast<std::size_t> (number);
-        return n < numbered.size() && numbered[n] != 0 ? numbered[n] - 1 : notFound;
-    }
 
     // Linear probing; the index is never more than half full, so an empty slot ends every probe.
     const std::size_t mask = slots.size() - 1;
@@ -631,6 +642,8 @@ std::vector<NameValueCls::Slot> NameValueCls::buildSlots (const std::vector<Node
     const std::size_t mask = size - 1;
     for (std::size_t n = 0; n < nodeList.size(); ++n)
     {
+        if (numberOfKey (nodeList[n].key) >= 0)
+            continue; // found through numbered
         std::size_t i = nodeList[n].hash & mask;
         while (built[i].node != 0)
             i = (i + 1) & mask;
@@ -639,19 +652,21 @@ std::vector<NameValueCls::Slot> NameValueCls::buildSlots (const std::vector<Node
     return built;
 }
 
-std::size_t NameValueCls::insertNode (std::string key, uint32_t hash, const Entry& entry)
+template <bool foldCase>
+std::size_t NameValueCls::insertNode (std::string_view key, KeyCode code, const Entry& entry)
 {
     const std::size_t nodeIndex = nodes.size();
     jassert (nodeIndex < std::numeric_limits<uint32_t>::max());
+    const int32_t number = code.number;
+    const uint32_t hash = code.hash;
 
     // The number's cell is made before the node, so that a failure leaves both as they were.
-    const int32_t number = numberOfKey (key);
     if (number >= 0)
         growNumbered (static_cast<std::size_t> (number));
-    Node& node = nodes.emplace_back(); // made in place: the key is moved once
-    node.key = std::move (key);
-    node.entry = entry;
-    node.hash = hash;
+    // Made in place: the key is copied once, straight into the node.
+    Node& node = nodes.emplace_back (key, entry, hash);
+    if constexpr (foldCase)
+        lowerInPlace (node.key);
     if (number >= 0)
         numbered[static_cast<std::size_t> (number)] = static_cast<uint32_t> (nodeIndex + 1);
 
@@ -672,6 +687,10 @@ std::size_t NameValueCls::insertNode (std::string key, uint32_t hash, const Entr
         return nodeIndex;
     }
 
+    // A numbered key has its own index and no slot.
+    if (number >= 0)
+        return nodeIndex;
+
     const std::size_t mask = slots.size() - 1;
     std::size_t i = hash & mask;
     while (slots[i].node != 0)
@@ -680,14 +699,8 @@ std::size_t NameValueCls::insertNode (std::string key, uint32_t hash, const Entr
     return nodeIndex;
 }
 
-std::string NameValueCls::eraseNode (std::size_t nodeIndex)
+void NameValueCls::eraseSlotOfNode (std::size_t nodeIndex) noexcept
 {
-    std::string oldKey;
-    oldKey.swap (nodes[nodeIndex].key);
-    const int32_t number = numberOfKey (oldKey);
-    if (number >= 0)
-        numbered[static_cast<std::size_t> (number)] = 0;
-
     // Backward-shift deletion keeps the probe chains whole without tombstones:
     // every later slot of the cluster whose home lies at or before the hole
     // moves into it, and the hole moves on.
@@ -703,16 +716,28 @@ std::string NameValueCls::eraseNode (std::size_t nodeIndex)
         }
     }
     slots[hole] = Slot();
+}
+
+std::string NameValueCls::eraseNode (std::size_t nodeIndex)
+{
+    std::string oldKey;
+    oldKey.swap (nodes[nodeIndex].key);
+    const int32_t number = numberOfKey (oldKey);
+    if (number >= 0)
+        numbered[static_cast<std::size_t> (number)] = 0;
+    else
+        eraseSlotOfNode (nodeIndex);
 
     // The last node fills the gap so that the nodes stay dense.
     const std::size_t lastIndex = nodes.size() - 1;
     if (nodeIndex != lastIndex)
     {
-        slots[findSlotOfNode (lastIndex)].node = static_cast<uint32_t> (nodeIndex + 1);
-        nodes[nodeIndex] = std::move (nodes[lastIndex]);
-        const int32_t moved = numberOfKey (nodes[nodeIndex].key);
+        const int32_t moved = numberOfKey (nodes[lastIndex].key);
         if (moved >= 0)
             numbered[static_cast<std::size_t> (moved)] = static_cast<uint32_t> (nodeIndex + 1);
+        else
+            slots[findSlotOfNode (lastIndex)].node = static_cast<uint32_t> (nodeIndex + 1);
+        nodes[nodeIndex] = std::move (nodes[lastIndex]);
     }
     nodes.pop_back();
     return oldKey;
@@ -761,9 +786,9 @@ std::vector<uint32_t> NameValueCls::buildNumbered (const std::vector<Node>& node
 template <bool foldCase>
 std::optional<NameValueCls::Entry> NameValueCls::findEntry (std::string_view name) const
 {
-    const uint32_t hash = hashKey<foldCase> (name);
+    const KeyCode code = codeOfKey<foldCase> (name);
     SpinReadLock guard (lock);
-    const std::size_t i = findNode<foldCase> (name, hash);
+    const std::size_t i = findNode<foldCase> (name, code);
     if (i == notFound)
         return std::nullopt;
     return nodes[i].entry;
@@ -772,10 +797,10 @@ std::optional<NameValueCls::Entry> NameValueCls::findEntry (std::string_view nam
 template <bool foldCase>
 int NameValueCls::removeEntry (std::string_view name)
 {
-    const uint32_t hash = hashKey<foldCase> (name);
+    const KeyCode code = codeOfKey<foldCase> (name);
     std::string oldKey; // freed after the lock is released
     SpinWriteLock guard (lock);
-    const std::size_t i = findNode<foldCase> (name, hash);
+    const std::size_t i = findNode<foldCase> (name, code);
     if (i == notFound)
         return 0;
     oldKey = eraseNode (i);
@@ -793,24 +818,24 @@ template <bool foldCase>
 int NameValueCls::writeValue (std::string_view name, bool metric, bool degrees, double value,
                               int32_t index, uint8_t permission, int32_t unitType, uint8_t flags)
 {
-    const uint32_t hash = hashKey<foldCase> (name);
+    const KeyCode code = codeOfKey<foldCase> (name);
     int32_t id = 0;
     double stored = nan;
     {
         SpinWriteLock guard (lock);
-        std::size_t i = findNode<foldCase> (name, hash);
+        std::size_t i = findNode<foldCase> (name, code);
         if (i == notFound)
         {
             Entry fresh;
             fresh.unitType = unitType;
-            i = insertNode (foldCase ? lowerCopy (name) : std::string (name), hash, fresh);
+            i = insertNode<foldCase> (name, code, fresh);
         }
 
         Entry& entry = nodes[i].entry;
         if (entry.flags == 0)
             entry.flags = flags;
 
-        stored = ToStoredUnits (value, entry.unitType, metric, degrees, index);
+        stored = metric && degrees ? value : ToStoredUnits (value, entry.unitType, metric, degrees, index);
         if (entry.id == 0)
         {
             entry.value = stored;

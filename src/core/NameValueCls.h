@@ -206,6 +206,9 @@ public:
 private:
     struct Node
     {
+        Node() = default;
+        Node (std::string_view k, const Entry& e, uint32_t h) : key (k), entry (e), hash (h) {}
+
         std::string key;
         Entry entry;
         uint32_t hash = 0;
@@ -229,10 +232,25 @@ private:
     void growNumbered (std::size_t n);
     static std::vector<uint32_t> buildNumbered (const std::vector<Node>& nodes);
 
+    /** How a key is found: by its number (numberOfKey) or, for -1, by its hash. */
+    struct KeyCode
+    {
+        int32_t number;
+        uint32_t hash;
+    };
+
     template <bool foldCase> static uint32_t hashKey (std::string_view name) noexcept;
-    template <bool foldCase> std::size_t findNode (std::string_view name, uint32_t hash) const noexcept;
+    template <bool foldCase> static KeyCode codeOfKey (std::string_view name) noexcept;
+    template <bool foldCase> std::size_t findNode (std::string_view name, KeyCode code) const noexcept;
+    /** The node of a numbered key (numberOfKey >= 0). */
+    std::size_t findNumbered (int32_t number) const noexcept;
+    /** The node of a key that is not numbered, through the slots. */
+    template <bool foldCase> std::size_t findNamed (std::string_view name, uint32_t hash) const noexcept;
     std::size_t findSlotOfNode (std::size_t nodeIndex) const noexcept;
-    std::size_t insertNode (std::string key, uint32_t hash, const Entry& entry);
+    void eraseSlotOfNode (std::size_t nodeIndex) noexcept;
+    /** Adds the key (lower-cased when foldCase) as a new node; code is its
+        codeOfKey: a numbered key goes into numbered only. */
+    template <bool foldCase> std::size_t insertNode (std::string_view key, KeyCode code, const Entry& entry);
     /** Erases the node; gives its key, to be freed after the lock is released. */
     std::string eraseNode (std::size_t nodeIndex);
     static std::vector<Slot> buildSlots (const std::vector<Node>& nodes);
@@ -246,12 +264,13 @@ private:
                        std::string_view& name, int32_t& index) const;
 
     // The entries in insertion order (a removal moves the last entry into the
-    // gap) and the index over them; both guarded by lock.
+    // gap) and the index over those that are not numbered; both guarded by lock.
     std::vector<Node> nodes;
     std::vector<Slot> slots;
     // The numbered keys ("0" to "9999") by number, node number plus one (0
-    // for none), grown on demand: the interpreter reads #1 on almost every
-    // line of a subroutine, and a number needs neither a hash nor a compare.
+    // for none), grown on demand; these keys have no slot. The interpreter
+    // reads #1 on almost every line of a subroutine and a call writes its
+    // arguments, and a number needs neither a hash nor a compare.
     std::vector<uint32_t> numbered;
     std::atomic<LookupCls*> readLookup { nullptr };
     std::atomic<LookupCls*> writeLookup { nullptr };

@@ -796,6 +796,11 @@ TEST (NameValueTable, NumbersReadAsTheirKeysThroughGrowthRemovalsAndCopies)
 
     auto checkAll = [&] (const NameValueCls& t, int step) {
         ASSERT_EQ (t.GetCount(), static_cast<int> (model.size())) << "step " << step;
+        // Numbers keep an index of their own: the walk still sees every entry once.
+        std::set<std::string> modelKeys;
+        for (const auto& entry : model)
+            modelKeys.insert (entry.first);
+        EXPECT_EQ (keysOf (t), modelKeys) << "step " << step;
         for (const std::string& key : pool)
         {
             const auto known = model.find (key);

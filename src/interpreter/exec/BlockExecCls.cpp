@@ -743,12 +743,14 @@ int BlockExecCls::execG9()
     if (execAxisByNumber() != 0)
         return 1;
 
+    // Without axis words G9 (also the one an ENDSUB or a return leaves) only
+    // resynchronises the machine: a record that a run without one has no use for.
     if (AnyAxisWord (Blk))
     {
         if (Handlers.Cmd_SetPosition (axisWordsMM()) != 0)
             return execFail();
     }
-    else if (Handlers.Cmd_Synchronize() != 0)
+    else if (machineRun() && Handlers.Cmd_Synchronize() != 0)
     {
         return execFail();
     }

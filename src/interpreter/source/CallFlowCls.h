@@ -103,6 +103,7 @@ private:
     struct OWord
     {
         std::string name;                       ///< as the messages show it
+        bool named = false;                     ///< a '<' name (else a number)
         int number = 0;                         ///< of a numbered O-word, 0 for a '<' name
         int code = OWordBlockStack::codeNone;
         std::string key;                        ///< the name matched against blocks and subs

@@ -65,7 +65,9 @@ namespace
     {
         char text[16] = { 'o' };
         const auto end = std::to_chars (text + 1, text + sizeof (text), number).ptr;
-        name.assign (text, (size_t) (end - text));
+        // Appended to the emptied name: the cheaper copy of the two.
+        name.clear();
+        name.append (text, (size_t) (end - text));
     }
 }
 
@@ -127,6 +129,7 @@ int CallFlowCls::ReadO()
     skipBlanks();
 
     OWord o;
+    o.named = peek() == '<';
     if (ReadOWordName (o.name, o.number) != 0)
         return fail ("ReadO");
     skipBlanks();
@@ -191,7 +194,8 @@ std::string CallFlowCls::oWordKey (const OWord& o) const
     // Loops and conditionals match within one frame: their keys carry the frame's name.
     if (o.code >= OWordBlockStack::codeIf)
         return SubsCls::MakeKey ((Calls.GetCount() > 1 ? o.frame->Name : std::string()) + "#" + o.name);
-    return SubsCls::MakeKey (o.name);
+    // A number's name is a key already: "o" and digits.
+    return o.named ? SubsCls::MakeKey (o.name) : o.name;
 }
 
 int CallFlowCls::execOWord (OWord& o)

@@ -108,6 +108,15 @@ TEST (InterpFlow, EveryCallStartsWithAnEmptyFrame)
         { { "O20 sub", "G0 X[#3 + #1]", "#3 = 100", "O20 endsub", "O10 sub", "#3 = 50", "O20 call [#1]", "O10 endsub",
             "O10 call [1]", "O20 call [2]", "O10 call [3]", "O20 call [4]" },
           { 1.0, 2.0, 3.0, 4.0 } },
+        // Recursion: each level keeps its own #1 beside the return value of the level below.
+        { { "O1 sub", "O2 if [#1 GT 0]", "O1 call [#1 - 1]", "G0 X[#1 + #<_return> * 10]", "O2 endif", "O1 endsub [#1]",
+            "O1 call [2]", "G0 X#<_return>" },
+          { 1.0, 12.0, 2.0 } },
+        // A local set only by the first call, a call without arguments after one
+        // with, and the return value of each call.
+        { { "O100 sub", "G0 X[#30 + #1 + #2]", "#30 = 5", "#0 = 9", "O100 endsub [#1 * 2]",
+            "O100 call [1] [2]", "G0 X#<_return>", "O100 call", "G0 X#<_return>", "O100 call [4]" },
+          { 3.0, 2.0, 0.0, 0.0, 4.0 } },
     };
     for (const Case& c : cases)
     {
@@ -119,6 +128,20 @@ TEST (InterpFlow, EveryCallStartsWithAnEmptyFrame)
                 xs.push_back (r.move.end[0]);
         EXPECT_EQ (xs, c.xs) << c.program.front();
     }
+}
+
+TEST (InterpFlow, TheEndOfACallSynchronisesOnlyAMachine)
+{
+    // The G9 of an ENDSUB tells the machine to resynchronise, at the line
+    // that made the call (a run without a machine skips that record).
+    const std::vector<std::string> program = { "O1 sub", "G0 X1", "O1 endsub", "O1 call", "G0 X2", "O1 call", "M30" };
+    Runner machine;
+    ASSERT_EQ (machine.Machine (program), -1) << machine.Message();
+    std::vector<int> syncLines;
+    for (const Data& r : machine.sink.records)
+        if (r.type == MotionCmd::typeSynchronize)
+            syncLines.push_back (r.line);
+    EXPECT_EQ (syncLines, (std::vector<int> { 3, 5 }));
 }
 
 TEST (InterpFlow, ModalStateStoreAndRestore)
