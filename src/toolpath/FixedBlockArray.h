@@ -1,11 +1,9 @@
 #pragma once
 
 #include "core/HugePageMemory.h"
-#include "core/PageWarmer.h"
 
 #include <algorithm>
 #include <cstddef>
-#include <memory>
 #include <new>
 #include <vector>
 
@@ -16,15 +14,9 @@
     The memory comes in slabs of S blocks from HugePageMemory: a large slab
     is offered huge pages, so a write into a fresh 2 MB stretch costs one
     fault rather than 512. The first block takes its pages as it is
-    written, so that a small array touches only the stretch it uses (unless
-    its owner knows better: ExpectElements); an
+    written, so that a small array touches only the stretch it uses; an
     array that reaches a second block is a large one, and from then on each
-    block's pages are made present in one call. That call is the dear part of
-    a large array's growth (the kernel zeroes every page), so the array makes
-    it ahead: when a block opens, the one after it is allocated and handed to
-    a PageWarmer, which makes it present while this one is written; a block
-    that could not be handed over is made present when the array reaches it. A
-    large array thus holds at most one block beyond the one it writes.
+    block's pages are made present in one call when the array reaches it.
     Blocks are zeroed when allocated.
 
     Only the table of block pointers grows: whoever shares the array with
@@ -48,9 +40,6 @@ public:
     /** Frees every block. */
     void Clear() noexcept
     {
-        if (warmer != nullptr)
-            warmer->Settle();
-        warmedEnd = 0;
         for (T* slab : slabs)
             HugePageMemory::Release (slab, slabBytes);
         slabs.clear();
@@ -59,28 +48,6 @@ public:
         blocks.shrink_to_fit();
         count = 0;
         next = end = nullptr;
-    }
-
-    /** A hint before the first Append: about n elements will come. A large
-        array that will fill more than its first block hands its first slab
-        to the warmer at once, rather than taking the first block's pages as
-        they are written; false when that memory cannot be had (the array
-        then grows as without the hint). */
-    bool ExpectElements (size_t n) noexcept
-    {
-        if (! blocks.empty() || ! slabs.empty() || n <= N || slabBytes < HugePageMemory::hugePageBytes)
-            return true;
-        try
-        {
-            if (! holdSlabFor (0))
-                return false;
-        }
-        catch (const std::bad_alloc&)
-        {
-            return false;
-        }
-        handOver (0, S);
-        return true;
     }
 
     /** The next Append needs a new block (which changes the table of blocks). */
@@ -93,20 +60,22 @@ public:
         try
         {
             blocks.reserve (b + 1);
-            if (! holdSlabFor (b))
-                return false;
+            if (b / S >= slabs.size())
+            {
+                slabs.reserve (slabs.size() + 1);
+                T* slab = static_cast<T*> (HugePageMemory::Allocate (slabBytes));
+                if (slab == nullptr)
+                    return false;
+                slabs.push_back (slab);
+            }
         }
         catch (const std::bad_alloc&)
         {
             return false;
         }
-        T* block = blockAt (b);
+        T* block = slabs[b / S] + (b % S) * N;
         if (b > 0 && slabBytes >= HugePageMemory::hugePageBytes)
-        {
-            if (b >= warmedEnd)
-                HugePageMemory::PrepareForWriting (block, blockBytes);
-            warmAhead (b + 1);
-        }
+            HugePageMemory::PrepareForWriting (block, blockBytes);
         blocks.push_back (block); // room reserved above: cannot throw
         next = block;
         end = block + N;
@@ -153,50 +122,8 @@ public:
     }
 
 private:
-    /** The slab that block b lies in is allocated (slabs come in order). */
-    bool holdSlabFor (size_t b)
-    {
-        if (b / S < slabs.size())
-            return true;
-        slabs.reserve (slabs.size() + 1);
-        T* slab = static_cast<T*> (HugePageMemory::Allocate (slabBytes));
-        if (slab == nullptr)
-            return false;
-        slabs.push_back (slab);
-        return true;
-    }
-
-    T* blockAt (size_t b) const noexcept { return slabs[b / S] + (b % S) * N; }
-
-    /** Hands block b, which the array reaches next, to the warmer. */
-    void warmAhead (size_t b) noexcept
-    {
-        try
-        {
-            if (! holdSlabFor (b))
-                return;
-        }
-        catch (const std::bad_alloc&)
-        {
-            return;
-        }
-        handOver (b, 1);
-    }
-
-    /** Hands blocks first .. first + n - 1 (allocated, in one slab) to the warmer. */
-    void handOver (size_t first, size_t n) noexcept
-    {
-        if (warmer == nullptr)
-            warmer.reset (new (std::nothrow) PageWarmer());
-        if (warmer != nullptr && warmer->Warm (blockAt (first), n * blockBytes))
-            warmedEnd = first + n;
-    }
-
     std::vector<T*> blocks;
     std::vector<T*> slabs;
-    /** The blocks before this one were handed to the warmer. */
-    size_t warmedEnd = 0;
-    std::unique_ptr<PageWarmer> warmer;
     size_t count = 0;
     /** The current block's next free slot and its end (equal: a block is needed). */
     T* next = nullptr;

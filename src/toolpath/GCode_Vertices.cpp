@@ -140,9 +140,6 @@ void GCode_Vertices::Start (int count, const POSITION* start)
     publishedLines.store (indexLines);
     lastRaw = start != nullptr ? *start : POSITION();
     lastView = RotateForView (lastRaw, run);
-    // Nearly every line draws a vertex or more: a program of more lines than
-    // a block holds brings its first blocks' memory in beside the load.
-    vertices.ExpectElements ((size_t) lineCount);
 }
 
 void GCode_Vertices::End (int result)
