@@ -153,9 +153,40 @@ std::string LineReaderCls::valueTextForName (double value, int format)
 }
 
 //==============================================================================
+inline bool LineReaderCls::readPlainOperand (double& value)
+{
+    const char c = peek();
+    const char next = peek (1);
+    if (IsDigit (c) || c == '.' || ((c == '+' || c == '-') && (IsDigit (next) || next == '.')))
+        return readShortNumber (value);
+    if (c != '#' || ! IsDigit (next))
+        return false;
+
+    const int start = Line.Pos();
+    Line.Advance();
+    int n = 0;
+    if (! TakePlainDigits (Line, n))
+    {
+        Line.SetPos (start);
+        return false;
+    }
+    value = Run.GetNumberedParameter (n);
+    return true;
+}
+
+inline int LineReaderCls::readOperand (double& value, bool strict, bool zeroInvalid)
+{
+    skipBlanks();
+    return readPlainOperand (value) ? 0 : ReadNumberValue (value, strict, zeroInvalid);
+}
+
 int LineReaderCls::ReadNumberValue (double& value, bool strict, bool zeroInvalid)
 {
     skipBlanks();
+
+    // Nearly every value: finite, so no strictness below refuses it.
+    if (readPlainOperand (value))
+        return 0;
 
     if (atEnd())
         return fail ("ReadNumberValue", "Unexpected end of line");
@@ -282,7 +313,7 @@ int LineReaderCls::ReadExpression (double& value, bool strict, bool zeroInvalid)
     double v[maxDepth];
     int o[maxDepth];
 
-    if (ReadNumberValue (v[0], strict, zeroInvalid) != 0 || ReadBinaryOperator (o[0]) != 0)
+    if (readOperand (v[0], strict, zeroInvalid) != 0 || readOperator (o[0]) != 0)
         return fail ("ReadExpression");
 
     if (o[0] == opEnd)
@@ -294,7 +325,7 @@ int LineReaderCls::ReadExpression (double& value, bool strict, bool zeroInvalid)
     int k = 1;
     while (o[0] != opEnd)
     {
-        if (ReadNumberValue (v[k], strict, zeroInvalid) != 0 || ReadBinaryOperator (o[k]) != 0)
+        if (readOperand (v[k], strict, zeroInvalid) != 0 || readOperator (o[k]) != 0)
             return fail ("ReadExpression");
 
         if (BinaryOperatorPrecedence (o[k]) > BinaryOperatorPrecedence (o[k - 1]) && k + 1 < maxDepth)
@@ -320,6 +351,37 @@ int LineReaderCls::ReadExpression (double& value, bool strict, bool zeroInvalid)
     return 0;
 }
 
+inline bool LineReaderCls::readSignOperator (int& op)
+{
+    switch (peek())
+    {
+        case '+': op = 1; break;
+        case '-': op = 2; break;
+        case ']': op = opEnd; break;
+        case '/': op = 4; break;
+        case '*':
+            if (peek (1) == '*')
+            {
+                op = 7;
+                Line.Advance();
+            }
+            else
+            {
+                op = 3;
+            }
+            break;
+        default: return false;
+    }
+    Line.Advance();
+    return true;
+}
+
+inline int LineReaderCls::readOperator (int& op)
+{
+    skipBlanks();
+    return readSignOperator (op) ? 0 : ReadBinaryOperator (op);
+}
+
 int LineReaderCls::ReadBinaryOperator (int& op)
 {
     skipBlanks();
@@ -327,27 +389,8 @@ int LineReaderCls::ReadBinaryOperator (int& op)
     if (atEnd())
         return fail ("ReadBinaryOperator", "Missing right expression bracket");
 
-    const char c = peek();
-    switch (c)
-    {
-        case '+': op = 1; Line.Advance(); return 0;
-        case '-': op = 2; Line.Advance(); return 0;
-        case ']': op = opEnd; Line.Advance(); return 0;
-        case '/': op = 4; Line.Advance(); return 0;
-        case '*':
-            if (peek (1) == '*')
-            {
-                op = 7;
-                Line.Advance (2);
-            }
-            else
-            {
-                op = 3;
-                Line.Advance();
-            }
-            return 0;
-        default: break;
-    }
+    if (readSignOperator (op))
+        return 0;
 
     for (const auto& candidate : operatorNames)
     {
