@@ -155,15 +155,24 @@ std::string LineReaderCls::valueTextForName (double value, int format)
 //==============================================================================
 inline bool LineReaderCls::readPlainOperand (double& value)
 {
-    const char c = peek();
-    const char next = peek (1);
+    // The text read directly: this runs for every operand of every bracket.
+    const char* const text = Line.Buffer();
+    const int length = Line.Length();
+    const int start = Line.Pos();
+    const char c = start < length ? text[start] : 0;
+    const char next = start + 1 < length ? text[start + 1] : 0;
     if (IsDigit (c) || c == '.' || ((c == '+' || c == '-') && (IsDigit (next) || next == '.')))
-        return readShortNumber (value);
+    {
+        int end = 0;
+        if (! shortNumberAt (text, length, start, value, end))
+            return false;
+        Line.SetPos (end);
+        return true;
+    }
     if (c != '#' || ! IsDigit (next))
         return false;
 
-    const int start = Line.Pos();
-    Line.Advance();
+    Line.SetPos (start + 1);
     int n = 0;
     if (! TakePlainDigits (Line, n))
     {
@@ -353,26 +362,25 @@ int LineReaderCls::ReadExpression (double& value, bool strict, bool zeroInvalid)
 
 inline bool LineReaderCls::readSignOperator (int& op)
 {
-    switch (peek())
+    const char* const text = Line.Buffer();
+    const int length = Line.Length();
+    const int p = Line.Pos();
+    int code = 0;
+    int used = 1;
+    switch (p < length ? text[p] : 0)
     {
-        case '+': op = 1; break;
-        case '-': op = 2; break;
-        case ']': op = opEnd; break;
-        case '/': op = 4; break;
+        case '+': code = 1; break;
+        case '-': code = 2; break;
+        case ']': code = opEnd; break;
+        case '/': code = 4; break;
         case '*':
-            if (peek (1) == '*')
-            {
-                op = 7;
-                Line.Advance();
-            }
-            else
-            {
-                op = 3;
-            }
+            code = p + 1 < length && text[p + 1] == '*' ? 7 : 3;
+            used = code == 7 ? 2 : 1;
             break;
         default: return false;
     }
-    Line.Advance();
+    Line.SetPos (p + used);
+    op = code;
     return true;
 }
 
