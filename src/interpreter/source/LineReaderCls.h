@@ -205,6 +205,21 @@ private:
         end = p + used;
         return true;
     }
+    /** A value at the read position that needs no general reading: a short
+        number (readShortNumber) or a numbered parameter in plain digits
+        ('#' and TakePlainDigits), read as ReadNumberValue reads it. False,
+        with nothing read, for any other text. */
+    bool readPlainOperand (double& value);
+    /** An operand of a bracketed expression: blanks, then readPlainOperand
+        or else ReadNumberValue. */
+    int readOperand (double& value, bool strict, bool zeroInvalid);
+    /** An operator written as a sign at the read position ('+', '-', '*',
+        '/', "**" and the closing ']'): its code, the read position moved past
+        it. False, with nothing read, for any other text. */
+    bool readSignOperator (int& op);
+    /** An operator of a bracketed expression: blanks, then readSignOperator
+        or else ReadBinaryOperator. */
+    int readOperator (int& op);
     /** Reads the plain letter words from the read position on, with the
         blanks after each: letter words (and an I after the line's first
         word, which can be no IF) not yet on the line with a short number or

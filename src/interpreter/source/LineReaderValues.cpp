@@ -153,9 +153,49 @@ std::string LineReaderCls::valueTextForName (double value, int format)
 }
 
 //==============================================================================
+inline bool LineReaderCls::readPlainOperand (double& value)
+{
+    // The text read directly: this runs for every operand of every bracket.
+    const char* const text = Line.Buffer();
+    const int length = Line.Length();
+    const int start = Line.Pos();
+    const char c = start < length ? text[start] : 0;
+    const char next = start + 1 < length ? text[start + 1] : 0;
+    if (IsDigit (c) || c == '.' || ((c == '+' || c == '-') && (IsDigit (next) || next == '.')))
+    {
+        int end = 0;
+        if (! shortNumberAt (text, length, start, value, end))
+            return false;
+        Line.SetPos (end);
+        return true;
+    }
+    if (c != '#' || ! IsDigit (next))
+        return false;
+
+    Line.SetPos (start + 1);
+    int n = 0;
+    if (! TakePlainDigits (Line, n))
+    {
+        Line.SetPos (start);
+        return false;
+    }
+    value = Run.GetNumberedParameter (n);
+    return true;
+}
+
+inline int LineReaderCls::readOperand (double& value, bool strict, bool zeroInvalid)
+{
+    skipBlanks();
+    return readPlainOperand (value) ? 0 : ReadNumberValue (value, strict, zeroInvalid);
+}
+
 int LineReaderCls::ReadNumberValue (double& value, bool strict, bool zeroInvalid)
 {
     skipBlanks();
+
+    // Nearly every value: finite, so no strictness below refuses it.
+    if (readPlainOperand (value))
+        return 0;
 
     if (atEnd())
         return fail ("ReadNumberValue", "Unexpected end of line");
@@ -282,7 +322,7 @@ int LineReaderCls::ReadExpression (double& value, bool strict, bool zeroInvalid)
     double v[maxDepth];
     int o[maxDepth];
 
-    if (ReadNumberValue (v[0], strict, zeroInvalid) != 0 || ReadBinaryOperator (o[0]) != 0)
+    if (readOperand (v[0], strict, zeroInvalid) != 0 || readOperator (o[0]) != 0)
         return fail ("ReadExpression");
 
     if (o[0] == opEnd)
@@ -294,7 +334,7 @@ int LineReaderCls::ReadExpression (double& value, bool strict, bool zeroInvalid)
     int k = 1;
     while (o[0] != opEnd)
     {
-        if (ReadNumberValue (v[k], strict, zeroInvalid) != 0 || ReadBinaryOperator (o[k]) != 0)
+        if (readOperand (v[k], strict, zeroInvalid) != 0 || readOperator (o[k]) != 0)
             return fail ("ReadExpression");
 
         if (BinaryOperatorPrecedence (o[k]) > BinaryOperatorPrecedence (o[k - 1]) && k + 1 < maxDepth)
@@ -320,6 +360,36 @@ int LineReaderCls::ReadExpression (double& value, bool strict, bool zeroInvalid)
     return 0;
 }
 
+inline bool LineReaderCls::readSignOperator (int& op)
+{
+    const char* const text = Line.Buffer();
+    const int length = Line.Length();
+    const int p = Line.Pos();
+    int code = 0;
+    int used = 1;
+    switch (p < length ? text[p] : 0)
+    {
+        case '+': code = 1; break;
+        case '-': code = 2; break;
+        case ']': code = opEnd; break;
+        case '/': code = 4; break;
+        case '*':
+            code = p + 1 < length && text[p + 1] == '*' ? 7 : 3;
+            used = code == 7 ? 2 : 1;
+            break;
+        default: return false;
+    }
+    Line.SetPos (p + used);
+    op = code;
+    return true;
+}
+
+inline int LineReaderCls::readOperator (int& op)
+{
+    skipBlanks();
+    return readSignOperator (op) ? 0 : ReadBinaryOperator (op);
+}
+
 int LineReaderCls::ReadBinaryOperator (int& op)
 {
     skipBlanks();
@@ -327,27 +397,8 @@ int LineReaderCls::ReadBinaryOperator (int& op)
     if (atEnd())
         return fail ("ReadBinaryOperator", "Missing right expression bracket");
 
-    const char c = peek();
-    switch (c)
-    {
-        case '+': op = 1; Line.Advance(); return 0;
-        case '-': op = 2; Line.Advance(); return 0;
-        case ']': op = opEnd; Line.Advance(); return 0;
-        case '/': op = 4; Line.Advance(); return 0;
-        case '*':
-            if (peek (1) == '*')
-            {
-                op = 7;
-                Line.Advance (2);
-            }
-            else
-            {
-                op = 3;
-                Line.Advance();
-            }
-            return 0;
-        default: break;
-    }
+    if (readSignOperator (op))
+        return 0;
 
     for (const auto& candidate : operatorNames)
     {

@@ -197,3 +197,72 @@ TEST (ParserValues, ExprTextKeepsFullValuesAndGivenFormats)
     ASSERT_EQ (p.run ({ "#1 = [1 / 3]", "[EXPR[#1]]" }), -1);
     EXPECT_EQ (std::stod (p.parser.seen), 1.0 / 3.0);
 }
+
+TEST (ParserValues, PlainOperandsReadAsEveryOtherValue)
+{
+    // Short numbers and numbered parameters in plain digits inside brackets,
+    // beside the same values written so that they take the general reading
+    // (more than 19 digits, a blank after '#' or a sign, a bracketed
+    // parameter number): the same bits, or the same error.
+    const char* const pairs[][2] = {
+        { "[1.0000]", "[1.00000000000000000000000]" },
+        { "[-0.2002]", "[-0.20020000000000000000000]" },
+        { "[+.5]", "[+.50000000000000000000000]" },
+        { "[ 1. ]", "[ 1.00000000000000000000000 ]" },
+        { "[9007199254740992]", "[9007199254740992.0000000]" },
+        { "[0.0000000000000000001]", "[0.00000000000000000010000]" },
+        { "[1234567890123456789]", "[1234567890123456789.0000]" },
+        { "[#1 + 0.5]", "[# 1 + 0.50000000000000000000000]" },
+        { "[#2 + 0.5]", "[#[2] + 0.5]" },
+        { "[#3*#1-#2]", "[# 3 * # 1 - # 2]" },
+        { "[#1 - -0.25]", "[# 1 - - 0.25]" },
+        { "[-#1]", "[- # 1]" },
+        { "[#1 ** 2]", "[# 1 ** 2.00000000000000000000000]" },
+        { "[1 + 2 * 3 - 4 / 8 ** 2]", "[1.00000000000000000000000 + 2 * 3 - 4 / 8 ** 2]" },
+        { "[#1 + [#2 * 0.5]]", "[# 1 + [# 2 * 0.5]]" },
+        { "[SIN[#1 * 30]]", "[SIN[# 1 * 30.0000000000000000000000]]" },
+        { "[#1 GT 0.05 AND #2 LT 0]", "[# 1 GT 0.05 AND # 2 LT 0]" },
+        { "[#4]", "[# 4]" },
+        { "[#1001 / #3]", "[# 1001 / # 3]" },
+        { "[#<x> + #1]", "[#<x> + # 1]" },
+        { "[#1.5]", "[#[1.5]]" },
+        { "[#1234567890]", "[#[1234567890]]" },
+        { "[#1 / 0]", "[# 1 / 0.0000000000000000000000]" },
+        { "[1 + ]", "[1.00000000000000000000000 + ]" },
+        { "[#1", "[# 1" },
+        { "[#1 #2]", "[# 1 # 2]" },
+        { "[-.]", "[- .]" },
+        { "[1 +]", "[1 + ]" },
+        { "G1 X[#1 + 0.5] Y[#2 + 0.5] Z-0.5", "G1 X[# 1 + 0.5000000000000000000000] Y[#[2] + 0.5] Z-0.5" },
+    };
+
+    auto bits = [] (double v) {
+        uint64_t b = 0;
+        std::memcpy (&b, &v, sizeof b);
+        return b;
+    };
+    for (const auto& pair : pairs)
+    {
+        SCOPED_TRACE (pair[0]);
+        Parser plain, general;
+        const std::vector<std::string> setup = { "#1 = 0.1", "#2 = -2.5", "#3 = 0.2", "#1001 = 7", "#<x> = 3" };
+        auto program = [&] (const char* text) {
+            std::vector<std::string> lines = setup;
+            lines.push_back (text);
+            return lines;
+        };
+        const int r = plain.run (program (pair[0]));
+        EXPECT_EQ (r, general.run (program (pair[1])));
+        EXPECT_EQ (plain.message(), general.message());
+        EXPECT_EQ (bits (plain.global ("_expr")), bits (general.global ("_expr")));
+        EXPECT_EQ (bits (plain.block().Value (LineParseCls::wX)), bits (general.block().Value (LineParseCls::wX)));
+        EXPECT_EQ (bits (plain.block().Value (LineParseCls::wY)), bits (general.block().Value (LineParseCls::wY)));
+    }
+
+    // The order of operations and the rounding of each operand as written.
+    Parser p;
+    ASSERT_EQ (p.run ({ "#1 = 0.1", "#3 = 0.2", "[#1 + #3 * 0.3 - 0.7]" }), -1) << p.message();
+    EXPECT_EQ (bits (p.global ("_expr")), bits (0.1 + 0.2 * 0.3 - 0.7));
+    ASSERT_EQ (p.run ({ "#1 = 0.1", "[#1 + 0.2 + 0.3]" }), -1) << p.message();
+    EXPECT_EQ (bits (p.global ("_expr")), bits ((0.1 + 0.2) + 0.3));
+}
