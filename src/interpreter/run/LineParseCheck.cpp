@@ -187,7 +187,7 @@ namespace
 
     /** claimLetters for the letters of a table row: the walk is taken only when
         it could stop or meets D or E counts that could stop it. */
-    char claimRow (const RowClaim& claim, const char* letters, LineParseCls::WordTally& tally)
+    inline char claimRow (const RowClaim& claim, const char* letters, LineParseCls::WordTally& tally)
     {
         const bool meets = (claim.mask & tally.claimed & ~(dBit | eBit)) != 0;
         const bool dStops = (claim.mask & dBit) != 0 && tally.eClaims > 1;
@@ -319,11 +319,14 @@ int LineParseCls::CheckG (int code, WordTally& tally, bool shareH)
     if (row == nullptr)
         return fail ("CheckG", "Unexpected");
 
-    const char clash = claimRow (rowClaims().g[row - GCodeTable], row->allowed, tally);
+    // The row's place is read from the index again: dividing it out of the
+    // row's address costs more.
+    const char clash = claimRow (rowClaims().g[GCodeRowIndex[value]], row->allowed, tally);
     if (clash != 0 && ! (clash == 'H' && shareH))
         return fail ("CheckG", "Commands that use same words are not allowed");
 
-    const char missing = FindMissingWord (row->required);
+    // Most codes require no word.
+    const char missing = row->required[0] != 0 ? FindMissingWord (row->required) : 0;
     if (missing != 0)
     {
         const char letter[2] = { missing, 0 };
@@ -347,7 +350,7 @@ int LineParseCls::CheckM (int code, WordTally& tally)
         return 0;
     }
 
-    const char clash = claimRow (rowClaims().m[row - MCodeTable], row->allowed, tally);
+    const char clash = claimRow (rowClaims().m[MCodeRowIndex[code]], row->allowed, tally);
     if (clash != 0)
     {
         const int slot = wordSlot (clash);
@@ -355,7 +358,7 @@ int LineParseCls::CheckM (int code, WordTally& tally)
             return fail ("CheckM", "Commands that use same words are not allowed");
     }
 
-    const char missing = FindMissingWord (row->required);
+    const char missing = row->required[0] != 0 ? FindMissingWord (row->required) : 0;
     if (missing != 0)
     {
         const char letter[2] = { missing, 0 };
@@ -403,14 +406,22 @@ int LineParseCls::CheckLine()
     const bool shareH = offset && (G[GGroup::motion] == GCode::G0 || G[GGroup::motion] == GCode::G1);
     // In slot order, as the tally's first clash decides the message; a line
     // holds few codes, so only the slots the block marks as set are visited
-    // (a slot emptied since holds -1, which the checks pass over).
+    // (a slot emptied since holds -1, which the checks pass over). The
+    // non-modal slot is always marked and nearly always empty: an empty slot
+    // is passed over here, without a call.
     for (uint32_t look = Blk.GSet & gSlotBits; look != 0; look &= look - 1)
-        if (CheckG (G[LowestBit (look)], tally, shareH) != 0)
+    {
+        const int code = G[LowestBit (look)];
+        if (code >= 0 && CheckG (code, tally, shareH) != 0)
             return fail ("CheckLine");
+    }
 
     for (uint32_t look = Blk.MSet & mSlotBits; look != 0; look &= look - 1)
-        if (CheckM (M[LowestBit (look)], tally) != 0)
+    {
+        const int code = M[LowestBit (look)];
+        if (code >= 0 && CheckM (code, tally) != 0)
             return fail ("CheckLine");
+    }
 
     const uint32_t present = presentWords (Blk);
     const bool polar = (present & polarWordBits) != 0;

@@ -81,12 +81,12 @@ namespace
     {
         return {
             { "every letter word", { "G21 G17 G90 F100 S1000 T1 M6", "G1 X1 Y2 Z3 A4 B5 C6 U7 V8 W9", "G2 X3 Y2 I1 J0",
-                                     "G3 X1 Y2 R1", "G18 G2 X2 Z3 I0 K1", "G17", "G4 P0.5", "G10 L2 P1 X0 Y0",
+                                     "G3 X1 Y2 I-1 J0", "G18 G2 X3 Z3 I1 K0", "G17", "G4 P0.5", "G10 L2 P1 X0 Y0",
                                      "G1 @5 ^30 Z1", "M30" } },
             { "codes of every group", { "G20", "G21 G40 G49 G54 G64 P0.1 G80 G90 G91.1 G94 G97 G98", "G99",
                                         "G43 H1", "G0 Z5", "G49", "G61", "G64", "G52 X1", "G92 X0", "G92.1",
-                                        "M3 S500", "M4", "M5", "M7 M8", "M9", "M48", "M49", "M62 P1", "M63 P1",
-                                        "M64 P2", "M65 P2", "M1", "M0", "G53 G0 Z0", "M2" } },
+                                        "M3 S500", "M4", "M5", "M7 M8", "M9", "M48", "M49", "M62 P1 Q1", "M63 P1 Q1",
+                                        "M64 H1 P2", "M65 H1 Q1", "M1", "M0", "G53 G0 Z0", "M2" } },
             { "modal motion fills the block", { "G1 X1 F100", "X2", "Y3", "G0 X0", "Z1", "G80", "X4", "M30" } },
             { "tool offset motion", { "G43 H1 Z2", "G43 H1", "G49 X1", "M30" } },
             { "E word on the selected axis", { "G1 X1 E2 F10", "X2 E3", "G0 E1", "M30" }, true },
@@ -106,6 +106,13 @@ namespace
             { "E word beside its axis", { "G1 X1 F100", "G1 A1 E2" }, true },
             { "words read before a reader error", { "G1 X1 F100", "G1 X1 Y2 X3" } },
             { "block number only", { "N10", "N20 G0 X1", "M30" } },
+            { "G10 forms", { "G10 L2 P1 X1 Y2", "G10 L20 P1 X0", "G10 L1 P3 R2 Z1", "G10 L2 P2 H1 E5",
+                             "G9 H0 E2", "G0 X1", "M30" } },
+            { "G10 word by axis number beside an axis", { "G10 L2 P2 H1 E5 X1" } },
+            { "G10 without its required word", { "G10 L1 Z1" } },
+            { "M code without its required word", { "M62" } },
+            { "user M code and its words", { "M100 P1 Q2", "M30" } },
+            { "G and M codes that share words", { "G4 P1 M62" } },
         };
     }
 }
