@@ -138,13 +138,15 @@ namespace
     void CompleteGeometry (MotionCmd::Data& record)
     {
         MotionCmd::MovePayload& mv = record.move;
+        const bool arc = record.IsArc();
         for (int g = 0; g < 3; ++g)
         {
-            mv.groupLength[g] = g < moving ? Group (mv.delta, g).Length() : 0.0;
+            // An arc's X Y Z length is its helix, which CompleteArc sets.
+            mv.groupLength[g] = g < moving && ! (arc && g == 0) ? Group (mv.delta, g).Length() : 0.0;
             mv.cornerAngle[g] = 0.0;
         }
 
-        if (record.IsArc())
+        if (arc)
             CompleteArc<moving> (mv);
         else
             CompleteStraight<moving> (mv);
