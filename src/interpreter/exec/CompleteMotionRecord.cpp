@@ -92,7 +92,10 @@ namespace
         setTangent (mv.endDirection, mv.end);
         SetGroupDirections<moving> (mv, 1);
 
-        mv.groupLength[0] = std::hypot (sweep * mv.arcRadius, axial);
+        // hypot (x, ±0) is |x| exactly (x not NaN): a flat arc's length needs no hypot.
+        const double inPlaneLength = sweep * mv.arcRadius;
+        mv.groupLength[0] = axial == 0.0 && ! std::isnan (inPlaneLength) ? std::fabs (inPlaneLength)
+                                                                         : std::hypot (inPlaneLength, axial);
 
         const double t = std::max (mv.groupLength[0], std::max (mv.groupLength[1], mv.groupLength[2]));
         if (! (t > 0.0))

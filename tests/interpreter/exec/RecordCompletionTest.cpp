@@ -180,11 +180,12 @@ namespace
 }
 
 // The tangents at start and end agree bit for bit with the turn through the
-// plane frame, in every plane and sense, with helices, negative zeros, an end
-// on the centre, a zero or a multi-turn sweep and moving rotary axes.
-TEST (RecordCompletion, ArcTangentsMatchTheTurnThroughThePlaneFrame)
+// plane frame, and the length with the hypot of arc and rise, in every plane
+// and sense, with helices, negative zeros, an end on the centre, a zero, NaN or
+// multi-turn sweep, extreme radii and moving rotary axes.
+TEST (RecordCompletion, ArcTangentsAndLengthMatchTheGeneralSteps)
 {
-    struct Case { const char* name; int plane; POSITION from, to; double centre[3]; double sweep; };
+    struct Case { const char* name; int plane; POSITION from, to; double centre[3]; double sweep; double radius = 10; };
     const Case cases[] = {
         { "XY quarter", MotionCmd::arcPlaneXY, POSITION (10, 0, 0), POSITION (0, 10, 0), { 0, 0, 0 }, pi / 2 },
         { "XY clockwise off centre", MotionCmd::arcPlaneXY, POSITION (2.0000, 0, -1), POSITION (0.3, 1.7, -1), { 1.0, 0, -1 }, -2.1 },
@@ -198,12 +199,18 @@ TEST (RecordCompletion, ArcTangentsMatchTheTurnThroughThePlaneFrame)
         { "YZ helix", MotionCmd::arcPlaneYZ, POSITION (0.25, 1, 0), POSITION (-1.5, 0, 1), { 0, 0, 0 }, 4.3 },
         { "ZX", MotionCmd::arcPlaneZX, POSITION (0, 0, 10), POSITION (10, 0, 0), { 0, 0, 0 }, pi / 2 },
         { "ZX helix clockwise", MotionCmd::arcPlaneZX, POSITION (1, 2, 0), POSITION (0, -0.5, 1), { 0, 0, 0 }, -1.9 },
+        { "XY flat, huge radius", MotionCmd::arcPlaneXY, POSITION (1, 0, -0.0), POSITION (0, 1, 0.0), { 0, 0, 0 }, -pi / 2, 1e300 },
+        { "XY flat, infinite radius", MotionCmd::arcPlaneXY, POSITION (1, 0, 0), POSITION (0, 1, 0), { 0, 0, 0 }, pi / 2, INFINITY },
+        { "XY flat, subnormal radius", MotionCmd::arcPlaneXY, POSITION (1, 0, 0), POSITION (0, 1, 0), { 0, 0, 0 }, pi / 2, 1e-310 },
+        { "XY flat, zero radius", MotionCmd::arcPlaneXY, POSITION (1, 0, 0), POSITION (0, 1, 0), { 0, 0, 0 }, -pi / 2, 0.0 },
+        { "XY flat, NaN sweep", MotionCmd::arcPlaneXY, POSITION (1, 0, 0), POSITION (0, 1, 0), { 0, 0, 0 }, -NAN },
+        { "YZ flat", MotionCmd::arcPlaneYZ, POSITION (5, 0, 10), POSITION (5, 10, 0), { 5, 0, 0 }, -pi / 2, 10.000001 },
     };
 
     for (const Case& c : cases)
     {
         SCOPED_TRACE (c.name);
-        MotionCmd::Data r = XYArc (c.from, c.to, 10, c.sweep);
+        MotionCmd::Data r = XYArc (c.from, c.to, c.radius, c.sweep);
         r.move.arcPlane = c.plane;
         for (int i = 0; i < 3; ++i)
             r.move.arcCenter[i] = c.centre[i];
@@ -218,5 +225,7 @@ TEST (RecordCompletion, ArcTangentsMatchTheTurnThroughThePlaneFrame)
             EXPECT_TRUE (SameBits (r.move.direction[i], atStart[i])) << i << ": " << r.move.direction[i] << " " << atStart[i];
             EXPECT_TRUE (SameBits (r.move.endDirection[i], atEnd[i])) << i << ": " << r.move.endDirection[i] << " " << atEnd[i];
         }
+        const double length = std::hypot (c.sweep * c.radius, rise);
+        EXPECT_TRUE (SameBits (r.move.groupLength[0], length)) << r.move.groupLength[0] << " " << length;
     }
 }
