@@ -141,18 +141,20 @@ namespace
     void CompleteGeometry (MotionCmd::Data& record)
     {
         MotionCmd::MovePayload& mv = record.move;
-        const bool arc = record.IsArc();
         for (int g = 0; g < 3; ++g)
-        {
-            // An arc's X Y Z length is its helix, which CompleteArc sets.
-            mv.groupLength[g] = g < moving && ! (arc && g == 0) ? Group (mv.delta, g).Length() : 0.0;
             mv.cornerAngle[g] = 0.0;
-        }
 
-        if (arc)
+        for (int g = 1; g < 3; ++g)
+            mv.groupLength[g] = g < moving ? Group (mv.delta, g).Length() : 0.0;
+
+        // An arc's X Y Z length is its helix, which CompleteArc sets.
+        if (record.IsArc())
             CompleteArc<moving> (mv);
         else
+        {
+            mv.groupLength[0] = Group (mv.delta, 0).Length();
             CompleteStraight<moving> (mv);
+        }
     }
 
     void CompleteFeed (MotionCmd::Data& record, MachineStateProviderCls* provider, const RunSettings& settings)
