@@ -28,11 +28,6 @@ namespace
         return l > 0.0 ? v / l : VECTOR (0.0, 0.0, 0.0);
     }
 
-    VECTOR Normalised (const VECTOR& v)
-    {
-        return Normalised (v, v.Length());
-    }
-
     /** The unit vector of a delta group; its length is the group length already stored. */
     VECTOR GroupDirection (const MotionCmd::MovePayload& mv, int g)
     {
@@ -63,33 +58,44 @@ namespace
         }
     }
 
-    /** The tangent of an arc at a point, in machine axes: the radius vector
-        turned a quarter towards the sense of the sweep, with the helix rise per
-        radian as its axial part, normalised. */
-    VECTOR ArcTangent (const AxisArray& point, const double* centre, int plane, double sweep, double axial)
-    {
-        VECTOR r (point[0] - centre[0], point[1] - centre[1], point[2] - centre[2]);
-        r.RotateXYZ (plane);
-        VECTOR t = sweep >= 0.0 ? VECTOR (-r.y, r.x, 0.0) : VECTOR (r.y, -r.x, 0.0);
-        t.z = axial / std::fabs (sweep);
-        t.RotateXYZ (-plane);
-        return Normalised (t);
-    }
-
     template <int moving>
     void CompleteArc (MotionCmd::MovePayload& mv)
     {
         const int plane = -mv.arcPlane;
-        VECTOR d = Group (mv.delta, 0);
-        d.RotateXYZ (plane);
-        const double axial = d.z;
+        const int first = plane, second = (plane + 1) % 3, normal = (plane + 2) % 3;
+        const double axial = mv.delta[normal];
         const double sweep = mv.arcSweep;
+        const double risePerRadian = axial / std::fabs (sweep);
 
-        SetGroup (mv.direction, 0, ArcTangent (mv.start, mv.arcCenter, plane, sweep, axial));
-        SetGroup (mv.endDirection, 0, ArcTangent (mv.end, mv.arcCenter, plane, sweep, axial));
+        // The tangent at a point, in machine axes: the radius vector turned a
+        // quarter towards the sense of the sweep, with the helix rise per radian
+        // as its normal part, normalised. The turns into and out of the plane
+        // frame only pick components, so they are taken by index.
+        const bool counterClockwise = sweep >= 0.0;
+        const auto setTangent = [&] (AxisArray& out, const AxisArray& point)
+        {
+            const double rx = point[first] - mv.arcCenter[first];
+            const double ry = point[second] - mv.arcCenter[second];
+            const double tx = counterClockwise ? -ry : ry;
+            const double ty = counterClockwise ? rx : -rx;
+            const double l = std::sqrt (tx * tx + ty * ty + risePerRadian * risePerRadian);
+            if (l > 0.0)
+            {
+                out[first] = tx / l;
+                out[second] = ty / l;
+                out[normal] = risePerRadian / l;
+            }
+            else
+                out[first] = out[second] = out[normal] = 0.0;
+        };
+        setTangent (mv.direction, mv.start);
+        setTangent (mv.endDirection, mv.end);
         SetGroupDirections<moving> (mv, 1);
 
-        mv.groupLength[0] = std::hypot (sweep * mv.arcRadius, axial);
+        // hypot (x, ±0) is |x| exactly (x not NaN): a flat arc's length needs no hypot.
+        const double inPlaneLength = sweep * mv.arcRadius;
+        mv.groupLength[0] = axial == 0.0 && ! std::isnan (inPlaneLength) ? std::fabs (inPlaneLength)
+                                                                         : std::hypot (inPlaneLength, axial);
 
         const double t = std::max (mv.groupLength[0], std::max (mv.groupLength[1], mv.groupLength[2]));
         if (! (t > 0.0))
@@ -100,7 +106,6 @@ namespace
         }
 
         // In-plane axes share the arc's length; the axial axis its rise.
-        const int first = plane, second = (plane + 1) % 3, normal = (plane + 2) % 3;
         const double inPlane = std::fabs (sweep) * mv.arcRadius / t;
         mv.axisRatio[first] = inPlane;
         mv.axisRatio[second] = inPlane;
@@ -137,15 +142,19 @@ namespace
     {
         MotionCmd::MovePayload& mv = record.move;
         for (int g = 0; g < 3; ++g)
-        {
-            mv.groupLength[g] = g < moving ? Group (mv.delta, g).Length() : 0.0;
             mv.cornerAngle[g] = 0.0;
-        }
 
+        for (int g = 1; g < 3; ++g)
+            mv.groupLength[g] = g < moving ? Group (mv.delta, g).Length() : 0.0;
+
+        // An arc's X Y Z length is its helix, which CompleteArc sets.
         if (record.IsArc())
             CompleteArc<moving> (mv);
         else
+        {
+            mv.groupLength[0] = Group (mv.delta, 0).Length();
             CompleteStraight<moving> (mv);
+        }
     }
 
     void CompleteFeed (MotionCmd::Data& record, MachineStateProviderCls* provider, const RunSettings& settings)

@@ -159,3 +159,73 @@ TEST (RecordCompletion, MovesOfXYZAloneMatchTheGeneralSteps)
         EXPECT_FALSE (std::signbit (alone.move.axisRatio[5]));
     }
 }
+
+namespace
+{
+    /** An arc's tangent worked out the long way: the radius vector turned into
+        the plane frame, turned a quarter towards the sweep, given the rise per
+        radian and turned back, then normalised. */
+    VECTOR TangentInPlaneFrame (const AxisArray& point, const double* centre, int plane, double sweep, double rise)
+    {
+        VECTOR r (point[0] - centre[0], point[1] - centre[1], point[2] - centre[2]);
+        r.RotateXYZ (plane);
+        VECTOR t = sweep >= 0.0 ? VECTOR (-r.y, r.x, 0.0) : VECTOR (r.y, -r.x, 0.0);
+        t.z = rise / std::fabs (sweep);
+        t.RotateXYZ (-plane);
+        const double l = t.Length();
+        return l > 0.0 ? t / l : VECTOR (0.0, 0.0, 0.0);
+    }
+
+    bool SameBits (double a, double b) { return std::memcmp (&a, &b, sizeof a) == 0; }
+}
+
+// The tangents at start and end agree bit for bit with the turn through the
+// plane frame, and the length with the hypot of arc and rise, in every plane
+// and sense, with helices, negative zeros, an end on the centre, a zero, NaN or
+// multi-turn sweep, extreme radii and moving rotary axes.
+TEST (RecordCompletion, ArcTangentsAndLengthMatchTheGeneralSteps)
+{
+    struct Case { const char* name; int plane; POSITION from, to; double centre[3]; double sweep; double radius = 10; };
+    const Case cases[] = {
+        { "XY quarter", MotionCmd::arcPlaneXY, POSITION (10, 0, 0), POSITION (0, 10, 0), { 0, 0, 0 }, pi / 2 },
+        { "XY clockwise off centre", MotionCmd::arcPlaneXY, POSITION (2.0000, 0, -1), POSITION (0.3, 1.7, -1), { 1.0, 0, -1 }, -2.1 },
+        { "XY helix, three turns", MotionCmd::arcPlaneXY, POSITION (1, 0, 0), POSITION (1, 0, -3.7), { 0, 0, 0 }, -6 * pi },
+        { "XY negative zeros", MotionCmd::arcPlaneXY, POSITION (-0.0, 1, -0.0), POSITION (-1, -0.0, 0.0), { -0.0, -0.0, 0.0 }, pi / 2 },
+        { "XY end on the centre", MotionCmd::arcPlaneXY, POSITION (1, 1, 0), POSITION (0, 0, 0), { 0, 0, 0 }, pi },
+        { "XY zero sweep", MotionCmd::arcPlaneXY, POSITION (1, 0, 0), POSITION (1, 0, 2), { 0, 0, 0 }, 0.0 },
+        { "XY negative zero sweep", MotionCmd::arcPlaneXY, POSITION (1, 0, 0), POSITION (1, 0, 0), { 0, 0, 0 }, -0.0 },
+        { "XY with A and W", MotionCmd::arcPlaneXY, POSITION (3, 0, 0, 0, 0, 0, 0, 0, 0), POSITION (0, 3, 1, 45, 0, 0, 0, 0, 2), { 0, 0, 0 }, pi / 2 },
+        { "YZ", MotionCmd::arcPlaneYZ, POSITION (5, 0, 10), POSITION (5, 10, 0), { 5, 0, 0 }, -pi / 2 },
+        { "YZ helix", MotionCmd::arcPlaneYZ, POSITION (0.25, 1, 0), POSITION (-1.5, 0, 1), { 0, 0, 0 }, 4.3 },
+        { "ZX", MotionCmd::arcPlaneZX, POSITION (0, 0, 10), POSITION (10, 0, 0), { 0, 0, 0 }, pi / 2 },
+        { "ZX helix clockwise", MotionCmd::arcPlaneZX, POSITION (1, 2, 0), POSITION (0, -0.5, 1), { 0, 0, 0 }, -1.9 },
+        { "XY flat, huge radius", MotionCmd::arcPlaneXY, POSITION (1, 0, -0.0), POSITION (0, 1, 0.0), { 0, 0, 0 }, -pi / 2, 1e300 },
+        { "XY flat, infinite radius", MotionCmd::arcPlaneXY, POSITION (1, 0, 0), POSITION (0, 1, 0), { 0, 0, 0 }, pi / 2, INFINITY },
+        { "XY flat, subnormal radius", MotionCmd::arcPlaneXY, POSITION (1, 0, 0), POSITION (0, 1, 0), { 0, 0, 0 }, pi / 2, 1e-310 },
+        { "XY flat, zero radius", MotionCmd::arcPlaneXY, POSITION (1, 0, 0), POSITION (0, 1, 0), { 0, 0, 0 }, -pi / 2, 0.0 },
+        { "XY flat, NaN sweep", MotionCmd::arcPlaneXY, POSITION (1, 0, 0), POSITION (0, 1, 0), { 0, 0, 0 }, -NAN },
+        { "YZ flat", MotionCmd::arcPlaneYZ, POSITION (5, 0, 10), POSITION (5, 10, 0), { 5, 0, 0 }, -pi / 2, 10.000001 },
+    };
+
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        MotionCmd::Data r = XYArc (c.from, c.to, c.radius, c.sweep);
+        r.move.arcPlane = c.plane;
+        for (int i = 0; i < 3; ++i)
+            r.move.arcCenter[i] = c.centre[i];
+        Interpreter::CompleteMotionRecord (&r, nullptr, Interpreter::RunSettings());
+
+        const int plane = -c.plane;
+        const double rise = VECTOR::RotatedXYZ (VECTOR (r.move.delta[0], r.move.delta[1], r.move.delta[2]), plane).z;
+        const VECTOR atStart = TangentInPlaneFrame (r.move.start, c.centre, plane, c.sweep, rise);
+        const VECTOR atEnd = TangentInPlaneFrame (r.move.end, c.centre, plane, c.sweep, rise);
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_TRUE (SameBits (r.move.direction[i], atStart[i])) << i << ": " << r.move.direction[i] << " " << atStart[i];
+            EXPECT_TRUE (SameBits (r.move.endDirection[i], atEnd[i])) << i << ": " << r.move.endDirection[i] << " " << atEnd[i];
+        }
+        const double length = std::hypot (c.sweep * c.radius, rise);
+        EXPECT_TRUE (SameBits (r.move.groupLength[0], length)) << r.move.groupLength[0] << " " << length;
+    }
+}
