@@ -1,15 +1,21 @@
 #include "import/image/ImagePreviewWorker.h"
 
-ImagePreviewWorker::ImagePreviewWorker (Done d) : juce::Thread ("Image preview"), done (std::move (d)) {}
+#include "core/StopJuceThread.h"
+
+ImagePreviewWorker::ImagePreviewWorker (Done d, int waitMs)
+    : juce::Thread ("Image preview"), done (std::move (d)), cancelWaitMs (waitMs)
+{
+}
 
 ImagePreviewWorker::~ImagePreviewWorker() { Cancel(); }
 
 void ImagePreviewWorker::Cancel()
 {
-    signalThreadShouldExit();
     // The chain polls the exit flag every few thousand pixels, so the wait is
-    // short; the thread is never killed.
-    waitForThreadToExit (-1);
+    // short. The thread is never killed: one that is late goes to the log and
+    // is waited for all the same.
+    if (! Corvantix::StopJuceThread (*this, cancelWaitMs))
+        waitForThreadToExit (-1);
 }
 
 void ImagePreviewWorker::Start (const ImgMath::ImageCls& source, const ImportImageData& o)
