@@ -154,9 +154,6 @@ int BlockHandlersCls::Cmd_MotionArc (bool machineCoords, int plane, int turns, c
     }
     const double sweep = endAngle - startAngle + extra;
 
-    const VECTOR axial = VECTOR::RotatedXYZ (VECTOR (0.0, 0.0, endFrame.z - startFrame.z), -plane);
-    const VECTOR normal = VECTOR::RotatedXYZ (VECTOR (0.0, 0.0, 1.0), -plane);
-
     const double rs = std::hypot (startFrame.x - centreFrame.x, startFrame.y - centreFrame.y);
     const double re = std::hypot (endFrame.x - centreFrame.x, endFrame.y - centreFrame.y);
     if (! std::isfinite (rs) || ! std::isfinite (re))
@@ -184,6 +181,9 @@ int BlockHandlersCls::Cmd_MotionArc (bool machineCoords, int plane, int turns, c
                               s.FrameToMachineXYZ (start.WithXYZ (centre)), VECTOR (0.0, 0.0, endFrame.z - startFrame.z),
                               VECTOR (0.0, 0.0, 1.0), programEnd, machineEnd);
     }
+
+    const VECTOR axial = VECTOR::RotatedXYZ (VECTOR (0.0, 0.0, endFrame.z - startFrame.z), -plane);
+    const VECTOR normal = VECTOR::RotatedXYZ (VECTOR (0.0, 0.0, 1.0), -plane);
 
     if (split)
         return splitArc (machineCoords, start, end, centre, sweep, radius, axial, normal, programEnd, machineEnd);
