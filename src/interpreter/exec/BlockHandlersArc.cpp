@@ -100,6 +100,15 @@ namespace
         RotateXY (normal.x, normal.y, s.coordSystemRotation);
     }
 
+    /** Whether a converted arc's frame keeps it exactly as it is: no angle of
+        the plane or coordinate-system rotation, and the factors of X, Y and Z
+        all 1. */
+    bool IsUnturnedAndUnscaled (const ModalStateCls& s)
+    {
+        const VECTOR& f = s.scaleFactor;
+        return s.rotationAngle == 0.0 && s.coordSystemRotation == 0.0 && f.x == 1.0 && f.y == 1.0 && f.z == 1.0;
+    }
+
     std::string RadiusDetail (const VECTOR& start, double rs, const VECTOR& centre, const VECTOR& end, double re)
     {
         return "\n"
@@ -145,9 +154,6 @@ int BlockHandlersCls::Cmd_MotionArc (bool machineCoords, int plane, int turns, c
     }
     const double sweep = endAngle - startAngle + extra;
 
-    const VECTOR axial = VECTOR::RotatedXYZ (VECTOR (0.0, 0.0, endFrame.z - startFrame.z), -plane);
-    const VECTOR normal = VECTOR::RotatedXYZ (VECTOR (0.0, 0.0, 1.0), -plane);
-
     const double rs = std::hypot (startFrame.x - centreFrame.x, startFrame.y - centreFrame.y);
     const double re = std::hypot (endFrame.x - centreFrame.x, endFrame.y - centreFrame.y);
     if (! std::isfinite (rs) || ! std::isfinite (re))
@@ -165,6 +171,20 @@ int BlockHandlersCls::Cmd_MotionArc (bool machineCoords, int plane, int turns, c
 
     const double radius = (rs + re) * 0.5;
 
+    // The usual arc: program coordinates in the XY plane, a frame of offsets
+    // alone. The general conversion below would scale by factors of 1, turn by
+    // angles of 0 and add a turn of +0 to the angles; the record takes the
+    // values it would give, the turn of +0 added to the angles included.
+    if (! machineCoords && ! split && plane == planeXY && IsUnturnedAndUnscaled (s))
+    {
+        return emitArcRecord (false, planeXY, sweep, radius, startAngle + 0.0, endAngle + 0.0,
+                              s.FrameToMachineXYZ (start.WithXYZ (centre)), VECTOR (0.0, 0.0, endFrame.z - startFrame.z),
+                              VECTOR (0.0, 0.0, 1.0), programEnd, machineEnd);
+    }
+
+    const VECTOR axial = VECTOR::RotatedXYZ (VECTOR (0.0, 0.0, endFrame.z - startFrame.z), -plane);
+    const VECTOR normal = VECTOR::RotatedXYZ (VECTOR (0.0, 0.0, 1.0), -plane);
+
     if (split)
         return splitArc (machineCoords, start, end, centre, sweep, radius, axial, normal, programEnd, machineEnd);
 
@@ -181,9 +201,7 @@ int BlockHandlersCls::Cmd_MotionArc (bool machineCoords, int plane, int turns, c
     VECTOR machineNormal (normal);
     TurnArcVectors (s, plane, machineAxial, machineNormal);
 
-    POSITION centrePoint (start);
-    centrePoint.SetXYZ (centre);
-    const VECTOR machineCentre = s.FrameToMachineXYZ (centrePoint);
+    const VECTOR machineCentre = s.FrameToMachineXYZ (start.WithXYZ (centre));
 
     double turn = 0.0;
     if (IsRotation (s.coordSystemRotation))

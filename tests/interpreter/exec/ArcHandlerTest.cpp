@@ -194,10 +194,12 @@ TEST (HandlersArc, InverseTimeFailureCarriesTheArcTag)
 
 TEST (HandlersArc, UnturnedXYArcGivesTheBitsOfTheTurnedOne)
 {
-    // An XY arc with neither rotation takes its axial vector and normal without
-    // the turns. A rotation of 1e-300 degrees is below every rotation test, so
-    // the same arc goes through the turns with everything else alike: the
-    // records must agree to the bit, signed zeros included.
+    // An XY arc with neither rotation and factors of 1 takes its vectors,
+    // centre and angles without the factors and turns. A rotation of 1e-300
+    // degrees is below every rotation test, so the same arc goes through the
+    // factors and the turns with everything else alike: the records must agree
+    // to the bit, signed zeros included. Offsets, inverse time, whole turns and
+    // the cases the short way does not take (other factors, UVW arcs) too.
     const double undef = std::numeric_limits<double>::quiet_NaN();
     struct Case
     {
@@ -207,15 +209,27 @@ TEST (HandlersArc, UnturnedXYArcGivesTheBitsOfTheTurnedOne)
         POSITION start, end;
         VECTOR centre;
         int turns;
+        POSITION offset;        // work, local, tool and coordinate-system offsets alike
+        bool inverseTime = false;
+        int axisMapMode = Interpreter::axisMapNone;
     };
+    const POSITION none (0, 0, 0);
+    const POSITION shifted (0.1, -2.7, 3.3, 0, 0, 0, 1.5, 0, 0);
     const Case cases[] = {
-        { "plain half circle", VECTOR (1, 1, 1), 0.0, POSITION (0, 0, -1), POSITION (2, 0, -1), VECTOR (1, 0, -1), -1 },
-        { "negative zero angles", VECTOR (1, 1, 1), -0.0, POSITION (2, 0, 0), POSITION (0, 0, 0), VECTOR (1, 0, 0), 1 },
-        { "helix down", VECTOR (1, 1, 1), 0.0, POSITION (10, 0, 4), POSITION (0, 10, -2.5), VECTOR (0, 0, -2.5), 1 },
-        { "negative zero rise", VECTOR (1, 1, 1), 0.0, POSITION (10, 0, 0), POSITION (0, -10, -0.0), VECTOR (0, 0, -0.0), -2 },
-        { "undefined factors", VECTOR (undef, undef, undef), 0.0, POSITION (1, 1, 1), POSITION (3, 1, 2), VECTOR (2, 1, 2), 1 },
-        { "equal factors", VECTOR (2, 2, 0.5), 0.0, POSITION (10, 0, 1), POSITION (-10, 0, 3), VECTOR (0, 0, 3), -1 },
-        { "mirroring factors", VECTOR (-1, -1, -3), -0.0, POSITION (0.1, 0.2, 0.3), POSITION (0.3, 0.2, 0.7), VECTOR (0.2, 0.2, 0.7), 3 },
+        { "plain half circle", VECTOR (1, 1, 1), 0.0, POSITION (0, 0, -1), POSITION (2, 0, -1), VECTOR (1, 0, -1), -1, none },
+        { "negative zero angles", VECTOR (1, 1, 1), -0.0, POSITION (2, 0, 0), POSITION (0, 0, 0), VECTOR (1, 0, 0), 1, none },
+        { "negative zero start angle", VECTOR (1, 1, 1), 0.0, POSITION (2, -0.0, 0), POSITION (0, 0, 0), VECTOR (1, 0, 0), 1, none },
+        { "helix down", VECTOR (1, 1, 1), 0.0, POSITION (10, 0, 4), POSITION (0, 10, -2.5), VECTOR (0, 0, -2.5), 1, none },
+        { "negative zero rise", VECTOR (1, 1, 1), 0.0, POSITION (10, 0, 0), POSITION (0, -10, -0.0), VECTOR (0, 0, -0.0), -2, none },
+        { "three turns", VECTOR (1, 1, 1), 0.0, POSITION (0.3, 0.1, 0), POSITION (0.3, 0.1, 1), VECTOR (0.1, 0.1, 1), 3, none },
+        { "offsets", VECTOR (1, 1, 1), 0.0, POSITION (1.1, 2.2, 0.7), POSITION (3.1, 2.2, 0.7), VECTOR (2.1, 2.2, 0.7), -1, shifted },
+        { "offsets, -0 angles", VECTOR (1, 1, 1), -0.0, POSITION (-4, 1e-7, 2), POSITION (4, 0, 2.5), VECTOR (0, 0, 2.5), 1, shifted },
+        { "inverse time", VECTOR (1, 1, 1), 0.0, POSITION (0, 0, -1), POSITION (2, 0, -1), VECTOR (1, 0, -1), -1, none, true },
+        { "UVW arc", VECTOR (1, 1, 1), 0.0, POSITION (0, 0, 0, 0, 0, 0, 0, 0, 1), POSITION (0, 0, 0, 0, 0, 0, 2, 0, 1),
+          VECTOR (1, 0, 1), 1, none, false, Interpreter::axisMapSwap },
+        { "undefined factors", VECTOR (undef, undef, undef), 0.0, POSITION (1, 1, 1), POSITION (3, 1, 2), VECTOR (2, 1, 2), 1, none },
+        { "equal factors", VECTOR (2, 2, 0.5), 0.0, POSITION (10, 0, 1), POSITION (-10, 0, 3), VECTOR (0, 0, 3), -1, shifted },
+        { "mirroring factors", VECTOR (-1, -1, -3), -0.0, POSITION (0.1, 0.2, 0.3), POSITION (0.3, 0.2, 0.7), VECTOR (0.2, 0.2, 0.7), 3, none },
     };
 
     const auto bits = [] (double v)
@@ -231,6 +245,15 @@ TEST (HandlersArc, UnturnedXYArcGivesTheBitsOfTheTurnedOne)
         for (Handlers* h : { &unturned, &turned })
         {
             h->state.scaleFactor = c.factors;
+            h->state.workOffset = h->state.localOffset = h->state.toolOffset = h->state.coordSystemOffset = c.offset;
+            h->state.toolOffsetActive = true;
+            h->state.axisMapMode = c.axisMapMode;
+            h->state.axisMapEnabled = false;   // a mode without the mapping on: the arc stays whole
+            if (c.inverseTime)
+            {
+                h->state.feedMode = Interpreter::feedInverseTimeMode;
+                h->state.feedInverseTime = 3.0;
+            }
             h->state.programPos = c.start;
             h->state.machinePos = h->state.ToMachine (c.start);
         }
@@ -243,8 +266,13 @@ TEST (HandlersArc, UnturnedXYArcGivesTheBitsOfTheTurnedOne)
         ASSERT_EQ (unturned.records.size(), 1u) << c.what;
         ASSERT_EQ (turned.records.size(), 1u) << c.what;
 
-        const MotionCmd::MovePayload& a = unturned.records[0].move;
-        const MotionCmd::MovePayload& b = turned.records[0].move;
+        const MotionCmd::Data& ra = unturned.records[0];
+        const MotionCmd::Data& rb = turned.records[0];
+        EXPECT_EQ (ra.type, rb.type) << c.what;
+        EXPECT_EQ (ra.line, rb.line) << c.what;
+        const MotionCmd::MovePayload& a = ra.move;
+        const MotionCmd::MovePayload& b = rb.move;
+        EXPECT_EQ (a.arcPlane, b.arcPlane) << c.what;
         for (int i = 0; i < 3; ++i)
         {
             EXPECT_EQ (bits (a.arcAxial[i]), bits (b.arcAxial[i])) << c.what << " axial " << i;
@@ -255,7 +283,17 @@ TEST (HandlersArc, UnturnedXYArcGivesTheBitsOfTheTurnedOne)
         EXPECT_EQ (bits (a.arcSweep), bits (b.arcSweep)) << c.what;
         EXPECT_EQ (bits (a.arcStartAngle), bits (b.arcStartAngle)) << c.what;
         EXPECT_EQ (bits (a.arcEndAngle), bits (b.arcEndAngle)) << c.what;
+        EXPECT_EQ (a.segment, b.segment) << c.what;
+        EXPECT_EQ (a.feedMode, b.feedMode) << c.what;
+        EXPECT_EQ (bits (a.feedF), bits (b.feedF)) << c.what;
+        EXPECT_EQ (bits (a.feed), bits (b.feed)) << c.what;
+        EXPECT_EQ (0, std::memcmp (a.axisFlags, b.axisFlags, sizeof a.axisFlags)) << c.what;
         for (int i = 0; i < 9; ++i)
+        {
+            EXPECT_EQ (bits (a.start[i]), bits (b.start[i])) << c.what << " start " << i;
             EXPECT_EQ (bits (a.end[i]), bits (b.end[i])) << c.what << " end " << i;
+            EXPECT_EQ (bits (unturned.state.machinePos[i]), bits (turned.state.machinePos[i])) << c.what << " machine " << i;
+            EXPECT_EQ (bits (unturned.state.programPos[i]), bits (turned.state.programPos[i])) << c.what << " program " << i;
+        }
     }
 }
