@@ -330,13 +330,19 @@ double NameValueCls::GetValueOfNumber (int32_t n, bool metric, bool degrees, int
         return readValue<false> (std::string_view (digits, static_cast<std::size_t> (end - digits)), metric, degrees, index);
     }
 
-    std::optional<Entry> entry;
+    Entry entry;
     {
         SpinReadLock guard (lock);
-        if (static_cast<std::size_t> (n) < numbered.size() && numbered[static_cast<std::size_t> (n)] != 0)
-            entry = nodes[numbered[static_cast<std::size_t> (n)] - 1].entry;
+        const std::size_t i = findNumbered (n);
+        if (i == notFound)
+            return nan;
+        // A value of its own in stored units, the common read of a program: as it stands.
+        const Entry& stored = nodes[i].entry;
+        if (stored.id == 0 && metric && degrees)
+            return stored.value;
+        entry = stored;
     }
-    return GetEntryValue (entry, metric, degrees, index);
+    return GetEntryValue (&entry, metric, degrees, index);
 }
 
 double NameValueCls::GetValueIndexed (std::string_view text, bool metric, bool degrees) const
@@ -361,33 +367,45 @@ double NameValueCls::GetValueIndexedW (const std::wstring& text, bool metric, bo
 int NameValueCls::SetValue (std::string_view name, bool metric, bool degrees, double value,
                             int32_t index, uint8_t permission, int32_t unitType, uint8_t flags)
 {
-    return writeValue<true> (name, metric, degrees, value, index, permission, unitType, flags);
+    return writeValue<true> (name, codeOfKey<true> (name), metric, degrees, value, index, permission, unitType, flags);
 }
 
 int NameValueCls::SetValueW (const std::wstring& name, bool metric, bool degrees, double value,
                              int32_t index, uint8_t permission, int32_t unitType, uint8_t flags)
 {
-    return writeValue<true> (WideToUtf8 (name, Utf8Encode), metric, degrees, value, index, permission, unitType, flags);
+    const std::string utf8 = WideToUtf8 (name, Utf8Encode);
+    return writeValue<true> (utf8, codeOfKey<true> (utf8), metric, degrees, value, index, permission, unitType, flags);
 }
 
 int NameValueCls::SetValueByKey (std::string_view key, bool metric, bool degrees, double value,
                                  int32_t index, uint8_t permission, int32_t unitType, uint8_t flags)
 {
-    return writeValue<false> (key, metric, degrees, value, index, permission, unitType, flags);
+    return writeValue<false> (key, codeOfKey<false> (key), metric, degrees, value, index, permission, unitType, flags);
+}
+
+int NameValueCls::SetValueOfNumber (int32_t n, bool metric, bool degrees, double value,
+                                    int32_t index, uint8_t permission, int32_t unitType, uint8_t flags)
+{
+    char digits[12];
+    const auto end = std::to_chars (digits, digits + sizeof digits, n).ptr;
+    const std::string_view key (digits, static_cast<std::size_t> (end - digits));
+    // In the index's range the number is the key's code as it stands.
+    const KeyCode code = n >= 0 && n < numberedLimit ? KeyCode { n, 0u } : codeOfKey<false> (key);
+    return writeValue<false> (key, code, metric, degrees, value, index, permission, unitType, flags);
 }
 
 int NameValueCls::SetValueIndexed (std::string_view text, bool metric, bool degrees, double value,
                                    int32_t index, uint8_t permission, int32_t unitType, uint8_t flags)
 {
     if (text.find ('|') == std::string_view::npos)
-        return writeValue<true> (text, metric, degrees, value, index, permission, unitType, flags);
+        return writeValue<true> (text, codeOfKey<true> (text), metric, degrees, value, index, permission, unitType, flags);
 
     std::string_view name;
     int32_t textIndex = -1;
     if (! splitIndexed (text, metric, degrees, name, textIndex))
         return 0;
 
-    return writeValue<true> (name, metric, degrees, value, textIndex, permission, unitType, flags);
+    return writeValue<true> (name, codeOfKey<true> (name), metric, degrees, value, textIndex, permission, unitType, flags);
 }
 
 int NameValueCls::SetValueIndexedW (const std::wstring& text, bool metric, bool degrees, double value,
@@ -599,12 +617,6 @@ std::size_t NameValueCls::findNode (std::string_view name, KeyCode code) const n
     return code.number >= 0 ? findNumbered (code.number) : findNamed<foldCase> (name, code.hash);
 }
 
-std::size_t NameValueCls::findNumbered (int32_t number) const noexcept
-{
-    const auto n = static_cast<std::size_t> (number);
-    return n < numbered.size() && numbered[n] != 0 ? numbered[n] - 1 : notFound;
-}
-
 template <bool foldCase>
 std::size_t NameValueCls::findNamed (std::string_view name, uint32_t hash) const noexcept
 {
@@ -814,11 +826,12 @@ double NameValueCls::readValue (std::string_view name, bool metric, bool degrees
     return GetEntryValue (entry, metric, degrees, index);
 }
 
+// Inlined into each writer: the call of a separate function would cost a
+// numbered write, the most frequent, a fifth of its time.
 template <bool foldCase>
-int NameValueCls::writeValue (std::string_view name, bool metric, bool degrees, double value,
+__attribute__ ((always_inline)) inline int NameValueCls::writeValue (std::string_view name, KeyCode code, bool metric, bool degrees, double value,
                               int32_t index, uint8_t permission, int32_t unitType, uint8_t flags)
 {
-    const KeyCode code = codeOfKey<foldCase> (name);
     int32_t id = 0;
     double stored = nan;
     {

@@ -168,6 +168,10 @@ public:
                    int32_t index, uint8_t permission, int32_t unitType, uint8_t flags);
     int SetValueByKey (std::string_view key, bool metric, bool degrees, double value,
                        int32_t index, uint8_t permission, int32_t unitType, uint8_t flags);
+    /** SetValueByKey of the decimal digits of n: the numbered parameters,
+        written without reading their number back from a key. */
+    int SetValueOfNumber (int32_t n, bool metric, bool degrees, double value,
+                          int32_t index, uint8_t permission, int32_t unitType, uint8_t flags);
 
     /** Writes a name that may carry an index after a vertical bar (see
         GetValueIndexed); with an index in the text, the index argument is not
@@ -242,8 +246,13 @@ private:
     template <bool foldCase> static uint32_t hashKey (std::string_view name) noexcept;
     template <bool foldCase> static KeyCode codeOfKey (std::string_view name) noexcept;
     template <bool foldCase> std::size_t findNode (std::string_view name, KeyCode code) const noexcept;
-    /** The node of a numbered key (numberOfKey >= 0). */
-    std::size_t findNumbered (int32_t number) const noexcept;
+    /** The node of a numbered key (numberOfKey >= 0). Inline: every read of
+        a numbered parameter and every write of a call's argument asks. */
+    std::size_t findNumbered (int32_t number) const noexcept
+    {
+        const auto n = static_cast<std::size_t> (number);
+        return n < numbered.size() && numbered[n] != 0 ? numbered[n] - 1 : notFound;
+    }
     /** The node of a key that is not numbered, through the slots. */
     template <bool foldCase> std::size_t findNamed (std::string_view name, uint32_t hash) const noexcept;
     std::size_t findSlotOfNode (std::size_t nodeIndex) const noexcept;
@@ -258,7 +267,8 @@ private:
     template <bool foldCase> std::optional<Entry> findEntry (std::string_view name) const;
     template <bool foldCase> int removeEntry (std::string_view name);
     template <bool foldCase> double readValue (std::string_view name, bool metric, bool degrees, int32_t index) const;
-    template <bool foldCase> int writeValue (std::string_view name, bool metric, bool degrees, double value,
+    /** Writes the entry of name, whose codeOfKey is code. */
+    template <bool foldCase> int writeValue (std::string_view name, KeyCode code, bool metric, bool degrees, double value,
                                              int32_t index, uint8_t permission, int32_t unitType, uint8_t flags);
     bool splitIndexed (std::string_view text, bool metric, bool degrees,
                        std::string_view& name, int32_t& index) const;

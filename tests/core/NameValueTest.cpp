@@ -815,7 +815,18 @@ TEST (NameValueTable, NumbersReadAsTheirKeysThroughGrowthRemovalsAndCopies)
                 continue;
             const double byNumber = t.GetValueOfNumber (std::stoi (key), true, true, -1);
             EXPECT_TRUE (byNumber == byKey || (std::isnan (byNumber) && std::isnan (byKey))) << key << " step " << step;
+            // In inches and radians, where the entry's unit type converts the value.
+            const double inchByKey = t.GetValueByKey (key, false, false, 1);
+            const double inchByNumber = t.GetValueOfNumber (std::stoi (key), false, false, 1);
+            EXPECT_TRUE (inchByNumber == inchByKey || (std::isnan (inchByNumber) && std::isnan (inchByKey))) << key << " step " << step;
         }
+    };
+    // A key that is the decimal text of a number is also written by that number.
+    auto numberOf = [] (const std::string& key, int& n) {
+        if (key.empty() || key.find_first_not_of ("-0123456789") != std::string::npos)
+            return false;
+        n = std::stoi (key);
+        return std::to_string (n) == key;
     };
 
     for (int step = 0; step < 20000; ++step)
@@ -827,7 +838,13 @@ TEST (NameValueTable, NumbersReadAsTheirKeysThroughGrowthRemovalsAndCopies)
         {
             const auto known = model.find (key);
             const bool bound = known != model.end() && std::isnan (known->second);
-            EXPECT_EQ (table.SetValueByKey (key, true, true, step, -1, 0, 0, 0), bound ? 0 : 1);
+            // Some entries are lengths, which the inch reads convert.
+            const int32_t unitType = step % 3 == 0 ? NameValueCls::unitLength : NameValueCls::unitNone;
+            int n = 0;
+            if (step % 2 == 0 && numberOf (key, n))
+                EXPECT_EQ (table.SetValueOfNumber (n, true, true, step, -1, 0, unitType, 0), bound ? 0 : 1) << key;
+            else
+                EXPECT_EQ (table.SetValueByKey (key, true, true, step, -1, 0, unitType, 0), bound ? 0 : 1) << key;
             if (! bound)
                 model[key] = step;
         }
@@ -864,9 +881,13 @@ TEST (NameValueTable, NumbersReadAsTheirKeysThroughGrowthRemovalsAndCopies)
     }
     checkAll (table, -1);
 
-    // Numbers outside the index read as their keys too.
+    // Numbers outside the index read and write as their keys too.
     table.SetValueByKey ("123456", true, true, 6, -1, 0, 0, 0);
     EXPECT_EQ (table.GetValueOfNumber (123456, true, true, -1), 6);
+    EXPECT_EQ (table.SetValueOfNumber (-7, true, true, 8, -1, 0, 0, 0), 1);
+    EXPECT_EQ (table.GetValueByKey ("-7", true, true, -1), 8);
+    EXPECT_EQ (table.SetValueOfNumber (10001, false, true, 2, -1, 0, NameValueCls::unitLength, 0), 1);
+    EXPECT_EQ (table.GetValueByKey ("10001", true, true, -1), 2 * 25.4);
     EXPECT_TRUE (std::isnan (table.GetValueOfNumber (-1, true, true, -1)));
     EXPECT_TRUE (std::isnan (table.GetValueOfNumber (10000, true, true, -1)));
 }

@@ -24,12 +24,17 @@ void ContextCls::Data::Empty()
     Lines = nullptr;
     Line = 0;
     Started = false;
-    PendingCalls.clear();
+    // Most calls queue no call, define no local sub and pass no N label:
+    // emptying an empty container still writes its buckets.
+    if (! PendingCalls.empty())
+        PendingCalls.clear();
     Locals.Empty();
     SavedState.reset();
     RestoreOnReturn = false;
-    Subs.Clear();
-    Labels.clear();
+    if (Subs.GetCount() != 0)
+        Subs.Clear();
+    if (! Labels.empty())
+        Labels.clear();
 }
 
 ContextCls::Data* ContextCls::GetAt (int index) const

@@ -1141,10 +1141,39 @@ namespace
         and with them a request to stop, come at least every this many lines. */
     constexpr int subsScanStride = 4096;
 
+    /** True for an O-word whose name is plain digits and whose keyword is
+        three letters other than "sub" (a call, an endsub, a loop's word):
+        ScanSubs reads its name without an error and registers nothing. text[p]
+        is the O-word's letter. Every other O-word (a label, a sub, a name in
+        brackets, a number the plain digits do not take, a keyword of fewer
+        letters) answers false and is read by ScanSubs. */
+    bool isOWordScanPasses (const char* text, int length, int p)
+    {
+        ++p;
+        while (p < length && IsBlank (text[p]))
+            ++p;
+
+        // The digits as TakePlainDigits takes them.
+        constexpr int maxDigits = 9;
+        const int digitsStart = p;
+        while (p < length && p - digitsStart < maxDigits && IsDigit (text[p]))
+            ++p;
+        if (p == digitsStart || (p < length && (IsDigit (text[p]) || text[p] == '.')))
+            return false;
+
+        while (p < length && IsBlank (text[p]))
+            ++p;
+        if (length - p < 3 || ! IsLetter (text[p]) || ! IsLetter (text[p + 1]) || ! IsLetter (text[p + 2]))
+            return false;
+        return ! (Corvantix::CharToLower (text[p]) == 's' && Corvantix::CharToLower (text[p + 1]) == 'u'
+                  && Corvantix::CharToLower (text[p + 2]) == 'b');
+    }
+
     /** False for a line of program text (after the first line, outside a
         script block) that ParseSubsLine would only pass: after the blanks its
         first character is none, a NUL, or a program character (first to last)
-        other than an O-word's letter, '%' or '!', and the line fits the line
+        other than an O-word's letter, '%' or '!', or it is an O-word that
+        registers nothing (isOWordScanPasses); and the line fits the line
         buffer. True for every other line (the scan's errors included), which
         ParseSubsLine then reads as ever. */
     bool subsScanMustRead (const char* text, int length, unsigned char first, unsigned char last, int bufferSize)
@@ -1161,7 +1190,9 @@ namespace
         const unsigned char c = (unsigned char) text[p];
         if (c < first || c > last)
             return true;
-        return c == 'O' || c == 'o' || c == '%' || c == '!';
+        if (c == 'O' || c == 'o')
+            return ! isOWordScanPasses (text, length, p);
+        return c == '%' || c == '!';
     }
 }
 
@@ -1262,7 +1293,9 @@ int LineParseCls::ParseSubsLine()
         return 0;
     }
 
-    if (c == 'O' || c == 'o')
+    // An O-word that registers nothing (a call, most often) is passed with
+    // the plain lines after it.
+    if ((c == 'O' || c == 'o') && ! isOWordScanPasses (Line.Buffer(), Line.Length(), Line.Pos()))
     {
         if (ScanSubs() != 0)
             return fail ("ParseSubsLine");

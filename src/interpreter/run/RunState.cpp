@@ -8,25 +8,12 @@
 #include "interpreter/state/ModalStateCls.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <string_view>
 
 namespace
 {
-/** The key of numbered parameter n (n >= 0): its decimal digits, which have
-    no case to fold, so the stores take it as a key as it is. */
-struct NumberKey
-{
-    explicit NumberKey (int n) noexcept { length = (size_t) (std::to_chars (digits, digits + sizeof (digits), n).ptr - digits); }
-    std::string_view View() const noexcept { return { digits, length }; }
-
-    char digits[12];
-    size_t length;
-};
-
 constexpr double unsetValue = std::numeric_limits<double>::quiet_NaN();
 }
 
@@ -77,7 +64,7 @@ bool RunState::SetNumberedParameter (int n, double value)
     if (store == nullptr || n < 0)
         return false;
 
-    return store->SetValueByKey (NumberKey (n).View(), true, true, value, -1, CmdSink != nullptr ? 1 : 0, 0, 0) != 0;
+    return store->SetValueOfNumber (n, true, true, value, -1, CmdSink != nullptr ? 1 : 0, 0, 0) != 0;
 }
 
 ContextCls::Data& RunState::CurrentFrame()

@@ -47,17 +47,6 @@ namespace
         }
     }
 
-    /** The key of positional parameter n: its digits, which have no case to
-        fold, written on the stack (a call sets one per argument). */
-    struct PositionalKey
-    {
-        explicit PositionalKey (size_t n) noexcept { length = (size_t) (std::to_chars (digits, digits + sizeof (digits), n).ptr - digits); }
-        std::string_view View() const noexcept { return { digits, length }; }
-
-        char digits[24];
-        size_t length;
-    };
-
     /** The folder of a file name: up to its last '/' or '\'; a name without either whole. */
     std::wstring folderOf (const std::wstring& fileName)
     {
@@ -268,7 +257,7 @@ int CallFlowCls::ExecCall (const std::string& key, const std::string& nameAsWrit
         for (size_t i = 0; i < arguments->size(); ++i)
         {
             const double v = (*arguments)[i];
-            locals.SetValueByKey (PositionalKey (i + 1).View(), true, true, v, -1, 0, 0, 0);
+            locals.SetValueOfNumber ((int32_t) i + 1, true, true, v, -1, 0, 0, 0);
             if (letterNames && std::isfinite (v) && i <= 25)
             {
                 // "avalue" to "zvalue": lower case, a key as it is.
@@ -282,7 +271,7 @@ int CallFlowCls::ExecCall (const std::string& key, const std::string& nameAsWrit
     {
         for (size_t j = 0; j < entry->PositionalDefaults.size(); ++j)
             if (std::isfinite (entry->PositionalDefaults[j]))
-                locals.SetValueByKey (PositionalKey (j + 1).View(), true, true, entry->PositionalDefaults[j], -1, 0, 0, 0);
+                locals.SetValueOfNumber ((int32_t) j + 1, true, true, entry->PositionalDefaults[j], -1, 0, 0, 0);
         for (const auto& d : entry->NamedDefaults)
             locals.SetValue (d.first, true, true, d.second, -1, 0, 0, 0);
     }

@@ -233,8 +233,8 @@ int CallFlowCls::readReturnValue (const OWord& o)
     double value = std::numeric_limits<double>::quiet_NaN();
     if (peek() == '[' && Reader.ReadNumberValue (value, false, false) != 0)
         return fail ("ReadO");
-    // Both names are keys already (no upper-case letter to fold).
-    o.frame->Locals.SetValueByKey ("0", true, true, value, -1, 0, 0, 0);
+    // #0 of the frame, and a name that is a key already (no upper-case letter to fold).
+    o.frame->Locals.SetValueOfNumber (0, true, true, value, -1, 0, 0, 0);
     if (ModalStateCls* state = Run.State)
         state->parameters.SetValueByKey ("_return", true, true, value, -1, Run.FeedsMachine() ? 1 : 0, 0, 0);
     return 0;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,8 @@ TEST (InterpSubsScan, ABlockSourceScansAsTheLineByLineScanDoes)
         "O100 endsub", "O9 sub", "O<bad", "O", "%", "  %", "!{", "!x = 1", "!}", "!", std::string ("\0O100 sub", 9),
         std::string ("  \0%", 4), "\x01G1", "\x0eG1", "~G1", "\x7fG1", "\xC3\xA9", "G1 " + longComment,
         "G1 X1 (" + std::string (511 - 8, 'y') + ")", "G1 X1 (" + std::string (512 - 8, 'y') + ")",
+        "o100 call [1] [2]", "O100 CALL", "o 100\tcall", "o100call", "o1234567890 call", "o100.5 call", "o-1 call",
+        "o100 su", "o100 SUBX", "o100 (call)", std::string ("o100 s\0b", 8), std::string ("o100 c\0ll", 9),
     };
 
     RunTest::Runner t;
@@ -176,4 +179,56 @@ TEST (InterpSubsScan, AStopRequestEndsTheScanOfAProgramWithoutSubs)
     EXPECT_EQ (t.runner.ScanSubroutines (&stop), 2);
     EXPECT_EQ (stop.reports, 1);
     EXPECT_EQ (t.runner.GetSubs().Find ("o1", Interpreter::SubsCls::kindProgramSub), nullptr);
+}
+
+TEST (InterpSubsScan, CallsAndOtherOWordsRegisterNothingSubsAndLabelsAreFound)
+{
+    // Each line stands at 0 (read by itself) and after a plain line (in the
+    // search), and again after another O-word line; the subs it registers
+    // besides o9, whose line follows it at 4.
+    struct Case
+    {
+        const char* line;
+        const char* registered;
+    };
+    const Case cases[] = {
+        { "o100 call [1] [2]", "" },   { "O100 CALL", "" },         { "o 100\tcall", "" },
+        { "o100call [1]", "" },        { "o0100 endsub", "" },      { "o123456789 return [1]", "" },
+        { "o7 while [1]", "" },        { "o100 su", "" },           { "o100 s", "" },
+        { "o100 sub", "o100:2" },      { "O100 SUBX", "o100:2" },   { "o 0100Sub", "o100:2" },
+        { "o100", "o100:4" },          { "o100 (call)", "o100:4" }, { "o100 ;call", "o100:4" },
+        { "o100 /call", "o100:4" },    { "o[100] sub", "o100:2" },  { "o<name> sub", "name:2" },
+    };
+
+    RunTest::Runner t;
+    for (const Case& c : cases)
+    {
+        for (const std::vector<std::string>& before : { std::vector<std::string> {}, plainLines (1),
+                                                        std::vector<std::string> { "o5 call" } })
+        {
+            std::vector<std::string> program = before;
+            program.push_back (c.line);
+            program.push_back ("o5 call");
+            program.push_back ("G1 X1");
+            program.push_back ("o5 call");
+            program.push_back ("O9 sub");
+            program.push_back ("O9 endsub");
+
+            const int line = (int) before.size();
+            std::vector<std::string> expected;
+            if (*c.registered != 0)
+                expected.push_back (std::string (c.registered) + ":" + std::to_string (line));
+            expected.push_back ("o9:2:" + std::to_string (program.size() - 2));
+            std::sort (expected.begin(), expected.end());
+
+            for (bool blocks : { false, true })
+            {
+                ScanOutcome o = blocks ? scanAsBlocks (t, program) : scanAsList (t, program);
+                std::sort (o.subs.begin(), o.subs.end());
+                EXPECT_EQ (o.answer, -1) << c.line << " after " << before.size() << (blocks ? " in blocks" : " in a list");
+                EXPECT_EQ (o.message, "") << c.line;
+                EXPECT_EQ (o.subs, expected) << c.line << " after " << before.size() << (blocks ? " in blocks" : " in a list");
+            }
+        }
+    }
 }
