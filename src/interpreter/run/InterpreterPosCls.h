@@ -35,6 +35,20 @@ public:
     virtual bool Point (int line, const POSITION& position, int kind, int segment,
                         const uint8_t* axisFlags, int32_t colour) = 0;
 
+    /** Several points of one block in their order, which Point would take one
+        after the other with the same line, kind, segment, flags and colour (the
+        points along an arc). A sink that can take them in one pass overrides
+        it; the default hands them to Point. False when one is refused: the
+        points after it are not given. */
+    virtual bool Points (int line, const POSITION* positions, int count, int kind, int segment,
+                         const uint8_t* axisFlags, int32_t colour)
+    {
+        for (int i = 0; i < count; ++i)
+            if (! Point (line, positions[i], kind, segment, axisFlags, colour))
+                return false;
+        return true;
+    }
+
     /** A whole arc (centre, axial vector and normal three values each); set
         handled to keep the arc from being sent as points. False refuses it. */
     virtual bool Arc (int line, const POSITION& start, const POSITION& end, double sweep, double radius,
