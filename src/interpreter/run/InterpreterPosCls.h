@@ -41,25 +41,13 @@ public:
         it; the default hands them to Point. False when one is refused: the
         points after it are not given. */
     virtual bool Points (int line, const POSITION* positions, int count, int kind, int segment,
-                         const uint8_t* axisFlags, int32_t colour)
-    {
-        for (int i = 0; i < count; ++i)
-            if (! Point (line, positions[i], kind, segment, axisFlags, colour))
-                return false;
-        return true;
-    }
+                         const uint8_t* axisFlags, int32_t colour);
 
     /** A whole arc (centre, axial vector and normal three values each); set
         handled to keep the arc from being sent as points. False refuses it. */
     virtual bool Arc (int line, const POSITION& start, const POSITION& end, double sweep, double radius,
                       double tolerance, const double* centre, const double* axial, const double* normal,
-                      int segment, const uint8_t* axisFlags, int32_t colour, bool& handled)
-    {
-        (void) line; (void) start; (void) end; (void) sweep; (void) radius; (void) tolerance;
-        (void) centre; (void) axial; (void) normal; (void) segment; (void) axisFlags; (void) colour;
-        handled = false;
-        return true;
-    }
+                      int segment, const uint8_t* axisFlags, int32_t colour, bool& handled);
 
     /** Point kinds. */
     enum Kind : int
