@@ -311,7 +311,7 @@ inline int GCode_Vertices::segmentRoom (uint32_t code, int track, const uint8_t*
     return (int) std::min (inGroup, inBlock);
 }
 
-int GCode_Vertices::appendSegments (int line, const POSITION* views, int count, int kind, uint32_t code)
+inline int GCode_Vertices::appendSegments (int line, const POSITION* views, int count, int kind, uint32_t code)
 {
     const double* previous = lastView.Data();
     double length = pathLength;
