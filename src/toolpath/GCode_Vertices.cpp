@@ -323,7 +323,7 @@ inline int GCode_Vertices::appendSegments (int line, const POSITION* views, int 
         if (! std::isfinite (sum))
             break; // the general way takes this point
         length += rootOfSquares (sum);
-        writeVertex (*vertices.AppendInBlock(), p, code, line, length);
+        writeVertex (*vertices.AppendInBlock(), p, code, line, length, false);
         previous = p;
     }
     if (n > 0)
@@ -402,21 +402,19 @@ ToolpathVertex* GCode_Vertices::newVertex (const POSITION& view, uint32_t code, 
 inline void GCode_Vertices::fillVertex (ToolpathVertex& v, const POSITION& view, uint32_t code, int line, double length,
                                  bool groupStart) noexcept
 {
-    writeVertex (v, view.Data(), code, line, length);
-    if (groupStart)
-        v.length = 0.0f;
+    writeVertex (v, view.Data(), code, line, length, groupStart);
     noteLine (line);
 }
 
 inline void GCode_Vertices::writeVertex (ToolpathVertex& v, const double* view, uint32_t code, int line,
-                                         double length) noexcept
+                                         double length, bool groupStart) noexcept
 {
     float* axes = v.Axes();
     for (int i = 0; i < POSITION::numAxes; ++i)
         axes[i] = (float) (view[i] + run.origin[i]);
     v.colour = code;
     v.line = line;
-    v.length = (float) (length - lastVertexLength);
+    v.length = groupStart ? 0.0f : (float) (length - lastVertexLength);
     lastVertexLength = length;
 }
 

@@ -173,8 +173,9 @@ private:
         its own) and notes its line: the order of lines, the index's size. */
     void fillVertex (ToolpathVertex& v, const POSITION& view, uint32_t code, int line, double length,
                      bool groupStart) noexcept;
-    /** fillVertex without noting the line, for a vertex inside the group. */
-    void writeVertex (ToolpathVertex& v, const double* view, uint32_t code, int line, double length) noexcept;
+    /** fillVertex without noting the line. */
+    void writeVertex (ToolpathVertex& v, const double* view, uint32_t code, int line, double length,
+                      bool groupStart) noexcept;
     void noteLine (int line) noexcept;
     /** The point's end vertex is stored: it becomes the last point. */
     void becomeLast (int line, const POSITION& view, int kind, uint32_t code, double length) noexcept;
