@@ -143,6 +143,14 @@ public:
         keep returning the last point. */
     bool Next (POSITION& out) noexcept;
 
+    /** Writes the next points into out, at most capacity of them, and returns how
+        many: the very points that as many calls of Next (POSITION&) give, up to
+        the last one, and 0 once that has been handed out. For a caller that
+        passes an arc's points on in batches (the preview). */
+    int Next (POSITION* out, int capacity) noexcept;
+    /** The last point has been handed out. */
+    bool Done() const noexcept { return index >= (count > 0 ? count : 1); }
+
     int GetCount() const noexcept { return count; }
 
 private:
@@ -168,6 +176,9 @@ private:
     int index = 0;           // steps handed out so far
     int count = 0;           // number of steps
     ArcRotationCache* cache; // null: every rotation is computed
+
+    /** One point of Next, its rotation from rotations (the cache or null). */
+    bool nextPoint (POSITION& out, ArcRotationCache* rotations) noexcept;
 };
 
 inline int ArcStepper::Init (const POSITION& start, const POSITION& /*end*/, const VECTOR& centreIn, double sweepIn,
@@ -219,6 +230,26 @@ inline int ArcStepper::Init (const POSITION& start, const POSITION& /*end*/, con
 
 inline bool ArcStepper::Next (POSITION& out) noexcept
 {
+    return nextPoint (out, cache);
+}
+
+inline int ArcStepper::Next (POSITION* out, int capacity) noexcept
+{
+    const int remaining = (count > 0 ? count : 1) - index;
+    const int n = remaining < capacity ? remaining : capacity;
+    // The choice between the cache and a computed rotation is made once for
+    // all the points: each loop below is the point's arithmetic alone.
+    if (cache != nullptr)
+        for (int i = 0; i < n; ++i)
+            nextPoint (out[i], cache);
+    else
+        for (int i = 0; i < n; ++i)
+            nextPoint (out[i], nullptr);
+    return n > 0 ? n : 0;
+}
+
+inline bool ArcStepper::nextPoint (POSITION& out, ArcRotationCache* rotations) noexcept
+{
     ++index;
     currentAngle += step;
     const bool last = index >= count;
@@ -231,9 +262,9 @@ inline bool ArcStepper::Next (POSITION& out) noexcept
                     relativeStart[1] + along * rate[1],
                     relativeStart[2] + along * rate[2]);
     const double angle = direction * currentAngle;
-    if (cache != nullptr)
+    if (rotations != nullptr)
     {
-        out.SetXYZ (VECTOR::Transform (p, cache->Get (axisKey, axis, angle)) + centre);
+        out.SetXYZ (VECTOR::Transform (p, rotations->Get (axisKey, axis, angle)) + centre);
     }
     else
     {

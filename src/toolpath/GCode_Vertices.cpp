@@ -50,6 +50,15 @@ inline double rootOfSquares (double sum) noexcept
 #endif
 }
 
+/** The square of the distance over the nine axes; not finite when an axis has no value. */
+inline double squaredDistance (const double* p, const double* q) noexcept
+{
+    double sum = 0.0;
+    for (int i = 0; i < POSITION::numAxes; ++i)
+        sum += (p[i] - q[i]) * (p[i] - q[i]);
+    return sum;
+}
+
 /** ARGB 0xAARRGGBB as the bytes R, G, B, A in memory (red and blue swapped). */
 uint32_t toByteOrder (uint32_t argb, int alpha) noexcept
 {
@@ -255,11 +264,7 @@ inline bool GCode_Vertices::appendSegment (int line, const POSITION& view, int k
     // The first programmed value of an axis is noted the general way.
     if (track > 0 && axisMask != nullptr && pendingAxes != 0 && anyPending (axisMask))
         return false;
-    const double* p = view.Data();
-    const double* q = lastView.Data();
-    double sum = 0.0;
-    for (int i = 0; i < POSITION::numAxes; ++i)
-        sum += (p[i] - q[i]) * (p[i] - q[i]);
+    const double sum = squaredDistance (view.Data(), lastView.Data());
     if (! std::isfinite (sum))
         return false; // an axis without a value: the general way leaves it out of the length
     const double length = pathLength + rootOfSquares (sum);
@@ -267,6 +272,66 @@ inline bool GCode_Vertices::appendSegment (int line, const POSITION& view, int k
     fillVertex (*vertices.AppendInBlock(), view, code, line, length, false);
     becomeLast (line, view, kind, code, length);
     return true;
+}
+
+bool GCode_Vertices::Points (int line, const POSITION* positions, int count, int kind, int track,
+                             const uint8_t* axisMask, int32_t colour)
+{
+    // A Clear during the load empties the store at its End whatever is
+    // written after it: asked once for all the points.
+    if (discarded.load (std::memory_order_relaxed))
+        return true;
+    const uint32_t code = colour != 0 ? (uint32_t) colour : (uint32_t) kind;
+    bool stored = true;
+    for (int i = 0; i < count && stored;)
+    {
+        const int room = segmentRoom (code, track, axisMask);
+        int taken = room > 0 ? appendSegments (line, positions + i, std::min (room, count - i), kind, code) : 0;
+        if (taken == 0)
+        {
+            stored = addPoint (line, positions[i], kind, track, axisMask, colour);
+            taken = 1;
+        }
+        i += taken;
+    }
+    publish();
+    return stored;
+}
+
+inline int GCode_Vertices::segmentRoom (uint32_t code, int track, const uint8_t* axisMask) const noexcept
+{
+    // The conditions of Point's short way; inside the group and the block they
+    // hold for every point of the batch, since a stored segment changes none.
+    const size_t index = vertices.Size();
+    if (! plainView || code != lastColour || lastKind == 0 || vertices.NeedsBlock() || index % 64 == 0)
+        return 0;
+    if (track > 0 && axisMask != nullptr && pendingAxes != 0 && anyPending (axisMask))
+        return 0;
+    const size_t inGroup = 64 - index % 64, inBlock = (size_t) blockSize - index % (size_t) blockSize;
+    return (int) std::min (inGroup, inBlock);
+}
+
+inline int GCode_Vertices::appendSegments (int line, const POSITION* views, int count, int kind, uint32_t code)
+{
+    const double* previous = lastView.Data();
+    double length = pathLength;
+    int n = 0;
+    for (; n < count; ++n)
+    {
+        const double* p = views[n].Data();
+        const double sum = squaredDistance (p, previous);
+        if (! std::isfinite (sum))
+            break; // the general way takes this point
+        length += rootOfSquares (sum);
+        writeVertex (*vertices.AppendInBlock(), p, code, line, length, false);
+        previous = p;
+    }
+    if (n > 0)
+    {
+        noteLine (line);
+        becomeLast (line, views[n - 1], kind, code, length);
+    }
+    return n;
 }
 
 bool GCode_Vertices::addPoint (int line, const POSITION& position, int kind, int track, const uint8_t* axisMask,
@@ -337,14 +402,24 @@ ToolpathVertex* GCode_Vertices::newVertex (const POSITION& view, uint32_t code, 
 inline void GCode_Vertices::fillVertex (ToolpathVertex& v, const POSITION& view, uint32_t code, int line, double length,
                                  bool groupStart) noexcept
 {
+    writeVertex (v, view.Data(), code, line, length, groupStart);
+    noteLine (line);
+}
+
+inline void GCode_Vertices::writeVertex (ToolpathVertex& v, const double* view, uint32_t code, int line,
+                                         double length, bool groupStart) noexcept
+{
     float* axes = v.Axes();
-    const double* p = view.Data();
     for (int i = 0; i < POSITION::numAxes; ++i)
-        axes[i] = (float) (p[i] + run.origin[i]);
+        axes[i] = (float) (view[i] + run.origin[i]);
     v.colour = code;
     v.line = line;
     v.length = groupStart ? 0.0f : (float) (length - lastVertexLength);
     lastVertexLength = length;
+}
+
+inline void GCode_Vertices::noteLine (int line) noexcept
+{
     if (line < lastVertexLine)
         linesAscend.store (false, std::memory_order_relaxed);
     lastVertexLine = line;

@@ -82,6 +82,11 @@ public:
         false when a vertex block cannot be allocated (the point is dropped). */
     bool Point (int line, const POSITION& position, int kind, int track,
                 const uint8_t* axisMask, int32_t colour) override;
+    /** Point for each of count points, in one pass: the points that continue
+        the strip are written together and the bookkeeping that is the same for
+        every one of them is done once. */
+    bool Points (int line, const POSITION* positions, int count, int kind, int track, const uint8_t* axisMask,
+                 int32_t colour) override;
     /** Never takes an arc whole: the interpreter sends its points. */
     bool Arc (int line, const POSITION& start, const POSITION& end, double sweep, double radius, double tolerance,
               const double* centre, const double* axial, const double* normal, int segment, const uint8_t* axisFlags,
@@ -157,10 +162,21 @@ private:
         and its group of 64; false (nothing stored) when the general way must
         take the point (also the first value of an axis, see endPoint). */
     bool appendSegment (int line, const POSITION& view, int kind, int track, const uint8_t* axisMask, uint32_t code);
+    /** How many of the next points may take the short way of appendSegment
+        (until the end of the group of 64 or of the block), 0 when the next
+        one may not. */
+    int segmentRoom (uint32_t code, int track, const uint8_t* axisMask) const noexcept;
+    /** appendSegment for up to count points that have room (segmentRoom): the
+        number stored, which stops before a point with an axis without a value. */
+    int appendSegments (int line, const POSITION* views, int count, int kind, uint32_t code);
     /** Writes a vertex (a vertex that opens a group of 64 keeps no length of
         its own) and notes its line: the order of lines, the index's size. */
     void fillVertex (ToolpathVertex& v, const POSITION& view, uint32_t code, int line, double length,
                      bool groupStart) noexcept;
+    /** fillVertex without noting the line. */
+    void writeVertex (ToolpathVertex& v, const double* view, uint32_t code, int line, double length,
+                      bool groupStart) noexcept;
+    void noteLine (int line) noexcept;
     /** The point's end vertex is stored: it becomes the last point. */
     void becomeLast (int line, const POSITION& view, int kind, uint32_t code, double length) noexcept;
     /** becomeLast, and the first programmed values of the axes its block gives are noted. */

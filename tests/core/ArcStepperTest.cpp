@@ -160,6 +160,16 @@ bool SameBits (const POSITION& a, const POSITION& b)
 {
     return std::memcmp (a.Data(), b.Data(), sizeof (double) * POSITION::numAxes) == 0;
 }
+
+/** What Init takes of an arc. */
+struct Arc
+{
+    POSITION start;
+    VECTOR centre;
+    double sweep, radius, tolerance;
+    POSITION travel;
+    VECTOR axis;
+};
 }
 
 // A stepper that takes its rotations from a cache shared over many arcs hands
@@ -169,14 +179,6 @@ bool SameBits (const POSITION& a, const POSITION& b)
 // more than the cache holds, so that slots are taken over.
 TEST (GeomArcStepper, CachedRotationsGiveTheSamePoints)
 {
-    struct Arc
-    {
-        POSITION start;
-        VECTOR centre;
-        double sweep, radius, tolerance;
-        POSITION travel;
-        VECTOR axis;
-    };
     const Arc arcs[] = {
         { POSITION (2, 0, -1), VECTOR (1, 0, -1), -pi, 1.0, 0.1, POSITION(), VECTOR (0, 0, 1) },   // G2 half circle
         { POSITION (2, 0, -1), VECTOR (3, 0, -1), pi, 1.0, 0.1, POSITION(), VECTOR (0, 0, 1) },    // G3 half circle
@@ -272,4 +274,54 @@ TEST (GeomArcStepper, StillAxesAreTheValuesOfTheMovingWay)
                 }
         }
     }
+}
+
+// Handed out in batches of any size the points are those of Next one by one,
+// bit for bit, with and without the cache: one point (a radius within the
+// tolerance, a zero sweep), a few, and more than a batch holds.
+TEST (GeomArcStepper, BatchesGiveThePointsOfSingleSteps)
+{
+    const Arc arcs[] = {
+        { POSITION (2, 0, -1), VECTOR (1, 0, -1), -pi, 1.0, 0.5, POSITION(), VECTOR (0, 0, 1) },
+        { POSITION (2, 0, -1), VECTOR (3, 0, -1), pi, 1.0, 0.01, POSITION(), VECTOR (0, 0, 1) },
+        { POSITION (0, 5, 0, 10, 0, 0, 1, 2, 3), VECTOR (0, 0, 0), 2 * pi, 5.0, 0.001,
+          POSITION (0, 0, 3, 90, 0, 0, 1, 0, -4), VECTOR (1, 0, 0) },
+        { POSITION (4, 0, 3, -0.0, 7, 0, 0, 0, 0), VECTOR (0, 0, 0), -1.25, 5.0, 0.01, POSITION (0, -1, 0), VECTOR (0, 1, 0) },
+        { POSITION (0.01, 0, 0), VECTOR(), pi, 0.01, 0.01, POSITION (0, 0, 2), VECTOR (0, 0, 1) },
+        { POSITION (3, 4, 5, 1, 2, 3, 0, 0, 0), VECTOR (1, 1, 0), 0.0, 2.0, 0.01, POSITION (0, 0, -2, 1, 0, 0, 0, 0, 0), VECTOR (0, 0, 1) },
+    };
+    const int capacities[] = { 1, 2, 3, 5, 32, 10000 };
+
+    for (bool withCache : { false, true })
+        for (size_t a = 0; a < std::size (arcs); ++a)
+        {
+            const Arc& arc = arcs[a];
+            ArcRotationCache cache;
+            ArcStepper single (withCache ? &cache : nullptr);
+            const int n = single.Init (arc.start, POSITION(), arc.centre, arc.sweep, arc.radius, arc.tolerance,
+                                       arc.travel, arc.axis);
+            const auto expected = RunAll (single, n);
+            for (int capacity : capacities)
+            {
+                ArcStepper batched (withCache ? &cache : nullptr);
+                ASSERT_EQ (batched.Init (arc.start, POSITION(), arc.centre, arc.sweep, arc.radius, arc.tolerance,
+                                         arc.travel, arc.axis),
+                           n);
+                std::vector<POSITION> points;
+                std::vector<POSITION> batch ((size_t) capacity);
+                while (! batched.Done())
+                {
+                    const int got = batched.Next (batch.data(), capacity);
+                    ASSERT_GE (got, 1);
+                    ASSERT_LE (got, capacity);
+                    points.insert (points.end(), batch.begin(), batch.begin() + got);
+                }
+                EXPECT_EQ (batched.Next (batch.data(), capacity), 0) << "after the last point";
+                ASSERT_EQ (points.size(), expected.size()) << "arc " << a << ", batches of " << capacity;
+                for (size_t i = 0; i < points.size(); ++i)
+                    EXPECT_TRUE (SameBits (points[i], expected[i]))
+                        << "arc " << a << ", batches of " << capacity << ", point " << i + 1
+                        << (withCache ? " (cached)" : "");
+            }
+        }
 }

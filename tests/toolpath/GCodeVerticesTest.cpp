@@ -2,13 +2,19 @@
 
 #include "../interpreter/exec/RunFixture.h"
 #include "interpreter/source/ProgramCls.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -396,4 +402,192 @@ TEST (ToolpathStore, AnAxisWithoutAValueAddsNothingToTheLength)
     s.store.End (0);
     EXPECT_DOUBLE_EQ (s.store.GetPathLength(), 100.0); // the moves to and from point 50 count X only, 1 mm each
     EXPECT_DOUBLE_EQ (s.store.GetVertexLength (100), 100.0);
+}
+
+namespace
+{
+/** Hands the points to a store one by one: the sink interface's own Points. */
+class OnePointAtATime : public Interpreter::InterpreterPosCls
+{
+public:
+    explicit OnePointAtATime (GCode_Vertices& s) : store (s) {}
+    void Reset() override { store.Reset(); }
+    void Start (int lines, const POSITION* start) override { store.Start (lines, start); }
+    void End (int result) override { store.End (result); }
+    bool Point (int line, const POSITION& p, int kind, int track, const uint8_t* mask, int32_t colour) override
+    {
+        return store.Point (line, p, kind, track, mask, colour);
+    }
+
+private:
+    GCode_Vertices& store;
+};
+
+template <typename T>
+bool SameBits (const T& a, const T& b)
+{
+    return std::memcmp (&a, &b, sizeof (T)) == 0;
+}
+
+/** Everything the store shows: every vertex's bytes and path length, every
+    line's ranges and its end. */
+void ExpectSameStore (const GCode_Vertices& expected, const GCode_Vertices& actual, const std::string& what)
+{
+    ASSERT_EQ (actual.GetVertexCount(), expected.GetVertexCount()) << what;
+    for (int i = 0; i < expected.GetVertexCount(); ++i)
+    {
+        ASSERT_TRUE (SameBits (*actual.GetVertex (i), *expected.GetVertex (i))) << what << ": vertex " << i;
+        ASSERT_TRUE (SameBits (actual.GetVertexLength (i), expected.GetVertexLength (i))) << what << ": length " << i;
+    }
+    EXPECT_TRUE (SameBits (actual.GetPathLength(), expected.GetPathLength())) << what;
+    ASSERT_EQ (actual.GetLineCount(), expected.GetLineCount()) << what;
+    for (int line = -1; line <= expected.GetLineCount(); ++line)
+    {
+        int first = 0, count = 0, actualFirst = 0, actualCount = 0;
+        const int ranges = expected.GetLineRange (line, 0, first, count);
+        ASSERT_EQ (actual.GetLineRange (line, 0, actualFirst, actualCount), ranges) << what << ": line " << line;
+        for (int k = 0; k <= ranges; ++k)
+        {
+            expected.GetLineRange (line, k, first, count);
+            actual.GetLineRange (line, k, actualFirst, actualCount);
+            ASSERT_EQ (std::make_pair (actualFirst, actualCount), std::make_pair (first, count))
+                << what << ": line " << line << ", range " << k;
+        }
+        POSITION end, actualEnd;
+        double length = -1.0, actualLength = -1.0;
+        const int found = expected.GetLineEnd (line, end, length);
+        ASSERT_EQ (actual.GetLineEnd (line, actualEnd, actualLength), found) << what << ": line " << line;
+        EXPECT_TRUE (SameBits (actualLength, length)) << what << ": end of line " << line;
+        if (found != 0)
+        {
+            EXPECT_EQ (std::memcmp (actualEnd.Data(), end.Data(), sizeof (double) * POSITION::numAxes), 0)
+                << what << ": end of line " << line;
+        }
+    }
+}
+
+ToolpathViewSettings RotatedView()
+{
+    ToolpathViewSettings view;
+    view.rotation[0] = view.rotation[1] = view.rotation[2] = true;
+    view.rotationCentre[0] = 3.0;
+    view.rotationCentre[2] = -1.0;
+    view.origin[0] = 0.25;
+    view.origin[4] = 7.0;
+    return view;
+}
+} // namespace
+
+// Points in one call store what Point stores given them one after the other:
+// batches that start a toolpath, follow a colour or kind change, cross groups
+// of 64 and a block, hold an axis without a value, bring an axis's first
+// programmed value, or go back to an earlier line, in a plain and a rotated view.
+TEST (ToolpathStore, PointsInOnePassStoreWhatPointStoresOneByOne)
+{
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    const uint8_t xyOnly[9] = { 1, 1, 0, 0, 0, 0, 0, 0, 0 };
+    const uint8_t zOnly[9] = { 0, 0, 1, 0, 0, 0, 0, 0, 0 };
+    struct Batch
+    {
+        int line, count, kind, track;
+        const uint8_t* mask;
+        int32_t colour;
+        double z;         // the batch's Z; the points walk along a circle in X Y
+        int missing = -1; // the point of the batch whose U has no value
+    };
+    const std::vector<Batch> batches = {
+        { 1, 3, arc, 0, allAxes, 0, 0.0 },           // the first points of the toolpath
+        { 2, 40, arc, 0, allAxes, 0, -1.0 },         // across a group of 64
+        { 3, 5, feed, 0, allAxes, 0, -1.0 },         // another kind: a new strip
+        { 4, 7, arc, 1, xyOnly, 0, -1.0 },           // the first programmed X and Y
+        { 5, 9, arc, 1, zOnly, 0, -2.0 },            // then Z
+        { 6, 6, arc, 0, allAxes, (int32_t) 0xff102030, -2.0 }, // a colour of its own
+        { 7, 6, arc, 0, allAxes, 0, -2.0 },
+        { 8, 12, arc, 0, allAxes, 0, -3.0, 4 },      // an axis without a value inside the batch
+        { 3, 20, arc, 0, allAxes, 0, -3.0 },         // an earlier line again
+        { 9, 70000, arc, 0, allAxes, 0, -4.0 },      // across a block
+        { 10, 0, arc, 0, allAxes, 0, -4.0 },
+        { 11, 1, arc, 0, allAxes, 0, -4.0 },
+    };
+
+    for (const ToolpathViewSettings& view : { ToolpathViewSettings(), RotatedView() })
+    {
+        Store one (20, view), batched (20, view);
+        std::vector<POSITION> points;
+        double angle = 0.0;
+        for (const Batch& b : batches)
+        {
+            points.clear();
+            for (int i = 0; i < b.count; ++i)
+            {
+                angle += 0.01;
+                points.push_back (POSITION (10.0 * std::cos (angle), 10.0 * std::sin (angle), b.z, angle, 0, 0,
+                                            i == b.missing ? none : 0.5, 0, 0));
+            }
+            for (const POSITION& p : points)
+                ASSERT_TRUE (one.store.Point (b.line, p, b.kind, b.track, b.mask, b.colour));
+            ASSERT_TRUE (batched.store.Points (b.line, points.data(), b.count, b.kind, b.track, b.mask, b.colour));
+        }
+        one.store.End (0);
+        batched.store.End (0);
+        ExpectSameStore (one.store, batched.store, view.AnyRotation() ? "rotated view" : "plain view");
+    }
+}
+
+// A program draws the same toolpath whether the interpreter hands the store an
+// arc's points in batches or, through a sink that takes them one by one, point
+// by point: arcs in the three planes, helices, rotary and U V W moves during
+// arcs, full circles, radii within the tolerance and huge ones, in a plain and
+// a rotated view; and the repository's programs.
+TEST (ToolpathStore, ProgramsDrawTheSameWithArcPointsInBatches)
+{
+    RunTest::DefaultSettings();
+    Interpreter::BuildCodeRowIndexes();
+    const std::vector<std::string> programs = {
+        "G21 G90 G17 F600\nG0 X0 Y0 Z0\nG1 X1\nG2 X3 Y0 I1 J0\nG3 X5 Y0 I1 J0\nG18 G2 X7 Z0 I1 K0\nG3 X9 Z0 I1 K0\n"
+        "G19 G2 Y2 Z0 J1 K0\nG3 Y4 Z0 J1 K0\nG17 G2 X9 Y4 I1 J1 P3\nG18 G3 X9 Z0 I-1 K0.5 P2\nG19 G2 Y4 Z0 J-0.3 K0.4 P1\n"
+        "G17 G91 G2 X0 Y0 I-2 J0\nG90 G3 X12 Y-3 R4\nG2 X14 Y-3 R-3\nM30\n",
+        "G21 G90 G17 F1000\nG0 X10 Y0 Z5\nG1 Z0\nG2 X10 Y0 Z-3 I-10 J0 P4\nG3 X0 Y10 Z-5 I-10 J0\n"
+        "G18 G2 X10 Z-5 Y5 I5 K0\nG19 G3 Y-5 Z-5 X3 J-5 K0 P2\nM30\n",
+        "G21 G90 G17 F1000\nG0 X5 Y0 Z1 A0 B0 C0 U0 V0 W0\nG2 X-5 Y0 I-5 J0 A90\nG3 X5 Y0 I5 J0 B45 C-30 U3 V-2 W1\n"
+        "G2 X5 Y0 I-5 J0 A400 Z-2\nG3 X-5 Y0 I-5 J0 U10\nG2 X5 Y0 I5 J0 A-200 B200 C200 V7 W-7 Z0\nG1 A0 B0 C0\n"
+        "G2 X-5 Y0 I-5 J0 A30\nM30\n",
+        "G21 G90 G17 F1000\nG0 X0 Y0 Z0\nG2 X0.002 Y0 I0.001 J0\nG3 X0.004 Y0 I0.001 J0\nG2 X0.1 Y0 I0.0498 J0\n"
+        "G2 X0.1 Y0 I0.05 J0\nG3 X2.1 Y0 I1 J0\nG2 X2.1 Y0 I100000 J0\nG3 X-9997.9 Y0 I-5000 J0\nG2 X2.1 Y0 I5000 J0\n"
+        "G1 X0 Y0\no1 repeat [80]\nG2 X0 Y0 I30000 J0\no1 endrepeat\nG3 X0 Y0 I-0.2 J0 P7\nM30\n",
+        "G21 G90 G17 F1000\nG0 X0 Y0 Z5\nG1 Z0\nG2 X10 Y0 I5 J0\nG0 X20\nG3 X30 Y0 I5 J0\nG1 X31\n"
+        "G2 X31 Y0 I-0.7 J0.2\nG20 G91 G2 X0.4 Y0 I0.2 J0\nG90 G21 G0 X0 Y0\nG91 G2 X5 Y5 R5\nG2 X5 Y5 R5\n"
+        "G90 G2 X0 Y0 I-10 J0 F50\nM30\n",
+    };
+
+    struct Load
+    {
+        std::string name, text;
+    };
+    std::vector<Load> loads;
+    for (size_t i = 0; i < programs.size(); ++i)
+        loads.push_back ({ "program " + std::to_string (i + 1), programs[i] });
+    const juce::File source (CORVANTIX_SOURCE_DIR);
+    for (const char* folder : { "tests/interpreter/golden", "tests/data" })
+        for (const juce::File& f : source.getChildFile (folder).findChildFiles (juce::File::findFiles, true,
+                                                                               "*.nc;*.ngc;*.gcode;*.tap"))
+            loads.push_back ({ f.getFileName().toStdString(), f.loadFileAsString().toStdString() });
+    ASSERT_GT (loads.size(), programs.size() + 50);
+
+    for (const ToolpathViewSettings& view : { ToolpathViewSettings(), RotatedView() })
+        for (const Load& load : loads)
+        {
+            GCode_Vertices one, batched;
+            OnePointAtATime onePoints (one);
+            for (GCode_Vertices* store : { &one, &batched })
+            {
+                Interpreter::ProgramCls program;
+                store->SetViewSettings (view);
+                program.LoadMemory (nullptr, nullptr, store == &one ? (Interpreter::InterpreterPosCls*) &onePoints : store,
+                                    false, load.text.data(), (int) load.text.size(), L"p", true);
+                ASSERT_TRUE (program.WaitForLoad (60000)) << load.name;
+            }
+
+            ExpectSameStore (one, batched, load.name + (view.AnyRotation() ? " (rotated view)" : ""));
+        }
 }

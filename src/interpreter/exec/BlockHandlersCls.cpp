@@ -84,6 +84,15 @@ bool BlockHandlersCls::HandlerSinkPoint (int, const POSITION&, int, int, const u
     return true;
 }
 
+bool BlockHandlersCls::HandlerSinkPoints (int line, const POSITION* positions, int count, int kind, int segment,
+                                          const uint8_t* axisFlags, int32_t colour)
+{
+    for (int i = 0; i < count; ++i)
+        if (! HandlerSinkPoint (line, positions[i], kind, segment, axisFlags, colour))
+            return false;
+    return true;
+}
+
 bool BlockHandlersCls::HandlerSinkArc (int, const POSITION&, const POSITION&, double, double, double,
                                        const double*, const double*, const double*, int, const uint8_t*,
                                        int32_t, bool& handled)

@@ -255,6 +255,10 @@ protected:
 
     virtual bool HandlerSinkPoint (int line, const POSITION& position, int kind, int segment,
                                    const uint8_t* axisFlags, int32_t colour);
+    /** Points along one block in their order (InterpreterPosCls::Points); by
+        default each through HandlerSinkPoint, until one is refused. */
+    virtual bool HandlerSinkPoints (int line, const POSITION* positions, int count, int kind, int segment,
+                                    const uint8_t* axisFlags, int32_t colour);
     virtual bool HandlerSinkArc (int line, const POSITION& start, const POSITION& end, double sweep, double radius,
                                  double tolerance, const double* centre, const double* axial, const double* normal,
                                  int segment, const uint8_t* axisFlags, int32_t colour, bool& handled);
@@ -269,6 +273,10 @@ protected:
 private:
     /** The rotations of the preview's arcs, kept from arc to arc (DrawArc). */
     ArcRotationCache previewRotations;
+    /** The points of an arc on their way to the sink, a batch at a time (DrawArc):
+        kept from arc to arc, so that an arc sets up no positions. */
+    static constexpr int arcPointBatch = 32;
+    POSITION arcPoints[arcPointBatch];
     /** DrawCmd of a rigid tap or a probing move, past the filters. */
     int drawMoveCmd (const MotionCmd::Data* record);
 

@@ -84,15 +84,15 @@ int BlockHandlersCls::DrawArc (int line, const POSITION& start, const POSITION& 
                       tolerance >= 1e-4 ? tolerance : 1e-4, travel, VECTOR (normal[0], normal[1], normal[2])) < 1)
         return DrawPoint (line, end, kindArc, segment, axisFlags);
 
-    POSITION point;
-    for (;;)
+    // The sink takes the points in batches, which spares it the work that is the
+    // same for every point of one block.
+    do
     {
-        const bool last = stepper.Next (point);
-        if (! HandlerSinkPoint (line, point, kindArc, segment, axisFlags, PreviewColour))
+        const int n = stepper.Next (arcPoints, arcPointBatch);
+        if (! HandlerSinkPoints (line, arcPoints, n, kindArc, segment, axisFlags, PreviewColour))
             return 2;
-        if (last)
-            return 0;
-    }
+    } while (! stepper.Done());
+    return 0;
 }
 
 int BlockHandlersCls::DrawArrow (int line, const POSITION& start, const POSITION& direction, int kind, int segment,

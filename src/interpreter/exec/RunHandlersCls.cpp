@@ -114,6 +114,12 @@ bool RunHandlersCls::HandlerSinkPoint (int line, const POSITION& position, int k
     return posSink == nullptr || posSink->Point (line, position, kind, segment, axisFlags, colour);
 }
 
+bool RunHandlersCls::HandlerSinkPoints (int line, const POSITION* positions, int count, int kind, int segment,
+                                        const uint8_t* axisFlags, int32_t colour)
+{
+    return posSink == nullptr || posSink->Points (line, positions, count, kind, segment, axisFlags, colour);
+}
+
 bool RunHandlersCls::HandlerSinkArc (int line, const POSITION& start, const POSITION& end, double sweep,
                                      double radius, double tolerance, const double* centre, const double* axial,
                                      const double* normal, int segment, const uint8_t* axisFlags, int32_t colour,

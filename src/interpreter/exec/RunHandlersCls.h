@@ -48,6 +48,8 @@ protected:
     PreviewOptions HandlerPreviewOptions() override;
     bool HandlerSinkPoint (int line, const POSITION& position, int kind, int segment,
                            const uint8_t* axisFlags, int32_t colour) override;
+    bool HandlerSinkPoints (int line, const POSITION* positions, int count, int kind, int segment,
+                            const uint8_t* axisFlags, int32_t colour) override;
     bool HandlerSinkArc (int line, const POSITION& start, const POSITION& end, double sweep, double radius,
                          double tolerance, const double* centre, const double* axial, const double* normal,
                          int segment, const uint8_t* axisFlags, int32_t colour, bool& handled) override;

@@ -35,17 +35,19 @@ public:
     virtual bool Point (int line, const POSITION& position, int kind, int segment,
                         const uint8_t* axisFlags, int32_t colour) = 0;
 
+    /** Several points of one block in their order, which Point would take one
+        after the other with the same line, kind, segment, flags and colour (the
+        points along an arc). A sink that can take them in one pass overrides
+        it; the default hands them to Point. False when one is refused: the
+        points after it are not given. */
+    virtual bool Points (int line, const POSITION* positions, int count, int kind, int segment,
+                         const uint8_t* axisFlags, int32_t colour);
+
     /** A whole arc (centre, axial vector and normal three values each); set
         handled to keep the arc from being sent as points. False refuses it. */
     virtual bool Arc (int line, const POSITION& start, const POSITION& end, double sweep, double radius,
                       double tolerance, const double* centre, const double* axial, const double* normal,
-                      int segment, const uint8_t* axisFlags, int32_t colour, bool& handled)
-    {
-        (void) line; (void) start; (void) end; (void) sweep; (void) radius; (void) tolerance;
-        (void) centre; (void) axial; (void) normal; (void) segment; (void) axisFlags; (void) colour;
-        handled = false;
-        return true;
-    }
+                      int segment, const uint8_t* axisFlags, int32_t colour, bool& handled);
 
     /** Point kinds. */
     enum Kind : int
