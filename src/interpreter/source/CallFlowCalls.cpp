@@ -10,6 +10,7 @@
 #include "interpreter/source/BuiltInScriptsCls.h"
 #include "interpreter/run/GMCodeTables.h"
 #include "interpreter/source/LineListCls.h"
+#include "interpreter/source/ShortDecimal.h"
 #include "interpreter/run/LineParseFormat.h"
 #include "interpreter/run/RunState.h"
 #include "interpreter/state/ModalStateCls.h"
@@ -66,6 +67,35 @@ double CallFlowCls::GetArgumentWord (int i) const
 }
 
 //==============================================================================
+bool CallFlowCls::TakeBracketedNumber (LineTextCls& line, double& value)
+{
+    const char* const text = line.Buffer();
+    const int length = line.Length();
+    int p = line.Pos();
+    if (p >= length || text[p] != '[')
+        return false;
+    ++p;
+    while (p < length && IsBlank (text[p]))
+        ++p;
+    const bool negative = p < length && text[p] == '-';
+    if (p < length && (negative || text[p] == '+'))
+        ++p;
+
+    double v = 0.0;
+    int used = 0;
+    if (! ReadShortDecimal (text + p, text + length, v, used))
+        return false;
+    p += used;
+    while (p < length && IsBlank (text[p]))
+        ++p;
+    if (p >= length || text[p] != ']')
+        return false;
+
+    value = negative ? -v : v;
+    line.SetPos (p + 1);
+    return true;
+}
+
 int CallFlowCls::ReadArguments (std::vector<double>& arguments)
 {
     arguments.clear();
@@ -96,7 +126,7 @@ int CallFlowCls::ReadArguments (std::vector<double>& arguments)
         }
 
         double v = 0;
-        if (Reader.ReadNumberValue (v, false, false) != 0)
+        if (! TakeBracketedNumber (Line, v) && Reader.ReadNumberValue (v, false, false) != 0)
             return fail ("ReadArguments");
         if (! Opts.AllowNonFinite && std::isnan (v))
             return fail ("ReadArguments", "Invalid number %s", "'NAN'");

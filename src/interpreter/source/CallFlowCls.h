@@ -63,6 +63,13 @@ public:
     int ReadO();
     /** The name or number after an 'O' (a '<' name, a bracketed number or digits). */
     int ReadOWordName (std::string& name, int& number);
+    /** A value at the read position written as a bracketed plain number ('[',
+        blanks, at most one sign and a short decimal, blanks, ']'), as nearly
+        every argument of a call and every bracketed O-word number is: read
+        as the general value reader reads it, and the read position moved past
+        the ']'. False, with nothing read, for any other text, which the
+        general reader then reads. */
+    static bool TakeBracketedNumber (LineTextCls& line, double& value);
     /** The bracketed arguments of an O-word call, up to 31. */
     int ReadArguments (std::vector<double>& arguments);
     /** Enters a call: finds the entry (unless given), pushes its block and

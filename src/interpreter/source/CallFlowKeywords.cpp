@@ -89,7 +89,7 @@ int CallFlowCls::ReadOWordName (std::string& name, int& number)
     if (c == '[')
     {
         double v = 0;
-        if (Reader.ReadNumberValue (v, false, false) != 0)
+        if (! TakeBracketedNumber (Line, v) && Reader.ReadNumberValue (v, false, false) != 0)
             return 1;
         number = RoundInt32 (v);
         numberedName (number, name);
