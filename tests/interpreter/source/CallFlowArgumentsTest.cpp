@@ -183,3 +183,58 @@ TEST (CallFlowArguments, ArgumentsTheShortReaderLeavesKeepTheirMeaningAndErrors)
     }
     EXPECT_EQ (callOutcome (many), callOutcome (manyGeneral));
 }
+
+TEST (CallFlowArguments, OWordsReadTheSameWhateverTheirSpelling)
+{
+    // Each pair: an O-word program spelt one way and the plain lower-case
+    // way: the same run.
+    struct Pair { std::vector<std::string> spelt, plain; };
+    const std::vector<std::string> plainCall = { "o1 sub", "#<_a> = #1", "o1 endsub", "o1 call [2]", "M2" };
+    const Pair pairs[] = {
+        { { "O1 SUB", "#<_a> = #1", "O1 ENDSUB", "O1 CALL [2]", "M2" }, plainCall },
+        { { "o1 Sub", "#<_a> = #1", "o1 EndSub", "o1 cAlL[2]", "M2" }, plainCall },
+        { { "o 1 sub", "#<_a> = #1", "o1\tendsub", "o  1  call  [2]", "M2" }, plainCall },
+        { { "o001 sub (the sub)", "#<_a> = #1", "o01 endsub ; its end", "o0001 call [2] (a call)", "M2" }, plainCall },
+        { { "o[1] sub", "#<_a> = #1", "o[0.6 + 0.4] endsub", "o[1.2] call [2]", "M2" }, plainCall },
+        { { "o<One> sub", "#<_a> = #1", "o<one> endsub", "O<ONE> call [2]", "M2" },
+          { "o<one> sub", "#<_a> = #1", "o<one> endsub", "o<one> call [2]", "M2" } },
+        { { "#<_a> = 0", "O2 WHILE [#<_a> LT 3]", "#<_a> = [#<_a> + 1]", "o2 EndWhile", "O3 IF [#<_a> EQ 3]", "#<_a> = 7",
+            "o3 ElseIf [1]", "o3 ELSE", "O3 endif", "M2" },
+          { "#<_a> = 0", "o2 while [#<_a> lt 3]", "#<_a> = [#<_a> + 1]", "o2 endwhile", "o3 if [#<_a> eq 3]", "#<_a> = 7",
+            "o3 elseif [1]", "o3 else", "o3 endif", "M2" } },
+        { { "o4 DO", "#<_a> = [#<_a> + 1]", "O4 WHILE [#<_a> LT 2]", "O5 REPEAT [2]", "#<_a> = [#<_a> * 2]",
+            "o5 EndRepeat", "M2" },
+          { "o4 do", "#<_a> = [#<_a> + 1]", "o4 while [#<_a> lt 2]", "o5 repeat [2]", "#<_a> = [#<_a> * 2]",
+            "o5 endrepeat", "M2" } },
+    };
+    auto outcome = [] (const std::vector<std::string>& program)
+    {
+        RunTest::Runner t;
+        const int result = t.Machine (program);
+        return std::to_string (result) + " \"" + t.Message() + "\" " + std::to_string (bitsOf (global (t, "_a")));
+    };
+    for (const Pair& p : pairs)
+    {
+        EXPECT_EQ (outcome (p.spelt), outcome (p.plain)) << p.spelt.front() << " ... " << p.spelt[p.spelt.size() - 2];
+        EXPECT_EQ (outcome (p.plain).substr (0, 5), "-1 \"\"") << p.plain.front();
+    }
+
+    // Words that are no keyword, and keywords out of place, with their messages.
+    struct Fault { std::vector<std::string> program; const char* message; };
+    const Fault faults[] = {
+        { { "o1 cal [2]", "M2" }, "Unknown O-word 'cal'" },
+        { { "o1 callx", "M2" }, "Unknown character 'x'" }, // "call" and a stray letter
+        { { "O1 ELSIF", "M2" }, "Unknown O-word 'ELSIF'" },
+        { { "o1 endsub", "M2" }, "Unexpected O-word 'endsub' without 'sub' ('o1')" },
+        { { "o07 return", "M2" }, "Unexpected O-word 'return' without 'sub' ('o7')" },
+        { { "O2 ENDWHILE", "M2" }, "Unexpected O-word 'endwhile' without 'while' ('o2')" },
+        { { "G0 X1 o1 call", "M2" }, "'O' should be first word in line" },
+        { { "o9 call", "M2" }, "Subprocedure 'o9' does not exists" },
+    };
+    for (const Fault& f : faults)
+    {
+        RunTest::Runner t;
+        EXPECT_EQ (t.Machine (f.program), 1) << f.program.front();
+        EXPECT_NE (t.Message().find (f.message), std::string::npos) << f.program.front() << ": " << t.Message();
+    }
+}
