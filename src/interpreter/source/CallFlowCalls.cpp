@@ -30,6 +30,32 @@ namespace
     /** The macro argument letters in argument order. */
     const char argumentLetters[] = "abcijkdefghlmnopqrstuvwxyz";
 
+    /** The local names of the argument letters in argument order, "avalue"
+        to "zvalue": lower case, keys as they are, each written by every call
+        that names its arguments. */
+    struct ArgumentNames
+    {
+        char texts[26][6] = {};
+        std::vector<Corvantix::NameValueCls::PreparedKey> keys;
+
+        ArgumentNames()
+        {
+            keys.reserve (26);
+            for (size_t i = 0; i < 26; ++i)
+            {
+                std::memcpy (texts[i], "?value", sizeof (texts[i]));
+                texts[i][0] = argumentLetters[i];
+                keys.emplace_back (std::string_view (texts[i], sizeof (texts[i])));
+            }
+        }
+    };
+
+    const Corvantix::NameValueCls::PreparedKey& argumentName (size_t i)
+    {
+        static const ArgumentNames names;
+        return names.keys[i];
+    }
+
     /** The word slot of an argument letter (lower case), or wordCount for G, N and O. */
     LineParseTypes::Word argumentWord (char letter)
     {
@@ -289,12 +315,7 @@ int CallFlowCls::ExecCall (const std::string& key, const std::string& nameAsWrit
             const double v = (*arguments)[i];
             locals.SetValueOfNumber ((int32_t) i + 1, true, true, v, -1, 0, 0, 0);
             if (letterNames && std::isfinite (v) && i <= 25)
-            {
-                // "avalue" to "zvalue": lower case, a key as it is.
-                char name[] = "?value";
-                name[0] = argumentLetters[i];
-                locals.SetValueByKey (std::string_view (name, sizeof (name) - 1), true, true, v, -1, 0, 0, 0);
-            }
+                locals.SetValueByKey (argumentName (i), true, true, v, -1, 0, 0, 0);
         }
     }
     else

@@ -241,8 +241,9 @@ int CallFlowCls::readReturnValue (const OWord& o)
         return fail ("ReadO");
     // #0 of the frame, and a name that is a key already (no upper-case letter to fold).
     o.frame->Locals.SetValueOfNumber (0, true, true, value, -1, 0, 0, 0);
+    static const Corvantix::NameValueCls::PreparedKey returnKey ("_return");
     if (ModalStateCls* state = Run.State)
-        state->parameters.SetValueByKey ("_return", true, true, value, -1, Run.FeedsMachine() ? 1 : 0, 0, 0);
+        state->parameters.SetValueByKey (returnKey, true, true, value, -1, Run.FeedsMachine() ? 1 : 0, 0, 0);
     return 0;
 }
 

@@ -238,3 +238,21 @@ TEST (CallFlowArguments, OWordsReadTheSameWhateverTheirSpelling)
         EXPECT_NE (t.Message().find (f.message), std::string::npos) << f.program.front() << ": " << t.Message();
     }
 }
+
+TEST (CallFlowArguments, ArgumentsAreNamedByTheirLettersInTheCall)
+{
+    // The letters in argument order: a, b, c, then i, j, k, then d on; the
+    // names live in the call's frame only, and the return value in _return.
+    RunTest::Runner t;
+    ASSERT_EQ (t.Machine ({ "o1 sub", "#<_a> = #<avalue>", "#<_b> = #<bvalue>", "#<_c> = #<cvalue>", "#<_i> = #<ivalue>",
+                            "#<_d> = #<dvalue>", "o1 endsub [#<avalue> + #<ivalue>]", "o1 call [1] [2] [3] [4] [5] [6] [7]",
+                            "#<_outside> = [EXISTS[#<avalue>]]", "M2" }),
+               -1) << t.Message();
+    EXPECT_EQ (global (t, "_a"), 1.0);
+    EXPECT_EQ (global (t, "_b"), 2.0);
+    EXPECT_EQ (global (t, "_c"), 3.0);
+    EXPECT_EQ (global (t, "_i"), 4.0);
+    EXPECT_EQ (global (t, "_d"), 7.0);
+    EXPECT_EQ (global (t, "_outside"), 0.0);
+    EXPECT_EQ (global (t, "_return"), 5.0);
+}
