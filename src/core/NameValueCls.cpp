@@ -383,6 +383,12 @@ int NameValueCls::SetValueByKey (std::string_view key, bool metric, bool degrees
     return writeValue<false> (key, codeOfKey<false> (key), metric, degrees, value, index, permission, unitType, flags);
 }
 
+int NameValueCls::SetValueByKey (const PreparedKey& key, bool metric, bool degrees, double value,
+                                 int32_t index, uint8_t permission, int32_t unitType, uint8_t flags)
+{
+    return writeValue<false> (key.key, { key.number, key.hash }, metric, degrees, value, index, permission, unitType, flags);
+}
+
 int NameValueCls::SetValueOfNumber (int32_t n, bool metric, bool degrees, double value,
                                     int32_t index, uint8_t permission, int32_t unitType, uint8_t flags)
 {
@@ -609,6 +615,13 @@ NameValueCls::KeyCode NameValueCls::codeOfKey (std::string_view name) noexcept
     // (digits have no case to fold).
     const int32_t number = numberOfKey (name);
     return { number, number >= 0 ? 0u : hashKey<foldCase> (name) };
+}
+
+NameValueCls::PreparedKey::PreparedKey (std::string_view text) noexcept : key (text)
+{
+    const KeyCode code = codeOfKey<false> (text);
+    number = code.number;
+    hash = code.hash;
 }
 
 template <bool foldCase>

@@ -93,6 +93,23 @@ public:
         std::size_t next = none;
     };
 
+    /** A key whose way of lookup is worked out once, for a key a caller
+        writes again and again (the argument names of every call, a return
+        value). The text must be a key already (no upper-case letter) and
+        outlive the object. Writing through it is SetValueByKey of its text. */
+    class PreparedKey
+    {
+    public:
+        explicit PreparedKey (std::string_view key) noexcept;
+        std::string_view Text() const noexcept { return key; }
+
+    private:
+        friend class NameValueCls;
+        std::string_view key;
+        int32_t number;
+        uint32_t hash;
+    };
+
     NameValueCls();
     virtual ~NameValueCls();
 
@@ -167,6 +184,8 @@ public:
     int SetValueW (const std::wstring& name, bool metric, bool degrees, double value,
                    int32_t index, uint8_t permission, int32_t unitType, uint8_t flags);
     int SetValueByKey (std::string_view key, bool metric, bool degrees, double value,
+                       int32_t index, uint8_t permission, int32_t unitType, uint8_t flags);
+    int SetValueByKey (const PreparedKey& key, bool metric, bool degrees, double value,
                        int32_t index, uint8_t permission, int32_t unitType, uint8_t flags);
     /** SetValueByKey of the decimal digits of n: the numbered parameters,
         written without reading their number back from a key. */

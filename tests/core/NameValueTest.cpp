@@ -107,6 +107,52 @@ TEST (NameValueKeys, NamesAreCaseInsensitiveKeysAreExact)
     EXPECT_EQ (table.GetCount(), 0);
 }
 
+TEST (NameValueKeys, APreparedKeyWritesAsItsTextDoes)
+{
+    // Each key written through a prepared key into one table and by its text
+    // into another, among entries that are there already: the tables must
+    // hold the same entries in the same order, found by the same keys.
+    const std::vector<std::string> keys = { "avalue", "zvalue", "_return", "0", "7", "0123", "9999", "10000",
+                                            "", "a", "exactly8", "a_longer_name_of_many_words", "#1", "_a|1" };
+    NameValueCls prepared, plain;
+    for (NameValueCls* table : { &prepared, &plain })
+    {
+        table->SetValueByKey ("avalue", true, true, -1.0, -1, 0, 0, 0);
+        table->SetValueByKey ("7", true, true, -7.0, -1, 0, 0, 0);
+    }
+
+    double value = 0.5;
+    for (int pass = 0; pass < 2; ++pass) // new entries, then the same ones again
+    {
+        for (const std::string& key : keys)
+        {
+            const NameValueCls::PreparedKey k (key);
+            EXPECT_EQ (k.Text(), key);
+            EXPECT_EQ (prepared.SetValueByKey (k, true, false, value, 3, 0, NameValueCls::unitAxis, 0),
+                       plain.SetValueByKey (key, true, false, value, 3, 0, NameValueCls::unitAxis, 0)) << key;
+            value += 1.25;
+        }
+    }
+
+    ASSERT_EQ (prepared.GetCount(), plain.GetCount());
+    NameValueCls::Entry a, b;
+    std::string keyA, keyB;
+    auto pa = prepared.GetFirst();
+    auto pb = plain.GetFirst();
+    while (plain.GetNext (pb, b, keyB))
+    {
+        ASSERT_TRUE (prepared.GetNext (pa, a, keyA));
+        EXPECT_EQ (keyA, keyB);
+        EXPECT_EQ (a.value, b.value) << keyB;
+        EXPECT_EQ (a.unitType, b.unitType) << keyB;
+        EXPECT_EQ (prepared.GetValueByKey (keyB, true, true, -1), b.value) << keyB;
+    }
+    EXPECT_FALSE (prepared.GetNext (pa, a, keyA));
+    // The numbered keys are the numbered parameters either way.
+    EXPECT_EQ (prepared.GetValueOfNumber (7, true, true, -1), plain.GetValueOfNumber (7, true, true, -1));
+    EXPECT_EQ (prepared.GetValueOfNumber (9999, true, true, -1), plain.GetValueOfNumber (9999, true, true, -1));
+}
+
 TEST (NameValueKeys, OnlyAsciiLettersFoldInEveryPositionOfLongNames)
 {
     // Every byte value at the start, inside the first word and in the tail of

@@ -10,6 +10,7 @@
 #include "interpreter/source/BuiltInScriptsCls.h"
 #include "interpreter/run/GMCodeTables.h"
 #include "interpreter/source/LineListCls.h"
+#include "interpreter/source/ShortDecimal.h"
 #include "interpreter/run/LineParseFormat.h"
 #include "interpreter/run/RunState.h"
 #include "interpreter/state/ModalStateCls.h"
@@ -28,6 +29,32 @@ namespace
 
     /** The macro argument letters in argument order. */
     const char argumentLetters[] = "abcijkdefghlmnopqrstuvwxyz";
+
+    /** The local names of the argument letters in argument order, "avalue"
+        to "zvalue": lower case, keys as they are, each written by every call
+        that names its arguments. */
+    struct ArgumentNames
+    {
+        char texts[26][6] = {};
+        std::vector<Corvantix::NameValueCls::PreparedKey> keys;
+
+        ArgumentNames()
+        {
+            keys.reserve (26);
+            for (size_t i = 0; i < 26; ++i)
+            {
+                std::memcpy (texts[i], "?value", sizeof (texts[i]));
+                texts[i][0] = argumentLetters[i];
+                keys.emplace_back (std::string_view (texts[i], sizeof (texts[i])));
+            }
+        }
+    };
+
+    const Corvantix::NameValueCls::PreparedKey& argumentName (size_t i)
+    {
+        static const ArgumentNames names;
+        return names.keys[i];
+    }
 
     /** The word slot of an argument letter (lower case), or wordCount for G, N and O. */
     LineParseTypes::Word argumentWord (char letter)
@@ -66,6 +93,35 @@ double CallFlowCls::GetArgumentWord (int i) const
 }
 
 //==============================================================================
+bool CallFlowCls::TakeBracketedNumber (LineTextCls& line, double& value)
+{
+    const char* const text = line.Buffer();
+    const int length = line.Length();
+    int p = line.Pos();
+    if (p >= length || text[p] != '[')
+        return false;
+    ++p;
+    while (p < length && IsBlank (text[p]))
+        ++p;
+    const bool negative = p < length && text[p] == '-';
+    if (p < length && (negative || text[p] == '+'))
+        ++p;
+
+    double v = 0.0;
+    int used = 0;
+    if (! ReadShortDecimal (text + p, text + length, v, used))
+        return false;
+    p += used;
+    while (p < length && IsBlank (text[p]))
+        ++p;
+    if (p >= length || text[p] != ']')
+        return false;
+
+    value = negative ? -v : v;
+    line.SetPos (p + 1);
+    return true;
+}
+
 int CallFlowCls::ReadArguments (std::vector<double>& arguments)
 {
     arguments.clear();
@@ -96,7 +152,7 @@ int CallFlowCls::ReadArguments (std::vector<double>& arguments)
         }
 
         double v = 0;
-        if (Reader.ReadNumberValue (v, false, false) != 0)
+        if (! TakeBracketedNumber (Line, v) && Reader.ReadNumberValue (v, false, false) != 0)
             return fail ("ReadArguments");
         if (! Opts.AllowNonFinite && std::isnan (v))
             return fail ("ReadArguments", "Invalid number %s", "'NAN'");
@@ -259,12 +315,7 @@ int CallFlowCls::ExecCall (const std::string& key, const std::string& nameAsWrit
             const double v = (*arguments)[i];
             locals.SetValueOfNumber ((int32_t) i + 1, true, true, v, -1, 0, 0, 0);
             if (letterNames && std::isfinite (v) && i <= 25)
-            {
-                // "avalue" to "zvalue": lower case, a key as it is.
-                char name[] = "?value";
-                name[0] = argumentLetters[i];
-                locals.SetValueByKey (std::string_view (name, sizeof (name) - 1), true, true, v, -1, 0, 0, 0);
-            }
+                locals.SetValueByKey (argumentName (i), true, true, v, -1, 0, 0, 0);
         }
     }
     else

@@ -63,6 +63,13 @@ public:
     int ReadO();
     /** The name or number after an 'O' (a '<' name, a bracketed number or digits). */
     int ReadOWordName (std::string& name, int& number);
+    /** A value at the read position written as a bracketed plain number ('[',
+        blanks, at most one sign and a short decimal, blanks, ']'), as nearly
+        every argument of a call and every bracketed O-word number is: read
+        as the general value reader reads it, and the read position moved past
+        the ']'. False, with nothing read, for any other text, which the
+        general reader then reads. */
+    static bool TakeBracketedNumber (LineTextCls& line, double& value);
     /** The bracketed arguments of an O-word call, up to 31. */
     int ReadArguments (std::vector<double>& arguments);
     /** Enters a call: finds the entry (unless given), pushes its block and
@@ -106,17 +113,22 @@ private:
         bool named = false;                     ///< a '<' name (else a number)
         int number = 0;                         ///< of a numbered O-word, 0 for a '<' name
         int code = OWordBlockStack::codeNone;
-        std::string key;                        ///< the name matched against blocks and subs
+        std::string ownKey;                     ///< the key when it is not the name itself
+        bool keyIsName = false;                 ///< a numbered word's name is its key
         ContextCls::Data* frame = nullptr;      ///< the current call frame
         bool skipping = false;                  ///< lines are being skipped
         bool skippingOther = false;             ///< ... for another block
         OWordBlockStack::Block* top = nullptr;  ///< the top block when the word was read
         bool topHasKey = false;
+
+        /** The name matched against blocks and subs. */
+        const std::string& Key() const { return keyIsName ? name : ownKey; }
     };
 
     // ReadO, one function per step and keyword.
     int readOKeyword (int& code);
-    std::string oWordKey (const OWord& o) const;
+    /** Sets the key of the word, whose name, code and frame are read. */
+    void setOWordKey (OWord& o) const;
     int execOWord (OWord& o);
     static bool conditionTrue (double v) { return std::fabs (v) > 1e-6; }
     static void jumpBack (const OWord& o, const OWordBlockStack::Block& block);

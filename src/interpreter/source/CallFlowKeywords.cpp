@@ -46,12 +46,13 @@ namespace
         { "else", OWordBlockStack::codeElse },         { "endif", OWordBlockStack::codeEndIf },
     };
 
-    /** The text begins with the keyword, in any case. The first letter is
-        compared before anything else: every O-word line tries the keywords
-        in turn, and most differ there. */
-    bool startsWithKeyword (const char* text, int length, const Keyword& k)
+    /** The text, whose first letter in lower case is first, begins with the
+        keyword, in any case. The first letter is compared before anything
+        else: every O-word line tries the keywords in turn, and most differ
+        there. */
+    bool startsWithKeyword (const char* text, int length, char first, const Keyword& k)
     {
-        if (length < k.length || Corvantix::CharToLower (text[0]) != k.text[0])
+        if (first != k.text[0] || length < k.length)
             return false;
         for (int i = 1; i < k.length; ++i)
             if (Corvantix::CharToLower (text[i]) != k.text[i])
@@ -89,7 +90,7 @@ int CallFlowCls::ReadOWordName (std::string& name, int& number)
     if (c == '[')
     {
         double v = 0;
-        if (Reader.ReadNumberValue (v, false, false) != 0)
+        if (! TakeBracketedNumber (Line, v) && Reader.ReadNumberValue (v, false, false) != 0)
             return 1;
         number = RoundInt32 (v);
         numberedName (number, name);
@@ -149,13 +150,13 @@ int CallFlowCls::ReadO()
     }
 
     // 6. The key, then the keyword's own step.
-    o.key = oWordKey (o);
+    setOWordKey (o);
     skipBlanks();
 
     o.skipping = Flow.IsSkipping();
-    o.skippingOther = o.skipping && Flow.GetSkipTarget() != o.key;
+    o.skippingOther = o.skipping && Flow.GetSkipTarget() != o.Key();
     o.top = BlockStack.Top();
-    o.topHasKey = o.top != nullptr && o.top->Name == o.key;
+    o.topHasKey = o.top != nullptr && o.top->Name == o.Key();
 
     if (execOWord (o) != 0)
         return 1;
@@ -173,9 +174,12 @@ int CallFlowCls::readOKeyword (int& code)
         return 0;
     }
 
+    const char* const text = Line.Buffer() + Line.Pos();
+    const int length = Line.Length() - Line.Pos();
+    const char first = Corvantix::CharToLower (c);
     for (const Keyword& k : keywords)
     {
-        if (startsWithKeyword (Line.Buffer() + Line.Pos(), Line.Length() - Line.Pos(), k))
+        if (startsWithKeyword (text, length, first, k))
         {
             code = k.code;
             Line.Advance (k.length);
@@ -189,13 +193,15 @@ int CallFlowCls::readOKeyword (int& code)
     return fail ("ReadO", "Unknown O-word '%s'", word.c_str());
 }
 
-std::string CallFlowCls::oWordKey (const OWord& o) const
+void CallFlowCls::setOWordKey (OWord& o) const
 {
     // Loops and conditionals match within one frame: their keys carry the frame's name.
     if (o.code >= OWordBlockStack::codeIf)
-        return SubsCls::MakeKey ((Calls.GetCount() > 1 ? o.frame->Name : std::string()) + "#" + o.name);
-    // A number's name is a key already: "o" and digits.
-    return o.named ? SubsCls::MakeKey (o.name) : o.name;
+        o.ownKey = SubsCls::MakeKey ((Calls.GetCount() > 1 ? o.frame->Name : std::string()) + "#" + o.name);
+    else if (o.named)
+        o.ownKey = SubsCls::MakeKey (o.name);
+    else
+        o.keyIsName = true; // a number's name is a key already: "o" and digits
 }
 
 int CallFlowCls::execOWord (OWord& o)
@@ -235,8 +241,9 @@ int CallFlowCls::readReturnValue (const OWord& o)
         return fail ("ReadO");
     // #0 of the frame, and a name that is a key already (no upper-case letter to fold).
     o.frame->Locals.SetValueOfNumber (0, true, true, value, -1, 0, 0, 0);
+    static const Corvantix::NameValueCls::PreparedKey returnKey ("_return");
     if (ModalStateCls* state = Run.State)
-        state->parameters.SetValueByKey ("_return", true, true, value, -1, Run.FeedsMachine() ? 1 : 0, 0, 0);
+        state->parameters.SetValueByKey (returnKey, true, true, value, -1, Run.FeedsMachine() ? 1 : 0, 0, 0);
     return 0;
 }
 
@@ -253,7 +260,7 @@ int CallFlowCls::oSub (OWord& o)
 {
     // The block under the new one tells whether a call entered this sub.
     const bool entered = o.top != nullptr && o.top->Kind == OWordBlockStack::codeCall && o.topHasKey;
-    BlockStack.Push (o.key, OWordBlockStack::codeSub, Line.Index());
+    BlockStack.Push (o.Key(), OWordBlockStack::codeSub, Line.Index());
     if (entered)
     {
         Flow.StopSkipping();
@@ -264,16 +271,16 @@ int CallFlowCls::oSub (OWord& o)
     // The flow reached the definition itself: pass over the body.
     if (Calls.GetCount() > 1)
     {
-        o.frame->Subs.Remove (o.key);
+        o.frame->Subs.Remove (o.Key());
         o.frame->Subs.Add (o.name, SubsCls::kindLocalSub, o.frame->Lines, Line.Index());
     }
-    Flow.SkipTo (o.key);
+    Flow.SkipTo (o.Key());
     return 0;
 }
 
 int CallFlowCls::oReturn (OWord& o)
 {
-    OWordBlockStack::Block* sub = BlockStack.FindByName (o.key);
+    OWordBlockStack::Block* sub = BlockStack.FindByName (o.Key());
     if (sub == nullptr || sub->Kind != OWordBlockStack::codeSub)
         return fail ("ReadO", "Unexpected O-word '%s' without '%s' ('%s')", "return", "sub", o.name.c_str());
     if (o.skipping)
@@ -281,7 +288,7 @@ int CallFlowCls::oReturn (OWord& o)
 
     if (readReturnValue (o) != 0)
         return 1;
-    Flow.SkipTo (o.key);
+    Flow.SkipTo (o.Key());
     sub->Returned = true;
     return 0;
 }
@@ -303,7 +310,7 @@ int CallFlowCls::oEndSub (OWord& o)
     // A definition passed over only closes its block; a sub that ran ends its call.
     if (returned || ! o.skipping)
     {
-        Flow.QueueEndCall (o.key, true);
+        Flow.QueueEndCall (o.Key(), true);
         Blk.G[GGroup::nonModal] = GCode::G9;
         Blk.BlockLine = Run.LineOfBlock;
         Reader.SetWordCount (Reader.GetWordCount() + 1);
@@ -320,11 +327,11 @@ int CallFlowCls::oCall (OWord& o)
     arguments.swap (spareArguments);
     if (ReadArguments (arguments) != 0)
         return fail ("ReadO");
-    if (ExecCall (o.key, o.name, o.number, 0, &arguments, true, nullptr, 0) != 0)
+    if (ExecCall (o.Key(), o.name, o.number, 0, &arguments, true, nullptr, 0) != 0)
         return fail ("ReadO");
     spareArguments.swap (arguments);
     if (o.code == OWordBlockStack::codeCall)
-        enterBareSubLine (o.key);
+        enterBareSubLine (o.Key());
     return 0;
 }
 
@@ -399,7 +406,7 @@ bool CallFlowCls::enterBareSubLine (const std::string& key)
 
 int CallFlowCls::oIf (OWord& o)
 {
-    BlockStack.Push (o.key, OWordBlockStack::codeIf, Line.Index());
+    BlockStack.Push (o.Key(), OWordBlockStack::codeIf, Line.Index());
     if (o.skipping)
         return 0;
     double v = 0;
@@ -412,7 +419,7 @@ int CallFlowCls::oIf (OWord& o)
     }
     else
     {
-        Flow.SkipTo (o.key);
+        Flow.SkipTo (o.Key());
     }
     return 0;
 }
@@ -451,7 +458,7 @@ int CallFlowCls::oElse (OWord& o)
         }
         else
         {
-            Flow.SkipTo (o.key);
+            Flow.SkipTo (o.Key());
         }
         return 0;
     }
@@ -459,7 +466,7 @@ int CallFlowCls::oElse (OWord& o)
     top->Kind = OWordBlockStack::codeElse;
     if (top->Done)
     {
-        Flow.SkipTo (o.key);
+        Flow.SkipTo (o.Key());
     }
     else
     {
@@ -481,7 +488,7 @@ int CallFlowCls::oDo (OWord& o)
             return 0; // the loop came back
         return fail ("ReadO", "Unexpected");
     }
-    BlockStack.Push (o.key, OWordBlockStack::codeDo, Line.Index());
+    BlockStack.Push (o.Key(), OWordBlockStack::codeDo, Line.Index());
     return 0;
 }
 
@@ -495,7 +502,7 @@ int CallFlowCls::oWhile (OWord& o)
     }
     else
     {
-        BlockStack.Push (o.key, OWordBlockStack::codeWhile, Line.Index());
+        BlockStack.Push (o.Key(), OWordBlockStack::codeWhile, Line.Index());
         fresh = true;
     }
 
@@ -528,7 +535,7 @@ int CallFlowCls::oWhile (OWord& o)
     else
     {
         block.Done = true;
-        Flow.SkipTo (o.key);
+        Flow.SkipTo (o.Key());
     }
     return 0;
 }
@@ -591,7 +598,7 @@ int CallFlowCls::oRepeat (OWord& o)
     }
     else
     {
-        BlockStack.Push (o.key, OWordBlockStack::codeRepeat, Line.Index());
+        BlockStack.Push (o.Key(), OWordBlockStack::codeRepeat, Line.Index());
         fresh = true;
     }
     OWordBlockStack::Block& block = *BlockStack.Top();
@@ -609,7 +616,7 @@ int CallFlowCls::oRepeat (OWord& o)
         if (block.Remaining <= 0)
         {
             block.Done = true;
-            Flow.SkipTo (o.key);
+            Flow.SkipTo (o.Key());
         }
         return 0;
     }
@@ -652,7 +659,7 @@ int CallFlowCls::oEndRepeat (OWord& o)
 int CallFlowCls::oBreak (OWord& o)
 {
     const bool isBreak = o.code == OWordBlockStack::codeBreak;
-    OWordBlockStack::Block* loop = BlockStack.FindByName (o.key);
+    OWordBlockStack::Block* loop = BlockStack.FindByName (o.Key());
     if (loop == nullptr
         || (loop->Kind != OWordBlockStack::codeDo && loop->Kind != OWordBlockStack::codeWhile
             && loop->Kind != OWordBlockStack::codeRepeat))
@@ -660,7 +667,7 @@ int CallFlowCls::oBreak (OWord& o)
                      isBreak ? "break" : "continue", "do, while or repeat", o.name.c_str());
     if (o.skipping)
         return 0;
-    Flow.SkipTo (o.key);
+    Flow.SkipTo (o.Key());
     if (isBreak)
         loop->Done = true;
     else
