@@ -842,8 +842,9 @@ double NameValueCls::readValue (std::string_view name, bool metric, bool degrees
 // Inlined into each writer: the call of a separate function would cost a
 // numbered write, the most frequent, a fifth of its time.
 template <bool foldCase>
-__attribute__ ((always_inline)) inline int NameValueCls::writeValue (std::string_view name, KeyCode code, bool metric, bool degrees, double value,
-                              int32_t index, uint8_t permission, int32_t unitType, uint8_t flags)
+__attribute__ ((always_inline)) inline int NameValueCls::writeValue (std::string_view name, KeyCode code, bool metric,
+                                                                    bool degrees, double value, int32_t index,
+                                                                    uint8_t permission, int32_t unitType, uint8_t flags)
 {
     int32_t id = 0;
     double stored = nan;

@@ -11,6 +11,7 @@
 #include "interpreter/run/GMCodeTables.h"
 #include "interpreter/run/LineParseFormat.h"
 #include "interpreter/source/LineReaderCls.h"
+#include "interpreter/source/PlainDigits.h"
 #include "interpreter/state/ModalStateCls.h"
 #include "settings/ScriptFileName.h"
 
@@ -1154,11 +1155,9 @@ namespace
             ++p;
 
         // The digits as TakePlainDigits takes them.
-        constexpr int maxDigits = 9;
-        const int digitsStart = p;
-        while (p < length && p - digitsStart < maxDigits && IsDigit (text[p]))
-            ++p;
-        if (p == digitsStart || (p < length && (IsDigit (text[p]) || text[p] == '.')))
+        int number = 0;
+        p = PlainDigitsEnd (text, length, p, number);
+        if (p < 0)
             return false;
 
         while (p < length && IsBlank (text[p]))
